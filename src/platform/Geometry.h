@@ -1,0 +1,42 @@
+#pragma once
+
+namespace fw {
+
+// Global coordinates: origin at the top-left corner of the primary display, y growing downward, in points.
+// Screen frames that come y-up are converted at the seam (see Displays).
+struct Point {
+    double x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Size {
+    double width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+    Point origin;
+    Size size;
+
+    Rect() = default;
+    Rect(double x, double y, double width, double height)
+        : origin{x, y}
+        , size{width, height} {}
+    Rect(Point origin, Size size)
+        : origin(origin)
+        , size(size) {}
+
+    double minX() const { return origin.x; }
+    double minY() const { return origin.y; }
+    double maxX() const { return origin.x + size.width; }
+    double maxY() const { return origin.y + size.height; }
+    double midX() const { return origin.x + size.width / 2; }
+    double midY() const { return origin.y + size.height / 2; }
+    double width() const { return size.width; }
+    double height() const { return size.height; }
+    Point center() const { return {midX(), midY()}; }
+    bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
+    bool operator==(const Rect&) const = default;
+};
+
+} // namespace fw
