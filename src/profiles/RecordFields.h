@@ -42,6 +42,15 @@ public:
         defaulted(key, out);
     }
 
+    // Read when present, else `fallback`; left out when written with the fallback value.
+    template <class T> void omittedWhenDefault(std::string_view key, T& out, const T& fallback) {
+        if (reader_.has(key)) {
+            reader_.required(key, out);
+        } else {
+            out = fallback;
+        }
+    }
+
 private:
     JsonObjectReader& reader_;
 };
@@ -55,6 +64,12 @@ public:
     template <class T> void defaulted(std::string_view key, const T& value) { writer_.set(key, value); }
     template <class T> void omittedWhenEmpty(std::string_view key, const std::vector<T>& value) {
         if (!value.empty()) {
+            writer_.set(key, value);
+        }
+    }
+
+    template <class T> void omittedWhenDefault(std::string_view key, const T& value, const T& fallback) {
+        if (value != fallback) {
             writer_.set(key, value);
         }
     }

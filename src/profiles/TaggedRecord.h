@@ -27,7 +27,7 @@ template <class... Kinds> struct TaggedRecord<std::variant<Kinds...>> {
             return tl::unexpected(type.error());
         }
         std::optional<JsonResult<Variant>> result;
-        (void)((*type == Kinds::type ? (result = readAs<Kinds>(j, at), true) : false) || ...);
+        (void)((accepts<Kinds>(*type) ? (result = readAs<Kinds>(j, at), true) : false) || ...);
         if (!result) {
             return jsonFailure(at.member("type"), "unknown " + std::string(what) + " type '" + *type + "'");
         }
@@ -45,6 +45,15 @@ template <class... Kinds> struct TaggedRecord<std::variant<Kinds...>> {
     }
 
 private:
+    // A kind may also declare `legacyType`, a spelling older files use that is still read but never written.
+    template <class Kind> static bool accepts(std::string_view type) {
+        if constexpr (requires { Kind::legacyType; }) {
+            return type == Kind::type || type == Kind::legacyType;
+        } else {
+            return type == Kind::type;
+        }
+    }
+
     template <class Kind> static JsonResult<Variant> readAs(const Json& j, const JsonPath& at) {
         auto kind = readRecord<Kind>(j, at);
         if (!kind) {
