@@ -122,6 +122,8 @@ private:
     std::optional<FramedWindow> focusedWindowWithFrame();
     // Traces "[<tag>] no focused window / frame" or "[<tag>] no screens" when something is missing.
     std::optional<TargetedWindow> focusedWindowWithTarget(std::string_view tag, bool onMainScreen);
+    // The display of the first screen under the pointer.
+    std::optional<DisplayId> displayUnderPointer();
     std::optional<GridWindow> gridWindow();
     void moveWithinGrid(const GridWindow& at, std::int64_t from, std::int64_t to, bool preserveOtherAxis,
                         GridPositioning positioning);

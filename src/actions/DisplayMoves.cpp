@@ -11,20 +11,25 @@ std::optional<DisplayId> Actions::displayID(const ScreenTarget& target, const Re
     return std::visit(
         Overloaded{
             [&](const ScreenTarget::WindowScreen&) { return screens_.displayMostlyContaining(windowFrame); },
-            [&](const ScreenTarget::PointerScreen&) -> std::optional<DisplayId> {
-                const auto screens = platform_.displays().screens();
-                if (screens.empty()) {
-                    return std::nullopt;
-                }
-                const Point pointer =
-                    flipScreenPoint(platform_.pointer().location(), screens.front().frame.maxY());
-                const auto under = std::ranges::find_if(
-                    screens, [&](const ScreenInfo& screen) { return screen.frame.contains(pointer); });
-                return under == screens.end() ? std::nullopt : under->displayId;
-            },
+            [&](const ScreenTarget::PointerScreen&) { return displayUnderPointer(); },
             [&](const ScreenTarget::Specific& specific) { return screens_.resolve(specific.screen); },
         },
         target.kind);
+}
+
+std::optional<DisplayId> Actions::displayUnderPointer() {
+    const auto screens = platform_.displays().screens();
+    if (screens.empty()) {
+        return std::nullopt;
+    }
+    // Containment is tested in global coordinates, where the pointer lives: flipped into screen coordinates,
+    // the top row of a display would count as the bottom row of the display above it.
+    const double primaryMaxY = screens.front().frame.maxY();
+    const Point pointer = platform_.pointer().location();
+    const auto under = std::ranges::find_if(screens, [&](const ScreenInfo& screen) {
+        return flipScreenRect(screen.frame, primaryMaxY).contains(pointer);
+    });
+    return under == screens.end() ? std::nullopt : under->displayId;
 }
 
 void Actions::moveFocusedWindowToScreen(const ScreenRef& ref) {

@@ -5,12 +5,26 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace fw {
+
+// An optional rectangle equal to expected but for rounding.
+MATCHER_P(RectNear, expected, "") {
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+    return arg && near(arg->minX(), expected.minX()) && near(arg->minY(), expected.minY()) &&
+           near(arg->width(), expected.width()) && near(arg->height(), expected.height());
+}
+
+inline ScreenRef screenRef(std::int64_t vendor, std::int64_t model, std::int64_t serial,
+                           std::optional<std::string> name = std::nullopt) {
+    return {vendor, model, serial, std::move(name)};
+}
 
 // Actions on a fake desktop, with the activity log and the console traces kept for the test to read.
 // "--debug" is on unless a test turns it off.

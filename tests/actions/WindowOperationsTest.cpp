@@ -56,6 +56,17 @@ TEST_F(WindowOperationsTest, MaximizeTracesWhatAnApplicationThatRefusesTheSizeDi
     EXPECT_EQ(desktop.journal().back(), "ax.set win1 AXSize 1440x875");
 }
 
+TEST_F(WindowOperationsTest, AWindowThatRefusesItsSizeIsStillMoved) {
+    pid = desktop.addApplication({.bundleId = "com.example.fixed"});
+    const AXElement window = desktop.addWindow(pid, {.frame = {100, 100, 400, 300}, .sizeSettable = false});
+    desktop.focus(window);
+    actions.maximizeFocusedWindow(true);
+    EXPECT_EQ(desktop.frame(window), Rect(0, 25, 400, 300));
+    EXPECT_EQ(traced().back(),
+              "[max] app clamped frame: wanted (0.0, 25.0, 1440.0, 875.0) got (0.0, 25.0, 400.0, 300.0)");
+    EXPECT_EQ(actions.savedFrames().at(pid).frame, Rect(100, 100, 400, 300));
+}
+
 TEST_F(WindowOperationsTest, FrameWritesAreSizePositionSizeInsideTheEnhancedInterfaceGuard) {
     struct Case {
         std::optional<bool> enhanced;
