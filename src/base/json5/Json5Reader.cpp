@@ -199,12 +199,10 @@ void Json5Reader::value(Json& out, int depth) {
 }
 
 void Json5Reader::object(Json& out, int depth) {
-    expectDepth(depth);
-    ++p_;
+    open(depth);
     out = Json::value_t::object;
     auto& members = *out.get_ptr<Json::object_t*>();
-    skipSpace();
-    while (!at('}')) {
+    while (!closes('}')) {
         std::string name;
         memberName(name);
         skipSpace();
@@ -216,38 +214,44 @@ void Json5Reader::object(Json& out, int depth) {
         // Written files keep their members sorted, so the end is the usual place; a repeated name lands on
         // its earlier value and the last one wins.
         value(members.try_emplace(members.end(), std::move(name))->second, depth);
-        skipSpace();
-        if (!at(',')) {
-            if (!at('}')) {
-                fail(p_, "expected ',' or '}' after a member, found " + found(p_));
-            }
-            break;
-        }
-        ++p_;
-        skipSpace();
+        separator('}', "a member");
     }
-    ++p_;
 }
 
 void Json5Reader::array(Json& out, int depth) {
-    expectDepth(depth);
-    ++p_;
+    open(depth);
     out = Json::value_t::array;
     auto& items = *out.get_ptr<Json::array_t*>();
-    skipSpace();
-    while (!at(']')) {
+    while (!closes(']')) {
         value(items.emplace_back(), depth);
-        skipSpace();
-        if (!at(',')) {
-            if (!at(']')) {
-                fail(p_, "expected ',' or ']' after an item, found " + found(p_));
-            }
-            break;
-        }
-        ++p_;
-        skipSpace();
+        separator(']', "an item");
+    }
+}
+
+void Json5Reader::open(int depth) {
+    if (depth > maxDepth) {
+        fail(p_, std::string(tooDeep));
     }
     ++p_;
+    skipSpace();
+}
+
+bool Json5Reader::closes(char bracket) {
+    if (!at(bracket)) {
+        return false;
+    }
+    ++p_;
+    return true;
+}
+
+void Json5Reader::separator(char bracket, std::string_view entry) {
+    skipSpace();
+    if (at(',')) {
+        ++p_;
+        skipSpace(); // a closing bracket may follow: a trailing comma is allowed
+    } else if (!at(bracket)) {
+        fail(p_, fmt::format("expected ',' or '{}' after {}, found {}", bracket, entry, found(p_)));
+    }
 }
 
 void Json5Reader::memberName(std::string& out) {
@@ -542,12 +546,6 @@ void Json5Reader::comment() {
             return;
         }
         p_ += byteAt(p_) < 0x80 ? 1 : decode(p_).length;
-    }
-}
-
-void Json5Reader::expectDepth(int depth) const {
-    if (depth > maxDepth) {
-        fail(p_, std::string(tooDeep));
     }
 }
 

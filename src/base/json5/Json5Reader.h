@@ -27,6 +27,9 @@ private:
     void value(Json& out, int depth);
     void object(Json& out, int depth);
     void array(Json& out, int depth);
+    void open(int depth);
+    bool closes(char bracket);
+    void separator(char bracket, std::string_view entry);
     void memberName(std::string& out);
     void identifier(std::string& out);
     void string(std::string& out);
@@ -39,7 +42,6 @@ private:
     void comment();
 
     bool at(char c) const { return p_ != end_ && *p_ == c; }
-    void expectDepth(int depth) const;
     Utf8Char decode(const char* at) const;
     std::string found(const char* at) const;
     [[noreturn]] void fail(const char* at, std::string message) const;
