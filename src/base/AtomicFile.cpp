@@ -22,12 +22,12 @@ fs::path folderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-// The permission bits to keep: those of a regular file already at path. A link or anything else is
-// replaced by an ordinary file.
+// The permission bits to keep: those of a regular file already at path, without the set-id and sticky
+// bits, which a rewritten file must not carry over. A link or anything else is replaced by an ordinary file.
 std::optional<mode_t> keptMode(const fs::path& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        return info.st_mode & 07777;
+        return info.st_mode & 0777;
     }
     return std::nullopt;
 }

@@ -50,12 +50,16 @@ TEST_F(AtomicFile, WritesANewFileWithTheUsersOrdinaryMode) {
 }
 
 TEST_F(AtomicFile, ReplacesTheContentAndKeepsTheMode) {
-    const auto script = folder.put("run.sh", "old");
-    fs::permissions(script, fs::perms(0750));
-    ASSERT_TRUE(writeFileAtomically(script, "#!/bin/sh\n"));
-    EXPECT_EQ(readFile(script), "#!/bin/sh\n");
-    EXPECT_EQ(modeOf(script), 0750u);
-    EXPECT_THAT(entries(), ElementsAre("run.sh"));
+    const std::pair<mode_t, mode_t> cases[] = {{0750, 0750}, {0600, 0600}, {04755, 0755}};
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        const auto script = folder.put("run.sh", "old");
+        ASSERT_EQ(::chmod(script.c_str(), before), 0);
+        ASSERT_TRUE(writeFileAtomically(script, "#!/bin/sh\n"));
+        EXPECT_EQ(readFile(script), "#!/bin/sh\n");
+        EXPECT_EQ(modeOf(script), after);
+        EXPECT_THAT(entries(), ElementsAre("run.sh"));
+    }
 }
 
 TEST_F(AtomicFile, TakesNamesUpToTheLongestTheFolderAllows) {
