@@ -20,14 +20,17 @@ struct Refusal {
 std::optional<Refusal> refusedBeforeParsing(std::string_view text) {
     int depth = 0;
     bool inString = false;
+    bool escaped = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\0') {
             return Refusal{i, "U+0000 (NUL) cannot appear in JSON text"};
         }
         if (inString) {
-            if (c == '\\') {
-                ++i;
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
             } else if (c == '"') {
                 inString = false;
             }

@@ -23,6 +23,7 @@ TEST(JsonText, StrictJsonRefusesJson5AndSaysWhere) {
         {"1e400", "number overflow parsing '1e400'"},
         {std::string("{}\0garbage", 10), "line 1, column 3: U+0000 (NUL) cannot appear in JSON text"},
         {std::string("[\"a\0\"]", 6), "line 1, column 4: U+0000 (NUL) cannot appear in JSON text"},
+        {std::string("[\"\\\0\"]", 6), "line 1, column 4: U+0000 (NUL) cannot appear in JSON text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
