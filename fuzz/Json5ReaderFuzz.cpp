@@ -4,13 +4,13 @@
 //   written as null);
 // - every text the strict parser accepts reads as JSON5 to the same value, since JSON5 extends JSON.
 
+#include "base/JsonText.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
-
-#include "base/JsonText.h"
 
 namespace fw {
 namespace {
