@@ -1,0 +1,95 @@
+#include "platform/linux/LinuxUserDefaults.h"
+
+#include "app/log/EventLog.h"
+#include "base/AtomicFile.h"
+#include "base/FileIo.h"
+#include "base/JsonText.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <system_error>
+
+namespace fw {
+
+namespace {
+
+constexpr std::string_view logPrefix = "Preferences: ";
+
+Json toJson(const DefaultsValue& value) {
+    return std::visit([](const auto& v) { return Json(v); }, value);
+}
+
+} // namespace
+
+LinuxUserDefaults::LinuxUserDefaults(std::filesystem::path file, EventLog& log)
+    : file_(std::move(file))
+    , log_(log) {
+    load();
+}
+
+void LinuxUserDefaults::load() {
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, missing))) {
+        return;
+    }
+    std::string problem;
+    if (auto text = readFile(file_); !text) {
+        problem = text.error();
+    } else if (auto parsed = parseJson(*text); !parsed) {
+        problem = fileFailure("cannot read", file_, parsed.error().describe());
+    } else if (!parsed->is_object()) {
+        problem = fileFailure("cannot read", file_, "not a JSON object");
+    } else {
+        values_ = std::move(*parsed);
+        return;
+    }
+    std::filesystem::path aside = file_;
+    aside += ".unreadable";
+    std::error_code moved;
+    std::filesystem::rename(file_, aside, moved);
+    log_.append(fmt::format("{}{}; {}", logPrefix, problem,
+                            moved ? fileFailure("cannot move it aside to", aside, moved.value())
+                                  : "kept as " + aside.string() + ", starting with none"));
+}
+
+std::optional<DefaultsValue> LinuxUserDefaults::value(const std::string& key) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        return std::nullopt;
+    }
+    if (found->is_boolean()) {
+        return found->get<bool>();
+    }
+    if (found->is_number()) {
+        return found->get<double>();
+    }
+    if (found->is_string()) {
+        return found->get<std::string>();
+    }
+    return std::nullopt;
+}
+
+void LinuxUserDefaults::set(const std::string& key, DefaultsValue value) {
+    if (const auto* number = std::get_if<double>(&value); number != nullptr && !std::isfinite(*number)) {
+        log_.append(fmt::format("{}\"{}\" not stored: not a finite number", logPrefix, key));
+        return;
+    }
+    values_[key] = toJson(value);
+    save();
+}
+
+void LinuxUserDefaults::remove(const std::string& key) {
+    if (values_.erase(key) > 0) {
+        save();
+    }
+}
+
+void LinuxUserDefaults::save() {
+    std::error_code ignored; // a folder that cannot be made shows as the failed write below
+    std::filesystem::create_directories(file_.parent_path(), ignored);
+    if (auto written = writeFileAtomically(file_, writePrettyJson(values_) + "\n"); !written) {
+        log_.append(std::string(logPrefix) + written.error());
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,96 @@
+#include "platform/linux/LinuxUserDefaults.h"
+
+#include "app/log/EventLog.h"
+#include "base/FileIo.h"
+#include "base/JsonText.h"
+#include "support/TemporaryFolder.h"
+
+#include <cmath>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class LinuxUserDefaultsTest : public testing::Test {
+protected:
+    void SetUp() override { testing::internal::CaptureStdout(); }
+    void TearDown() override { testing::internal::GetCapturedStdout(); }
+
+    std::unique_ptr<LinuxUserDefaults> open() { return std::make_unique<LinuxUserDefaults>(file, log); }
+    Json stored() const { return parseJson(readFile(file).value()).value(); }
+    std::vector<std::string> logged() const { return log.snapshot(); }
+
+    TemporaryFolder folder;
+    std::filesystem::path file = folder / "config" / "fernwright" / "defaults.json";
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+};
+
+TEST_F(LinuxUserDefaultsTest, KindsStayApartAcrossRuns) {
+    {
+        auto defaults = open();
+        EXPECT_EQ(defaults->value("engineEnabled"), std::nullopt);
+        defaults->set("engineEnabled", false);
+        defaults->set("onboardingLastStep", std::string("bindingRow"));
+        defaults->set("count", 3.0);
+        defaults->set("flagAsText", std::string("true"));
+    }
+    auto defaults = open();
+    EXPECT_EQ(defaults->boolean("engineEnabled"), false);
+    EXPECT_EQ(defaults->text("onboardingLastStep"), "bindingRow");
+    EXPECT_EQ(defaults->number("count"), 3.0);
+    EXPECT_EQ(defaults->boolean("flagAsText"), std::nullopt);
+    EXPECT_EQ(defaults->text("flagAsText"), "true");
+    EXPECT_EQ(defaults->boolean("count"), std::nullopt);
+    EXPECT_EQ(stored(), Json::parse(R"({"count":3.0,"engineEnabled":false,"flagAsText":"true",
+                                        "onboardingLastStep":"bindingRow"})"));
+    EXPECT_THAT(logged(), IsEmpty());
+}
+
+TEST_F(LinuxUserDefaultsTest, RemoveForgetsAndHandWrittenMembersOfOtherKindsSurviveAChange) {
+    folder.put(file.lexically_relative(folder.path()), R"({"list": [1, 2], "n": null, "old": true})");
+    auto defaults = open();
+    EXPECT_EQ(defaults->value("list"), std::nullopt);
+    EXPECT_EQ(defaults->value("n"), std::nullopt);
+    defaults->remove("old");
+    EXPECT_EQ(defaults->value("old"), std::nullopt);
+    EXPECT_EQ(stored(), Json::parse(R"({"list": [1, 2], "n": null})"));
+}
+
+TEST_F(LinuxUserDefaultsTest, AnUnreadableFileIsMovedAsideNotOverwritten) {
+    for (const char* content : {"{not json", "[true]"}) {
+        SCOPED_TRACE(content);
+        folder.put(file.lexically_relative(folder.path()), content);
+        auto defaults = open();
+        EXPECT_EQ(readFile(file.string() + ".unreadable").value(), content);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        defaults->set("engineEnabled", true);
+        EXPECT_EQ(stored(), Json::parse(R"({"engineEnabled": true})"));
+        EXPECT_THAT(logged().back(), HasSubstr("Preferences: cannot read " + file.string()));
+        EXPECT_THAT(logged().back(), HasSubstr("kept as " + file.string() + ".unreadable"));
+    }
+}
+
+TEST_F(LinuxUserDefaultsTest, ANumberThatIsNotFiniteIsRefused) {
+    auto defaults = open();
+    defaults->set("n", 1.5);
+    defaults->set("n", std::nan(""));
+    EXPECT_EQ(defaults->number("n"), 1.5);
+    EXPECT_EQ(stored(), Json::parse(R"({"n": 1.5})"));
+    EXPECT_THAT(logged(), ElementsAre(HasSubstr("Preferences: \"n\" not stored: not a finite number")));
+}
+
+TEST_F(LinuxUserDefaultsTest, AFailedWriteIsLoggedAndTheValueHoldsForThisRun) {
+    folder.put("config", "a file where the folder should be");
+    auto defaults = open();
+    defaults->set("engineEnabled", false);
+    EXPECT_EQ(defaults->boolean("engineEnabled"), false);
+    EXPECT_THAT(logged(), ElementsAre(HasSubstr("Preferences: cannot")));
+}
+
+} // namespace
+} // namespace fw
