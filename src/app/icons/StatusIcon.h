@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+
+namespace fw {
+
+// The status icon: a rounded frame with a rounded inner shape beside its right edge, the inner shape filled
+// while the engine is on and outlined while it is off.
+class StatusIcon {
+public:
+    static constexpr int points = 18;
+
+    // The template: black on transparent, 18 × 18 points at the given device pixel ratio.
+    static QImage image(bool active, double devicePixelRatio = 1);
+
+    // The template in the colour of the panel it is shown on, at one and two pixels per point, marked as a
+    // mask so that a desktop that recolours such icons may do so.
+    static QIcon icon(bool active, const QColor& colour);
+};
+
+} // namespace fw

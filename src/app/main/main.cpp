@@ -1,0 +1,20 @@
+#include "app/ProcessEntry.h"
+#include "app/icons/AppIconRenderer.h"
+#include "app/log/DebugTap.h"
+
+#include <cstdio>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    const auto arguments = fw::commandLineArguments(argc, argv);
+    fw::debugTap = fw::hasDebugSwitch(arguments);
+    // Every log line printed reaches a pipe or a file whole, as it is written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    fw::EntryModes modes{
+        .launchApplication = [] { return 0; },
+        .keyEcho = [](const std::filesystem::path&) { return 1; },
+        .exportIconset = &fw::AppIconRenderer::exportIconset,
+        .record = [](const std::filesystem::path&) { return 1; },
+    };
+    return fw::dispatch(arguments, modes, std::cerr);
+}
