@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace fw {
 namespace {
@@ -19,7 +20,13 @@ using testing::IsEmpty;
 class LinuxUserDefaultsTest : public testing::Test {
 protected:
     void SetUp() override { testing::internal::CaptureStdout(); }
-    void TearDown() override { testing::internal::GetCapturedStdout(); }
+    void TearDown() override {
+        // The log's lines are kept out of the test's output; a failure's messages are not.
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (HasFailure()) {
+            std::cout << printed;
+        }
+    }
 
     std::unique_ptr<LinuxUserDefaults> open() { return std::make_unique<LinuxUserDefaults>(file, log); }
     Json stored() const { return parseJson(readFile(file).value()).value(); }

@@ -1,0 +1,256 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppInfo.h"
+#include "app/EnvFacts.h"
+#include "app/log/EventLog.h"
+#include "platform/fake/FakeJournal.h"
+#include "platform/fake/FakePermissions.h"
+#include "platform/fake/FakeUserDefaults.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace fw {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+class FakeEngine : public EngineControl {
+public:
+    explicit FakeEngine(FakeJournal& journal)
+        : journal_(journal) {}
+    void loadProfile() override { journal_.record("engine.loadProfile"); }
+    void start() override { journal_.record("engine.start"); }
+    void stop() override { journal_.record("engine.stop"); }
+
+private:
+    FakeJournal& journal_;
+};
+
+class FakeStatusItem : public StatusItem {
+public:
+    explicit FakeStatusItem(FakeJournal& journal)
+        : journal_(journal) {}
+    bool create(Handlers handlers) override {
+        journal_.record("status.create");
+        handlers_ = std::move(handlers);
+        return placeable;
+    }
+    void setActive(bool engineOn) override {
+        journal_.record(engineOn ? "status.icon on" : "status.icon off");
+    }
+    void showMenu() override { journal_.record("status.menu"); }
+
+    bool placeable = true;
+    Handlers handlers_;
+
+private:
+    FakeJournal& journal_;
+};
+
+class AppDelegateTest : public testing::Test {
+protected:
+    void SetUp() override { testing::internal::CaptureStdout(); }
+    void TearDown() override {
+        // The log's lines are kept out of the test's output; a failure's messages are not.
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (HasFailure()) {
+            std::cout << printed;
+        }
+        EventLog::rawTouches = false;
+        EventLog::axDiagnostics = false;
+    }
+
+    AppDelegate& make(AppWindows windows = {}) {
+        delegate = std::make_unique<AppDelegate>(
+            AppDelegate::Services{
+                .defaults = defaults,
+                .permissions = permissions,
+                .engine = engine,
+                .statusItem = statusItem,
+                .log = log,
+                .revealConfigFolder = [this] { journal.record("paths.reveal"); },
+                .quit = [this] { journal.record("app.quit"); },
+            },
+            std::move(windows));
+        return *delegate;
+    }
+    AppDelegate& launch(AppWindows windows = {}) {
+        make(std::move(windows)).applicationDidFinishLaunching();
+        journal.clear();
+        return *delegate;
+    }
+    // The titles of the menu, "—" for a separator; a disabled entry in brackets.
+    std::vector<std::string> titles() const {
+        std::vector<std::string> out;
+        for (const StatusMenuItem& item : delegate->buildMenu()) {
+            const auto* entry = std::get_if<StatusMenuEntry>(&item);
+            out.push_back(entry == nullptr ? "—" : entry->enabled ? entry->title : "[" + entry->title + "]");
+        }
+        return out;
+    }
+    // The journal's entries that start with the text ("engine." for every engine call).
+    Journal only(std::string_view start) const {
+        Journal kept;
+        std::ranges::copy_if(journal.entries(), std::back_inserter(kept),
+                             [&](const std::string& entry) { return entry.starts_with(start); });
+        return kept;
+    }
+    std::optional<DefaultsValue> storedSwitch() const { return defaults.stored("engineEnabled"); }
+
+    FakeJournal journal;
+    FakeUserDefaults defaults{journal};
+    FakePermissions permissions{journal};
+    FakeEngine engine{journal};
+    FakeStatusItem statusItem{journal};
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppDelegateTest, FirstLaunchLoadsThenPlacesTheItemThenStartsTheEngine) {
+    make().applicationDidFinishLaunching();
+    EXPECT_EQ(journal.entries(), (Journal{
+                                     "defaults.get logRawTouches",
+                                     "defaults.get logAxDiagnostics",
+                                     "engine.loadProfile",
+                                     "status.create",
+                                     "defaults.get engineEnabled",
+                                     "status.icon on",
+                                     "defaults.get engineEnabled",
+                                     "engine.start",
+                                     "defaults.get engineEnabled",
+                                     "status.icon on",
+                                 }));
+    EXPECT_THAT(log.snapshot(), IsEmpty());
+    EXPECT_FALSE(EventLog::rawTouches);
+}
+
+TEST_F(AppDelegateTest, AStoredOffSwitchLoadsTheConfigurationButLeavesTheEngineOff) {
+    defaults.preset("engineEnabled", false);
+    make().applicationDidFinishLaunching();
+    EXPECT_EQ(only("engine."), (Journal{"engine.loadProfile"}));
+    EXPECT_EQ(only("status.icon"), (Journal{"status.icon off", "status.icon off"}));
+    EXPECT_EQ(titles()[3], "Enable gestures");
+}
+
+TEST_F(AppDelegateTest, TheSwitchCountsAsOnUnlessStoredAsTheBooleanFalse) {
+    const std::pair<std::optional<DefaultsValue>, bool> cases[] = {
+        {std::nullopt, true},        {DefaultsValue(true), true}, {DefaultsValue(false), false},
+        {DefaultsValue("no"), true}, {DefaultsValue(0.0), true},
+    };
+    for (const auto& [stored, on] : cases) {
+        FakeUserDefaults fresh(journal);
+        if (stored) {
+            fresh.preset("engineEnabled", *stored);
+        }
+        AppDelegate delegate({fresh, permissions, engine, statusItem, log, {}, {}});
+        EXPECT_EQ(delegate.engineEnabled(), on);
+    }
+}
+
+TEST_F(AppDelegateTest, DiagnosticSwitchesAreReadAtLaunchAndTheAxLineWritten) {
+    defaults.preset("logRawTouches", true);
+    defaults.preset("logAxDiagnostics", true);
+    permissions.setTrusted(false);
+    make().applicationDidFinishLaunching();
+    EXPECT_TRUE(EventLog::rawTouches);
+    EXPECT_TRUE(EventLog::axDiagnostics);
+    EXPECT_THAT(log.snapshot(), ElementsAre(testing::EndsWith("] [ax] launch: trusted=false " + envFacts())));
+    // The trust check comes before the configuration is loaded.
+    const Journal order = journal.entries();
+    EXPECT_LT(std::ranges::find(order, "permissions.trusted"),
+              std::ranges::find(order, "engine.loadProfile"));
+}
+
+TEST_F(AppDelegateTest, WithoutATrayTheLaunchSaysSoAndGoesOn) {
+    statusItem.placeable = false;
+    make().applicationDidFinishLaunching();
+    EXPECT_THAT(log.snapshot(),
+                ElementsAre(testing::HasSubstr("Status item: the desktop has no system tray")));
+    EXPECT_EQ(only("engine."), (Journal{"engine.loadProfile", "engine.start"}));
+}
+
+TEST_F(AppDelegateTest, TheMenuReadsTheSwitchAndDisablesWhatIsNotBuiltYet) {
+    launch();
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{"[Fernwright v" + AppInfo::version() + "]", "[About Fernwright]", "—",
+                                        "Disable gestures", "—", "[Settings…]", "[Edit Profile…]",
+                                        "Open config folder", "—", "Quit Fernwright"}));
+    const StatusMenu menu = delegate->buildMenu();
+    EXPECT_EQ(std::get<StatusMenuEntry>(menu[5]).key, ',');
+    EXPECT_EQ(std::get<StatusMenuEntry>(menu[6]).key, 'e');
+    EXPECT_EQ(std::get<StatusMenuEntry>(menu[9]).key, 'q');
+    EXPECT_EQ(std::get<StatusMenuEntry>(menu[3]).key, std::nullopt);
+    EXPECT_EQ(std::get<StatusMenuEntry>(menu[0]).command, std::nullopt);
+
+    int shown = 0;
+    launch({.showAbout = [&] { ++shown; }, .showSettings = [&] { ++shown; }, .showEditor = [&] { ++shown; }});
+    EXPECT_EQ(titles()[1], "About Fernwright");
+    EXPECT_EQ(titles()[5], "Settings…");
+    EXPECT_EQ(titles()[6], "Edit Profile…");
+    for (const auto command : {StatusCommand::about, StatusCommand::settings, StatusCommand::editor}) {
+        statusItem.handlers_.command(command);
+    }
+    EXPECT_EQ(shown, 3);
+}
+
+TEST_F(AppDelegateTest, TheToggleStoresTheSwitchAndDrivesTheEngineAndIcon) {
+    defaults.preset("engineEnabled", false);
+    launch();
+    statusItem.handlers_.command(StatusCommand::toggleEngine);
+    EXPECT_EQ(journal.entries(), (Journal{
+                                     "defaults.get engineEnabled",
+                                     "defaults.set engineEnabled true",
+                                     "defaults.get engineEnabled",
+                                     "engine.start",
+                                     "status.icon on",
+                                 }));
+    EXPECT_EQ(storedSwitch(), DefaultsValue(true));
+    EXPECT_EQ(titles()[3], "Disable gestures");
+
+    journal.clear();
+    delegate->toggleEnabled();
+    EXPECT_EQ(only("engine."), (Journal{"engine.stop"}));
+    EXPECT_EQ(only("status."), (Journal{"status.icon off"}));
+    EXPECT_EQ(storedSwitch(), DefaultsValue(false));
+    EXPECT_EQ(titles()[3], "Enable gestures");
+}
+
+TEST_F(AppDelegateTest, AStringSwitchCountsAsOnAndTheToggleReplacesItWithFalse) {
+    defaults.preset("engineEnabled", std::string("yes"));
+    launch();
+    delegate->toggleEnabled();
+    EXPECT_EQ(storedSwitch(), DefaultsValue(false));
+    EXPECT_EQ(only("engine."), (Journal{"engine.stop"}));
+}
+
+TEST_F(AppDelegateTest, ConfigFolderAndQuitRunTheirServices) {
+    launch();
+    statusItem.handlers_.command(StatusCommand::configFolder);
+    statusItem.handlers_.command(StatusCommand::quit);
+    EXPECT_EQ(journal.entries(), (Journal{"paths.reveal", "app.quit"}));
+    // The menu the item shows is the delegate's, read when it opens.
+    EXPECT_EQ(statusItem.handlers_.menu(), delegate->buildMenu());
+}
+
+TEST_F(AppDelegateTest, ClicksOpenTheSettingsWindowOrTheMenu) {
+    launch();
+    statusItem.handlers_.click(StatusClick::primary);
+    statusItem.handlers_.click(StatusClick::secondary);
+    EXPECT_EQ(journal.entries(), (Journal{"status.menu", "status.menu"}))
+        << "no settings window yet: the menu";
+
+    int settings = 0;
+    launch({.showSettings = [&] { ++settings; }});
+    statusItem.handlers_.click(StatusClick::primary);
+    statusItem.handlers_.click(StatusClick::secondary);
+    statusItem.handlers_.click(StatusClick::primary);
+    EXPECT_EQ(settings, 2);
+    EXPECT_EQ(journal.entries(), (Journal{"status.menu"}));
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,79 @@
+#include "app/QtMainLoop.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fw {
+namespace {
+
+// Runs Qt's event loop until quit is called or a generous limit passes.
+class EventLoopRun {
+public:
+    void untilQuit() {
+        QTimer::singleShot(5000, &loop_, [this] { loop_.exit(1); });
+        EXPECT_EQ(loop_.exec(), 0) << "the loop did not finish in time";
+    }
+    void quit() { loop_.exit(0); }
+
+private:
+    QEventLoop loop_;
+};
+
+TEST(QtMainLoopTest, WorkFromAnyThreadRunsOnTheMainThreadInOrder) {
+    QtMainLoop loop;
+    EventLoopRun run;
+    std::vector<std::string> ran;
+    const auto mainThread = std::this_thread::get_id();
+    std::thread other([&] {
+        loop.scheduleOnce(0.03, [&] {
+            ran.push_back(std::this_thread::get_id() == mainThread ? "timer on main" : "timer elsewhere");
+            run.quit();
+        });
+        loop.post([&] { ran.push_back("first"); });
+        loop.post([&] { ran.push_back("second"); });
+    });
+    other.join();
+    EXPECT_TRUE(ran.empty()) << "nothing runs outside the event loop";
+    run.untilQuit();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "timer on main"}));
+}
+
+TEST(QtMainLoopTest, ACancelledTimerNeverRunsAndRepeatingOnesRepeat) {
+    QtMainLoop loop;
+    EventLoopRun run;
+    int ticks = 0;
+    bool cancelledRan = false;
+    const TimerId doomed = loop.scheduleOnce(0.01, [&] { cancelledRan = true; });
+    EXPECT_TRUE(loop.cancel(doomed));
+    TimerId repeating{};
+    repeating = loop.scheduleRepeating(0.0, 0.005, [&] {
+        if (++ticks == 3) {
+            loop.cancel(repeating);
+            loop.scheduleOnce(0.02, [&] { run.quit(); });
+        }
+    });
+    run.untilQuit();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(cancelledRan);
+}
+
+TEST(QtMainLoopTest, WorkStillWaitingWhenTheLoopGoesIsDropped) {
+    bool ran = false;
+    {
+        QtMainLoop loop;
+        loop.post([&] { ran = true; });
+        loop.scheduleOnce(0.0, [&] { ran = true; });
+        // Give the helper thread time to hand the work over to the event loop, which has not run yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+} // namespace
+} // namespace fw
