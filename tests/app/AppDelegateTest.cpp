@@ -2,10 +2,12 @@
 
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
+#include "app/FakeEngine.h"
 #include "app/log/EventLog.h"
 #include "platform/fake/FakeJournal.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeUserDefaults.h"
+#include "support/QuietStdout.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,18 +19,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::StartsWith;
-
-class FakeEngine : public EngineControl {
-public:
-    explicit FakeEngine(FakeJournal& journal)
-        : journal_(journal) {}
-    void loadProfile() override { journal_.record("engine.loadProfile"); }
-    void start() override { journal_.record("engine.start"); }
-    void stop() override { journal_.record("engine.stop"); }
-
-private:
-    FakeJournal& journal_;
-};
 
 class FakeStatusItem : public StatusItem {
 public:
@@ -53,13 +43,7 @@ private:
 
 class AppDelegateTest : public testing::Test {
 protected:
-    void SetUp() override { testing::internal::CaptureStdout(); }
     void TearDown() override {
-        // The log's lines are kept out of the test's output; a failure's messages are not.
-        const std::string printed = testing::internal::GetCapturedStdout();
-        if (HasFailure()) {
-            std::cout << printed;
-        }
         EventLog::rawTouches = false;
         EventLog::axDiagnostics = false;
     }
@@ -101,6 +85,7 @@ protected:
     }
     std::optional<DefaultsValue> storedSwitch() const { return defaults.stored("engineEnabled"); }
 
+    QuietStdout quiet;
     FakeJournal journal;
     FakeUserDefaults defaults{journal};
     FakePermissions permissions{journal};

@@ -2,10 +2,12 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
+#include "app/FakeEngine.h"
 #include "app/log/EventLog.h"
 #include "platform/fake/FakeJournal.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeUserDefaults.h"
+#include "support/QuietStdout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,18 +17,6 @@
 
 namespace fw {
 namespace {
-
-class JournalEngine : public EngineControl {
-public:
-    explicit JournalEngine(FakeJournal& journal)
-        : journal_(journal) {}
-    void loadProfile() override { journal_.record("engine.loadProfile"); }
-    void start() override { journal_.record("engine.start"); }
-    void stop() override { journal_.record("engine.stop"); }
-
-private:
-    FakeJournal& journal_;
-};
 
 struct MenuLine {
     std::string text; // "—" for a separator
@@ -43,15 +33,8 @@ struct MenuLine {
 class TrayStatusItemTest : public testing::Test {
 protected:
     void SetUp() override {
-        testing::internal::CaptureStdout();
         delegate.applicationDidFinishLaunching();
         journal.clear();
-    }
-    void TearDown() override {
-        const std::string printed = testing::internal::GetCapturedStdout();
-        if (HasFailure()) {
-            std::cout << printed;
-        }
     }
 
     std::vector<MenuLine> lines() {
@@ -78,10 +61,11 @@ protected:
         QApplication::processEvents();
     }
 
+    QuietStdout quiet;
     FakeJournal journal;
     FakeUserDefaults defaults{journal};
     FakePermissions permissions{journal};
-    JournalEngine engine{journal};
+    FakeEngine engine{journal};
     TrayStatusItem tray;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     AppDelegate delegate{{defaults, permissions, engine, tray, log,

@@ -3,6 +3,7 @@
 #include "app/log/EventLog.h"
 #include "base/FileIo.h"
 #include "base/JsonText.h"
+#include "support/QuietStdout.h"
 #include "support/TemporaryFolder.h"
 
 #include <cmath>
@@ -19,19 +20,11 @@ using testing::IsEmpty;
 
 class LinuxUserDefaultsTest : public testing::Test {
 protected:
-    void SetUp() override { testing::internal::CaptureStdout(); }
-    void TearDown() override {
-        // The log's lines are kept out of the test's output; a failure's messages are not.
-        const std::string printed = testing::internal::GetCapturedStdout();
-        if (HasFailure()) {
-            std::cout << printed;
-        }
-    }
-
     std::unique_ptr<LinuxUserDefaults> open() { return std::make_unique<LinuxUserDefaults>(file, log); }
     Json stored() const { return parseJson(readFile(file).value()).value(); }
     std::vector<std::string> logged() const { return log.snapshot(); }
 
+    QuietStdout quiet;
     TemporaryFolder folder;
     std::filesystem::path file = folder / "config" / "fernwright" / "defaults.json";
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
