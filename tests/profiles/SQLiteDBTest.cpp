@@ -1,7 +1,7 @@
 #include "profiles/SQLiteDB.h"
 
 #include "platform/fake/FakeSystemLog.h"
-#include "profiles/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -19,7 +19,7 @@ protected:
     std::filesystem::path dbPath() const { return folder.path() / "profiles.db"; }
     std::unique_ptr<SQLiteDB> open() { return SQLiteDB::open(dbPath(), log); }
 
-    test::TemporaryFolder folder;
+    TemporaryFolder folder;
     FakeSystemLog log;
 };
 
