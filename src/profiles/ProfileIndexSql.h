@@ -25,7 +25,8 @@ inline constexpr std::string_view updatePosition = "UPDATE profiles SET position
 inline constexpr std::string_view selectIdsWithoutHash = "SELECT id FROM profiles WHERE content_hash IS NULL";
 inline constexpr std::string_view updateHash = "UPDATE profiles SET content_hash = ? WHERE id = ?";
 inline constexpr std::string_view selectIdByHash = "SELECT id FROM profiles WHERE content_hash = ?";
-inline constexpr std::string_view selectListing = "SELECT id, position, enabled FROM profiles ORDER BY position";
+inline constexpr std::string_view selectListing =
+    "SELECT id, position, enabled FROM profiles ORDER BY position";
 inline constexpr std::string_view updateEnabled = "UPDATE profiles SET enabled = ? WHERE id = ?";
 inline constexpr std::string_view updateId = "UPDATE profiles SET id = ? WHERE id = ?";
 inline constexpr std::string_view selectSetting = "SELECT value FROM settings WHERE key = ?";
