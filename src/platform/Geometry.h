@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace fw {
 
 // Global coordinates: origin at the top-left corner of the primary display, y growing downward, in points.
@@ -38,5 +40,12 @@ struct Rect {
     bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
     bool operator==(const Rect&) const = default;
 };
+
+// The area two rectangles share; 0 when they do not overlap or only touch.
+inline double overlapArea(const Rect& a, const Rect& b) {
+    const double width = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+    const double height = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+    return width > 0 && height > 0 ? width * height : 0;
+}
 
 } // namespace fw
