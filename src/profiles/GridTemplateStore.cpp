@@ -5,6 +5,7 @@
 #include "base/JsonText.h"
 #include "base/Slug.h"
 #include "base/UnicodeText.h"
+#include "profiles/ConfigPaths.h"
 
 #include <algorithm>
 #include <optional>
@@ -30,6 +31,9 @@ std::optional<GridSpec> readGrid(const fs::path& file) {
 }
 
 } // namespace
+
+GridTemplateStore::GridTemplateStore()
+    : GridTemplateStore(ConfigPaths::defaultDir() / "grids") {}
 
 GridTemplateStore::GridTemplateStore(fs::path dir)
     : dir_(std::move(dir)) {}

@@ -23,6 +23,8 @@ struct GridTemplate {
 // lists as "my-grid". Main thread only.
 class GridTemplateStore {
 public:
+    // The user's templates, in the folder "grids" of the configuration folder.
+    GridTemplateStore();
     // Keeps the templates in dir (created by the first save).
     explicit GridTemplateStore(std::filesystem::path dir);
 

@@ -12,23 +12,10 @@ namespace fw {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::tree;
 using testing::writeZip;
 using testing::ZipEntry;
 using testing::ZipOptions;
-
-// Every file and folder below root with its content ("" for folders, named with a trailing "/").
-std::map<std::string, std::string> tree(const fs::path& root) {
-    std::map<std::string, std::string> found;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(item.path(), root).generic_string();
-        if (item.is_symlink() || !item.is_regular_file()) {
-            found[name + (item.is_directory() ? "/" : "@")] = "";
-        } else {
-            found[name] = readFile(item.path()).value_or("(unreadable)");
-        }
-    }
-    return found;
-}
 
 mode_t modeOf(const fs::path& path) {
     struct stat info {};

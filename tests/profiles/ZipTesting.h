@@ -1,10 +1,13 @@
 #pragma once
 
+#include "base/FileIo.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -95,6 +98,21 @@ inline std::string zipBytes(const std::vector<ZipEntry>& entries, ZipOptions opt
         }
     }
     return bytes;
+}
+
+// Every file and folder below root with its content: folders named with a trailing "/", anything else
+// that is no regular file with a trailing "@", both with "" for content.
+inline std::map<std::string, std::string> tree(const std::filesystem::path& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = std::filesystem::relative(item.path(), root).generic_string();
+        if (item.is_symlink() || !item.is_regular_file()) {
+            found[name + (item.is_directory() ? "/" : "@")] = "";
+        } else {
+            found[name] = readFile(item.path()).value_or("(unreadable)");
+        }
+    }
+    return found;
 }
 
 inline std::filesystem::path writeZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries,
