@@ -106,6 +106,12 @@ private:
         Rect area;
     };
 
+    // How a zone move places the window in its target zone.
+    struct Placement {
+        bool preserveOtherAxis = true;
+        GridPositioning positioning = GridPositioning::center;
+    };
+
     // A zone move: from zone `from` into zone `to`, whose rectangle is zoneRect inside the usable area.
     struct ZoneMove {
         std::int64_t from = 0;
@@ -125,14 +131,12 @@ private:
     // The display of the first screen under the pointer.
     std::optional<DisplayId> displayUnderPointer();
     std::optional<GridWindow> gridWindow();
-    void moveWithinGrid(const GridWindow& at, std::int64_t from, std::int64_t to, bool preserveOtherAxis,
-                        GridPositioning positioning);
+    void moveWithinGrid(const GridWindow& at, std::int64_t from, std::int64_t to, Placement placement);
     void spill(const GridWindow& at, std::int64_t from, GridDirection direction, GridEdgeBehavior edge,
-               std::optional<DisplayId> onto, bool preserveOtherAxis, GridPositioning positioning);
+               std::optional<DisplayId> onto, Placement placement);
     void wrapWithinGrid(const GridWindow& at, std::int64_t from, GridDirection direction,
-                        bool preserveOtherAxis, GridPositioning positioning);
-    void place(const GridWindow& at, const ZoneMove& move, bool preserveOtherAxis,
-               GridPositioning positioning);
+                        Placement placement);
+    void place(const GridWindow& at, const ZoneMove& move, Placement placement);
     std::string applicationName(ProcessId pid);
     // The "[grid]" diagnostics go to the activity log, and only with "--debug".
     void gridLog(std::string_view message);

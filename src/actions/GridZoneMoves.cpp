@@ -103,7 +103,7 @@ void Actions::moveFocusedWindowToAdjacentZone(bool previous, bool preserveOtherA
     // Zone n is followed by zone 1, and zone 1 preceded by zone n.
     const std::int64_t to = previous ? (from - 2 + count) % count + 1 : from % count + 1;
     trace_.line(fmt::format("[zone] {} \u2192 {}", from, to));
-    moveWithinGrid(*at, from, to, preserveOtherAxis, positioning);
+    moveWithinGrid(*at, from, to, {preserveOtherAxis, positioning});
 }
 
 void Actions::moveFocusedWindowInGrid(GridDirection direction, GridEdgeBehavior edge, bool preserveOtherAxis,
@@ -116,7 +116,7 @@ void Actions::moveFocusedWindowInGrid(GridDirection direction, GridEdgeBehavior 
     gridLog(fmt::format("[grid] move {} edge={}: at zone {} on display {:#x} win={}", toString(direction),
                         toString(edge), from, at->display, fmt(at->frame)));
     if (const auto neighbour = activeGrid_.neighbor(from, direction, edge)) {
-        moveWithinGrid(*at, from, *neighbour, preserveOtherAxis, positioning);
+        moveWithinGrid(*at, from, *neighbour, {preserveOtherAxis, positioning});
         return;
     }
     switch (edge) {
@@ -131,7 +131,7 @@ void Actions::moveFocusedWindowInGrid(GridDirection direction, GridEdgeBehavior 
         if (!onto && edge == GridEdgeBehavior::spillWrap) {
             onto = Screens::wrapTarget(at->display, direction, displays);
         }
-        spill(*at, from, direction, edge, onto, preserveOtherAxis, positioning);
+        spill(*at, from, direction, edge, onto, {preserveOtherAxis, positioning});
         return;
     }
     }
@@ -147,22 +147,21 @@ std::optional<Actions::GridWindow> Actions::gridWindow() {
     return GridWindow{*current, *display, *area};
 }
 
-void Actions::moveWithinGrid(const GridWindow& at, std::int64_t from, std::int64_t to, bool preserveOtherAxis,
-                             GridPositioning positioning) {
+void Actions::moveWithinGrid(const GridWindow& at, std::int64_t from, std::int64_t to, Placement placement) {
     const auto rect = activeGrid_.rect(to, at.area);
     if (!rect) {
         gridLog(fmt::format("[grid] zone {} has no rect \u2014 no move", to));
         return;
     }
-    place(at, {from, to, *rect, at.area}, preserveOtherAxis, positioning);
+    place(at, {from, to, *rect, at.area}, placement);
 }
 
 void Actions::spill(const GridWindow& at, std::int64_t from, GridDirection direction, GridEdgeBehavior edge,
-                    std::optional<DisplayId> onto, bool preserveOtherAxis, GridPositioning positioning) {
+                    std::optional<DisplayId> onto, Placement placement) {
     const auto area = onto ? visibleFrameAX(*onto) : std::nullopt;
     if (!area) {
         if (edge == GridEdgeBehavior::spillWrap) {
-            wrapWithinGrid(at, from, direction, preserveOtherAxis, positioning);
+            wrapWithinGrid(at, from, direction, placement);
         } else {
             gridLog(fmt::format("[grid] spill {}: no adjacent display \u2014 no move", toString(direction)));
         }
@@ -177,11 +176,11 @@ void Actions::spill(const GridWindow& at, std::int64_t from, GridDirection direc
         gridLog(fmt::format("[grid] zone {} has no rect \u2014 no move", entry));
         return;
     }
-    place(at, {from, entry, *rect, *area}, preserveOtherAxis, positioning);
+    place(at, {from, entry, *rect, *area}, placement);
 }
 
 void Actions::wrapWithinGrid(const GridWindow& at, std::int64_t from, GridDirection direction,
-                             bool preserveOtherAxis, GridPositioning positioning) {
+                             Placement placement) {
     const auto wrapped = activeGrid_.neighbor(from, direction, GridEdgeBehavior::wrap);
     if (!wrapped) {
         gridLog(fmt::format("[grid] spill {}: no adjacent display \u2014 no move", toString(direction)));
@@ -189,16 +188,15 @@ void Actions::wrapWithinGrid(const GridWindow& at, std::int64_t from, GridDirect
     }
     gridLog(
         fmt::format("[grid] spill {}: no adjacent display \u2014 wrapping within grid", toString(direction)));
-    moveWithinGrid(at, from, *wrapped, preserveOtherAxis, positioning);
+    moveWithinGrid(at, from, *wrapped, placement);
 }
 
-void Actions::place(const GridWindow& at, const ZoneMove& move, bool preserveOtherAxis,
-                    GridPositioning positioning) {
+void Actions::place(const GridWindow& at, const ZoneMove& move, Placement placement) {
     const auto axis = activeGrid_.moveAxis(move.from, move.to);
-    const Rect target =
-        preserveOtherAxis && axis != GridSpec::MoveAxis::none
-            ? keepingOtherAxis(move.zoneRect, at.frame, axis == GridSpec::MoveAxis::horizontal, positioning)
-            : move.zoneRect;
+    const Rect target = placement.preserveOtherAxis && axis != GridSpec::MoveAxis::none
+                            ? keepingOtherAxis(move.zoneRect, at.frame,
+                                               axis == GridSpec::MoveAxis::horizontal, placement.positioning)
+                            : move.zoneRect;
     const std::string name = applicationName(at.focused.pid);
     const AXElement& window = at.focused.window;
     // One clamp pass keeps on the destination display a window the application would not size down.

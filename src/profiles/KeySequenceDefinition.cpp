@@ -1,8 +1,10 @@
 #include "profiles/KeySequenceDefinition.h"
 
-#include "base/JsonText.h"
+#include "base/AtomicFile.h"
+#include "base/FileIo.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace fw {
 namespace {
@@ -30,12 +32,27 @@ JsonResult<KeySequenceDefinition> KeySequenceDefinition::fromJson(const Json& j,
     return definition;
 }
 
-JsonResult<KeySequenceDefinition> KeySequenceDefinition::fromText(std::string_view text) {
-    return parseJson5(text).and_then([](const Json& j) { return fromJson(j, JsonPath()); });
+tl::expected<KeySequenceDefinition, std::string>
+KeySequenceDefinition::load(const std::filesystem::path& path) {
+    return readFile(path).and_then(
+        [&](const std::string& text) -> tl::expected<KeySequenceDefinition, std::string> {
+            auto definition = fromText(text);
+            if (!definition) {
+                return tl::unexpected(fileFailure("cannot read", path, definition.error().describe()));
+            }
+            return std::move(*definition);
+        });
 }
 
-std::string KeySequenceDefinition::toText() const {
-    return writePrettyJson(toJson());
+tl::expected<void, std::string> KeySequenceDefinition::save(const std::filesystem::path& path) const {
+    if (path.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (error) {
+            return tl::unexpected(fileFailure("cannot write", path, error.message()));
+        }
+    }
+    return writeFileAtomically(path, toText());
 }
 
 } // namespace fw

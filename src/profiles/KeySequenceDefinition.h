@@ -4,6 +4,7 @@
 #include "profiles/RecordFields.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,8 +64,15 @@ struct KeySequenceDefinition {
     Json toJson() const { return writeRecord(*this); }
 
     // The text of a key-sequence file: read with JSON5 accepted, written pretty-printed with sorted members.
-    static JsonResult<KeySequenceDefinition> fromText(std::string_view text);
-    std::string toText() const;
+    static JsonResult<KeySequenceDefinition> fromText(std::string_view text) {
+        return readDocument<KeySequenceDefinition>(text);
+    }
+    std::string toText() const { return writeDocument(*this); }
+
+    // A key-sequence file. Failures are one line naming the file: "cannot read <path>: <reason>".
+    static tl::expected<KeySequenceDefinition, std::string> load(const std::filesystem::path& path);
+    // Written atomically; the file's folder is created when missing (a new profile has no "sequences" yet).
+    tl::expected<void, std::string> save(const std::filesystem::path& path) const;
 };
 
 } // namespace fw

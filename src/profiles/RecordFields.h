@@ -2,6 +2,7 @@
 
 #include "base/JsonObjectReader.h"
 #include "base/JsonObjectWriter.h"
+#include "base/JsonText.h"
 
 #include <optional>
 #include <string_view>
@@ -93,6 +94,16 @@ template <class T> Json writeRecord(const T& value) {
     FieldWriter fields;
     T::fields(value, fields);
     return fields.take();
+}
+
+// Files people may edit by hand (profile.json, key-sequence files) are read with JSON5 accepted and written
+// pretty-printed with sorted members.
+template <class T> JsonResult<T> readDocument(std::string_view text) {
+    return parseJson5(text).and_then([](const Json& j) { return T::fromJson(j, JsonPath()); });
+}
+
+template <class T> std::string writeDocument(const T& value) {
+    return writePrettyJson(value.toJson());
 }
 
 } // namespace fw

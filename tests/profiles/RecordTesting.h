@@ -3,7 +3,9 @@
 #include "base/JsonValue.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace fw::testing {
 
@@ -24,6 +26,16 @@ template <class T> T read(const std::string& text) {
 template <class T> std::string readError(const std::string& text) {
     auto record = readJsonValue<T>(Json::parse(text), JsonPath());
     return record ? "(read)" : record.error().describe();
+}
+
+// Each word occurs in text after the one before it, as sorted members of written JSON do.
+inline void expectInOrder(std::string_view text, std::initializer_list<std::string_view> words) {
+    std::size_t from = 0;
+    for (const auto word : words) {
+        const auto at = text.find(word, from);
+        EXPECT_NE(at, std::string_view::npos) << word << " is missing or out of order in\n" << text;
+        from = at == std::string_view::npos ? from : at + word.size();
+    }
 }
 
 } // namespace fw::testing
