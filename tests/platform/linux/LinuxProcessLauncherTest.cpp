@@ -1,22 +1,15 @@
 #include "platform/linux/LinuxProcessLauncher.h"
 
+#include "base/FileIo.h"
 #include "support/ChildProcess.h"
 #include "support/TemporaryFolder.h"
 
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
 namespace fw {
 namespace {
-
-std::string contents(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class LinuxProcessLauncherTest : public ::testing::Test {
 protected:
@@ -30,7 +23,7 @@ protected:
         }
         EXPECT_TRUE(waitForExit(*pid));
         EXPECT_TRUE(reaped(*pid)) << "the child was left a zombie";
-        return contents(output);
+        return readFile(output).value_or("");
     }
 
     TemporaryFolder folder;
