@@ -52,14 +52,18 @@ void AppSwitcher::engineStopped() {
 }
 
 bool AppSwitcher::shouldSwallowTabDown() {
-    std::lock_guard guard(tabLock_);
-    if (!isOpen_) {
-        return false;
+    {
+        std::lock_guard guard(tabLock_);
+        if (!isOpen_) {
+            return false;
+        }
+        if (expectedTabDowns_ >= 1) {
+            --expectedTabDowns_;
+            return false;
+        }
     }
-    if (expectedTabDowns_ >= 1) {
-        --expectedTabDowns_;
-        return false;
-    }
+    // Any other Tab while the switcher is held would move the selection a second time. The line is logged
+    // from the main queue, outside the switcher's lock, so the tap never waits on the log.
     mainQueue_.post([this] { log_.append("App switcher: swallowed duplicate ⇥"); });
     return true;
 }
