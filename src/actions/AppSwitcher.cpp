@@ -1,6 +1,7 @@
 #include "actions/AppSwitcher.h"
 
 #include "profiles/ModifierName.h"
+#include "profiles/SharedInstance.h"
 
 #include <chrono>
 #include <string>
@@ -28,6 +29,14 @@ AppSwitcher::AppSwitcher(TimerLoop& mainQueue, EventPoster& poster, EventLog& lo
 
 AppSwitcher::~AppSwitcher() {
     cancelAutoCommit();
+}
+
+AppSwitcher& AppSwitcher::shared() {
+    return SharedInstance<AppSwitcher>::get();
+}
+
+void AppSwitcher::setShared(AppSwitcher& switcher) {
+    SharedInstance<AppSwitcher>::set(switcher);
 }
 
 void AppSwitcher::trigger(std::optional<DeviceKind> from, SwitcherReentry whenOpen,
