@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/AppleScriptRunner.h"
 #include "platform/Displays.h"
 #include "platform/EventPoster.h"
 #include "platform/Permissions.h"
@@ -24,6 +25,7 @@ public:
     virtual ProcessLauncher& processLauncher() = 0;
     virtual Permissions& permissions() = 0;
     virtual UserDefaults& userDefaults() = 0;
+    virtual AppleScriptRunner& appleScriptRunner() = 0;
 };
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeAccessibility.h"
+#include "platform/fake/FakeAppleScriptRunner.h"
 #include "platform/fake/FakeDisplays.h"
 #include "platform/fake/FakeEventPoster.h"
 #include "platform/fake/FakeJournal.h"
@@ -59,6 +60,7 @@ public:
     FakeProcessLauncher& processLauncher() override { return processLauncher_; }
     FakePermissions& permissions() override { return permissions_; }
     FakeUserDefaults& userDefaults() override { return userDefaults_; }
+    FakeAppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
 
     DisplayId addDisplay(FakeDisplaySpec spec) { return displays_.add(std::move(spec)); }
     ProcessId addApplication(FakeApplicationSpec spec);
@@ -94,6 +96,7 @@ private:
     FakeProcessLauncher processLauncher_{journal_};
     FakePermissions permissions_{journal_};
     FakeUserDefaults userDefaults_{journal_};
+    FakeAppleScriptRunner appleScriptRunner_{journal_};
     std::map<AXElement, ProcessId> windowOwners_;
     ProcessId nextPid_ = 100;
     int windowCount_ = 0;
