@@ -1,0 +1,10 @@
+#include "platform/linux/LinuxEventPoster.h"
+
+namespace fw {
+
+bool LinuxEventPoster::post(const PostedEvent&) {
+    notice_.tell();
+    return false;
+}
+
+} // namespace fw

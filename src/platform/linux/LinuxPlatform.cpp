@@ -1,0 +1,15 @@
+#include "platform/linux/LinuxPlatform.h"
+
+namespace fw {
+
+LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile)
+    : accessibility_(log)
+    , displays_(log)
+    , workspace_(processLauncher_, log)
+    , pointer_(log)
+    , eventPoster_(log)
+    , permissions_(log)
+    , userDefaults_(std::move(defaultsFile), log)
+    , appleScriptRunner_(log) {}
+
+} // namespace fw

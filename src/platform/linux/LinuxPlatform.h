@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/LinuxAppleScriptRunner.h"
+#include "platform/linux/LinuxDisplays.h"
+#include "platform/linux/LinuxEventPoster.h"
+#include "platform/linux/LinuxPermissions.h"
+#include "platform/linux/LinuxPointer.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxUserDefaults.h"
+#include "platform/linux/LinuxWorkspace.h"
+
+#include <filesystem>
+
+namespace fw {
+
+// The program's platform on Linux. Services that are not built for Linux yet answer as the program's own
+// failure paths expect (not trusted, no displays, nothing posted) and say so once in the activity log; none
+// pretends to have worked.
+class LinuxPlatform final : public Platform {
+public:
+    // defaultsFile: where the preferences are kept.
+    LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile);
+
+    Accessibility& accessibility() override { return accessibility_; }
+    Displays& displays() override { return displays_; }
+    Workspace& workspace() override { return workspace_; }
+    Pointer& pointer() override { return pointer_; }
+    EventPoster& eventPoster() override { return eventPoster_; }
+    ProcessLauncher& processLauncher() override { return processLauncher_; }
+    Permissions& permissions() override { return permissions_; }
+    UserDefaults& userDefaults() override { return userDefaults_; }
+    AppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
+
+private:
+    LinuxProcessLauncher processLauncher_;
+    LinuxAccessibility accessibility_;
+    LinuxDisplays displays_;
+    LinuxWorkspace workspace_;
+    LinuxPointer pointer_;
+    LinuxEventPoster eventPoster_;
+    LinuxPermissions permissions_;
+    LinuxUserDefaults userDefaults_;
+    LinuxAppleScriptRunner appleScriptRunner_;
+};
+
+} // namespace fw

@@ -1,0 +1,71 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include "platform/fake/FakeProcessLauncher.h"
+#include "support/QuietStdout.h"
+#include "support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::SizeIs;
+
+class LinuxPlatformTest : public testing::Test {
+protected:
+    QuietStdout quiet;
+    TemporaryFolder folder;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+};
+
+TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
+    LinuxPlatform platform(log, folder / "defaults.json");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(platform.permissions().isTrusted());
+        EXPECT_FALSE(platform.permissions().requestTrust());
+        Accessibility& ax = platform.accessibility();
+        const AXElement app = ax.applicationElement(123);
+        EXPECT_EQ(ax.attribute(app, "AXFocusedWindow"), tl::unexpected(AXError::apiDisabled));
+        EXPECT_EQ(ax.setAttribute(app, "AXSize", Size{1, 1}), AXError::apiDisabled);
+        EXPECT_EQ(ax.performAction(app, "AXRaise"), AXError::apiDisabled);
+        EXPECT_TRUE(platform.displays().activeDisplays().empty());
+        EXPECT_TRUE(platform.displays().screens().empty());
+        EXPECT_FALSE(platform.pointer().warp({1, 2}));
+        EXPECT_FALSE(platform.eventPoster().post(PostedEvent{}));
+        EXPECT_EQ(platform.workspace().frontmostApplication(), std::nullopt);
+        EXPECT_TRUE(platform.workspace().runningApplications().empty());
+    }
+    EXPECT_THAT(log.snapshot(),
+                ElementsAre(HasSubstr("Permissions: "), HasSubstr("Accessibility: "), HasSubstr("Displays: "),
+                            HasSubstr("Pointer: "), HasSubstr("Posting events: "), HasSubstr("Workspace: ")));
+    platform.userDefaults().set("engineEnabled", false);
+    EXPECT_TRUE(std::filesystem::exists(folder / "defaults.json"));
+}
+
+TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
+    FakeJournal journal;
+    FakeProcessLauncher launcher(journal);
+    LinuxWorkspace workspace(launcher, log);
+    EXPECT_TRUE(workspace.openFile("/home/someone/.config/fernwright"));
+    EXPECT_TRUE(workspace.openURL("https://example.org/a b"));
+    EXPECT_TRUE(workspace.openFile("-notes.txt"));
+    EXPECT_FALSE(workspace.openURL("--help"));
+    EXPECT_FALSE(workspace.openFile(""));
+    using Launch = FakeProcessLauncher::Launch;
+    EXPECT_THAT(launcher.launches(),
+                ElementsAre(Launch{"/usr/bin/xdg-open", {"/home/someone/.config/fernwright"}},
+                            Launch{"/usr/bin/xdg-open", {"https://example.org/a b"}},
+                            Launch{"/usr/bin/xdg-open",
+                                   {(std::filesystem::current_path() / "-notes.txt").string()}}));
+
+    journal.fail("launch");
+    EXPECT_FALSE(workspace.openFile("/tmp"));
+    EXPECT_THAT(log.snapshot(), SizeIs(3));
+    EXPECT_THAT(log.snapshot().back(), HasSubstr("Workspace: cannot open /tmp with /usr/bin/xdg-open: "));
+}
+
+} // namespace
+} // namespace fw
