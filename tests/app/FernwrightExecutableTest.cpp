@@ -1,0 +1,62 @@
+#include "support/TemporaryFolder.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+// The built program, run as a user would, with its home and state folders in a fresh temporary folder.
+class FernwrightExecutableTest : public testing::Test {
+protected:
+    struct Outcome {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+
+    Outcome run(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", QString::fromStdString(home.path().string()));
+        environment.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
+        process.setProcessEnvironment(environment);
+        process.start(FW_EXECUTABLE, arguments);
+        EXPECT_TRUE(process.waitForFinished(20'000)) << "the program did not end";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+    QString inHome(const std::string& name) const { return QString::fromStdString((home / name).string()); }
+
+    TemporaryFolder home;
+};
+
+TEST_F(FernwrightExecutableTest, TheIconSetModesWriteTenFilesOrPrintTheirUsage) {
+    const std::string usage = "usage: Fernwright --export-iconset|--export-doc-iconset <dir>\n";
+    const Outcome written = run({"--export-doc-iconset", inHome("out/Doc.iconset"), "--debug"});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(QImage(inHome("out/Doc.iconset/icon_512x512@2x.png")).size(), QSize(1024, 1024));
+
+    home.put("occupied", "a file where the folder should be");
+    for (const QStringList& arguments : {QStringList{"--export-iconset"}, QStringList{"--export-doc-iconset"},
+                                         QStringList{"--export-iconset", inHome("occupied/App.iconset")}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Outcome refused = run(arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, usage);
+    }
+}
+
+TEST_F(FernwrightExecutableTest, RecordWithoutAnOutputFilePrintsItsUsageAndMakesNoFolder) {
+    const Outcome refused = run({"record"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "usage: Fernwright record <output.json>\n");
+    EXPECT_FALSE(std::filesystem::exists(home / ".config" / "fernwright"));
+}
+
+} // namespace
+} // namespace fw
