@@ -1,5 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
 namespace fw {
 
 // Global coordinates: origin at the top-left corner of the primary display, y growing downward, in points.
@@ -38,5 +43,27 @@ struct Rect {
     bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
     bool operator==(const Rect&) const = default;
 };
+
+// The area two rectangles share; 0 when they do not overlap or only touch.
+inline double overlapArea(const Rect& a, const Rect& b) {
+    const double width = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+    const double height = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+// The first candidate that shares the most area with rect; the first candidate when none overlaps it;
+// nothing when there are no candidates.
+inline std::optional<std::size_t> largestOverlap(const std::vector<Rect>& candidates, const Rect& rect) {
+    std::optional<std::size_t> best;
+    double bestArea = -1;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const double area = overlapArea(candidates[i], rect);
+        if (area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    return best;
+}
 
 } // namespace fw

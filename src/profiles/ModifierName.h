@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/EnumStrings.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "base/EnumStrings.h"
 
 namespace fw {
 
@@ -16,7 +16,8 @@ template <> struct EnumStrings<ModifierName> {
     static constexpr std::array<std::string_view, 4> names{"command", "shift", "control", "option"};
 };
 
-// The event flag bits the modifiers stand for. Caps lock, the function key and the numeric pad never take part.
+// The event flag bits the modifiers stand for. Caps lock, the function key and the numeric pad never take
+// part.
 namespace ModifierFlags {
 inline constexpr std::uint64_t shift = 0x20000;
 inline constexpr std::uint64_t control = 0x40000;

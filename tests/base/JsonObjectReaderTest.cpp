@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "base/JsonObjectReader.h"
+
 #include "base/JsonObjectWriter.h"
+
+#include <gtest/gtest.h>
 
 namespace fw {
 namespace {
@@ -33,13 +34,18 @@ struct Sample {
         return r.finish(s);
     }
     Json toJson() const {
-        return JsonObjectWriter().set("count", count).optional("size", size).optional("corner", corner).optional(
-            "tags", tags).take();
+        return JsonObjectWriter()
+            .set("count", count)
+            .optional("size", size)
+            .optional("corner", corner)
+            .optional("tags", tags)
+            .take();
     }
 };
 
 TEST(JsonObjectReader, ReadsAndWritesBackWhatItKnows) {
-    const Json in = {{"count", 3}, {"size", 1.5}, {"corner", "center"}, {"tags", {"a", "b"}}, {"extra", true}};
+    const Json in = {
+        {"count", 3}, {"size", 1.5}, {"corner", "center"}, {"tags", {"a", "b"}}, {"extra", true}};
     auto s = readJsonValue<Sample>(in, JsonPath());
     ASSERT_TRUE(s) << s.error().describe();
     Json expected = in;
@@ -66,7 +72,8 @@ TEST(JsonObjectReader, FailuresNameWhatAndWhere) {
         {Json{{"count", 2.5}}, "items[2].count: expected an integer"},
         {Json{{"count", 18446744073709551615ull}}, "items[2].count: integer does not fit in 64 bits"},
         {Json{{"count", 1}, {"corner", "Center"}}, "items[2].corner: unknown value 'Center'"},
-        {Json{{"count", 1}, {"size", std::numeric_limits<double>::infinity()}}, "items[2].size: number is not finite"},
+        {Json{{"count", 1}, {"size", std::numeric_limits<double>::infinity()}},
+         "items[2].size: number is not finite"},
         {Json{{"count", 1}, {"tags", {"a", 1}}}, "items[2].tags[1]: expected a string"},
     };
     const JsonPath at = JsonPath().member("items").index(2);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+
+namespace fw {
+
+// The whole content of a regular file, or "cannot read <path>: <reason>". Anything other than a regular
+// file (a folder, a pipe, a device) is refused rather than read, so a stray pipe cannot block the caller.
+tl::expected<std::string, std::string> readFile(const std::filesystem::path& path);
+
+// Writes every byte to the descriptor, going on after short writes and interruptions; returns 0 or errno.
+int writeAll(int fd, std::string_view bytes);
+
+// The one shape of every file failure message: "<what> <path>: <reason>", the reason given or that of an
+// errno value.
+std::string fileFailure(std::string_view what, const std::filesystem::path& path, std::string_view reason);
+std::string fileFailure(std::string_view what, const std::filesystem::path& path, int error);
+
+} // namespace fw

@@ -1,0 +1,41 @@
+#include "base/Uuid.h"
+
+#include <cstring>
+#include <openssl/rand.h>
+#include <stdexcept>
+
+namespace fw {
+
+Uuid Uuid::random() {
+    Uuid id;
+    if (RAND_bytes(id.bytes_.data(), static_cast<int>(id.bytes_.size())) != 1) {
+        throw std::runtime_error("no random source for a UUID");
+    }
+    id.bytes_[6] = static_cast<std::uint8_t>((id.bytes_[6] & 0x0f) | 0x40); // version 4
+    id.bytes_[8] = static_cast<std::uint8_t>((id.bytes_[8] & 0x3f) | 0x80); // RFC 4122 variant
+    return id;
+}
+
+std::string Uuid::toString() const {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(36);
+    for (std::size_t i = 0; i < bytes_.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text.push_back('-');
+        }
+        text.push_back(digits[bytes_[i] >> 4]);
+        text.push_back(digits[bytes_[i] & 0x0f]);
+    }
+    return text;
+}
+
+std::size_t Uuid::hash() const {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::memcpy(&high, bytes_.data(), sizeof high);
+    std::memcpy(&low, bytes_.data() + sizeof high, sizeof low);
+    return std::hash<std::uint64_t>{}(high ^ (low * 0x9e3779b97f4a7c15ULL));
+}
+
+} // namespace fw

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace fw {
+
+// A random (version 4) UUID: the identity of an editor row or of one presentation of a sheet, and the
+// unique part of a temporary name. Value type, ordered, hashable; the default value is the nil UUID.
+class Uuid {
+public:
+    // From the operating system's cryptographic random source through OpenSSL; throws std::runtime_error
+    // only when no such source exists at all.
+    static Uuid random();
+
+    // The standard text form in upper case: "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
+    std::string toString() const;
+
+    std::size_t hash() const;
+    auto operator<=>(const Uuid&) const = default;
+
+private:
+    std::array<std::uint8_t, 16> bytes_{};
+};
+
+} // namespace fw
+
+template <> struct std::hash<fw::Uuid> {
+    std::size_t operator()(const fw::Uuid& id) const noexcept { return id.hash(); }
+};
