@@ -9,10 +9,10 @@ namespace fw {
 // What the device registry tells about an input device, each property searched from its entry up through
 // its parents; a property that is missing, or not of its type, is absent.
 struct RegistryDeviceProperties {
-    std::optional<std::int64_t> vendorID;
-    std::optional<std::int64_t> productID;
-    std::optional<std::string> serialNumber;
-    std::optional<std::string> product; // the product name
+    std::optional<std::int64_t> vendorID{};
+    std::optional<std::int64_t> productID{};
+    std::optional<std::string> serialNumber{};
+    std::optional<std::string> product{}; // the product name
     bool operator==(const RegistryDeviceProperties&) const = default;
 };
 
