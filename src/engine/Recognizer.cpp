@@ -76,11 +76,21 @@ void Recognizer::handleFrame(MultitouchDevice deviceKey, std::span<const MTTouch
                  [&](const MTTouch* t) { return state.fingerDown.contains(t->pathIndex); });
     frame.counted = counted_;
     frame.n = std::ssize(counted_);
-    deliverCapture(frame);
+    const bool captureEnds = deliverCapture(frame);
     if (state.mimicSession) {
         streamLiveSwipe(frame);
-        return;
+    } else {
+        recognise(frame);
     }
+    // Cleared only now: the last frame of the touch that picked a device may still end a tap, which must stay
+    // as silent as the rest of that touch.
+    if (captureEnds) {
+        touchCaptureActive_ = false;
+    }
+}
+
+void Recognizer::recognise(const Frame& frame) {
+    DeviceState& state = frame.state;
     recogniseTipTap(frame);
     trackEpisode(frame);
     recogniseTap(frame);
@@ -111,9 +121,12 @@ void Recognizer::forgetLifted(Frame& frame) {
     }
 }
 
-void Recognizer::deliverCapture(const Frame& frame) {
+bool Recognizer::deliverCapture(const Frame& frame) {
     const DeviceState& state = frame.state;
-    if (frame.n > 0 && touchCapture_) {
+    if (frame.n == 0) {
+        return !touchCapture_ && touchCaptureActive_;
+    }
+    if (touchCapture_) {
         if (!touchCaptureKind_ || *touchCaptureKind_ == state.kind) {
             touchCaptureKind_.reset();
             touchCaptureWrongKind_ = nullptr;
@@ -124,9 +137,8 @@ void Recognizer::deliverCapture(const Frame& frame) {
                 wrongKind(kind);
             });
         }
-    } else if (frame.n == 0 && !touchCapture_) {
-        touchCaptureActive_ = false;
     }
+    return false;
 }
 
 void Recognizer::streamLiveSwipe(const Frame& frame) {

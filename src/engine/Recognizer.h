@@ -103,7 +103,10 @@ private:
 
     // Frames (Recognizer.cpp).
     void forgetLifted(Frame& frame);
-    void deliverCapture(const Frame& frame);
+    // Reports a pending capture; true when the frame ends a delivered or cancelled capture's silence.
+    bool deliverCapture(const Frame& frame);
+    // The gestures of a frame, in their order.
+    void recognise(const Frame& frame);
     void streamLiveSwipe(const Frame& frame);
     void trackEpisode(const Frame& frame);
     void noteActivity(DeviceKind kind, double now);
