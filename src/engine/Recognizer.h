@@ -133,6 +133,9 @@ private:
     // Firing and clicks (TouchFiring.cpp). Each perform operation describes the gesture, looks its binding
     // up with the device's match key and fires it.
     void fire(const std::string& description, DeviceKind kind, const BoundAction* bound, bool printUnbound);
+    // The gestures keyed by kind and finger count alone, logged as unbound when nothing is bound.
+    void performPlain(const TouchBindings::Table<BoundAction>& table, std::string_view gesture,
+                      std::int64_t fingers, DeviceKind kind, const std::optional<std::string>& key);
     void performAction(Gesture direction, std::int64_t fingers, DeviceKind kind,
                        const std::optional<std::string>& key);
     void performTap(std::int64_t fingers, DeviceKind kind, const std::optional<std::string>& key);

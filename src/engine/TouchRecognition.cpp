@@ -1,5 +1,6 @@
 // The gestures: tip-tap, tap and tap on the top edge, force click, pinch and spread, long touch and swipe.
 #include "engine/Recognizer.h"
+#include "engine/SettingValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,7 +161,8 @@ void Recognizer::recogniseLongTouch(const Frame& frame) {
     }
     const LongTouchBinding* binding =
         scoped(bindings_.longTouches, plainKey(state.kind, frame.n), state.matchKey);
-    const double hold = binding && binding->holdMs ? *binding->holdMs / 1000 : bindings_.longTouchDefaultMs;
+    const double hold =
+        secondsSetting(binding ? binding->holdMs : std::nullopt, bindings_.longTouchDefaultMs);
     if (frame.now - state.longTouchStart >= hold) {
         state.longTouchFired = true;
         state.fired = true;
