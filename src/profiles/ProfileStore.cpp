@@ -105,8 +105,9 @@ template <class Settings> Settings decodeSettings(const std::optional<std::strin
 
 // Decoding the profile files is most of the cost of a configuration load, and each is independent of the
 // others, so they are decoded side by side on a few worker threads that share nothing and are joined before
-// this returns.
+// this returns. When no thread can be started the calling thread decodes them all.
 std::vector<std::optional<Profile>> readProfiles(const std::vector<fs::path>& dirs) {
+    constexpr std::size_t maxWorkers = 8;
     std::vector<std::optional<Profile>> profiles(dirs.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
@@ -115,11 +116,15 @@ std::vector<std::optional<Profile>> readProfiles(const std::vector<fs::path>& di
         }
     };
     const std::size_t workers =
-        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), dirs.size());
+        std::min({maxWorkers, std::size_t{std::thread::hardware_concurrency()}, dirs.size()});
     {
         std::vector<std::jthread> threads;
-        for (std::size_t i = 1; i < workers; ++i) {
-            threads.emplace_back(work);
+        try {
+            for (std::size_t i = 1; i < workers; ++i) {
+                threads.emplace_back(work);
+            }
+        } catch (const std::system_error&) {
+            // Fewer workers, down to none: the calling thread's loop still decodes every file.
         }
         work();
     }
