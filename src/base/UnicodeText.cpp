@@ -96,6 +96,32 @@ std::size_t graphemeCount(std::string_view utf8) {
     return graphemes(utf8).size();
 }
 
+std::string_view trimmedWhitespace(std::string_view utf8) {
+    const char* text = utf8.data();
+    const auto length = static_cast<int32_t>(utf8.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c = -1;
+        U8_NEXT(text, next, length, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) {
+            break;
+        }
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c = -1;
+        U8_PREV(text, start, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) {
+            break;
+        }
+        end = previous;
+    }
+    return utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
     // Collators are costly to make and not to be shared between threads while comparing.
     thread_local const std::unique_ptr<icu::Collator> collator = makeNameCollator();

@@ -26,6 +26,10 @@ char32_t firstCodePoint(std::string_view utf8);
 std::vector<std::string> graphemes(std::string_view utf8);
 std::size_t graphemeCount(std::string_view utf8);
 
+// The text without white space and line breaks at either end (the White_Space property: tabs, line and
+// paragraph separators, no-break and ideographic spaces included).
+std::string_view trimmedWhitespace(std::string_view utf8);
+
 // The order in which users expect names sorted: by the rules of their language, ignoring case but not
 // accents. Safe from any thread.
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);

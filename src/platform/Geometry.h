@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace fw {
 
@@ -46,6 +49,21 @@ inline double overlapArea(const Rect& a, const Rect& b) {
     const double width = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
     const double height = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
     return width > 0 && height > 0 ? width * height : 0;
+}
+
+// The first candidate that shares the most area with rect; the first candidate when none overlaps it;
+// nothing when there are no candidates.
+inline std::optional<std::size_t> largestOverlap(const std::vector<Rect>& candidates, const Rect& rect) {
+    std::optional<std::size_t> best;
+    double bestArea = -1;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const double area = overlapArea(candidates[i], rect);
+        if (area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    return best;
 }
 
 } // namespace fw

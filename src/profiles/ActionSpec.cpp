@@ -1,5 +1,6 @@
 #include "profiles/ActionSpec.h"
 
+#include "base/UnicodeText.h"
 #include "profiles/MenuPath.h"
 #include "profiles/TaggedRecord.h"
 
@@ -15,6 +16,21 @@ std::string coordinate(double value) {
         return fmt::format("{}", value);
     }
     return fmt::format("{:.0f}", std::trunc(value) + 0.0); // + 0.0 turns -0 into 0
+}
+
+// Long inline scripts are cut so that a log line or the on-screen message stays readable; characters are
+// counted as the user sees them, so an accent or a flag is never split.
+std::string shortened(const std::string& script) {
+    constexpr std::size_t limit = 40;
+    const auto characters = graphemes(script);
+    if (characters.size() <= limit) {
+        return script;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < limit; ++i) {
+        text += characters[i];
+    }
+    return text + "…";
 }
 
 std::string screenSuffix(const ScreenTarget& target) {
@@ -89,13 +105,13 @@ std::string name(const PressKeyAction& a) {
     return text + std::to_string(a.keyCode);
 }
 std::string name(const ShellAction& a) {
-    return "shell: " + a.command;
+    return "shell: " + shortened(a.command);
 }
 std::string name(const ShellFileAction& a) {
     return "run script " + a.file;
 }
 std::string name(const AppleScriptAction& a) {
-    return "applescript: " + a.source;
+    return "applescript: " + shortened(a.source);
 }
 std::string name(const AppleScriptFileAction& a) {
     return "run applescript " + a.file;

@@ -52,6 +52,27 @@ TEST(UnicodeText, TellsLettersAndNumbersOfEveryScript) {
     }
 }
 
+TEST(UnicodeText, TrimsWhiteSpaceAndLineBreaksAtBothEnds) {
+    struct Case {
+        const char* text;
+        const char* trimmed;
+    };
+    const Case cases[] = {
+        {"  File ", "File"},
+        {"\t\r\n Save As…\n", "Save As…"},
+        {"\u00a0\u3000\u2028Zoom In\u2029\u202f", "Zoom In"},
+        {"Zoom\u00a0 In", "Zoom\u00a0 In"}, // inside the text nothing changes
+        {" \n\t ", ""},
+        {"", ""},
+        {"\u200bX", "\u200bX"}, // a zero-width space is not white space
+        {" \xff ", "\xff"},     // invalid bytes stay
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(trimmedWhitespace(c.text), c.trimmed);
+    }
+}
+
 TEST(UnicodeText, SplitsUserPerceivedCharacters) {
     EXPECT_THAT(graphemes("ae\u0301🇩🇪"), ElementsAre("a", "e\u0301", "🇩🇪"));
     struct Case {

@@ -281,6 +281,28 @@ TEST(ActionSpec, DisplayNames) {
     }
 }
 
+TEST(ActionSpec, LongInlineScriptsAreCutAtFortyCharacters) {
+    const std::string forty(40, 'a');
+    struct Case {
+        ActionSpec action;
+        std::string name;
+    };
+    const Case cases[] = {
+        {{ShellAction{forty}}, "shell: " + forty},
+        {{ShellAction{forty + "b"}}, "shell: " + forty + "…"},
+        {{AppleScriptAction{forty + "bcd"}}, "applescript: " + forty + "…"},
+        // Characters as the user sees them: an accented letter or a flag counts once.
+        {{ShellAction{std::string(39, 'x') + "e\u0301" + "tail"}},
+         "shell: " + std::string(39, 'x') + "e\u0301…"},
+        {{ShellAction{std::string(39, 'x') + "\U0001F1E9\U0001F1EA"}},
+         "shell: " + std::string(39, 'x') + "\U0001F1E9\U0001F1EA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.action.displayName(), c.name);
+    }
+}
+
 TEST(ActionSpec, CoordinatesWithoutAnIntegerFormStillGetAName) {
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto inf = std::numeric_limits<double>::infinity();

@@ -22,6 +22,7 @@ TEST(MenuPath, SplitsAtTheLiteralSeparatorAndDropsBlankPieces) {
         {"a.b.c", ".", {"a", "b", "c"}}, // a separator is text, never a pattern
         {"a:::b", "::", {"a", ":b"}},    // matched left to right as a whole
         {"Window", "->", {"Window"}},
+        {"\u00a0Format\u2028>\u3000Font ", "", {"Format", "Font"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " / " + c.separator);
