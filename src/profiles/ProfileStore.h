@@ -113,8 +113,8 @@ public:
 
     // Built on first use and kept until an operation that changes order, enabling or folders clears it.
     std::shared_ptr<const TriggerIndex> triggerIndex();
-    // The same, built from a loadIdentified() just made when nothing is cached, so that no file is read
-    // twice.
+    // The same, built from a load just made when nothing is cached, so that no file is read twice (best from
+    // loadIdentified(), whose identities it takes as they are).
     std::shared_ptr<const TriggerIndex> triggerIndex(const std::vector<LoadedProfile>& loaded);
     // For writers outside the store (the editor's save, the profile manager) after they change a profile.
     void clearTriggerIndex() { cachedIndex_.reset(); }
@@ -137,7 +137,6 @@ private:
     bool writeProfile(const std::string& id, const Profile& profile) const;
     std::optional<std::string> readSetting(std::string_view key);
     void saveSetting(std::string_view key, const Json& value);
-    bool isDeletable(const std::string& id, const std::vector<ProfileInfo>& profiles) const;
 
     std::filesystem::path baseDir_;
     SystemLog& systemLog_;

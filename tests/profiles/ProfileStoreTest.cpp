@@ -383,6 +383,9 @@ TEST_F(ProfileStoreTest, TriggerIndexListsEnabledBindingsOfEnabledProfilesInPrio
                           {"gesture/trackpad/3/up", {Entry{"b", "B", 0}, Entry{"a", "A", 1}}},
                           {"key/1//", {Entry{"a", "A", 1}, Entry{"a", "A", 1}}},
                       }));
+    // A listing loaded without identities gives the same index.
+    store.clearTriggerIndex();
+    EXPECT_EQ(*store.triggerIndex(store.load()), *index);
 }
 
 TEST_F(ProfileStoreTest, TriggerIndexIsCachedUntilAClearingOperation) {
