@@ -270,7 +270,7 @@ TEST_F(ProfileStoreTest, DefaultEditingProfileIsTheFirstEnabledElseTheFirst) {
     EXPECT_EQ(store.defaultEditingProfileID(), "work");
 }
 
-TEST_F(ProfileStoreTest, WithoutAnIndexTheStoreListsNothingAndKeepsItsFiles) {
+TEST_F(ProfileStoreTest, WithoutAnIndexTheStoreListsNothingUntilItCanOpenOne) {
     folder.put("config/profiles.db/blocker", "a folder where the database file would go");
     put("work", profile("Work"));
     store.bootstrap();
@@ -280,6 +280,11 @@ TEST_F(ProfileStoreTest, WithoutAnIndexTheStoreListsNothingAndKeepsItsFiles) {
     ASSERT_FALSE(systemLog.lines().empty());
     EXPECT_EQ(systemLog.lines().front(), "SQLiteDB: cannot open " + (baseDir() / "profiles.db").string() +
                                              ": unable to open database file");
+
+    // The next operation that opens the index tries again.
+    fs::remove_all(baseDir() / "profiles.db");
+    store.reconcile();
+    EXPECT_THAT(ids(), ElementsAre("work"));
 }
 
 TEST_F(ProfileStoreTest, TuningRoundTripsAsCompactSortedJson) {
