@@ -275,6 +275,17 @@ void ProfileStore::renumber() {
     if (!db_) {
         return;
     }
+    // Positions that are already 0, 1, 2, ... are distinct, so ordering by time added changes nothing and
+    // every update would write the value it finds. Skipping them spares a disk sync per profile at each load.
+    const auto positions =
+        db_->query(Sql::selectListing, {}, [](const SQLiteDB::Row& row) { return row.integer(1); });
+    bool numbered = true;
+    for (std::size_t k = 0; k < positions.size() && numbered; ++k) {
+        numbered = positions[k] == static_cast<std::int64_t>(k);
+    }
+    if (numbered) {
+        return;
+    }
     const auto ids = db_->query(Sql::selectIdsInOrder, {}, SQLiteDB::text);
     for (std::size_t k = 0; k < ids.size(); ++k) {
         db_->run(Sql::updatePosition, {static_cast<std::int64_t>(k), ids[k]});

@@ -59,6 +59,11 @@ TEST_F(ProfileStoreTest, ReconcileAddsNewFoldersAtTheEndInIdOrderAndDropsVanishe
     fs::remove_all(dir("a"));
     store.reconcile();
     EXPECT_THAT(rows(), ElementsAre(Row{"work", 0, false, hashOf("work")}, Row{"b", 1, true, hashOf("b")}));
+
+    // Equal positions are put in the order the rows were added.
+    sql("UPDATE profiles SET position = 5");
+    store.reconcile();
+    EXPECT_THAT(rows(), ElementsAre(Row{"work", 0, false, hashOf("work")}, Row{"b", 1, true, hashOf("b")}));
 }
 
 TEST_F(ProfileStoreTest, AProfilesFolderThatCannotBeListedLeavesTheIndexAlone) {
