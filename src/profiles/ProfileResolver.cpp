@@ -48,6 +48,11 @@ Resolution resolve(ProfileStore& store) {
             resolution.conflicts.emplace(key, entries);
         }
     }
+    std::size_t capacity = 0;
+    for (const auto& item : loaded) {
+        capacity += item.info.enabled && item.profile ? item.profile->bindings.size() : 0;
+    }
+    resolution.resolved.reserve(capacity);
     for (auto& [info, profile, identities] : loaded) {
         if (!info.enabled) {
             continue;
