@@ -1,0 +1,80 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "base/TimerLoop.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+namespace fw {
+
+// What the real and the manual timer loops share: their timers and the rules of their order. Earliest
+// deadline first, ties in the order the timers were scheduled (a repeating timer counts as scheduled again
+// when it is re-armed). The derived loop decides when due timers run. Work always runs outside the queue's
+// lock, so it may schedule and cancel; work the queue drops is destroyed outside the lock too, because its
+// captures may call back into the loop. Thread-safe.
+class TimerQueue : public TimerLoop {
+public:
+    ~TimerQueue() override;
+    TimerQueue(const TimerQueue&) = delete;
+    TimerQueue& operator=(const TimerQueue&) = delete;
+
+    void post(std::function<void()> work) final;
+    TimerId scheduleOnce(double delaySeconds, std::function<void()> work) final;
+    TimerId scheduleRepeating(double delaySeconds, double intervalSeconds, std::function<void()> work) final;
+    bool cancel(TimerId id) final;
+
+protected:
+    struct Timer {
+        TimerId id;
+        std::optional<double> interval; // present for a repeating timer
+        std::function<void()> work;
+    };
+    struct Due {
+        double deadline;
+        Timer timer;
+    };
+
+    explicit TimerQueue(const Clock& clock);
+
+    // Timers and posted work still waiting.
+    std::size_t size() const;
+
+    // The earliest timer whose deadline is at or before `now`, taken out of the order. A repeating timer
+    // stays cancellable while it runs.
+    std::optional<Due> takeDue(double now);
+    // Blocks until a timer is due on the clock; nothing once stop() has been called.
+    std::optional<Due> waitForDue();
+    // Runs a taken timer's work, then re-arms a repeating timer that was not cancelled meanwhile.
+    void run(Due due);
+    void stop();
+
+private:
+    struct Slot {
+        double deadline;
+        std::uint64_t sequence;
+        auto operator<=>(const Slot&) const = default;
+    };
+
+    TimerId schedule(double delaySeconds, std::optional<double> intervalSeconds, std::function<void()> work);
+    Slot insert(double deadline, Timer timer);
+    std::optional<Due> takeDueLocked(double now);
+
+    const Clock& clock_;
+    mutable std::mutex lock_; // guards everything below
+    std::condition_variable wakeup_;
+    std::map<Slot, Timer> order_;
+    // Every timer that may still start, with its place in order_; a repeating timer that is running has none.
+    std::unordered_map<TimerId, std::optional<Slot>> live_;
+    std::uint64_t lastId_ = 0;
+    std::uint64_t lastSequence_ = 0;
+    bool stopped_ = false;
+};
+
+} // namespace fw
