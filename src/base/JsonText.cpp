@@ -9,16 +9,28 @@ namespace fw {
 
 namespace {
 
-// The strict parser does not recurse, but copying, comparing and writing a value do: a document nested
-// deeper than the JSON5 reader allows is refused here too. Returns the offset of the first bracket too deep.
-std::optional<std::size_t> firstTooDeep(std::string_view text) {
+// What nlohmann's parser would let through, refused before it runs: a NUL byte, which it takes for the end of
+// the text (so "{}\0garbage" would read as {}), and nesting deeper than the JSON5 reader allows (the parser
+// does not recurse, but copying, comparing and writing a value do).
+struct Refusal {
+    std::size_t offset;
+    std::string_view message;
+};
+
+std::optional<Refusal> refusedBeforeParsing(std::string_view text) {
     int depth = 0;
     bool inString = false;
+    bool escaped = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (c == '\0') {
+            return Refusal{i, "U+0000 (NUL) cannot appear in JSON text"};
+        }
         if (inString) {
-            if (c == '\\') {
-                ++i;
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
             } else if (c == '"') {
                 inString = false;
             }
@@ -26,7 +38,7 @@ std::optional<std::size_t> firstTooDeep(std::string_view text) {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > Json5Reader::maxDepth) {
-                return i;
+                return Refusal{i, Json5Reader::tooDeep};
             }
         } else if (c == ']' || c == '}') {
             --depth;
@@ -52,8 +64,8 @@ std::string_view reason(std::string_view what) {
 } // namespace
 
 JsonResult<Json> parseJson(std::string_view text) {
-    if (const auto tooDeep = firstTooDeep(text)) {
-        return tl::unexpected(textError(text, *tooDeep, Json5Reader::tooDeep));
+    if (const auto refusal = refusedBeforeParsing(text)) {
+        return tl::unexpected(textError(text, refusal->offset, refusal->message));
     }
     try {
         return Json::parse(text);

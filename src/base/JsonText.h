@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/JsonError.h"
+
 #include <string>
 #include <string_view>
-
-#include "base/JsonError.h"
 
 namespace fw {
 

@@ -165,6 +165,7 @@ TEST(Json5Reader, FailuresNameLineAndColumn) {
         // characters that are not white space or not UTF-8
         {"\u200B1", "line 1, column 1: expected a value, found U+200B"},
         {"\x01", "line 1, column 1: expected a value, found U+0001"},
+        {std::string("{}\0", 3), "line 1, column 3: expected the end of the text, found U+0000"},
         {"\xFF", "line 1, column 1: invalid UTF-8"},
         {"'a\xC3'", "line 1, column 3: invalid UTF-8"},
         {"'\xED\xA0\x80'", "line 1, column 2: invalid UTF-8"},

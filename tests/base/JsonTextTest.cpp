@@ -10,7 +10,7 @@ namespace {
 
 TEST(JsonText, StrictJsonRefusesJson5AndSaysWhere) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* error;
     };
     const Case cases[] = {
@@ -21,6 +21,9 @@ TEST(JsonText, StrictJsonRefusesJson5AndSaysWhere) {
         {"{\"é\": 'x'}", "line 1, column 7: syntax error while parsing value"},
         {R"([1] 2)", "line 1, column 5: syntax error while parsing value - unexpected number literal"},
         {"1e400", "number overflow parsing '1e400'"},
+        {std::string("{}\0garbage", 10), "line 1, column 3: U+0000 (NUL) cannot appear in JSON text"},
+        {std::string("[\"a\0\"]", 6), "line 1, column 4: U+0000 (NUL) cannot appear in JSON text"},
+        {std::string("[\"\\\0\"]", 6), "line 1, column 4: U+0000 (NUL) cannot appear in JSON text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

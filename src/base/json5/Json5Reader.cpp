@@ -2,12 +2,14 @@
 
 #include "base/json5/TextLocation.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <fmt/format.h>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unicode/uchar.h>
 
 namespace fw {
@@ -118,8 +120,9 @@ long exponentValue(const char* first, const char* last) {
     return negative ? -value : value;
 }
 
-// The parts of a decimal number without its sign: digits, optional "." and digits, optional exponent.
+// A decimal number without its sign, and its parts: digits, optional "." and digits, optional exponent.
 struct DecimalNumber {
+    std::string_view text;
     std::string_view integer;
     std::string_view fraction;
     std::string_view exponent; // after the "e"
@@ -134,9 +137,9 @@ struct DecimalNumber {
         return magnitude >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
 
-    double value(const char* first, const char* last) const {
+    double value() const {
         double result = 0;
-        const auto [end, error] = std::from_chars(first, last, result);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
         return error == std::errc::result_out_of_range ? outOfRange() : result;
     }
 };
@@ -422,45 +425,42 @@ void Json5Reader::number(Json& out) {
     if (at('+') || at('-')) {
         ++p_;
     }
-    const double sign = negative ? -1.0 : 1.0;
     if (at('I')) {
         keyword("Infinity", start);
-        out = sign * std::numeric_limits<double>::infinity();
-        return;
-    }
-    if (at('N')) {
+        out = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    } else if (at('N')) {
         keyword("NaN", start);
         out = std::numeric_limits<double>::quiet_NaN();
-        return;
-    }
-    const auto skipDigits = [this](bool hex) {
-        const char* first = p_;
-        while (p_ != end_ && (hex ? isHexDigit(byteAt(p_)) : isDigit(byteAt(p_)))) {
-            ++p_;
-        }
-        return std::string_view(first, static_cast<std::size_t>(p_ - first));
-    };
-    if (end_ - p_ >= 2 && p_[0] == '0' && (p_[1] == 'x' || p_[1] == 'X')) {
+    } else if (end_ - p_ >= 2 && p_[0] == '0' && (p_[1] == 'x' || p_[1] == 'X')) {
         p_ += 2;
-        const auto digits = skipDigits(true);
-        if (digits.empty()) {
-            fail(start, "expected hexadecimal digits after '0x'");
-        }
-        if (const auto magnitude = digitsValue(digits.data(), p_, 16)) {
-            out = integerValue(negative, *magnitude);
-            return;
-        }
-        double value = std::numeric_limits<double>::infinity();
-        std::from_chars(digits.data(), p_, value, std::chars_format::hex);
-        out = sign * value;
+        hexNumber(out, negative, start);
+    } else {
+        decimalNumber(out, negative, start);
+    }
+}
+
+void Json5Reader::hexNumber(Json& out, bool negative, const char* start) {
+    const auto hex = digits(true);
+    if (hex.empty()) {
+        fail(start, "expected hexadecimal digits after '0x'");
+    }
+    if (const auto magnitude = digitsValue(hex.data(), p_, 16)) {
+        out = integerValue(negative, *magnitude);
         return;
     }
+    double value = std::numeric_limits<double>::infinity(); // kept when even a double cannot hold it
+    std::from_chars(hex.data(), p_, value, std::chars_format::hex);
+    out = negative ? -value : value;
+}
+
+void Json5Reader::decimalNumber(Json& out, bool negative, const char* start) {
+    const char* first = p_;
     DecimalNumber decimal;
-    decimal.integer = skipDigits(false);
+    decimal.integer = digits(false);
     const bool fractional = at('.');
     if (fractional) {
         ++p_;
-        decimal.fraction = skipDigits(false);
+        decimal.fraction = digits(false);
     }
     if (decimal.integer.empty() && decimal.fraction.empty()) {
         const std::string expected =
@@ -476,7 +476,7 @@ void Json5Reader::number(Json& out) {
         if (at('+') || at('-')) {
             ++p_;
         }
-        if (skipDigits(false).empty()) {
+        if (digits(false).empty()) {
             fail(start, "invalid number: expected digits in the exponent");
         }
         decimal.exponent = std::string_view(exponent, static_cast<std::size_t>(p_ - exponent));
@@ -487,8 +487,16 @@ void Json5Reader::number(Json& out) {
             return;
         }
     }
-    out = sign *
-          decimal.value(decimal.integer.empty() ? decimal.fraction.data() - 1 : decimal.integer.data(), p_);
+    decimal.text = std::string_view(first, static_cast<std::size_t>(p_ - first));
+    out = negative ? -decimal.value() : decimal.value();
+}
+
+std::string_view Json5Reader::digits(bool hex) {
+    const char* first = p_;
+    while (p_ != end_ && (hex ? isHexDigit(byteAt(p_)) : isDigit(byteAt(p_)))) {
+        ++p_;
+    }
+    return std::string_view(first, static_cast<std::size_t>(p_ - first));
 }
 
 void Json5Reader::keyword(std::string_view word, const char* start) {

@@ -37,6 +37,9 @@ private:
     char32_t unicodeEscape(const char* backslash);
     char32_t hexDigits(int count, const char* backslash);
     void number(Json& out);
+    void hexNumber(Json& out, bool negative, const char* start);
+    void decimalNumber(Json& out, bool negative, const char* start);
+    std::string_view digits(bool hex);
     void keyword(std::string_view word, const char* start);
     void skipSpace();
     void comment();
