@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/AppleScriptRunner.h"
 #include "platform/Displays.h"
 #include "platform/EventPoster.h"
 #include "platform/Permissions.h"
@@ -22,6 +23,7 @@ public:
     virtual EventPoster& eventPoster() = 0;
     virtual ProcessLauncher& processLauncher() = 0;
     virtual Permissions& permissions() = 0;
+    virtual AppleScriptRunner& appleScriptRunner() = 0;
 };
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeAccessibility.h"
+#include "platform/fake/FakeAppleScriptRunner.h"
 #include "platform/fake/FakeDisplays.h"
 #include "platform/fake/FakeEventPoster.h"
 #include "platform/fake/FakeJournal.h"
@@ -57,6 +58,7 @@ public:
     FakeEventPoster& eventPoster() override { return eventPoster_; }
     FakeProcessLauncher& processLauncher() override { return processLauncher_; }
     FakePermissions& permissions() override { return permissions_; }
+    FakeAppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
 
     DisplayId addDisplay(FakeDisplaySpec spec) { return displays_.add(std::move(spec)); }
     ProcessId addApplication(FakeApplicationSpec spec);
@@ -91,6 +93,7 @@ private:
     FakeEventPoster eventPoster_{journal_};
     FakeProcessLauncher processLauncher_{journal_};
     FakePermissions permissions_{journal_};
+    FakeAppleScriptRunner appleScriptRunner_{journal_};
     std::map<AXElement, ProcessId> windowOwners_;
     ProcessId nextPid_ = 100;
     int windowCount_ = 0;
