@@ -12,6 +12,12 @@ namespace {
 
 std::atomic<Recognizer*> sharedRecognizer{nullptr};
 
+// An episode whose centroid strays this far from where its most fingers first came down has moved: it is no
+// tap.
+constexpr float episodeMaxDrift = 0.04f;
+// System gestures stay suppressed this long after a device of the kind was last active.
+constexpr double suppressionGrace = 0.3;
+
 bool touching(const MTTouch& touch) {
     return touch.state == 3 || touch.state == 4;
 }
@@ -177,7 +183,7 @@ void Recognizer::trackEpisode(const Frame& frame) {
     } else if (frame.n > 0 && frame.n == state.episodeMaxCount && state.episodePeakCentroid) {
         const MTPoint now = centroid(frame.counted);
         const MTPoint peak = *state.episodePeakCentroid;
-        if (std::fabs(now.x - peak.x) > 0.04f || std::fabs(now.y - peak.y) > 0.04f) {
+        if (std::fabs(now.x - peak.x) > episodeMaxDrift || std::fabs(now.y - peak.y) > episodeMaxDrift) {
             state.episodeMoved = true;
         }
     }
@@ -229,7 +235,7 @@ bool Recognizer::isSuppressing(DeviceKind kind) {
         return true;
     }
     const auto last = lastActive_.find(kind);
-    return last != lastActive_.end() && now - last->second < 0.3;
+    return last != lastActive_.end() && now - last->second < suppressionGrace;
 }
 
 bool Recognizer::wantsHorizontalCapture(DeviceKind kind) {

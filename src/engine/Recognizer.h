@@ -32,8 +32,8 @@ namespace fw {
 // One non-recursive lock guards the device table, every device state, the tables, the capture and the
 // held-back click. It is held for each whole frame (multitouch thread), each query and click (event-tap
 // thread) and each registration and capture change (main thread). Under it the recogniser writes activity-log
-// lines (the log's lock is the only one taken inside it) and calls TouchActions, which only queue work;
-// capture callbacks are posted to the main queue, never run under it.
+// lines and calls TouchActions, which only queue work and never call back; capture callbacks are posted to
+// the main queue, never run under it.
 //
 // The members are defined by area: frames, queries and capture in Recognizer.cpp, palm rejection in
 // PalmRejection.cpp, the gestures in TouchRecognition.cpp, firing and clicks in TouchFiring.cpp.

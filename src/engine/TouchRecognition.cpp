@@ -15,10 +15,9 @@ constexpr double tipTapMaxDuration = 0.3;
 constexpr double tipTapRestBefore = 0.1;
 // A sticky tip-tap repeats for taps landing this close to the last one.
 constexpr float stickyTipTapReach = 0.18f;
-// A tap is short, made with at least two fingers, and stays put.
+// A tap is short and made with at least two fingers.
 constexpr double tapMaxDuration = 0.3;
 constexpr std::int64_t tapMinFingers = 2;
-constexpr float tapMaxDrift = 0.04f;
 // One axis of a swipe must be this much longer than the other.
 constexpr float swipeDominance = 1.2f;
 
