@@ -1,8 +1,10 @@
+#include "base/FileIo.h"
 #include "support/TemporaryFolder.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -56,6 +58,24 @@ TEST_F(FernwrightExecutableTest, RecordWithoutAnOutputFilePrintsItsUsageAndMakes
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "usage: Fernwright record <output.json>\n");
     EXPECT_FALSE(std::filesystem::exists(home / ".config" / "fernwright"));
+}
+
+// On this system the program is not trusted to observe input yet, so both listening modes take their
+// "no permission" way out.
+TEST_F(FernwrightExecutableTest, TheListeningModesEndWithStatusOneWithoutThePermission) {
+    const Outcome echo = run({"--key-echo", inHome("echo.log")});
+    EXPECT_EQ(echo.status, 1);
+    EXPECT_THAT(echo.out, testing::EndsWith("\nneeds Accessibility (run the installed app once first)\n"));
+    EXPECT_EQ(readFile(home / "echo.log").value(),
+              "needs Accessibility (run the installed app once first)\n");
+    EXPECT_EQ(std::filesystem::status(home / "echo.log").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const Outcome recorded = run({"record", inHome("sequence.json")});
+    EXPECT_EQ(recorded.status, 1);
+    EXPECT_EQ(recorded.err, "Accessibility permission required to record key events.\n");
+    EXPECT_TRUE(std::filesystem::is_directory(home / ".config" / "fernwright"));
+    EXPECT_FALSE(std::filesystem::exists(home / "sequence.json"));
 }
 
 } // namespace

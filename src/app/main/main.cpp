@@ -1,6 +1,7 @@
 #include "app/ProcessEntry.h"
 #include "app/icons/AppIconRenderer.h"
 #include "app/log/DebugTap.h"
+#include "app/main/CommandLineModes.h"
 
 #include <cstdio>
 #include <iostream>
@@ -10,11 +11,13 @@ int main(int argc, char** argv) {
     fw::debugTap = fw::hasDebugSwitch(arguments);
     // Every log line printed reaches a pipe or a file whole, as it is written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    fw::EntryModes modes{
+    const fw::EntryModes modes{
         .launchApplication = [] { return 0; },
-        .keyEcho = [](const std::filesystem::path&) { return 1; },
+        .keyEcho =
+            [&](const std::filesystem::path& log) { return fw::CommandLineModes::keyEcho(argc, argv, log); },
         .exportIconset = &fw::AppIconRenderer::exportIconset,
-        .record = [](const std::filesystem::path&) { return 1; },
+        .record =
+            [&](const std::filesystem::path& out) { return fw::CommandLineModes::record(argc, argv, out); },
     };
     return fw::dispatch(arguments, modes, std::cerr);
 }

@@ -10,6 +10,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile)
     , eventPoster_(log)
     , permissions_(log)
     , userDefaults_(std::move(defaultsFile), log)
-    , appleScriptRunner_(log) {}
+    , appleScriptRunner_(log)
+    , inputTap_(log) {}
 
 } // namespace fw

@@ -5,6 +5,7 @@
 #include "platform/linux/LinuxAppleScriptRunner.h"
 #include "platform/linux/LinuxDisplays.h"
 #include "platform/linux/LinuxEventPoster.h"
+#include "platform/linux/LinuxInputTap.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxPointer.h"
 #include "platform/linux/LinuxProcessLauncher.h"
@@ -32,6 +33,7 @@ public:
     Permissions& permissions() override { return permissions_; }
     UserDefaults& userDefaults() override { return userDefaults_; }
     AppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
+    InputTap& inputTap() { return inputTap_; }
 
 private:
     LinuxProcessLauncher processLauncher_;
@@ -43,6 +45,7 @@ private:
     LinuxPermissions permissions_;
     LinuxUserDefaults userDefaults_;
     LinuxAppleScriptRunner appleScriptRunner_;
+    LinuxInputTap inputTap_;
 };
 
 } // namespace fw

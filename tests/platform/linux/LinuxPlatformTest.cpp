@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "base/ManualExecutor.h"
 #include "platform/fake/FakeProcessLauncher.h"
 #include "support/QuietStdout.h"
 #include "support/TemporaryFolder.h"
@@ -37,10 +38,13 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
         EXPECT_FALSE(platform.eventPoster().post(PostedEvent{}));
         EXPECT_EQ(platform.workspace().frontmostApplication(), std::nullopt);
         EXPECT_TRUE(platform.workspace().runningApplications().empty());
+        ManualExecutor loop;
+        EXPECT_EQ(platform.inputTap().create({}, loop, [](const InputEvent&) { return false; }), nullptr);
     }
     EXPECT_THAT(log.snapshot(),
                 ElementsAre(HasSubstr("Permissions: "), HasSubstr("Accessibility: "), HasSubstr("Displays: "),
-                            HasSubstr("Pointer: "), HasSubstr("Posting events: "), HasSubstr("Workspace: ")));
+                            HasSubstr("Pointer: "), HasSubstr("Posting events: "), HasSubstr("Workspace: "),
+                            HasSubstr("Input tap: ")));
     platform.userDefaults().set("engineEnabled", false);
     EXPECT_TRUE(std::filesystem::exists(folder / "defaults.json"));
 }
