@@ -6,6 +6,7 @@
 #include "platform/Permissions.h"
 #include "platform/Pointer.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/SystemPreferences.h"
 #include "platform/Workspace.h"
 
 namespace fw {
@@ -22,6 +23,7 @@ public:
     virtual EventPoster& eventPoster() = 0;
     virtual ProcessLauncher& processLauncher() = 0;
     virtual Permissions& permissions() = 0;
+    virtual SystemPreferences& systemPreferences() = 0;
 };
 
 } // namespace fw

@@ -8,6 +8,7 @@
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakePointer.h"
 #include "platform/fake/FakeProcessLauncher.h"
+#include "platform/fake/FakeSystemPreferences.h"
 #include "platform/fake/FakeWorkspace.h"
 
 #include <map>
@@ -57,6 +58,7 @@ public:
     FakeEventPoster& eventPoster() override { return eventPoster_; }
     FakeProcessLauncher& processLauncher() override { return processLauncher_; }
     FakePermissions& permissions() override { return permissions_; }
+    FakeSystemPreferences& systemPreferences() override { return systemPreferences_; }
 
     DisplayId addDisplay(FakeDisplaySpec spec) { return displays_.add(std::move(spec)); }
     ProcessId addApplication(FakeApplicationSpec spec);
@@ -91,6 +93,7 @@ private:
     FakeEventPoster eventPoster_{journal_};
     FakeProcessLauncher processLauncher_{journal_};
     FakePermissions permissions_{journal_};
+    FakeSystemPreferences systemPreferences_{journal_};
     std::map<AXElement, ProcessId> windowOwners_;
     ProcessId nextPid_ = 100;
     int windowCount_ = 0;
