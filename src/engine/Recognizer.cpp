@@ -1,0 +1,267 @@
+#include "engine/Recognizer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fmt/format.h>
+#include <utility>
+
+namespace fw {
+
+namespace {
+
+std::atomic<Recognizer*> sharedRecognizer{nullptr};
+
+bool touching(const MTTouch& touch) {
+    return touch.state == 3 || touch.state == 4;
+}
+
+bool contains(TouchList touches, std::int32_t path) {
+    return std::any_of(touches.begin(), touches.end(),
+                       [path](const MTTouch* t) { return t->pathIndex == path; });
+}
+
+} // namespace
+
+Recognizer::Recognizer(const Clock& clock, Executor& mainQueue, EventLog& log, TouchActions& actions,
+                       DeviceRegistry& registry)
+    : clock_(clock)
+    , mainQueue_(mainQueue)
+    , log_(log)
+    , actions_(actions)
+    , clickIdentityCache_(registry) {}
+
+Recognizer& Recognizer::shared() {
+    return *sharedRecognizer.load();
+}
+
+void Recognizer::setShared(Recognizer* recognizer) {
+    sharedRecognizer.store(recognizer);
+}
+
+void Recognizer::registerDevice(MultitouchDevice device, DeviceKind kind,
+                                std::optional<InputDeviceRef> deviceRef) {
+    std::lock_guard guard(lock_);
+    devices_.erase(device);
+    devices_.try_emplace(device, kind, std::move(deviceRef));
+}
+
+void Recognizer::install(TouchBindings bindings, PalmLimits palm) {
+    std::lock_guard guard(lock_);
+    bindings_ = std::move(bindings);
+    palm_ = palm;
+}
+
+void Recognizer::handleFrame(MultitouchDevice deviceKey, std::span<const MTTouch> touches) {
+    std::lock_guard guard(lock_);
+    const auto found = devices_.find(deviceKey);
+    if (found == devices_.end()) {
+        return;
+    }
+    DeviceState& state = found->second;
+    active_.clear();
+    for (const MTTouch& touch : touches) {
+        if (touching(touch)) {
+            active_.push_back(&touch);
+        }
+    }
+    Frame frame{state, clock_.now(), active_, {}, 0};
+    forgetLifted(frame);
+    if (state.kind == DeviceKind::trackpad) {
+        rejectOutliers(frame);
+    }
+    admit(frame);
+    counted_.clear();
+    std::copy_if(active_.begin(), active_.end(), std::back_inserter(counted_),
+                 [&](const MTTouch* t) { return state.fingerDown.contains(t->pathIndex); });
+    frame.counted = counted_;
+    frame.n = std::ssize(counted_);
+    deliverCapture(frame);
+    if (state.mimicSession) {
+        streamLiveSwipe(frame);
+        return;
+    }
+    recogniseTipTap(frame);
+    trackEpisode(frame);
+    recogniseTap(frame);
+    recogniseForceClick(frame);
+    recognisePinches(frame);
+    recogniseLongTouch(frame);
+    if (containsCount(bindings_.gestureFingerCounts, state.kind, frame.n) || (frame.n > 0 && state.fired)) {
+        noteActivity(state.kind, frame.now);
+    }
+    changeFingerCount(frame);
+    recogniseSwipe(frame);
+}
+
+void Recognizer::forgetLifted(Frame& frame) {
+    DeviceState& state = frame.state;
+    const auto lifted = [&](std::int32_t path) { return !contains(frame.active, path); };
+    std::erase_if(state.palmPaths, lifted);
+    std::erase_if(state.latePaths, lifted);
+    for (auto it = state.fingerDown.begin(); it != state.fingerDown.end();) {
+        if (!lifted(it->first)) {
+            ++it;
+            continue;
+        }
+        if (EventLog::rawTouches.load(std::memory_order_relaxed)) {
+            log(state.kind, fmt::format("touch #{} up", it->first));
+        }
+        it = state.fingerDown.erase(it);
+    }
+}
+
+void Recognizer::deliverCapture(const Frame& frame) {
+    const DeviceState& state = frame.state;
+    if (frame.n > 0 && touchCapture_) {
+        if (!touchCaptureKind_ || *touchCaptureKind_ == state.kind) {
+            touchCaptureKind_.reset();
+            touchCaptureWrongKind_ = nullptr;
+            mainQueue_.post([capture = std::exchange(touchCapture_, nullptr), device = state.deviceRef,
+                             kind = state.kind] { capture(device, kind); });
+        } else if (touchCaptureWrongKind_) {
+            mainQueue_.post([wrongKind = std::exchange(touchCaptureWrongKind_, nullptr), kind = state.kind] {
+                wrongKind(kind);
+            });
+        }
+    } else if (frame.n == 0 && !touchCapture_) {
+        touchCaptureActive_ = false;
+    }
+}
+
+void Recognizer::streamLiveSwipe(const Frame& frame) {
+    DeviceState& state = frame.state;
+    if (frame.n > 0) {
+        state.lastFingerCount = frame.n;
+        noteActivity(state.kind, frame.now);
+        state.mimicSession->update(centroid(frame.counted), frame.now);
+        return;
+    }
+    const auto session = std::move(state.mimicSession);
+    state.lastFingerCount = 0;
+    state.fired = false;
+    state.touchStarts.clear();
+    state.episodeActive = false;
+    // A sticky tip-tap made before the swipe belongs to the touch that has now lifted.
+    state.tipTapSession.reset();
+    if (session->began()) {
+        session->end();
+    }
+}
+
+void Recognizer::trackEpisode(const Frame& frame) {
+    DeviceState& state = frame.state;
+    if (frame.n > 0 && !state.episodeActive) {
+        state.episodeActive = true;
+        state.episodeStart = frame.now;
+        state.episodeMaxCount = 0;
+        state.episodePeakCentroid.reset();
+        state.episodeMoved = false;
+        state.episodeClicked = false;
+    }
+    if (frame.n > state.episodeMaxCount) {
+        state.episodeMaxCount = frame.n;
+        state.episodePeakCentroid = centroid(frame.counted);
+    } else if (frame.n > 0 && frame.n == state.episodeMaxCount && state.episodePeakCentroid) {
+        const MTPoint now = centroid(frame.counted);
+        const MTPoint peak = *state.episodePeakCentroid;
+        if (std::fabs(now.x - peak.x) > 0.04f || std::fabs(now.y - peak.y) > 0.04f) {
+            state.episodeMoved = true;
+        }
+    }
+}
+
+void Recognizer::noteActivity(DeviceKind kind, double now) {
+    lastActive_[kind] = now;
+}
+
+void Recognizer::changeFingerCount(const Frame& frame) {
+    DeviceState& state = frame.state;
+    if (frame.n == state.lastFingerCount) {
+        return;
+    }
+    state.lastFingerCount = frame.n;
+    // Every change of the number of fingers starts the swipe measurement afresh.
+    if (frame.n > 0 && containsCount(bindings_.gestureFingerCounts, state.kind, frame.n)) {
+        state.startCentroid = centroid(frame.counted);
+    } else {
+        state.startCentroid.reset();
+    }
+    if (frame.n == 0) {
+        state.fired = false;
+        state.forceFired = false;
+        state.tipTapSession.reset();
+        actions_.allFingersLifted(state.kind);
+    }
+}
+
+bool Recognizer::touchStateActiveHeld(DeviceKind kind) const {
+    return std::any_of(devices_.begin(), devices_.end(), [&](const auto& entry) {
+        const DeviceState& state = entry.second;
+        return state.kind == kind &&
+               (containsCount(bindings_.gestureFingerCounts, kind, state.lastFingerCount) ||
+                (state.fired && state.lastFingerCount > 0));
+    });
+}
+
+bool Recognizer::touchStateActive(DeviceKind kind) {
+    std::lock_guard guard(lock_);
+    return touchStateActiveHeld(kind);
+}
+
+bool Recognizer::isSuppressing(DeviceKind kind) {
+    std::lock_guard guard(lock_);
+    const double now = clock_.now();
+    if (touchStateActiveHeld(kind)) {
+        noteActivity(kind, now);
+        return true;
+    }
+    const auto last = lastActive_.find(kind);
+    return last != lastActive_.end() && now - last->second < 0.3;
+}
+
+bool Recognizer::wantsHorizontalCapture(DeviceKind kind) {
+    std::lock_guard guard(lock_);
+    return std::any_of(devices_.begin(), devices_.end(), [&](const auto& entry) {
+        const DeviceState& state = entry.second;
+        if (state.kind != kind || state.lastFingerCount <= 0) {
+            return false;
+        }
+        const auto bound = [&](Gesture direction) {
+            return scoped(bindings_.gestureActions, gestureBindingKey(kind, state.lastFingerCount, direction),
+                          state.matchKey) != nullptr;
+        };
+        return state.fired || bound(Gesture::left) || bound(Gesture::right);
+    });
+}
+
+void Recognizer::captureNextTouch(std::optional<DeviceKind> kind, WrongKindCallback onWrongKind,
+                                  CaptureCallback capture) {
+    std::lock_guard guard(lock_);
+    touchCapture_ = std::move(capture);
+    touchCaptureKind_ = kind;
+    touchCaptureWrongKind_ = std::move(onWrongKind);
+    touchCaptureActive_ = true;
+}
+
+void Recognizer::cancelTouchCapture() {
+    std::lock_guard guard(lock_);
+    if (!touchCapture_) {
+        return;
+    }
+    touchCapture_ = nullptr;
+    touchCaptureKind_.reset();
+    touchCaptureWrongKind_ = nullptr;
+    touchCaptureActive_ = false;
+}
+
+bool Recognizer::touchCaptureActive() const {
+    std::lock_guard guard(lock_);
+    return touchCaptureActive_;
+}
+
+void Recognizer::log(DeviceKind kind, std::string_view message) {
+    log_.append(fmt::format("{}: {}", label(kind), message));
+}
+
+} // namespace fw
