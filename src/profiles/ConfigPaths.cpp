@@ -1,0 +1,53 @@
+#include "profiles/ConfigPaths.h"
+
+#include "platform/Workspace.h"
+#include "profiles/ProfileStore.h"
+#include "profiles/SharedInstance.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace fw {
+
+std::filesystem::path ConfigPaths::defaultDir() {
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "") / ".config" / "fernwright";
+}
+
+ConfigPaths::ConfigPaths(ProfileStore& store, Workspace& workspace)
+    : store_(store)
+    , workspace_(workspace) {}
+
+ConfigPaths& ConfigPaths::shared() {
+    return SharedInstance<ConfigPaths>::get();
+}
+
+void ConfigPaths::setShared(ConfigPaths& paths) {
+    SharedInstance<ConfigPaths>::set(paths);
+}
+
+const std::filesystem::path& ConfigPaths::dir() const {
+    return store_.baseDir();
+}
+
+void ConfigPaths::ensureDir() const {
+    std::error_code ignored;
+    std::filesystem::create_directories(dir(), ignored);
+}
+
+void ConfigPaths::revealDir() const {
+    ensureDir();
+    workspace_.openFile(dir().string());
+}
+
+std::filesystem::path ConfigPaths::activeProfileDir() const {
+    if (activeProfileDir_) {
+        return *activeProfileDir_;
+    }
+    if (const auto id = store_.defaultEditingProfileID()) {
+        return store_.profileDir(*id);
+    }
+    return dir();
+}
+
+} // namespace fw

@@ -1,0 +1,75 @@
+#include "profiles/ProfileResolver.h"
+
+#include "app/log/EventLog.h"
+
+#include <set>
+
+namespace fw::ProfileResolver {
+namespace {
+
+void absolutize(std::string& file, const std::filesystem::path& dir) {
+    if (!file.starts_with('/') && !file.starts_with('~')) {
+        file = (dir / file).string();
+    }
+}
+
+} // namespace
+
+std::vector<ProfileBinding> Resolution::bindings() const {
+    std::vector<ProfileBinding> out;
+    out.reserve(resolved.size());
+    for (const auto& item : resolved) {
+        out.push_back(item.binding);
+    }
+    return out;
+}
+
+ProfileBinding absolutized(ProfileBinding binding, const std::filesystem::path& dir) {
+    if (auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind)) {
+        absolutize(sequence->file, dir);
+    }
+    if (auto* shell = std::get_if<ShellFileAction>(&binding.action.kind)) {
+        absolutize(shell->file, dir);
+    } else if (auto* script = std::get_if<AppleScriptFileAction>(&binding.action.kind)) {
+        absolutize(script->file, dir);
+    }
+    return binding;
+}
+
+Resolution resolve(ProfileStore& store) {
+    Resolution resolution;
+    bool gridChosen = false;
+    std::set<std::string> seen;
+    auto loaded = store.load();
+    // The index is taken first, from the profiles just read, so that their bindings can then move into
+    // the resolution.
+    for (const auto& [key, entries] : *store.triggerIndex(loaded)) {
+        if (entries.size() > 1) {
+            resolution.conflicts.emplace(key, entries);
+        }
+    }
+    for (auto& [info, profile] : loaded) {
+        if (!info.enabled) {
+            continue;
+        }
+        if (!profile) {
+            store.eventLog().append("Profiles: cannot load '" + info.id + "' — skipped");
+            continue;
+        }
+        if (!gridChosen) {
+            resolution.grid = profile->grid.value_or(GridSpec::default_());
+            gridChosen = true;
+        }
+        for (auto& binding : profile->bindings) {
+            // A disabled binding takes no identity, so it never hides a lower profile's binding.
+            if (!binding.isEnabled() ||
+                !seen.insert(ProfileStore::resolvedIdentity(binding.trigger, info.dir)).second) {
+                continue;
+            }
+            resolution.resolved.push_back({absolutized(std::move(binding), info.dir), info.id, info.name});
+        }
+    }
+    return resolution;
+}
+
+} // namespace fw::ProfileResolver

@@ -1,0 +1,573 @@
+#include "profiles/ProfileStore.h"
+
+#include "app/log/EventLog.h"
+#include "base/AtomicFile.h"
+#include "base/FileIo.h"
+#include "base/JsonText.h"
+#include "base/Sha256.h"
+#include "base/Slug.h"
+#include "profiles/ProfileIndexSql.h"
+#include "profiles/SharedInstance.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <system_error>
+#include <thread>
+
+namespace fw {
+namespace fs = std::filesystem;
+namespace Sql = ProfileIndexSql;
+
+namespace {
+
+constexpr std::string_view gestureSettingsKey = "gestureSettings";
+constexpr std::string_view palmSettingsKey = "palmSettings";
+
+double secondsSince1970() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// An id names one folder directly inside profiles/. An empty or hand-edited id such as "", "." or "../x"
+// would make a copy, move or removal reach the profiles folder itself or something outside it.
+bool isPlainComponent(std::string_view id) {
+    return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos &&
+           id.find('\0') == std::string_view::npos;
+}
+
+// Nothing may sit where a folder is moved or copied to: a rename over an empty folder would succeed and a
+// copy into an existing one would merge.
+bool isFree(const fs::path& destination) {
+    std::error_code error;
+    return !fs::exists(fs::symlink_status(destination, error));
+}
+
+bool moveFolder(const fs::path& from, const fs::path& to) {
+    if (!isFree(to)) {
+        return false;
+    }
+    std::error_code error;
+    fs::rename(from, to, error);
+    return !error;
+}
+
+bool copyFolder(const fs::path& from, const fs::path& to) {
+    if (!isFree(to)) {
+        return false;
+    }
+    std::error_code error;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error) {
+        // A half-made copy that holds a profile.json would turn up as a profile at the next reconciliation.
+        std::error_code ignored;
+        fs::remove_all(to, ignored);
+        return false;
+    }
+    return true;
+}
+
+// Regular files below folder, as (path relative to it with "/" between names, file). Names starting with
+// "." are left out with everything below them; symbolic links are not followed, so the hash covers only
+// what lies inside the folder.
+void collectFiles(const fs::path& folder, const std::string& prefix,
+                  std::vector<std::pair<std::string, fs::path>>& files) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with('.')) {
+            continue;
+        }
+        std::error_code statusError;
+        const auto status = it->symlink_status(statusError);
+        if (statusError) {
+            continue;
+        }
+        if (fs::is_directory(status)) {
+            collectFiles(it->path(), prefix + name + "/", files);
+        } else if (fs::is_regular_file(status)) {
+            files.emplace_back(prefix + name, it->path());
+        }
+    }
+}
+
+template <class Settings> Settings decodeSettings(const std::optional<std::string>& text) {
+    if (!text) {
+        return {};
+    }
+    const auto json = parseJson(*text);
+    if (!json) {
+        return {};
+    }
+    auto settings = Settings::fromJson(*json, JsonPath());
+    return settings ? *settings : Settings{};
+}
+
+// Decoding the profile files is most of the cost of a configuration load, and each is independent of the
+// others, so they are decoded side by side on a few worker threads that share nothing and are joined before
+// this returns.
+std::vector<std::optional<Profile>> readProfiles(const std::vector<fs::path>& dirs) {
+    std::vector<std::optional<Profile>> profiles(dirs.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < dirs.size(); i = next++) {
+            profiles[i] = ProfileStore::readProfile(dirs[i]);
+        }
+    };
+    const std::size_t workers =
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), dirs.size());
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 1; i < workers; ++i) {
+            threads.emplace_back(work);
+        }
+        work();
+    }
+    return profiles;
+}
+
+struct ListingRow {
+    std::string id;
+    std::int64_t position = 0;
+    bool enabled = true;
+};
+
+std::optional<ListingRow> readListingRow(const SQLiteDB::Row& row) {
+    if (row.isNull(0)) {
+        return std::nullopt;
+    }
+    return ListingRow{row.text(0), row.integer(1), row.integer(2) != 0};
+}
+
+} // namespace
+
+ProfileStore::ProfileStore(fs::path baseDir, SystemLog& systemLog, EventLog& eventLog)
+    : baseDir_(std::move(baseDir))
+    , systemLog_(systemLog)
+    , eventLog_(eventLog) {}
+
+ProfileStore& ProfileStore::shared() {
+    return SharedInstance<ProfileStore>::get();
+}
+
+void ProfileStore::setShared(ProfileStore& store) {
+    SharedInstance<ProfileStore>::set(store);
+}
+
+std::optional<Profile> ProfileStore::readProfile(const fs::path& dir) {
+    const auto text = readFile(dir / "profile.json");
+    if (!text) {
+        return std::nullopt;
+    }
+    auto profile = Profile::fromText(*text);
+    if (!profile) {
+        return std::nullopt;
+    }
+    return std::move(*profile);
+}
+
+bool ProfileStore::writeProfile(const std::string& id, const Profile& profile) const {
+    return writeFileAtomically(profileDir(id) / "profile.json", profile.toText()).has_value();
+}
+
+void ProfileStore::bootstrap() {
+    std::error_code ignored;
+    fs::create_directories(profilesDir(), ignored);
+    ensureDefaultProfile();
+    openDBIfNeeded();
+    reconcile();
+}
+
+void ProfileStore::ensureDefaultProfile() {
+    // A profiles folder that cannot be listed is not an empty library; reconcile() says so in the log.
+    const auto folders = scanFolders();
+    if (!folders || !folders->empty()) {
+        return;
+    }
+    std::error_code ignored;
+    fs::create_directories(profileDir("default"), ignored);
+    Profile profile = Profile::default_();
+    profile.name = "Default";
+    writeProfile("default", profile);
+}
+
+SQLiteDB* ProfileStore::openDBIfNeeded() {
+    if (db_) {
+        return db_.get();
+    }
+    db_ = SQLiteDB::open(baseDir_ / "profiles.db", systemLog_);
+    if (db_) {
+        db_->run(Sql::createProfiles);
+        db_->run(Sql::createSettings);
+    }
+    return db_.get();
+}
+
+tl::expected<std::vector<std::string>, std::string> ProfileStore::scanFolders() const {
+    const fs::path folder = profilesDir();
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error == std::errc::no_such_file_or_directory) {
+        return std::vector<std::string>{};
+    }
+    std::vector<std::string> ids;
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code entryError;
+        if (!fs::is_directory(it->symlink_status(entryError)) || entryError) {
+            continue;
+        }
+        if (fs::exists(it->path() / "profile.json", entryError)) {
+            ids.push_back(it->path().filename().string());
+        }
+    }
+    if (error) {
+        return tl::unexpected(fileFailure("cannot list", folder, error.message()));
+    }
+    return ids;
+}
+
+void ProfileStore::reconcile() {
+    SQLiteDB* db = openDBIfNeeded();
+    if (db == nullptr) {
+        return;
+    }
+    cachedIndex_.reset();
+    const auto folders = scanFolders();
+    if (!folders) {
+        // Rows are only dropped for folders known to be gone, never because the folder could not be read.
+        eventLog_.append("Profiles: " + folders.error() + "; the profile index is left as it is");
+        return;
+    }
+    const std::set<std::string> onDisk(folders->begin(), folders->end());
+    const auto rows = db->query(Sql::selectIds, {}, SQLiteDB::text);
+    const std::set<std::string> indexed(rows.begin(), rows.end());
+    for (const auto& id : rows) {
+        if (!onDisk.contains(id)) {
+            db->run(Sql::deleteProfile, {id});
+        }
+    }
+    const auto highest = db->query(Sql::selectMaxPosition, {}, SQLiteDB::integer);
+    std::int64_t next = highest.empty() ? 0 : highest.front() + 1;
+    // The set is in byte order, which for UTF-8 is the order of code points.
+    for (const auto& id : onDisk) {
+        if (!indexed.contains(id)) {
+            db->run(Sql::insertProfile, {id, next++, secondsSince1970()});
+        }
+    }
+    renumber();
+    for (const auto& id : db->query(Sql::selectIdsWithoutHash, {}, SQLiteDB::text)) {
+        refreshContentHash(id);
+    }
+}
+
+void ProfileStore::renumber() {
+    if (!db_) {
+        return;
+    }
+    const auto ids = db_->query(Sql::selectIdsInOrder, {}, SQLiteDB::text);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        db_->run(Sql::updatePosition, {static_cast<std::int64_t>(k), ids[k]});
+    }
+}
+
+std::vector<ProfileStore::LoadedProfile> ProfileStore::load() {
+    SQLiteDB* db = openDBIfNeeded();
+    if (db == nullptr) {
+        return {};
+    }
+    std::vector<LoadedProfile> profiles;
+    std::vector<fs::path> dirs;
+    for (const auto& row : db->query(Sql::selectListing, {}, readListingRow)) {
+        if (row) {
+            profiles.push_back(
+                {{row->id, row->id, row->enabled, row->position, profileDir(row->id)}, std::nullopt});
+            dirs.push_back(profiles.back().info.dir);
+        }
+    }
+    auto decoded = readProfiles(dirs);
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        auto& loaded = profiles[i];
+        loaded.profile = std::move(decoded[i]);
+        if (loaded.profile && loaded.profile->name) {
+            loaded.info.name = *loaded.profile->name;
+        }
+    }
+    return profiles;
+}
+
+std::vector<ProfileInfo> ProfileStore::list() {
+    std::vector<ProfileInfo> profiles;
+    for (auto& loaded : load()) {
+        profiles.push_back(std::move(loaded.info));
+    }
+    return profiles;
+}
+
+std::optional<ProfileInfo> ProfileStore::info(std::string_view id) {
+    for (auto& profile : list()) {
+        if (profile.id == id) {
+            return std::move(profile);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ProfileStore::defaultEditingProfileID() {
+    const auto profiles = list();
+    if (profiles.empty()) {
+        return std::nullopt;
+    }
+    const auto enabled =
+        std::find_if(profiles.begin(), profiles.end(), [](const auto& p) { return p.enabled; });
+    return enabled != profiles.end() ? enabled->id : profiles.front().id;
+}
+
+std::string ProfileStore::uniqueSlug(std::string_view name,
+                                     const std::optional<std::string>& excluding) const {
+    std::set<std::string> taken;
+    if (const auto folders = scanFolders()) {
+        taken.insert(folders->begin(), folders->end());
+    }
+    if (excluding) {
+        taken.erase(*excluding);
+    }
+    return fw::uniqueSlug(name, taken);
+}
+
+void ProfileStore::setEnabled(bool enabled, const std::string& id) {
+    if (db_) {
+        db_->run(Sql::updateEnabled, {std::int64_t{enabled ? 1 : 0}, id});
+    }
+    cachedIndex_.reset();
+}
+
+void ProfileStore::move(const std::string& id, bool up) {
+    const auto profiles = list();
+    const auto it = std::find_if(profiles.begin(), profiles.end(), [&](const auto& p) { return p.id == id; });
+    if (it == profiles.end() || (up && it == profiles.begin()) || (!up && std::next(it) == profiles.end())) {
+        return;
+    }
+    const auto& neighbour = up ? *std::prev(it) : *std::next(it);
+    if (db_) {
+        db_->run(Sql::updatePosition, {neighbour.position, it->id});
+        db_->run(Sql::updatePosition, {it->position, neighbour.id});
+    }
+    cachedIndex_.reset();
+}
+
+std::string ProfileStore::rename(const std::string& id, const std::string& newName) {
+    if (!isPlainComponent(id)) {
+        return id;
+    }
+    auto profile = readProfile(profileDir(id));
+    if (!profile) {
+        return id;
+    }
+    profile->name = newName;
+    writeProfile(id, *profile);
+    std::string inEffect = id;
+    const std::string newID = uniqueSlug(newName, id);
+    if (newID != id && moveFolder(profileDir(id), profileDir(newID))) {
+        inEffect = newID;
+        if (db_) {
+            // A stale row under the new id belongs to a folder that is gone.
+            db_->run(Sql::deleteProfile, {newID});
+            db_->run(Sql::updateId, {newID, id});
+        }
+    }
+    refreshContentHash(inEffect);
+    cachedIndex_.reset();
+    return inEffect;
+}
+
+std::optional<std::string> ProfileStore::create(const std::string& name) {
+    const std::string id = uniqueSlug(name, std::nullopt);
+    std::error_code ignored;
+    fs::create_directories(profileDir(id), ignored);
+    Profile profile;
+    profile.name = name;
+    if (!writeProfile(id, profile)) {
+        return std::nullopt;
+    }
+    reconcile();
+    return id;
+}
+
+std::optional<std::string> ProfileStore::duplicate(const std::string& id) {
+    const auto source = info(id);
+    if (!source || !isPlainComponent(id)) {
+        return std::nullopt;
+    }
+    const std::string copyName = source->name + " copy";
+    const std::string copyID = uniqueSlug(copyName, std::nullopt);
+    if (!copyFolder(source->dir, profileDir(copyID))) {
+        return std::nullopt;
+    }
+    if (auto copy = readProfile(profileDir(copyID))) {
+        copy->name = copyName;
+        writeProfile(copyID, *copy);
+    }
+    reconcile();
+    return copyID;
+}
+
+void ProfileStore::deleteProfile(const std::string& id) {
+    const auto profiles = list();
+    if (profiles.size() < 2) {
+        eventLog_.append("Profiles: refusing to delete the last remaining profile");
+        return;
+    }
+    const bool listed =
+        std::any_of(profiles.begin(), profiles.end(), [&](const auto& p) { return p.id == id; });
+    if (!listed || !isPlainComponent(id)) {
+        eventLog_.append("Profiles: refusing to delete '" + id +
+                         "': it is not a profile folder of the library");
+        return;
+    }
+    std::error_code ignored;
+    fs::remove_all(profileDir(id), ignored);
+    reconcile();
+}
+
+std::optional<std::string> ProfileStore::readSetting(std::string_view key) {
+    SQLiteDB* db = openDBIfNeeded();
+    if (db == nullptr) {
+        return std::nullopt;
+    }
+    const auto rows = db->query(Sql::selectSetting, {std::string(key)}, SQLiteDB::optionalText);
+    return rows.empty() ? std::nullopt : rows.front();
+}
+
+void ProfileStore::saveSetting(std::string_view key, const Json& value) {
+    SQLiteDB* db = openDBIfNeeded();
+    if (db == nullptr) {
+        return;
+    }
+    db->run(Sql::upsertSetting, {std::string(key), writeCompactJson(value)});
+}
+
+GestureSettings ProfileStore::gestureSettings() {
+    return decodeSettings<GestureSettings>(readSetting(gestureSettingsKey));
+}
+
+PalmSettings ProfileStore::palmSettings() {
+    return decodeSettings<PalmSettings>(readSetting(palmSettingsKey));
+}
+
+void ProfileStore::saveGestureSettings(const GestureSettings& settings) {
+    saveSetting(gestureSettingsKey, settings.toJson());
+}
+
+void ProfileStore::savePalmSettings(const PalmSettings& settings) {
+    saveSetting(palmSettingsKey, settings.toJson());
+}
+
+std::optional<std::string> ProfileStore::contentHash(const fs::path& folder) {
+    std::vector<std::pair<std::string, fs::path>> files;
+    collectFiles(folder, "", files);
+    std::sort(files.begin(), files.end());
+    Sha256 hash;
+    for (const auto& [relativePath, file] : files) {
+        const auto bytes = readFile(file);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        hash.update(relativePath).update(std::string_view("\0", 1)).update(*bytes);
+    }
+    return hash.hexDigest();
+}
+
+void ProfileStore::refreshContentHash(const std::string& id) {
+    if (!db_ || !isPlainComponent(id)) {
+        return;
+    }
+    if (const auto hash = contentHash(profileDir(id))) {
+        db_->run(Sql::updateHash, {*hash, id});
+    }
+}
+
+std::optional<std::string> ProfileStore::profileIDWithContentHash(const std::string& hash) {
+    if (!db_) {
+        return std::nullopt;
+    }
+    for (const auto& id : db_->query(Sql::selectIdByHash, {hash}, SQLiteDB::optionalText)) {
+        if (id) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const ProfileStore::TriggerIndex> ProfileStore::triggerIndex() {
+    return cachedIndex_ ? cachedIndex_ : triggerIndex(load());
+}
+
+std::shared_ptr<const ProfileStore::TriggerIndex>
+ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
+    if (cachedIndex_) {
+        return cachedIndex_;
+    }
+    auto index = std::make_shared<TriggerIndex>();
+    for (const auto& [info, profile] : loaded) {
+        if (!info.enabled || !profile) {
+            continue;
+        }
+        for (const auto& binding : profile->bindings) {
+            if (binding.isEnabled()) {
+                (*index)[resolvedIdentity(binding.trigger, info.dir)].push_back(
+                    {info.id, info.name, info.position});
+            }
+        }
+    }
+    for (auto& [key, entries] : *index) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const IndexEntry& a, const IndexEntry& b) { return a.position < b.position; });
+    }
+    cachedIndex_ = std::move(index);
+    return cachedIndex_;
+}
+
+std::string ProfileStore::resolvedIdentity(const TriggerSpec& trigger, const fs::path& profileDir) {
+    const auto* sequence = std::get_if<KeySequenceTrigger>(&trigger.kind);
+    if (sequence == nullptr) {
+        return trigger.identityKey();
+    }
+    // No tilde expansion: "~/x" is a name inside the profile folder, as everywhere else.
+    const fs::path file =
+        sequence->file.starts_with('/') ? fs::path(sequence->file) : profileDir / sequence->file;
+    const auto text = readFile(file);
+    if (!text) {
+        return trigger.identityKey();
+    }
+    const auto definition = KeySequenceDefinition::fromText(*text);
+    if (!definition) {
+        return trigger.identityKey();
+    }
+    std::string key = "seq-content/" + sequenceContentKey(*definition);
+    if (sequence->sourceDevice) {
+        key += "@" + sequence->sourceDevice->matchKey();
+    }
+    return key;
+}
+
+std::string ProfileStore::sequenceContentKey(const KeySequenceDefinition& definition) {
+    std::string text;
+    for (const auto& keystroke : definition.keystrokes) {
+        if (!text.empty()) {
+            text += ',';
+        }
+        std::vector<std::string_view> names;
+        for (const auto modifier : keystroke.modifiers.value_or(std::vector<ModifierName>{})) {
+            names.push_back(toString(modifier));
+        }
+        std::sort(names.begin(), names.end());
+        text += std::to_string(keystroke.keyCode) + ":";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            text += (i == 0 ? "" : "+");
+            text += names[i];
+        }
+    }
+    return sha256Hex(text);
+}
+
+} // namespace fw

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "profiles/GestureSettings.h"
+#include "profiles/KeySequenceDefinition.h"
+#include "profiles/PalmSettings.h"
+#include "profiles/Profile.h"
+#include "profiles/ProfileInfo.h"
+#include "profiles/SQLiteDB.h"
+#include "profiles/TriggerSpec.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+#include <vector>
+
+namespace fw {
+
+class EventLog;
+class SystemLog;
+
+// The profile library: one folder per profile under baseDir/profiles/ (the folder's name is the profile's
+// id, its profile.json the content) and an SQLite index, baseDir/profiles.db, with each profile's priority,
+// enabled flag and content hash, and the global tuning. The folders decide which profiles exist; the index
+// is kept in step with them. Failures are logged and the operation goes on with what it has.
+// Main thread only; no lock.
+class ProfileStore {
+public:
+    // One binding of one profile that uses a trigger identity.
+    struct IndexEntry {
+        std::string profileID;
+        std::string profileName; // as listed
+        std::int64_t position = 0;
+        bool operator==(const IndexEntry&) const = default;
+    };
+    // Trigger identity key to every enabled binding of every enabled profile using it, in priority order.
+    using TriggerIndex = std::map<std::string, std::vector<IndexEntry>>;
+    // A listed profile with its decoded profile.json, absent when that cannot be read or decoded.
+    struct LoadedProfile {
+        ProfileInfo info;
+        std::optional<Profile> profile;
+    };
+
+    // Touches neither the disk nor the index: both are reached lazily by the operations.
+    ProfileStore(std::filesystem::path baseDir, SystemLog& systemLog, EventLog& eventLog);
+    ProfileStore(const ProfileStore&) = delete;
+    ProfileStore& operator=(const ProfileStore&) = delete;
+
+    // The process's library, installed once by the composition root before anything uses it.
+    static ProfileStore& shared();
+    static void setShared(ProfileStore& store);
+
+    const std::filesystem::path& baseDir() const { return baseDir_; }
+    // The activity log the store and the merge write to.
+    EventLog& eventLog() const { return eventLog_; }
+    std::filesystem::path profilesDir() const { return baseDir_ / "profiles"; }
+    std::filesystem::path profileDir(std::string_view id) const { return profilesDir() / id; }
+
+    // The profile.json in a profile folder, JSON5 accepted; absent when it cannot be read or decoded.
+    static std::optional<Profile> readProfile(const std::filesystem::path& dir);
+
+    // The profiles folder, the built-in profile when no profile exists, the index, reconciled.
+    void bootstrap();
+    // Rows for new folders (enabled, at the end, in id order), none for vanished ones, positions 0, 1, 2, ...
+    void reconcile();
+    // Every indexed profile by ascending position, each profile.json read afresh.
+    std::vector<ProfileInfo> list();
+    // The same listing with the profiles as read for it, for callers that go on to use their bindings.
+    std::vector<LoadedProfile> load();
+    std::optional<ProfileInfo> info(std::string_view id);
+    // The first enabled profile, else the first profile.
+    std::optional<std::string> defaultEditingProfileID();
+    // A new profile id from a name: its slug, with a counter while a profile folder has it. The folder of
+    // `excluding` does not count as taken.
+    std::string uniqueSlug(std::string_view name, const std::optional<std::string>& excluding) const;
+
+    void setEnabled(bool enabled, const std::string& id);
+    // Swaps priority with the neighbour above (up) or below.
+    void move(const std::string& id, bool up);
+    // Writes the new name, and moves the folder when the name's slug gives a new id. Returns the id in
+    // effect.
+    std::string rename(const std::string& id, const std::string& newName);
+    // A new empty profile at the end; absent when its file cannot be written.
+    std::optional<std::string> create(const std::string& name);
+    // A copy of the profile named "<name> copy" at the end, enabled; absent on failure.
+    std::optional<std::string> duplicate(const std::string& id);
+    // Removes the profile's folder unless it is the last profile or the id is not a listed profile folder.
+    void deleteProfile(const std::string& id);
+
+    // The global tuning, stored in the index. Every member is absent when nothing usable is stored.
+    GestureSettings gestureSettings();
+    PalmSettings palmSettings();
+    void saveGestureSettings(const GestureSettings& settings);
+    void savePalmSettings(const PalmSettings& settings);
+
+    // SHA-256 over the folder's regular files (names starting with "." and symbolic links left out), each
+    // fed as its relative path, one 0 byte and its bytes, in order of relative path. Absent when a file
+    // cannot be read.
+    static std::optional<std::string> contentHash(const std::filesystem::path& folder);
+    // Stores the hash of the profile's folder in its row, when the index is open.
+    void refreshContentHash(const std::string& id);
+    // The profile whose stored hash this is; absent also when the index has not been opened.
+    std::optional<std::string> profileIDWithContentHash(const std::string& hash);
+
+    // Built on first use and kept until an operation that changes order, enabling or folders clears it.
+    std::shared_ptr<const TriggerIndex> triggerIndex();
+    // The same, built from a load() just made when nothing is cached, so that no file is read twice.
+    std::shared_ptr<const TriggerIndex> triggerIndex(const std::vector<LoadedProfile>& loaded);
+    // For writers outside the store (the editor's save, the profile manager) after they change a profile.
+    void clearTriggerIndex() { cachedIndex_.reset(); }
+
+    // The identity of a trigger in the profile whose folder is given: a key sequence by the keystrokes of
+    // its file ("seq-content/" + sequenceContentKey, "@" + the source device's match key), every other
+    // trigger, and a sequence whose file cannot be used, by TriggerSpec::identityKey.
+    static std::string resolvedIdentity(const TriggerSpec& trigger, const std::filesystem::path& profileDir);
+    // SHA-256 of "keyCode:mod+mod,keyCode:..." with each keystroke's modifier names sorted.
+    static std::string sequenceContentKey(const KeySequenceDefinition& definition);
+
+private:
+    SQLiteDB* openDBIfNeeded();
+    void ensureDefaultProfile();
+    // The names of the profile folders in listing order (none when the profiles folder is missing), or why
+    // the profiles folder could not be listed.
+    tl::expected<std::vector<std::string>, std::string> scanFolders() const;
+    void renumber();
+    bool writeProfile(const std::string& id, const Profile& profile) const;
+    std::optional<std::string> readSetting(std::string_view key);
+    void saveSetting(std::string_view key, const Json& value);
+    bool isDeletable(const std::string& id, const std::vector<ProfileInfo>& profiles) const;
+
+    std::filesystem::path baseDir_;
+    SystemLog& systemLog_;
+    EventLog& eventLog_;
+    std::unique_ptr<SQLiteDB> db_;
+    std::shared_ptr<const TriggerIndex> cachedIndex_;
+};
+
+} // namespace fw

@@ -1,0 +1,119 @@
+#include "profiles/SQLiteDB.h"
+
+#include <sqlite3.h>
+
+namespace fw {
+namespace {
+
+std::string errorMessage(sqlite3* handle) {
+    if (handle == nullptr) {
+        return "unknown";
+    }
+    const char* message = sqlite3_errmsg(handle);
+    return message != nullptr ? message : "unknown";
+}
+
+void bind(sqlite3_stmt* statement, int index, const SQLiteDB::Value& value) {
+    struct Binder {
+        sqlite3_stmt* statement;
+        int index;
+        void operator()(std::int64_t v) const { sqlite3_bind_int64(statement, index, v); }
+        void operator()(double v) const { sqlite3_bind_double(statement, index, v); }
+        void operator()(const std::string& v) const {
+            // SQLite copies the text before the call returns, so the value list may go at once.
+            sqlite3_bind_text(statement, index, v.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        void operator()(SQLiteDB::Null) const { sqlite3_bind_null(statement, index); }
+    };
+    std::visit(Binder{statement, index}, value);
+}
+
+} // namespace
+
+bool SQLiteDB::Row::isNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::string SQLiteDB::Row::text(int column) const {
+    const auto* bytes = sqlite3_column_text(statement_, column);
+    if (bytes == nullptr) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(bytes),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+std::int64_t SQLiteDB::Row::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::optional<std::string> SQLiteDB::optionalText(const Row& row) {
+    if (row.isNull(0)) {
+        return std::nullopt;
+    }
+    return row.text(0);
+}
+
+void SQLiteDB::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+std::unique_ptr<SQLiteDB> SQLiteDB::open(const std::filesystem::path& path, SystemLog& log) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open(path.c_str(), &handle) != SQLITE_OK) {
+        log.write("SQLiteDB: cannot open " + path.string() + ": " + errorMessage(handle));
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    return std::unique_ptr<SQLiteDB>(new SQLiteDB(handle, log));
+}
+
+SQLiteDB::~SQLiteDB() {
+    sqlite3_close(handle_);
+}
+
+SQLiteDB::Statement SQLiteDB::prepare(std::string_view sql, const std::vector<Value>& values) {
+    const std::string text(sql);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle_, text.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        logFailure("prepare failed for ", sql);
+        return nullptr;
+    }
+    Statement statement(raw);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        bind(statement.get(), static_cast<int>(i + 1), values[i]);
+    }
+    return statement;
+}
+
+bool SQLiteDB::run(std::string_view sql, const std::vector<Value>& values) {
+    const auto statement = prepare(sql, values);
+    if (!statement) {
+        return false;
+    }
+    const int result = sqlite3_step(statement.get());
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        logFailure("step failed for ", sql);
+        return false;
+    }
+    return true;
+}
+
+void SQLiteDB::forEachRow(std::string_view sql, const std::vector<Value>& values,
+                          const std::function<void(const Row&)>& onRow) {
+    const auto statement = prepare(sql, values);
+    if (!statement) {
+        return;
+    }
+    const Row row(statement.get());
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        onRow(row);
+    }
+}
+
+void SQLiteDB::logFailure(std::string_view what, std::string_view subject) const {
+    log_.write("SQLiteDB: " + std::string(what) + std::string(subject) + ": " + errorMessage(handle_));
+}
+
+} // namespace fw

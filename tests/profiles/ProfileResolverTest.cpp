@@ -1,0 +1,159 @@
+#include "profiles/ProfileResolver.h"
+
+#include "base/Sha256.h"
+#include "profiles/ProfileLibrary.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using namespace ProfileJson;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Entry = ProfileStore::IndexEntry;
+
+const Json twoRows = {{"rowDividers", {0.5}}, {"columnDividers", Json::array()}};
+
+GridSpec grid(const Json& j) {
+    return GridSpec::fromJson(j, JsonPath()).value();
+}
+
+class ProfileResolverTest : public ::testing::Test, protected ProfileLibrary {
+protected:
+    ProfileResolver::Resolution resolve() {
+        store.bootstrap();
+        return ProfileResolver::resolve(store);
+    }
+
+    // Where each resolved binding came from and what it does.
+    static std::vector<std::string> origins(const ProfileResolver::Resolution& resolution) {
+        std::vector<std::string> out;
+        for (const auto& item : resolution.resolved) {
+            out.push_back(item.profileID + " " + item.profileName + " " + item.binding.action.displayName());
+        }
+        return out;
+    }
+};
+
+TEST_F(ProfileResolverTest, TheHigherProfileWinsAndTheCollisionIsReported) {
+    put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}));
+    put("b", profile("B", {binding(swipe(3, "up"), action("center")),
+                           binding(swipe(3, "down"), action("center"))}));
+    const auto resolution = resolve();
+
+    EXPECT_THAT(origins(resolution), ElementsAre("a A maximize window", "b B center window"));
+    EXPECT_EQ(resolution.conflicts,
+              (std::map<std::string, std::vector<Entry>>{
+                  {"gesture/trackpad/3/up", {Entry{"a", "A", 0}, Entry{"b", "B", 1}}}}));
+    ASSERT_EQ(resolution.bindings().size(), 2u);
+    EXPECT_EQ(resolution.bindings()[1], resolution.resolved[1].binding);
+}
+
+TEST_F(ProfileResolverTest, ADisabledBindingShadowsNothing) {
+    put("a", profile("A", {binding(swipe(3, "up"), action("maximize"), false)}));
+    put("b", profile("B", {binding(swipe(3, "up"), action("center"))}));
+    const auto resolution = resolve();
+    EXPECT_THAT(origins(resolution), ElementsAre("b B center window"));
+    EXPECT_THAT(resolution.conflicts, IsEmpty());
+}
+
+TEST_F(ProfileResolverTest, TheFirstOfTwoEqualTriggersInOneProfileWins) {
+    put("a",
+        profile("A", {binding(keyPress(4), action("maximize")), binding(keyPress(4), action("center"))}));
+    const auto resolution = resolve();
+    EXPECT_THAT(origins(resolution), ElementsAre("a A maximize window"));
+    EXPECT_EQ(resolution.conflicts.at("key/4//"), (std::vector{Entry{"a", "A", 0}, Entry{"a", "A", 0}}));
+}
+
+TEST_F(ProfileResolverTest, KeySequencesWithTheSameKeystrokesCollideWhateverTheirFiles) {
+    put("a", profile("A", {binding(keySequence("sequences/mine.json"), action("maximize"))}));
+    putInProfile("a", "sequences/mine.json", sequence("mine", 0.3, {{1, {"command"}}, {2, {}}}));
+    put("b", profile("B", {binding(keySequence("sequences/theirs.json"), action("center"))}));
+    putInProfile("b", "sequences/theirs.json", sequence("theirs", 0.8, {{1, {"command"}}, {2, {}}}));
+    const auto resolution = resolve();
+
+    EXPECT_THAT(origins(resolution), ElementsAre("a A maximize window"));
+    const auto& trigger = std::get<KeySequenceTrigger>(resolution.resolved[0].binding.trigger.kind);
+    EXPECT_EQ(trigger.file, (dir("a") / "sequences/mine.json").string());
+    EXPECT_EQ(resolution.conflicts.size(), 1u);
+    EXPECT_TRUE(resolution.conflicts.contains("seq-content/" + sha256Hex("1:command,2:")));
+}
+
+// An unreadable profile costs only its own bindings: the others merge and the grid comes from the next one.
+TEST_F(ProfileResolverTest, AProfileThatCannotBeLoadedIsSkippedWithALogLine) {
+    put("a", "{ \"bindings\": [ { \"trigger\": { \"type\": \"swipe\" } } ] }");
+    put("b", profile("B", {binding(swipe(3, "up"), action("center"))}, twoRows));
+    put("c", profile("C", {binding(swipe(3, "down"), action("maximize"))}));
+    const auto resolution = resolve();
+
+    EXPECT_THAT(origins(resolution), ElementsAre("b B center window", "c C maximize window"));
+    EXPECT_EQ(resolution.grid, grid(twoRows));
+    EXPECT_THAT(activity(), ElementsAre("Profiles: cannot load 'a' — skipped"));
+}
+
+TEST_F(ProfileResolverTest, TheGridIsThatOfTheFirstEnabledProfileThatLoads) {
+    struct Case {
+        const char* name;
+        bool firstEnabled;
+        bool firstHasGrid;
+        bool secondHasGrid;
+        bool expectTwoRows;
+    };
+    const Case cases[] = {
+        {"disabled first with a grid, second without", false, true, false, false},
+        {"first without a grid, second with one", true, false, true, false},
+        {"first with a grid", true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileLibrary library;
+        library.put("a", profile("A", {}, c.firstHasGrid ? std::optional(twoRows) : std::nullopt));
+        library.put("b", profile("B", {}, c.secondHasGrid ? std::optional(twoRows) : std::nullopt));
+        library.store.bootstrap();
+        library.store.setEnabled(c.firstEnabled, "a");
+        EXPECT_EQ(ProfileResolver::resolve(library.store).grid,
+                  c.expectTwoRows ? grid(twoRows) : GridSpec::default_());
+    }
+}
+
+TEST_F(ProfileResolverTest, AnAllDisabledLibraryResolvesToNothing) {
+    put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}, twoRows));
+    store.bootstrap();
+    store.setEnabled(false, "a");
+    const auto resolution = ProfileResolver::resolve(store);
+    EXPECT_THAT(resolution.resolved, IsEmpty());
+    EXPECT_THAT(resolution.conflicts, IsEmpty());
+    EXPECT_EQ(resolution.grid, GridSpec::default_());
+    EXPECT_THAT(activity(), IsEmpty());
+}
+
+TEST(ProfileResolverPaths, RelativeSequenceAndScriptFilesAreMadeAbsolute) {
+    struct Case {
+        Json binding;
+        Json expected;
+    };
+    const Json open = {{"type", "openFile"}, {"path", "docs/a.txt"}};
+    const Case cases[] = {
+        {binding(keySequence("sequences/copy.json"), action("maximize")),
+         binding(keySequence("/p/work/sequences/copy.json"), action("maximize"))},
+        {binding(keyPress(1), {{"type", "shellFile"}, {"file", "scripts/x.sh"}, {"args", "a b"}}),
+         binding(keyPress(1), {{"type", "shellFile"}, {"file", "/p/work/scripts/x.sh"}, {"args", "a b"}})},
+        {binding(keyPress(1), {{"type", "appleScriptFile"}, {"file", "s.scpt"}}),
+         binding(keyPress(1), {{"type", "appleScriptFile"}, {"file", "/p/work/s.scpt"}})},
+        {binding(keyPress(1), {{"type", "shellFile"}, {"file", "/opt/x.sh"}}),
+         binding(keyPress(1), {{"type", "shellFile"}, {"file", "/opt/x.sh"}})},
+        {binding(keySequence("~/s.json"), action("maximize")),
+         binding(keySequence("~/s.json"), action("maximize"))},
+        {binding(keyPress(1), open), binding(keyPress(1), open)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.binding.dump());
+        const auto in = ProfileBinding::fromJson(c.binding, JsonPath()).value();
+        EXPECT_EQ(ProfileResolver::absolutized(in, "/p/work").toJson(), c.expected);
+    }
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,439 @@
+#include "base/FileIo.h"
+#include "base/Sha256.h"
+#include "profiles/ProfileLibrary.h"
+
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ProfileJson;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using Row = ProfileLibrary::Row;
+
+class ProfileStoreTest : public ::testing::Test, protected ProfileLibrary {
+protected:
+    std::optional<std::string> hashOf(const std::string& id) { return ProfileStore::contentHash(dir(id)); }
+};
+
+TEST_F(ProfileStoreTest, BootstrapOfAnEmptyFolderWritesTheDefaultProfileAndItsRow) {
+    store.bootstrap();
+
+    const auto profile = ProfileStore::readProfile(dir("default"));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->name, "Default");
+    EXPECT_EQ(profile->bindings, Profile::default_().bindings);
+    EXPECT_EQ(profile->grid, Profile::default_().grid);
+    EXPECT_THAT(rows(), ElementsAre(Row{"default", 0, true, hashOf("default")}));
+    EXPECT_THAT(store.list(), ElementsAre(ProfileInfo{"default", "Default", true, 0, dir("default")}));
+    EXPECT_THAT(systemLog.lines(), IsEmpty());
+}
+
+TEST_F(ProfileStoreTest, BootstrapOfALibraryWithProfilesWritesNoDefault) {
+    put("work", profile("Work"));
+    store.bootstrap();
+    EXPECT_FALSE(fs::exists(dir("default")));
+    EXPECT_THAT(ids(), ElementsAre("work"));
+}
+
+TEST_F(ProfileStoreTest, ReconcileAddsNewFoldersAtTheEndInIdOrderAndDropsVanishedOnes) {
+    put("work", profile("Work"));
+    store.bootstrap();
+    store.setEnabled(false, "work");
+    put("b", profile(std::nullopt));
+    put("a", profile(std::nullopt));
+    put(".hidden", profile(std::nullopt));
+    fs::create_directories(dir("no-file"));
+    folder.put("config/profiles/plain-file", "{}");
+    store.reconcile();
+    EXPECT_THAT(rows(),
+                ElementsAre(Row{"work", 0, false, hashOf("work")}, Row{".hidden", 1, true, hashOf(".hidden")},
+                            Row{"a", 2, true, hashOf("a")}, Row{"b", 3, true, hashOf("b")}));
+
+    fs::remove_all(dir(".hidden"));
+    fs::remove_all(dir("a"));
+    store.reconcile();
+    EXPECT_THAT(rows(), ElementsAre(Row{"work", 0, false, hashOf("work")}, Row{"b", 1, true, hashOf("b")}));
+}
+
+TEST_F(ProfileStoreTest, AProfilesFolderThatCannotBeListedLeavesTheIndexAlone) {
+    put("work", profile("Work"));
+    put("home", profile("Home"));
+    store.bootstrap();
+    const auto before = rows();
+    fs::remove_all(baseDir() / "profiles");
+    folder.put("config/profiles", "not a folder");
+
+    store.bootstrap();
+
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(fs::is_directory(baseDir() / "profiles"));
+    const std::string line = "Profiles: cannot list " + (baseDir() / "profiles").string() +
+                             ": Not a directory; the profile index is left as it is";
+    EXPECT_THAT(activity(), ElementsAre(line));
+}
+
+TEST_F(ProfileStoreTest, ListingShowsTheIdForAProfileThatDoesNotDecodeAndSkipsRowsWithoutId) {
+    put("broken", "{ \"name\": \"Broken\", \"bindings\": [ {\"trigger\": {\"type\": \"swipe\"}} ] }");
+    put("json5", "// edited by hand\n{ name: 'Five', bindings: [], }");
+    store.bootstrap();
+    sql("INSERT INTO profiles(id, position, enabled, added_at) VALUES(NULL, 7, 1, 0)");
+    const auto profiles = store.list();
+    ASSERT_EQ(profiles.size(), 2u);
+    EXPECT_EQ(profiles[0].name, "broken");
+    EXPECT_EQ(profiles[1].name, "Five");
+}
+
+TEST_F(ProfileStoreTest, UniqueSlugsAndTheirCounters) {
+    struct Case {
+        std::vector<std::string> folders;
+        std::string name;
+        std::optional<std::string> excluding;
+        std::string id;
+    };
+    const Case cases[] = {
+        {{}, "My Work!", std::nullopt, "my-work"},  {{}, " - -  - ", std::nullopt, "profile"},
+        {{}, "a--b", std::nullopt, "a-b"},          {{}, "Café Noir", std::nullopt, "café-noir"},
+        {{"work"}, "Work", std::nullopt, "work-2"}, {{"work", "work-2"}, "Work", std::nullopt, "work-3"},
+        {{"work-2"}, "Work", std::nullopt, "work"}, {{"work"}, "Work", "work", "work"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileLibrary library;
+        for (const auto& id : c.folders) {
+            library.put(id, profile(std::nullopt));
+        }
+        // A folder without profile.json is no profile and does not take the name.
+        fs::create_directories(library.dir("my-work"));
+        EXPECT_EQ(library.store.uniqueSlug(c.name, c.excluding), c.id);
+    }
+}
+
+TEST_F(ProfileStoreTest, RenamingKeepsTheIdWhenTheSlugIsTheSameAndMovesTheFolderOtherwise) {
+    put("first", profile("First"));
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    store.bootstrap();
+    store.setEnabled(false, "work");
+
+    EXPECT_EQ(store.rename("work", "Work!"), "work");
+    EXPECT_EQ(store.info("work")->name, "Work!");
+
+    sql("INSERT INTO profiles(id, position, enabled, added_at) VALUES('home', 9, 1, 0)");
+    EXPECT_EQ(store.rename("work", "Home"), "home");
+    EXPECT_FALSE(fs::exists(dir("work")));
+    EXPECT_EQ(ProfileStore::readProfile(dir("home"))->bindings.size(), 1u);
+    EXPECT_THAT(rows(),
+                ElementsAre(Row{"first", 0, true, hashOf("first")}, Row{"home", 1, false, hashOf("home")}));
+}
+
+TEST_F(ProfileStoreTest, RenamingRefusals) {
+    put("first", profile("First"));
+    put("broken", "{ not json");
+    put("work", profile("Work"));
+    fs::create_directories(dir("taken"));
+    store.bootstrap();
+    const auto before = rows();
+
+    EXPECT_EQ(store.rename("broken", "Fixed"), "broken");
+    EXPECT_EQ(readFile(dir("broken") / "profile.json").value(), "{ not json");
+    // The folder "taken" holds no profile, so the slug is free, but the move cannot go over it.
+    EXPECT_EQ(store.rename("work", "Taken"), "work");
+    EXPECT_EQ(store.info("work")->name, "Taken");
+    EXPECT_EQ(store.rename("..", "Escape"), "..");
+    EXPECT_TRUE(fs::exists(baseDir() / "profiles"));
+    EXPECT_EQ(rows().size(), before.size());
+}
+
+TEST_F(ProfileStoreTest, CreatingAddsAnEnabledEmptyProfileAtTheEnd) {
+    put("work", profile("Work"));
+    fs::create_directories(dir("home"));
+    folder.put("config/profiles/home/notes.txt", "kept");
+    store.bootstrap();
+    store.setEnabled(false, "work");
+
+    EXPECT_EQ(store.create("Home"), "home");
+    EXPECT_EQ(store.create("Home"), "home-2");
+    EXPECT_EQ(readFile(dir("home") / "notes.txt").value(), "kept");
+    const auto created = ProfileStore::readProfile(dir("home"));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(*created, (Profile{{}, "Home", std::nullopt}));
+    EXPECT_THAT(rows(),
+                ElementsAre(Row{"work", 0, false, hashOf("work")}, Row{"home", 1, true, hashOf("home")},
+                            Row{"home-2", 2, true, hashOf("home-2")}));
+}
+
+TEST_F(ProfileStoreTest, CreatingFailsWhenTheFileCannotBeWritten) {
+    put("work", profile("Work"));
+    folder.put("config/profiles/blocked", "a file where the folder would go");
+    store.bootstrap();
+    EXPECT_EQ(store.create("Blocked"), std::nullopt);
+    EXPECT_THAT(ids(), ElementsAre("work"));
+}
+
+TEST_F(ProfileStoreTest, DuplicatingCopiesTheFolderAsAnEnabledProfileAtTheEnd) {
+    put("work", profile("Work", {binding(keySequence("sequences/s.json"), action("lockScreen"))}));
+    putInProfile("work", "sequences/s.json", sequence("s", 0.3, {{1, {}}}));
+    put("zzz", profile("Last"));
+    store.bootstrap();
+    store.setEnabled(false, "work");
+
+    EXPECT_EQ(store.duplicate("work"), "work-copy");
+    EXPECT_EQ(store.duplicate("work"), "work-copy-2");
+    EXPECT_EQ(store.info("work-copy")->name, "Work copy");
+    EXPECT_EQ(readFile(dir("work-copy") / "sequences/s.json"), readFile(dir("work") / "sequences/s.json"));
+    EXPECT_THAT(rows(), ElementsAre(Row{"work", 0, false, hashOf("work")}, Row{"zzz", 1, true, hashOf("zzz")},
+                                    Row{"work-copy", 2, true, hashOf("work-copy")},
+                                    Row{"work-copy-2", 3, true, hashOf("work-copy-2")}));
+}
+
+TEST_F(ProfileStoreTest, DuplicatingFailsWhenTheDestinationExistsOrTheProfileIsUnknown) {
+    put("work", profile("Work"));
+    fs::create_directories(dir("work-copy"));
+    store.bootstrap();
+    EXPECT_EQ(store.duplicate("work"), std::nullopt);
+    EXPECT_EQ(store.duplicate("ghost"), std::nullopt);
+    EXPECT_THAT(ids(), ElementsAre("work"));
+    EXPECT_TRUE(fs::is_empty(dir("work-copy")));
+}
+
+TEST_F(ProfileStoreTest, DeletingRemovesTheFolderAndTheRowButNeverTheLastProfile) {
+    put("work", profile("Work"));
+    store.bootstrap();
+    store.deleteProfile("work");
+    EXPECT_TRUE(fs::exists(dir("work")));
+    EXPECT_THAT(activity(), ElementsAre("Profiles: refusing to delete the last remaining profile"));
+
+    put("home", profile("Home"));
+    store.reconcile();
+    store.deleteProfile("work");
+    EXPECT_FALSE(fs::exists(dir("work")));
+    EXPECT_THAT(rows(), ElementsAre(Row{"home", 0, true, hashOf("home")}));
+}
+
+// Only a listed profile folder is ever removed: an id that is empty, names the profiles folder, reaches
+// outside it or is not listed is refused, also when a hand-edited row carries it.
+TEST_F(ProfileStoreTest, DeletingRefusesIdsThatAreNotProfileFolders) {
+    put("work", profile("Work"));
+    put("home", profile("Home"));
+    folder.put("config/keep.txt", "outside");
+    folder.put("config/profiles/stray/keep.txt", "not listed");
+    store.bootstrap();
+    for (const char* id : {"", ".", "..", "../..", "work/.."}) {
+        sql(std::string("INSERT INTO profiles(id, position, enabled, added_at) VALUES('") + id +
+            "', 9, 1, 0)");
+    }
+
+    for (const std::string id : {"", ".", "..", "../..", "work/..", "stray", "ghost"}) {
+        SCOPED_TRACE(id);
+        store.deleteProfile(id);
+        EXPECT_EQ(activity().back(),
+                  "Profiles: refusing to delete '" + id + "': it is not a profile folder of the library");
+    }
+    EXPECT_TRUE(fs::exists(baseDir() / "keep.txt"));
+    EXPECT_TRUE(fs::exists(dir("stray") / "keep.txt"));
+    EXPECT_TRUE(fs::exists(dir("work")));
+    EXPECT_TRUE(fs::exists(dir("home")));
+}
+
+TEST_F(ProfileStoreTest, MovingSwapsWithTheNeighbourAndStopsAtTheEnds) {
+    put("a", profile(std::nullopt));
+    put("b", profile(std::nullopt));
+    put("c", profile(std::nullopt));
+    store.bootstrap();
+
+    store.move("c", true);
+    EXPECT_THAT(ids(), ElementsAre("a", "c", "b"));
+    store.move("a", false);
+    EXPECT_THAT(ids(), ElementsAre("c", "a", "b"));
+
+    const auto cached = store.triggerIndex();
+    store.move("c", true);
+    store.move("b", false);
+    store.move("ghost", true);
+    EXPECT_THAT(ids(), ElementsAre("c", "a", "b"));
+    EXPECT_EQ(store.triggerIndex(), cached);
+}
+
+TEST_F(ProfileStoreTest, DefaultEditingProfileIsTheFirstEnabledElseTheFirst) {
+    EXPECT_EQ(store.defaultEditingProfileID(), std::nullopt);
+    put("work", profile("Work"));
+    put("zhome", profile("Home"));
+    store.bootstrap();
+    store.setEnabled(false, "work");
+    EXPECT_EQ(store.defaultEditingProfileID(), "zhome");
+    store.setEnabled(false, "zhome");
+    EXPECT_EQ(store.defaultEditingProfileID(), "work");
+}
+
+TEST_F(ProfileStoreTest, WithoutAnIndexTheStoreListsNothingAndKeepsItsFiles) {
+    folder.put("config/profiles.db/blocker", "a folder where the database file would go");
+    put("work", profile("Work"));
+    store.bootstrap();
+    EXPECT_THAT(store.list(), IsEmpty());
+    EXPECT_EQ(store.gestureSettings(), GestureSettings{});
+    EXPECT_EQ(store.profileIDWithContentHash(*hashOf("work")), std::nullopt);
+    ASSERT_FALSE(systemLog.lines().empty());
+    EXPECT_EQ(systemLog.lines().front(), "SQLiteDB: cannot open " + (baseDir() / "profiles.db").string() +
+                                             ": unable to open database file");
+}
+
+TEST_F(ProfileStoreTest, TuningRoundTripsAsCompactSortedJson) {
+    store.bootstrap();
+    EXPECT_EQ(store.gestureSettings(), GestureSettings{});
+    EXPECT_EQ(store.palmSettings(), PalmSettings{});
+
+    GestureSettings gestures;
+    gestures.longTouchMs = 650;
+    store.saveGestureSettings(gestures);
+    EXPECT_EQ(store.gestureSettings(), gestures);
+
+    PalmSettings palm;
+    palm.enabled = false;
+    palm.maxSpan = 0.5;
+    store.savePalmSettings(palm);
+    store.savePalmSettings(palm);
+    EXPECT_EQ(store.palmSettings(), palm);
+
+    auto db = SQLiteDB::open(baseDir() / "profiles.db", systemLog);
+    EXPECT_THAT(db->query("SELECT key, value FROM settings ORDER BY key", {},
+                          [](const SQLiteDB::Row& r) { return r.text(0) + "=" + r.text(1); }),
+                ElementsAre("gestureSettings={\"longTouchMs\":650.0}",
+                            "palmSettings={\"enabled\":false,\"maxSpan\":0.5}"));
+}
+
+TEST_F(ProfileStoreTest, TuningThatIsNotStrictJsonReadsAsEmpty) {
+    store.bootstrap();
+    for (const char* value :
+         {"{\"longTouchMs\": 300,}", "// note\n{\"longTouchMs\": 300}", "{\"longTouchMs\": \"x\"}"}) {
+        SCOPED_TRACE(value);
+        auto db = SQLiteDB::open(baseDir() / "profiles.db", systemLog);
+        db->run("INSERT OR REPLACE INTO settings(key, value) VALUES('gestureSettings', ?)",
+                {std::string(value)});
+        EXPECT_EQ(store.gestureSettings(), GestureSettings{});
+    }
+}
+
+TEST_F(ProfileStoreTest, ContentHashCoversRelativePathsAndBytesOnly) {
+    // Each file is fed as its relative path, one 0 byte and its bytes.
+    auto fed = [](const std::string& path, const std::string& bytes) { return path + '\0' + bytes; };
+    folder.put("p/profile.json", "{}");
+    EXPECT_EQ(ProfileStore::contentHash(folder / "p"), sha256Hex(fed("profile.json", "{}")));
+
+    folder.put("p/scripts/a.sh", "echo");
+    folder.put("p/sequences/copy.json", "[]");
+    const auto original = ProfileStore::contentHash(folder / "p");
+    EXPECT_EQ(original, sha256Hex(fed("profile.json", "{}") + fed("scripts/a.sh", "echo") +
+                                  fed("sequences/copy.json", "[]")));
+
+    // Hidden names at any depth, empty folders and symbolic links take no part.
+    folder.put("p/.DS_Store", "x");
+    folder.put("p/scripts/.cache/x", "x");
+    folder.put("outside.txt", "outside");
+    fs::create_directories(folder / "p" / "empty");
+    fs::create_symlink(folder / "outside.txt", folder / "p" / "scripts" / "link.sh");
+    fs::create_directory_symlink(folder.path(), folder / "p" / "loop");
+    EXPECT_EQ(ProfileStore::contentHash(folder / "p"), original);
+
+    fs::rename(folder / "p", folder / "q");
+    EXPECT_EQ(ProfileStore::contentHash(folder / "q"), original);
+
+    fs::rename(folder / "q/scripts/a.sh", folder / "q/scripts/b.sh");
+    EXPECT_NE(ProfileStore::contentHash(folder / "q"), original);
+    fs::rename(folder / "q/scripts/b.sh", folder / "q/scripts/a.sh");
+    folder.put("q/sequences/copy.json", "[ ]");
+    EXPECT_NE(ProfileStore::contentHash(folder / "q"), original);
+
+    EXPECT_EQ(ProfileStore::contentHash(folder / "missing"), sha256Hex(""));
+}
+
+TEST_F(ProfileStoreTest, StoredHashesAreRefreshedOnRequestAndFoundById) {
+    EXPECT_EQ(store.profileIDWithContentHash("0"), std::nullopt);
+    put("work", profile("Work"));
+    store.bootstrap();
+    const auto original = hashOf("work");
+    EXPECT_EQ(store.profileIDWithContentHash(*original), "work");
+
+    put("work", profile("Work, edited"));
+    EXPECT_EQ(store.profileIDWithContentHash(*original), "work");
+    store.refreshContentHash("work");
+    EXPECT_EQ(store.profileIDWithContentHash(*original), std::nullopt);
+    EXPECT_EQ(store.profileIDWithContentHash(*hashOf("work")), "work");
+}
+
+TEST_F(ProfileStoreTest, TriggerIndexListsEnabledBindingsOfEnabledProfilesInPriorityOrder) {
+    put("a",
+        profile("A", {binding(swipe(3, "up"), action("maximize")), binding(keyPress(1), action("hideApp")),
+                      binding(keyPress(1), action("lockScreen")),
+                      binding(swipe(4, "up"), action("sleep"), false)}));
+    put("b", profile("B", {binding(swipe(3, "up"), action("center"))}));
+    put("c", profile("C", {binding(swipe(3, "up"), action("center"))}));
+    put("d", "{ broken");
+    store.bootstrap();
+    store.move("b", true);
+    store.setEnabled(false, "c");
+
+    const auto index = store.triggerIndex();
+    using Entry = ProfileStore::IndexEntry;
+    EXPECT_EQ(*index, (ProfileStore::TriggerIndex{
+                          {"gesture/trackpad/3/up", {Entry{"b", "B", 0}, Entry{"a", "A", 1}}},
+                          {"key/1//", {Entry{"a", "A", 1}, Entry{"a", "A", 1}}},
+                      }));
+}
+
+TEST_F(ProfileStoreTest, TriggerIndexIsCachedUntilAClearingOperation) {
+    put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}));
+    store.bootstrap();
+    const auto first = store.triggerIndex();
+    put("a", profile("A", {binding(swipe(4, "up"), action("maximize"))}));
+    EXPECT_EQ(store.triggerIndex(), first);
+
+    store.setEnabled(true, "a");
+    EXPECT_TRUE(store.triggerIndex()->contains("gesture/trackpad/4/up"));
+
+    put("a", profile("A", {binding(swipe(2, "up"), action("maximize"))}));
+    store.clearTriggerIndex();
+    EXPECT_TRUE(store.triggerIndex()->contains("gesture/trackpad/2/up"));
+}
+
+TEST(ProfileStoreIdentity, SequenceContentKeyUsesKeyCodesAndSortedModifiersOnly) {
+    auto parse = [](const std::string& text) { return KeySequenceDefinition::fromText(text).value(); };
+    const auto shiftCommand = parse(sequence("a", 0.3, {{0, {"shift", "command"}}, {11, {}}}));
+    const auto commandShift = parse(sequence("b", 0.9, {{0, {"command", "shift"}}, {11, {}}}));
+    EXPECT_EQ(ProfileStore::sequenceContentKey(shiftCommand), sha256Hex("0:command+shift,11:"));
+    EXPECT_EQ(ProfileStore::sequenceContentKey(commandShift), ProfileStore::sequenceContentKey(shiftCommand));
+}
+
+TEST(ProfileStoreIdentity, KeySequencesAreIdentifiedByTheirKeystrokes) {
+    TemporaryFolder folder;
+    folder.put("p/sequences/one.json", sequence("one", 0.3, {{0, {"command"}}, {11, {}}}));
+    folder.put("p/sequences/two.json", sequence("two", 1.0, {{0, {"command"}}, {11, {}}}));
+    folder.put("other/three.json", sequence("three", 1.0, {{0, {"command"}}, {11, {}}}));
+    folder.put("p/sequences/bad.json", "{ \"keystrokes\": 3 }");
+    const fs::path p = folder / "p";
+    auto identity = [&](Json trigger) {
+        return ProfileStore::resolvedIdentity(TriggerSpec::fromJson(trigger, JsonPath()).value(), p);
+    };
+    const std::string content = "seq-content/" + sha256Hex("0:command,11:");
+
+    EXPECT_EQ(identity(keySequence("sequences/one.json")), content);
+    EXPECT_EQ(identity(keySequence("sequences/two.json")), content);
+    EXPECT_EQ(identity(keySequence((folder / "other/three.json").string())), content);
+    Json withDevice = keySequence("sequences/one.json");
+    withDevice["sourceDevice"] = {{"serial", "K1"}};
+    EXPECT_EQ(identity(withDevice), content + "@s:K1");
+    withDevice["sourceDevice"] = {{"serial", "K2"}};
+    EXPECT_EQ(identity(withDevice), content + "@s:K2");
+
+    EXPECT_EQ(identity(keySequence("sequences/missing.json")), "seq/sequences/missing.json");
+    EXPECT_EQ(identity(keySequence("sequences/bad.json")), "seq/sequences/bad.json");
+    EXPECT_EQ(identity(keySequence("~/sequences/one.json")), "seq/~/sequences/one.json");
+    EXPECT_EQ(identity(swipe(3, "up")), "gesture/trackpad/3/up");
+}
+
+} // namespace
+} // namespace fw
