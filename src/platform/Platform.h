@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/DeviceRegistry.h"
 #include "platform/Displays.h"
 #include "platform/EventPoster.h"
+#include "platform/MultitouchSource.h"
 #include "platform/Permissions.h"
 #include "platform/Pointer.h"
 #include "platform/ProcessLauncher.h"
@@ -24,6 +26,8 @@ public:
     virtual ProcessLauncher& processLauncher() = 0;
     virtual Permissions& permissions() = 0;
     virtual SystemPreferences& systemPreferences() = 0;
+    virtual MultitouchSource& multitouchSource() = 0;
+    virtual DeviceRegistry& deviceRegistry() = 0;
 };
 
 } // namespace fw

@@ -2,9 +2,11 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeAccessibility.h"
+#include "platform/fake/FakeDeviceRegistry.h"
 #include "platform/fake/FakeDisplays.h"
 #include "platform/fake/FakeEventPoster.h"
 #include "platform/fake/FakeJournal.h"
+#include "platform/fake/FakeMultitouchSource.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakePointer.h"
 #include "platform/fake/FakeProcessLauncher.h"
@@ -45,8 +47,9 @@ struct FakeMenuItem {
 };
 
 // The in-memory desktop every action, engine and editor test drives: displays, applications with windows and
-// menu bars, a pointer, posted events and started programs. Every call through the seam is journalled in
-// order, and any call can be made to fail (see FakeJournal::fail).
+// menu bars, a pointer, posted events, started programs, system preferences, multitouch devices and the
+// device registry. Every call through the seam is journalled in order, and any call can be made to fail (see
+// FakeJournal::fail).
 class FakeDesktop : public Platform {
 public:
     FakeDesktop();
@@ -59,6 +62,8 @@ public:
     FakeProcessLauncher& processLauncher() override { return processLauncher_; }
     FakePermissions& permissions() override { return permissions_; }
     FakeSystemPreferences& systemPreferences() override { return systemPreferences_; }
+    FakeMultitouchSource& multitouchSource() override { return multitouchSource_; }
+    FakeDeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
 
     DisplayId addDisplay(FakeDisplaySpec spec) { return displays_.add(std::move(spec)); }
     ProcessId addApplication(FakeApplicationSpec spec);
@@ -94,6 +99,8 @@ private:
     FakeProcessLauncher processLauncher_{journal_};
     FakePermissions permissions_{journal_};
     FakeSystemPreferences systemPreferences_{journal_};
+    FakeMultitouchSource multitouchSource_{journal_};
+    FakeDeviceRegistry deviceRegistry_{journal_};
     std::map<AXElement, ProcessId> windowOwners_;
     ProcessId nextPid_ = 100;
     int windowCount_ = 0;

@@ -1,0 +1,119 @@
+#include "engine/Engine.h"
+
+#include "engine/ContactCallback.h"
+#include "engine/DeviceIdentity.h"
+#include "engine/PalmLimits.h"
+#include "engine/TouchBindings.h"
+#include "profiles/ProfileResolver.h"
+#include "profiles/SharedInstance.h"
+
+#include <fmt/format.h>
+
+namespace fw {
+namespace {
+
+// "Trackpad: Magic Trackpad (s:F0T…)": the device's name, else its serial number; its match key.
+std::string registrationLine(DeviceKind kind, const std::optional<InputDeviceRef>& ref) {
+    if (!ref) {
+        return fmt::format("Registered {}: unidentified (no matchKey)", label(kind));
+    }
+    return fmt::format("Registered {}: {} ({})", label(kind),
+                       ref->name.value_or(ref->serial.value_or("unknown device")), ref->matchKey());
+}
+
+} // namespace
+
+Engine::Engine(Services services)
+    : services_(services) {}
+
+Engine& Engine::shared() {
+    return SharedInstance<Engine>::get();
+}
+
+void Engine::setShared(Engine& engine) {
+    SharedInstance<Engine>::set(engine);
+}
+
+void Engine::start() {
+    if (running_) {
+        return;
+    }
+    loadProfile();
+    registerDevicesIfNeeded();
+    for (const auto device : registeredDevices_) {
+        services_.platform.multitouchSource().start(device);
+    }
+    running_ = true;
+}
+
+void Engine::stop() {
+    if (!running_) {
+        return;
+    }
+    for (const auto device : registeredDevices_) {
+        services_.platform.multitouchSource().stop(device);
+    }
+    running_ = false;
+}
+
+void Engine::loadProfile() {
+    services_.paths.ensureDir();
+    services_.store.bootstrap();
+    const auto resolution = ProfileResolver::resolve(services_.store);
+    services_.actions.setActiveGrid(resolution.grid);
+    services_.actions.setZoneDetection(
+        services_.store.gestureSettings().zoneDetection.value_or(ZoneDetection::center));
+    wire(resolution.bindings());
+}
+
+void Engine::reload() {
+    if (running_) {
+        stop();
+        loadProfile();
+        start();
+    } else {
+        loadProfile();
+    }
+}
+
+void Engine::wire(const std::vector<ProfileBinding>& bindings) {
+    const auto settings = services_.store.gestureSettings();
+    auto tables = TouchBindings::build(bindings, settings);
+    const bool forceClick = tables.hasForceClick;
+    services_.recognizer.install(std::move(tables), PalmLimits::from(services_.store.palmSettings()));
+    if (forceClick && !services_.systemGestures.snapshot().forceClickEnabled) {
+        services_.log.append(
+            "WARNING: Force Click is OFF in System Settings → Trackpad — force-click triggers cannot fire");
+    }
+}
+
+void Engine::registerDevicesIfNeeded() {
+    if (!registeredDevices_.empty()) {
+        return;
+    }
+    auto& source = services_.platform.multitouchSource();
+    const auto devices = source.deviceList();
+    if (!devices) {
+        return;
+    }
+    for (const auto device : *devices) {
+        if (device == 0) {
+            continue;
+        }
+        const DeviceKind kind = classify(source, device);
+        const auto registryID = source.registryID(device);
+        const auto ref = registryID && *registryID != 0
+                             ? DeviceIdentity::resolve(services_.platform.deviceRegistry(), *registryID)
+                             : std::nullopt;
+        services_.log.append(registrationLine(kind, ref));
+        services_.recognizer.registerDevice(device, kind, ref);
+        source.setContactFrameCallback(device, contactCallback);
+        registeredDevices_.push_back(device);
+    }
+}
+
+DeviceKind classify(MultitouchSource& source, MultitouchDevice device) {
+    return deviceKindForFamilyID(source.familyID(device).value_or(-1));
+}
+
+} // namespace fw
