@@ -1,13 +1,21 @@
 #pragma once
 
+#include "actions/AppSwitcher.h"
 #include "actions/DebugTrace.h"
+#include "actions/KeyEventSource.h"
+#include "actions/MenuBarActuator.h"
+#include "actions/Pause.h"
 #include "actions/Screens.h"
 #include "app/log/EventLog.h"
+#include "base/Executor.h"
 #include "platform/Platform.h"
+#include "profiles/ActionSpec.h"
+#include "profiles/DeviceKind.h"
 #include "profiles/GridDirection.h"
 #include "profiles/GridEdgeBehavior.h"
 #include "profiles/GridPositioning.h"
 #include "profiles/GridSpec.h"
+#include "profiles/HUDConfig.h"
 #include "profiles/ScreenRef.h"
 #include "profiles/ScreenTarget.h"
 #include "profiles/ZoneDetection.h"
@@ -15,18 +23,22 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
 // The executors of the actions and the state they share. They act on the focused window of the frontmost
 // application, on the displays and on the pointer through the platform, log what the user needs to know to
-// the activity log and leave "--debug" traces. Every member runs on the main thread.
+// the activity log and leave "--debug" traces. Every member runs on the main thread, except those of the
+// action entry and the posted keys, scripts, files and URLs, which say so.
 //
 // The members are defined by area: the window machinery and window executors in WindowOperations.cpp, display
-// moves and the pointer in DisplayMoves.cpp, the grid zone moves in GridZoneMoves.cpp.
+// moves and the pointer in DisplayMoves.cpp, the grid zone moves in GridZoneMoves.cpp, the action entry in
+// ActionEntry.cpp, posted keys and system commands in PostedKeys.cpp, scripts, files and URLs in Scripts.cpp.
 class Actions {
 public:
     struct FocusedWindow {
@@ -41,7 +53,15 @@ public:
         bool operator==(const SavedFrame&) const = default;
     };
 
-    Actions(Platform& platform, EventLog& log, DebugTrace& trace);
+    // What the action entry needs besides the platform: the main queue on which the executors run, the app
+    // switcher, and the pause between posted keys.
+    struct Runtime {
+        Executor& mainQueue;
+        AppSwitcher& appSwitcher;
+        Pause& pause;
+    };
+
+    Actions(Platform& platform, EventLog& log, DebugTrace& trace, Runtime runtime);
 
     // Window machinery. Every rectangle is in global coordinates (origin top-left of the primary display,
     // y down).
@@ -88,6 +108,26 @@ public:
     void moveFocusedWindowToAdjacentZone(bool previous, bool preserveOtherAxis, GridPositioning positioning);
     void moveFocusedWindowInGrid(GridDirection direction, GridEdgeBehavior edge, bool preserveOtherAxis,
                                  GridPositioning positioning);
+
+    // The one entry every trigger engine calls when a binding fires, from any thread: it never blocks. It
+    // hands the action to its executor, queued on the main queue, except where an executor queues its own
+    // work. from: the kind of touch device that fired; none for keys, key sequences and mouse buttons.
+    void run(const ActionSpec& action, std::optional<DeviceKind> from, const std::optional<HUDConfig>& hud,
+             std::string_view triggerDescription);
+
+    // Posted keys, media keys and system commands. Any thread; the posting is queued on the main queue.
+    KeyEventSource& keyEventSource();
+    // One press (down) or release of a media or system key; fine: in quarter steps (Shift and Option held).
+    void postAuxKeyEvent(std::int64_t nx, bool down, bool fine);
+    void runScript(std::optional<CompiledScript> script);
+    // Command-Tab.
+    void switchToPreviousApp();
+
+    // Scripts, files and URLs. Any thread; the start is queued on the main queue. The program is not waited
+    // for; a start that fails leaves only a "[launch]" trace.
+    void launch(std::string path, std::vector<std::string> arguments);
+    // An absolute path unchanged, a leading tilde expanded, anything else under ~/.config/fernwright.
+    static std::string resolveConfigRelativePath(std::string_view path);
 
 private:
     struct FramedWindow {
@@ -148,6 +188,25 @@ private:
     std::map<ProcessId, SavedFrame> savedFrames_;
     GridSpec activeGrid_ = GridSpec::default_();
     ZoneDetection zoneDetection_ = ZoneDetection::center;
+
+    // A built-in script, made and compiled once, by whichever thread first needs it.
+    struct BuiltInScript {
+        std::string_view source;
+        std::once_flag made;
+        std::optional<CompiledScript> script;
+    };
+    friend class ActionDispatch;
+    std::optional<CompiledScript> compiled(BuiltInScript& builtIn);
+    void postKeystroke(std::uint16_t keyCode, std::uint64_t flags);
+    void openFile(std::string path);
+    void openURL(std::string url);
+
+    Runtime runtime_;
+    KeyEventSource keySource_;
+    MenuBarActuator menuBar_;
+    BuiltInScript missionControlScript_;
+    BuiltInScript appExposeScript_;
+    BuiltInScript toggleDarkModeScript_;
 };
 
 } // namespace fw

@@ -4,6 +4,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -52,6 +53,26 @@ std::weak_ordering toOrdering(int comparison) {
 
 std::string lowercased(std::string_view utf8) {
     return toUtf8(fromUtf8(utf8).toLower(icu::Locale::getRoot()));
+}
+
+std::string foldedCaseAndDiacritics(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* decompose = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* compose = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return toUtf8(fromUtf8(utf8).foldCase());
+    }
+    // Accents are the non-spacing marks of the decomposed text; case folding may bring new ones ("İ").
+    const icu::UnicodeString decomposed = decompose->normalize(fromUtf8(utf8).foldCase(), status);
+    icu::UnicodeString bare;
+    for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) {
+            bare.append(c);
+        }
+    }
+    const icu::UnicodeString folded = compose->normalize(bare.foldCase(), status);
+    return U_SUCCESS(status) ? toUtf8(folded) : toUtf8(bare);
 }
 
 bool isLetter(char32_t codePoint) {

@@ -21,6 +21,10 @@ bool isNumber(char32_t codePoint);
 // The first code point of the text; U+FFFD for empty or invalid text.
 char32_t firstCodePoint(std::string_view utf8);
 
+// The text with letter case and accents folded away, the same in every locale, so that titles differing only
+// in those compare equal: "Éxport" and "export", "Straße" and "STRASSE".
+std::string foldedCaseAndDiacritics(std::string_view utf8);
+
 // The user-perceived characters (extended grapheme clusters) of the text, in order: "e" with a combining
 // accent, a flag, a family emoji are one each.
 std::vector<std::string> graphemes(std::string_view utf8);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/AppleScriptRunner.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/Displays.h"
 #include "platform/EventPoster.h"
@@ -28,6 +29,7 @@ public:
     virtual SystemPreferences& systemPreferences() = 0;
     virtual MultitouchSource& multitouchSource() = 0;
     virtual DeviceRegistry& deviceRegistry() = 0;
+    virtual AppleScriptRunner& appleScriptRunner() = 0;
 };
 
 } // namespace fw

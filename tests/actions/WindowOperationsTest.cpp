@@ -88,7 +88,7 @@ TEST_F(WindowOperationsTest, FrameWritesAreSizePositionSizeInsideTheEnhancedInte
         SCOPED_TRACE(testing::Message() << c.enhanced.value_or(false) << " " << c.fixSlowResize);
         FakeDesktop fresh;
         fresh.addDisplay({.bounds = {0, 0, 1440, 900}, .usableArea = {{0, 25, 1440, 875}}});
-        Actions freshActions(fresh, log, trace);
+        Actions freshActions(fresh, log, trace, runtime());
         const ProcessId app = fresh.addApplication({.enhancedUserInterface = c.enhanced, .pid = 100});
         fresh.focus(fresh.addWindow(app, {.frame = {10, 10, 100, 100}}));
         freshActions.maximizeFocusedWindow(c.fixSlowResize);
@@ -244,7 +244,7 @@ TEST_F(WindowOperationsTest, RelocateKeepsThePlaceRelativeToTheUsableArea) {
     FakeDesktop fresh;
     fresh.addDisplay({.bounds = {0, 0, 1400, 825}, .usableArea = {{0, 25, 1400, 800}}});
     const DisplayId target = fresh.addDisplay({.bounds = {1440, 0, 1920, 1080}});
-    Actions freshActions(fresh, log, trace);
+    Actions freshActions(fresh, log, trace, runtime());
     const ProcessId app = fresh.addApplication({.enhancedUserInterface = true});
     const AXElement window = fresh.addWindow(app, {.frame = {100, 125, 700, 400}});
 

@@ -105,5 +105,25 @@ TEST(UnicodeText, SortsNamesIgnoringCase) {
     EXPECT_NE(localizedCaseInsensitiveCompare("resume", "résumé"), std::weak_ordering::equivalent);
 }
 
+TEST(UnicodeText, FoldsCaseAndAccentsAway) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Éxport", "export", true},  {"RÉSUMÉ", "resume", true},
+        {"e\u0301", "é", true}, // decomposed and composed accents alike
+        {"Straße", "STRASSE", true}, {"Ångström", "angstrom", true},
+        {"Zoom", "Zoom…", false}, // only case and accents fold
+        {"日本", "日本", true},      {"a", "b", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(foldedCaseAndDiacritics(c.a) == foldedCaseAndDiacritics(c.b), c.equal);
+    }
+    EXPECT_EQ(foldedCaseAndDiacritics("Éxport…"), "export…");
+}
+
 } // namespace
 } // namespace fw

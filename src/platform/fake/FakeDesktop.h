@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeAccessibility.h"
+#include "platform/fake/FakeAppleScriptRunner.h"
 #include "platform/fake/FakeDeviceRegistry.h"
 #include "platform/fake/FakeDisplays.h"
 #include "platform/fake/FakeEventPoster.h"
@@ -64,6 +65,7 @@ public:
     FakeSystemPreferences& systemPreferences() override { return systemPreferences_; }
     FakeMultitouchSource& multitouchSource() override { return multitouchSource_; }
     FakeDeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
+    FakeAppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
 
     DisplayId addDisplay(FakeDisplaySpec spec) { return displays_.add(std::move(spec)); }
     ProcessId addApplication(FakeApplicationSpec spec);
@@ -101,6 +103,7 @@ private:
     FakeSystemPreferences systemPreferences_{journal_};
     FakeMultitouchSource multitouchSource_{journal_};
     FakeDeviceRegistry deviceRegistry_{journal_};
+    FakeAppleScriptRunner appleScriptRunner_{journal_};
     std::map<AXElement, ProcessId> windowOwners_;
     ProcessId nextPid_ = 100;
     int windowCount_ = 0;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/ProcessLauncher.h"
+
+namespace fw {
+
+// Starts programs with posix_spawn. The child gets the program's environment, working folder and standard
+// input, output and error, and nothing else: every other descriptor is closed in it, its signal mask is
+// empty and every signal has its default action. A thread of its own waits for each child, so none is left
+// a zombie. Any thread.
+class LinuxProcessLauncher final : public ProcessLauncher {
+public:
+    tl::expected<ProcessId, std::string> launch(const std::string& path,
+                                                const std::vector<std::string>& arguments) override;
+};
+
+} // namespace fw

@@ -1,0 +1,154 @@
+#include "actions/ActionsFixture.h"
+
+#include <fmt/format.h>
+
+namespace fw {
+namespace {
+
+using std::chrono::milliseconds;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string mediaKey(std::uint64_t flags, std::uint64_t data1) {
+    return fmt::format("post system 8 flags={:#x} data1={:#x} data2=-1", flags, data1);
+}
+
+class PostedKeysTest : public ActionsFixture {
+protected:
+    Journal posted() const { return desktop.journal("post"); }
+};
+
+TEST_F(PostedKeysTest, AKeystrokeCarriesItsModifiersOnBothEventsAndTheMarker) {
+    perform(PressKeyAction{36, {ModifierName::command, ModifierName::shift, ModifierName::command}});
+    EXPECT_THAT(posted(), ElementsAre(postedKey(36, true, 0x120000), postedKey(36, false, 0x120000)));
+    EXPECT_EQ(desktop.eventPoster().posted().front().location, PostedEvent::Location::hid);
+
+    desktop.clearJournal();
+    perform(LockScreenAction{});
+    EXPECT_THAT(posted(), ElementsAre(postedKey(12, true, 0x140000), postedKey(12, false, 0x140000)));
+}
+
+TEST_F(PostedKeysTest, AMediaKeyCodeIsPressedAndReleasedWithoutModifiers) {
+    perform(PressKeyAction{0x10000 + 7, {ModifierName::command}});
+    EXPECT_THAT(posted(), ElementsAre(mediaKey(0xa00, 0x70a00), mediaKey(0xb00, 0x70b00)));
+    // System-defined events carry no marker.
+    EXPECT_EQ(desktop.eventPoster().posted().front().sourceUserData, 0);
+}
+
+TEST_F(PostedKeysTest, SystemControlsPressTheirKeyTypesFineInQuarterSteps) {
+    struct Case {
+        SystemControl control;
+        std::optional<bool> fine;
+        Journal events;
+    };
+    const Case cases[] = {
+        {SystemControl::volumeUp, true, {mediaKey(0xa0a00, 0xa00), mediaKey(0xa0b00, 0xb00)}},
+        {SystemControl::playPause, std::nullopt, {mediaKey(0xa00, 0x100a00), mediaKey(0xb00, 0x100b00)}},
+        {SystemControl::nextTrack, false, {mediaKey(0xa00, 0x130a00), mediaKey(0xb00, 0x130b00)}},
+        {SystemControl::previousTrack, false, {mediaKey(0xa00, 0x140a00), mediaKey(0xb00, 0x140b00)}},
+        {SystemControl::volumeDown, false, {mediaKey(0xa00, 0x10a00), mediaKey(0xb00, 0x10b00)}},
+        {SystemControl::mute, false, {mediaKey(0xa00, 0x70a00), mediaKey(0xb00, 0x70b00)}},
+        {SystemControl::brightnessUp, true, {mediaKey(0xa0a00, 0x20a00), mediaKey(0xa0b00, 0x20b00)}},
+        {SystemControl::brightnessDown, false, {mediaKey(0xa00, 0x30a00), mediaKey(0xb00, 0x30b00)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toString(c.control));
+        desktop.clearJournal();
+        perform(SystemControlAction{c.control, c.fine});
+        EXPECT_EQ(posted(), c.events);
+    }
+}
+
+TEST_F(PostedKeysTest, AKeyCodeBelowZeroPostsNothingAndSaysWhy) {
+    perform(PressKeyAction{-5, {}});
+    EXPECT_THAT(posted(), IsEmpty());
+    EXPECT_THAT(logged(), ElementsAre("Press key: -5 is no key code"));
+}
+
+TEST_F(PostedKeysTest, AnEventThatCannotBePostedIsSkippedOnItsOwn) {
+    desktop.fail("post key 36 down");
+    perform(PressKeyAction{36, {}});
+    ASSERT_EQ(desktop.eventPoster().posted().size(), 1u);
+    EXPECT_EQ(desktop.eventPoster().posted().front().kind,
+              (decltype(PostedEvent::kind)(KeyboardEvent{36, false, 0})));
+}
+
+TEST_F(PostedKeysTest, PreviousAppTapsCommandTabWithTwoPauses) {
+    perform(PreviousAppAction{});
+    EXPECT_THAT(posted(), ElementsAre(postedKey(55, true, 0x100000), postedKey(48, true, 0x100000),
+                                      postedKey(48, false, 0x100000), postedKey(55, false, 0)));
+    EXPECT_EQ(pause.gaps, (std::vector<RecordingPause::Gap>{{milliseconds(20), 1}, {milliseconds(20), 3}}));
+}
+
+TEST_F(PostedKeysTest, TheKeySourceMarksClicksToo) {
+    ASSERT_TRUE(actions.keyEventSource().post(MouseButtonEvent{1, true, {10, 20}, 0, 2}));
+    EXPECT_THAT(posted(), ElementsAre("post mouse 1 down 10,20 flags=0x0 clicks=2 marker=0x46576b657973"));
+}
+
+TEST_F(PostedKeysTest, BuiltInScriptsAreCompiledOnceAndRunEveryTime) {
+    const std::string missionControl =
+        "tell application \"System Events\" to key code 126 using control down";
+    perform(MissionControlAction{});
+    perform(MissionControlAction{});
+    EXPECT_THAT(desktop.journal("applescript.compile"), ElementsAre("applescript.compile " + missionControl));
+    EXPECT_THAT(desktop.journal("applescript.run"),
+                ElementsAre("applescript.run " + missionControl, "applescript.run " + missionControl));
+
+    perform(AppExposeAction{});
+    perform(ToggleDarkModeAction{});
+    EXPECT_THAT(
+        desktop.journal("applescript.run"),
+        ElementsAre("applescript.run " + missionControl, "applescript.run " + missionControl,
+                    "applescript.run tell application \"System Events\" to key code 125 using control down",
+                    "applescript.run tell application \"System Events\" to tell appearance preferences to "
+                    "set dark mode to not dark mode"));
+    EXPECT_THAT(logged(), IsEmpty());
+}
+
+TEST_F(PostedKeysTest, AScriptErrorIsLoggedByItsBriefMessageOrAsAWhole) {
+    const std::string darkMode =
+        "tell application \"System Events\" to tell appearance preferences to set dark "
+        "mode to not dark mode";
+    desktop.appleScriptRunner().setError(
+        darkMode, {"Not authorized to send Apple events", "{NSAppleScriptErrorNumber = -1743}"});
+    perform(ToggleDarkModeAction{});
+    desktop.appleScriptRunner().setError(darkMode, {std::nullopt, "{NSAppleScriptErrorNumber = -1728}"});
+    perform(ToggleDarkModeAction{});
+    EXPECT_THAT(logged(), ElementsAre("AppleScript error: Not authorized to send Apple events",
+                                      "AppleScript error: {NSAppleScriptErrorNumber = -1728}"));
+}
+
+TEST_F(PostedKeysTest, AScriptThatCannotBeMadeRunsNeverAndSaysNothing) {
+    desktop.fail("applescript.compile");
+    perform(AppExposeAction{});
+    desktop.clearFailures();
+    perform(AppExposeAction{});
+    EXPECT_THAT(desktop.journal("applescript.run"), IsEmpty());
+    EXPECT_EQ(desktop.journal("applescript.compile").size(), 1u);
+    EXPECT_THAT(logged(), IsEmpty());
+}
+
+TEST_F(PostedKeysTest, SleepAndShowDesktopStartTheirPrograms) {
+    perform(SleepComputerAction{});
+    perform(ShowDesktopAction{});
+    EXPECT_THAT(
+        desktop.journal("launch"),
+        ElementsAre("launch /usr/bin/pmset sleepnow",
+                    "launch /System/Applications/Mission Control.app/Contents/MacOS/Mission Control 1"));
+}
+
+TEST_F(PostedKeysTest, OnlyShowDesktopTracesAFailedStartAndOnlyWithDebug) {
+    desktop.fail("launch");
+    perform(SleepComputerAction{});
+    perform(ShowDesktopAction{});
+    debug = false;
+    perform(ShowDesktopAction{});
+    EXPECT_THAT(traced(),
+                ElementsAre("[launch] /System/Applications/Mission Control.app/Contents/MacOS/Mission "
+                            "Control: cannot start /System/Applications/Mission "
+                            "Control.app/Contents/MacOS/Mission Control"));
+    EXPECT_THAT(logged(), IsEmpty());
+}
+
+} // namespace
+} // namespace fw
