@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libexpected-dev libsqlite3-dev libssl-dev libarchive-dev libicu-dev libfmt-dev
     qt6-base-dev
+    fonts-dejavu-core # the offscreen Qt tests measure and draw text
 )
 
 missing=()

@@ -22,14 +22,8 @@ std::optional<DisplayId> Actions::displayUnderPointer() {
     if (screens.empty()) {
         return std::nullopt;
     }
-    // Containment is tested in global coordinates, where the pointer lives: flipped into screen coordinates,
-    // the top row of a display would count as the bottom row of the display above it.
-    const double primaryMaxY = screens.front().frame.maxY();
-    const Point pointer = platform_.pointer().location();
-    const auto under = std::ranges::find_if(screens, [&](const ScreenInfo& screen) {
-        return flipScreenRect(screen.frame, primaryMaxY).contains(pointer);
-    });
-    return under == screens.end() ? std::nullopt : under->displayId;
+    const auto under = Screens::screenAt(screens, platform_.pointer().location());
+    return under ? under->displayId : std::nullopt;
 }
 
 void Actions::moveFocusedWindowToScreen(const ScreenRef& ref) {

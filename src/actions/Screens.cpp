@@ -158,6 +158,19 @@ std::vector<Screens::Live> Screens::arranged() const {
     return live;
 }
 
+std::optional<ScreenInfo> Screens::screenAt(const std::vector<ScreenInfo>& screens, Point point) {
+    if (screens.empty()) {
+        return std::nullopt;
+    }
+    // Containment is tested in global coordinates, where the pointer lives: flipped into screen coordinates,
+    // the top row of a display would count as the bottom row of the display above it.
+    const double primaryMaxY = screens.front().frame.maxY();
+    const auto found = std::ranges::find_if(screens, [&](const ScreenInfo& screen) {
+        return flipScreenRect(screen.frame, primaryMaxY).contains(point);
+    });
+    return found == screens.end() ? std::nullopt : std::optional(*found);
+}
+
 std::vector<Screens::DisplayRect> Screens::activeDisplayRects(std::size_t limit) const {
     auto ids = displays_.activeDisplays();
     ids.resize(std::min(ids.size(), limit));

@@ -47,6 +47,9 @@ public:
                                                const std::vector<DisplayRect>& among);
     // connected() from left to right, then top to bottom.
     std::vector<Live> arranged() const;
+    // The first of screens (in screen order) whose frame holds point, a global position such as the
+    // pointer's.
+    static std::optional<ScreenInfo> screenAt(const std::vector<ScreenInfo>& screens, Point point);
 
 private:
     std::vector<DisplayRect> activeDisplayRects(std::size_t limit) const;

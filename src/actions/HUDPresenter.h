@@ -1,0 +1,26 @@
+#pragma once
+
+#include "actions/HUDContentView.h"
+#include "platform/Geometry.h"
+
+namespace fw {
+
+// The window that draws the on-screen message, as the overlay drives it. The overlay decides what is shown,
+// where and for how long; the presenter only draws. Main thread only.
+class HUDPresenter {
+public:
+    virtual ~HUDPresenter() = default;
+
+    // The card's size for content: as wide as its longest line, texts wrapped within
+    // HUDContentView::proposedWidth, padding included.
+    virtual Size fittedSize(const HUDContentView& content) = 0;
+    // Puts the card on screen at frame (global coordinates), fully opaque, without taking focus or
+    // activating the program. A card still on screen is replaced.
+    virtual void present(const HUDContentView& content, const Rect& frame) = 0;
+    // Starts fading the card out over the given seconds; the card stays until dismissed.
+    virtual void fadeOut(double seconds) = 0;
+    // Takes the card off the screen at once; nothing when none is shown.
+    virtual void dismiss() = 0;
+};
+
+} // namespace fw

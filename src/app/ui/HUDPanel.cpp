@@ -1,0 +1,56 @@
+#include "app/ui/HUDPanel.h"
+
+#include <QPropertyAnimation>
+#include <cmath>
+
+namespace fw {
+
+namespace {
+
+// Override-redirect on X11: no window manager decides where it goes, which desktop it belongs to or whether
+// it may be raised, so it shows on every desktop, above the other windows, outside the taskbar.
+constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                       Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                                       Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint;
+
+int whole(double points) {
+    return static_cast<int>(std::lround(points));
+}
+
+} // namespace
+
+Size HUDPanel::fittedSize(const HUDContentView& content) {
+    const QSizeF size = HUDCard::fittedSize(content);
+    return {size.width(), size.height()};
+}
+
+void HUDPanel::present(const HUDContentView& content, const Rect& frame) {
+    auto window = std::make_unique<HUDCard>(content, nullptr, panelFlags);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_TransparentForMouseEvents);
+    window->setFocusPolicy(Qt::NoFocus);
+    // The card takes the frame; its shadow lies around it.
+    const QRect card(whole(frame.minX()), whole(frame.minY()), whole(frame.width()), whole(frame.height()));
+    const int margin = HUDCard::shadowMargin;
+    window->setGeometry(card.adjusted(-margin, -margin, margin, margin));
+    window_ = std::move(window);
+    window_->show();
+}
+
+void HUDPanel::fadeOut(double seconds) {
+    if (!window_) {
+        return;
+    }
+    // Owned by the window, so dismissing the window stops it.
+    auto* fade = new QPropertyAnimation(window_.get(), "windowOpacity", window_.get());
+    fade->setDuration(whole(seconds * 1000));
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void HUDPanel::dismiss() {
+    window_.reset();
+}
+
+} // namespace fw

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "actions/HUDPresenter.h"
+#include "app/ui/HUDCard.h"
+
+#include <memory>
+
+namespace fw {
+
+// The on-screen message's window: a borderless, translucent panel above every other window and on every
+// desktop, out of the taskbar and the window switcher. It never takes the keyboard focus, never activates
+// the program and lets every click through to what lies below. A new window is made for each message.
+// Main thread.
+class HUDPanel final : public HUDPresenter {
+public:
+    Size fittedSize(const HUDContentView& content) override;
+    void present(const HUDContentView& content, const Rect& frame) override;
+    void fadeOut(double seconds) override;
+    void dismiss() override;
+
+private:
+    std::unique_ptr<HUDCard> window_;
+};
+
+} // namespace fw

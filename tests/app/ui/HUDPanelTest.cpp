@@ -1,0 +1,154 @@
+#include "app/ui/HUDPanel.h"
+
+#include "actions/FiredHUD.h"
+#include "base/ManualTimerLoop.h"
+#include "platform/fake/FakeDesktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace fw {
+namespace {
+
+std::vector<QWidget*> visibleWindows() {
+    std::vector<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            windows.push_back(widget);
+        }
+    }
+    return windows;
+}
+
+// The card's frame: the window less its shadow margin.
+QRect cardFrame(const QWidget* window) {
+    const int margin = HUDCard::shadowMargin;
+    return window->geometry().adjusted(margin, margin, -margin, -margin);
+}
+
+class HUDPanelTest : public ::testing::Test {
+protected:
+    // Presents content at (100, 80) in its fitted size and answers its window.
+    QWidget* present(const HUDContentView& content) {
+        const Size size = panel.fittedSize(content);
+        panel.present(content, {100, 80, size.width, size.height});
+        const auto windows = visibleWindows();
+        return windows.size() == 1 ? windows.front() : nullptr;
+    }
+
+    HUDPanel panel;
+};
+
+TEST_F(HUDPanelTest, TheWindowNeverTakesFocusOrClicksAndShowsAboveEverythingOnEveryDesktop) {
+    QWidget* window = present(HUDContentView::make("Title", "Subtitle", {}));
+    ASSERT_TRUE(window);
+    const Qt::WindowFlags flags = window->windowFlags();
+    for (const Qt::WindowType flag :
+         {Qt::FramelessWindowHint, Qt::WindowDoesNotAcceptFocus, Qt::WindowTransparentForInput,
+          Qt::WindowStaysOnTopHint, Qt::X11BypassWindowManagerHint}) {
+        EXPECT_TRUE(flags.testFlag(flag)) << flag;
+    }
+    EXPECT_EQ(window->windowType(), Qt::Tool);
+    EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(window->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_FALSE(window->isActiveWindow());
+    const QSize size = HUDCard::fittedSize(HUDContentView::make("Title", "Subtitle", {})).toSize();
+    EXPECT_EQ(cardFrame(window), QRect(QPoint(100, 80), size));
+}
+
+TEST_F(HUDPanelTest, ANewMessageReplacesTheWindowAndDismissTakesItAway) {
+    present(HUDContentView::make("First", "", {}));
+    // One window on screen, not two.
+    ASSERT_TRUE(present(HUDContentView::make("Second", "", {})));
+    panel.dismiss();
+    EXPECT_TRUE(visibleWindows().empty());
+    // With nothing on screen there is nothing to do.
+    panel.dismiss();
+    panel.fadeOut(0.25);
+    EXPECT_TRUE(visibleWindows().empty());
+}
+
+TEST_F(HUDPanelTest, FadingAnimatesTheWindowToTransparent) {
+    QWidget* window = present(HUDContentView::make("Title", "", {}));
+    ASSERT_TRUE(window);
+    panel.fadeOut(0.25);
+    const auto* fade = window->findChild<QPropertyAnimation*>();
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(fade->propertyName(), "windowOpacity");
+    EXPECT_EQ(fade->duration(), 250);
+    EXPECT_EQ(fade->endValue().toDouble(), 0);
+    panel.dismiss();
+}
+
+TEST_F(HUDPanelTest, TheOverlayShowsTheCardOnTheScreenUnderThePointerThenTakesItAway) {
+    ManualClock clock;
+    ManualTimerLoop loop(clock);
+    FakeDesktop desktop;
+    desktop.addDisplay({.bounds = {0, 0, 1440, 900}});
+    desktop.pointer().place({10, 10});
+    FiredHUD hud(loop, loop, desktop.displays(), desktop.pointer(), panel);
+    HUDConfig config;
+    config.title = "{{action}}";
+    config.position = HUDPosition::bottomRight;
+    hud.show(config, "⌘K", "Maximize window");
+    loop.runPending();
+
+    const auto windows = visibleWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    const QRect card = cardFrame(windows.front());
+    EXPECT_EQ(card.right() + 1, 1440 - 24);
+    EXPECT_EQ(card.bottom() + 1, 900 - 24);
+    loop.advanceTo(1.75);
+    EXPECT_TRUE(visibleWindows().empty());
+}
+
+// Pictures of the panel in its three looks, for a person to look at: the window as the desktop would
+// show it, on a colourful backdrop that lets the translucency show.
+TEST_F(HUDPanelTest, SnapshotsOfTheThreeLooks) {
+    HUDConfig standard;
+    standard.title = "Maximize window";
+    standard.subtitle = "⌃⌥↑ on Trackpad";
+    HUDConfig custom = standard;
+    custom.background = HUDColor{0.98, 0.95, 0.85, 0.95};
+    custom.textColor = HUDColor{0.55, 0.1, 0.1, 1};
+    custom.cornerRadius = 6;
+    custom.titleSize = 22;
+    HUDConfig wrapped;
+    wrapped.title = "A long title that does not fit in one line of the card wraps onto the next ones";
+    wrapped.subtitle = "and so does its subtitle, which goes on for a while to show how the second line "
+                       "wraps below it, centred like the rest";
+    const std::pair<const char*, HUDConfig> looks[] = {
+        {"default", standard}, {"custom-colours", custom}, {"long-wrapped", wrapped}};
+
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    for (const auto& [name, config] : looks) {
+        SCOPED_TRACE(name);
+        QWidget* window = present(HUDContentView::make(*config.title, *config.subtitle, config));
+        ASSERT_TRUE(window);
+        const QPixmap shot = window->grab();
+        QImage picture(shot.size() + QSize(48, 48), QImage::Format_ARGB32);
+        QPainter painter(&picture);
+        QLinearGradient backdrop(0, 0, picture.width(), picture.height());
+        backdrop.setColorAt(0, QColor(40, 110, 190));
+        backdrop.setColorAt(1, QColor(230, 150, 60));
+        painter.fillRect(picture.rect(), backdrop);
+        painter.drawPixmap(24, 24, shot);
+        painter.end();
+        const QString path = QStringLiteral(FW_UI_SNAPSHOTS_DIR "/hud-%1.png").arg(name);
+        EXPECT_TRUE(picture.save(path)) << path.toStdString();
+        EXPECT_FALSE(QImage(path).isNull());
+    }
+    panel.dismiss();
+}
+
+} // namespace
+} // namespace fw
