@@ -24,7 +24,20 @@ std::string registrationLine(DeviceKind kind, const std::optional<InputDeviceRef
 } // namespace
 
 Engine::Engine(Services services)
-    : services_(services) {}
+    : services_(services)
+    , touchActivity_(services.recognizer)
+    , suppressor_(services.clock, touchActivity_)
+    , tap_({services.platform.inputTap(), services.platform.permissions(), services.eventTapLoop,
+            services.appSwitcher, suppressor_, touchActivity_, services.trace}) {}
+
+Engine::~Engine() {
+    if (mouseEngine_ && MouseEngine::shared() == mouseEngine_) {
+        MouseEngine::setShared(nullptr);
+    }
+    if (keyEngine_ && KeyEngine::shared() == keyEngine_) {
+        KeyEngine::setShared(nullptr);
+    }
+}
 
 Engine& Engine::shared() {
     return SharedInstance<Engine>::get();
@@ -43,6 +56,8 @@ void Engine::start() {
     for (const auto device : registeredDevices_) {
         services_.platform.multitouchSource().start(device);
     }
+    tap_.create();
+    tap_.setEnabled(true);
     running_ = true;
 }
 
@@ -53,6 +68,11 @@ void Engine::stop() {
     for (const auto device : registeredDevices_) {
         services_.platform.multitouchSource().stop(device);
     }
+    tap_.setEnabled(false);
+    // Nothing of the engine may act once it is off: a click held back would come back or fire later.
+    mouseEngine_->cancelPending();
+    keyEngine_->cancelRepeats();
+    services_.appSwitcher.engineStopped();
     running_ = false;
 }
 
@@ -85,6 +105,21 @@ void Engine::wire(const std::vector<ProfileBinding>& bindings) {
         services_.log.append(
             "WARNING: Force Click is OFF in System Settings → Trackpad — force-click triggers cannot fire");
     }
+    auto& platform = services_.platform;
+    mouseEngine_ = std::make_shared<MouseEngine>(
+        bindings, MouseEngine::Services{services_.actions, platform.pointer(), platform.deviceRegistry(),
+                                        services_.eventTapLoop, services_.log,
+                                        MouseEngine::doubleClickInterval(platform.systemPreferences())});
+    MouseEngine::setShared(mouseEngine_);
+    // Each key engine identifies keyboards afresh.
+    auto senders = std::make_shared<SenderIdentityCache>(platform.deviceRegistry());
+    keyEngine_ = std::make_shared<KeyEngine>(
+        bindings, services_.paths.activeProfileDir(), settings,
+        KeyEngine::Services{services_.keyActions, platform.eventPoster(), platform.workspace(),
+                            [senders](std::uint64_t senderID) { return senders->matchKey(senderID); },
+                            services_.repeatLoop, services_.clock, services_.log, services_.trace,
+                            services_.out, services_.err});
+    KeyEngine::setShared(keyEngine_);
 }
 
 void Engine::registerDevicesIfNeeded() {

@@ -1,6 +1,7 @@
 #include "engine/Suppressor.h"
 
 #include "engine/EventConstants.h"
+#include "engine/MouseEngine.h"
 
 namespace fw {
 namespace {
@@ -19,6 +20,42 @@ bool ends(std::int64_t phase) {
 Suppressor::Suppressor(const Clock& clock, TouchActivity& touch)
     : clock_(clock)
     , touch_(touch) {}
+
+bool Suppressor::handle(const InputEvent& event) {
+    if (event.sourceUserData == kMimicEventMarker) {
+        return false;
+    }
+    switch (event.type) {
+    case InputEventType::rightMouseDown:
+    case InputEventType::rightMouseUp:
+    case InputEventType::otherMouseDown:
+    case InputEventType::otherMouseUp:
+        return mouse(event);
+    case InputEventType::leftMouseUp:
+        touch_.clickRelease();
+        return mouse(event);
+    case InputEventType::scrollWheel:
+        return scroll(event.scrollPhase, event.swipeMotion); // a scroll's momentum phase shares the field
+    case InputEventType::leftMouseDown:
+        touch_.click(event.senderID);
+        return mouse(event);
+    default:
+        break;
+    }
+    switch (event.systemEventType) {
+    case cgsEventDockControl:
+        return dock(event.gestureHIDType, event.gesturePhase, event.swipeMotion);
+    case cgsEventGesture:
+        return gesture(event.gestureHIDType, event.gesturePhase);
+    default:
+        return false;
+    }
+}
+
+bool Suppressor::mouse(const InputEvent& event) {
+    const auto engine = MouseEngine::shared(); // kept for this event, whatever a rewiring does meanwhile
+    return engine && engine->handle(event);
+}
 
 void Suppressor::age(bool& latched, double& lastSeen) {
     const double now = clock_.now();

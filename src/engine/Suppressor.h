@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "engine/TouchActivity.h"
+#include "platform/InputEvent.h"
 
 #include <cstdint>
 
@@ -11,13 +12,18 @@ namespace fw {
 // dock swipes switch desktops, gesture events zoom, two fingers scroll. The suppressor drops those events
 // while the recogniser reports a bound finger count down, and keeps dropping the rest of a sequence that
 // began so: one latch per kind of sequence. A latch whose kind was last seen longer than latchTimeout ago
-// is dropped before the next event of that kind is judged, so a lost end event cannot leave it set.
-// Event-tap thread only: nothing is locked.
+// is dropped before the next event of that kind is judged, so a lost end event cannot leave it set. It also
+// hands the mouse buttons on: left-button presses and releases first to the recogniser, every button then
+// to the mouse engine in force, whose answer it gives. Event-tap thread only: nothing is locked.
 class Suppressor {
 public:
     static constexpr double latchTimeout = 1.0;
 
     Suppressor(const Clock& clock, TouchActivity& touch);
+
+    // Every event that is not a key, modifier or system-defined one: true when it is to be dropped. The
+    // program's own reproduced swipes always pass.
+    bool handle(const InputEvent& event);
 
     // Each rule answers whether the event is dropped. A scroll-wheel event with its scroll and momentum
     // phases; a dock-control event with its HID type, phase and motion (1: horizontal); a gesture event
@@ -27,6 +33,7 @@ public:
     bool gesture(std::int64_t hidType, std::int64_t phase);
 
 private:
+    static bool mouse(const InputEvent& event);
     // Clears the latch when its kind of event was last seen too long ago, and notes this event.
     void age(bool& latched, double& lastSeen);
 

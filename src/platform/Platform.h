@@ -5,6 +5,7 @@
 #include "platform/DeviceRegistry.h"
 #include "platform/Displays.h"
 #include "platform/EventPoster.h"
+#include "platform/InputTap.h"
 #include "platform/MultitouchSource.h"
 #include "platform/Permissions.h"
 #include "platform/Pointer.h"
@@ -29,6 +30,7 @@ public:
     virtual SystemPreferences& systemPreferences() = 0;
     virtual MultitouchSource& multitouchSource() = 0;
     virtual DeviceRegistry& deviceRegistry() = 0;
+    virtual InputTap& inputTap() = 0;
     virtual AppleScriptRunner& appleScriptRunner() = 0;
 };
 

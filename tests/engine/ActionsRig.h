@@ -4,6 +4,7 @@
 #include "base/ManualClock.h"
 #include "base/ManualTimerLoop.h"
 #include "platform/fake/FakeDesktop.h"
+#include "profiles/ProfileBinding.h"
 #include "profiles/RecordTesting.h"
 #include "support/LogMessages.h"
 

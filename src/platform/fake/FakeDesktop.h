@@ -6,6 +6,7 @@
 #include "platform/fake/FakeDeviceRegistry.h"
 #include "platform/fake/FakeDisplays.h"
 #include "platform/fake/FakeEventPoster.h"
+#include "platform/fake/FakeInputTap.h"
 #include "platform/fake/FakeJournal.h"
 #include "platform/fake/FakeMultitouchSource.h"
 #include "platform/fake/FakePermissions.h"
@@ -48,9 +49,9 @@ struct FakeMenuItem {
 };
 
 // The in-memory desktop every action, engine and editor test drives: displays, applications with windows and
-// menu bars, a pointer, posted events, started programs, system preferences, multitouch devices and the
-// device registry. Every call through the seam is journalled in order, and any call can be made to fail (see
-// FakeJournal::fail).
+// menu bars, a pointer, posted events, started programs, system preferences, multitouch devices, the
+// device registry and the session's event taps. Every call through the seam is journalled in order, and any
+// call can be made to fail (see FakeJournal::fail).
 class FakeDesktop : public Platform {
 public:
     FakeDesktop();
@@ -65,6 +66,7 @@ public:
     FakeSystemPreferences& systemPreferences() override { return systemPreferences_; }
     FakeMultitouchSource& multitouchSource() override { return multitouchSource_; }
     FakeDeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
+    FakeInputTap& inputTap() override { return inputTap_; }
     FakeAppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
 
     DisplayId addDisplay(FakeDisplaySpec spec) { return displays_.add(std::move(spec)); }
@@ -103,6 +105,7 @@ private:
     FakeSystemPreferences systemPreferences_{journal_};
     FakeMultitouchSource multitouchSource_{journal_};
     FakeDeviceRegistry deviceRegistry_{journal_};
+    FakeInputTap inputTap_{journal_};
     FakeAppleScriptRunner appleScriptRunner_{journal_};
     std::map<AXElement, ProcessId> windowOwners_;
     ProcessId nextPid_ = 100;
