@@ -3,6 +3,8 @@
 #include "actions/Actions.h"
 #include "base/ManualClock.h"
 #include "base/ManualTimerLoop.h"
+#include "base/SteadyClock.h"
+#include "base/ThreadTimerLoop.h"
 #include "platform/fake/FakeDesktop.h"
 #include "profiles/ProfileBinding.h"
 #include "profiles/RecordTesting.h"
@@ -21,23 +23,41 @@ struct NoPause : Pause {
     void wait(std::chrono::milliseconds) override {}
 };
 
-// The actions side on a fake desktop, for the engines to fire into: the main queue and the "event-tap" loop
-// run on one manual clock, and the activity log keeps its lines for the test to read.
-struct ActionsRig {
-    std::vector<std::string> logged() const { return logMessages(log); }
-
-    FakeDesktop desktop;
+// Everything runs when the test advances the loops, on one manual clock.
+struct ManualTiming {
     ManualClock clock{1000};
     ManualTimerLoop mainQueue{clock};
     ManualTimerLoop eventTapLoop{clock};
+    ManualTimerLoop repeatLoop{clock};
+};
+
+// The "event-tap" and "held-key-repeat" loops on threads of their own and the steady clock, as in the
+// program. The main queue still runs only when the test drains it: the test's thread plays the main thread.
+struct ThreadTiming {
+    SteadyClock clock;
+    ManualClock mainClock;
+    ManualTimerLoop mainQueue{mainClock};
+    ThreadTimerLoop eventTapLoop{"event-tap"};
+    ThreadTimerLoop repeatLoop{"held-key-repeat"};
+};
+
+// The actions side on a fake desktop, for the engines to fire into, with the activity log keeping its lines
+// for the test to read. The timing outlives everything else, so no work left on its loops can reach a
+// member that has gone.
+template <class Timing> struct BasicActionsRig : Timing {
+    std::vector<std::string> logged() const { return logMessages(log); }
+
+    FakeDesktop desktop;
     std::ostringstream console;
     std::atomic<bool> debug{false};
     DebugTrace trace{console, debug};
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point(); }};
     NoPause pause;
-    AppSwitcher appSwitcher{mainQueue, desktop.eventPoster(), log, pause};
-    Actions actions{desktop, log, trace, {mainQueue, appSwitcher, pause}};
+    AppSwitcher appSwitcher{this->mainQueue, desktop.eventPoster(), log, pause};
+    Actions actions{desktop, log, trace, {this->mainQueue, appSwitcher, pause}};
 };
+
+using ActionsRig = BasicActionsRig<ManualTiming>;
 
 // A mouse button pressed or released, as the event tap delivers it.
 inline InputEvent mouseEvent(std::int64_t button, bool down, std::int64_t clickState = 1,

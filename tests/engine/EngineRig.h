@@ -16,20 +16,20 @@ namespace fw::testing {
 
 // The whole engine on a fake desktop, as the composition root builds it, reading its profiles from a
 // temporary configuration folder. Nothing is started; the folder holds no profile until the test writes one.
-struct EngineRig : ActionsRig {
-    EngineRig() {
+template <class Timing> struct BasicEngineRig : BasicActionsRig<Timing> {
+    BasicEngineRig() {
         EventLog::rawTouches = false;
         Recognizer::setShared(&recognizer);
     }
-    ~EngineRig() { Recognizer::setShared(nullptr); }
-    EngineRig(const EngineRig&) = delete;
-    EngineRig& operator=(const EngineRig&) = delete;
+    ~BasicEngineRig() { Recognizer::setShared(nullptr); }
+    BasicEngineRig(const BasicEngineRig&) = delete;
+    BasicEngineRig& operator=(const BasicEngineRig&) = delete;
 
-    void writeProfile(const std::string& id, const std::string& json) {
+    void writeProfile(const std::string& id, const std::string& json) const {
         folder.put(std::filesystem::path("config/profiles") / id / "profile.json", json);
     }
     // A profile of bindings, each given as its JSON text.
-    void writeBindings(const std::string& id, const std::vector<std::string>& bindings) {
+    void writeBindings(const std::string& id, const std::vector<std::string>& bindings) const {
         std::string json = R"({"bindings":[)";
         for (const auto& binding : bindings) {
             json += (&binding == &bindings.front() ? "" : ",") + binding;
@@ -37,6 +37,22 @@ struct EngineRig : ActionsRig {
         writeProfile(id, json + "]}");
     }
 
+    TemporaryFolder folder;
+    FakeSystemLog systemLog;
+    ProfileStore store{folder / "config", systemLog, this->log};
+    ConfigPaths paths{store, this->desktop.workspace()};
+    ActionBridge bridge{this->actions, this->appSwitcher, this->desktop.eventPoster()};
+    Recognizer recognizer{this->clock, this->mainQueue, this->log, bridge, this->desktop.deviceRegistry()};
+    SystemGestures systemGestures{this->desktop.systemPreferences(), this->clock};
+    std::ostringstream out;
+    std::ostringstream err;
+    Engine engine{{this->desktop, store, paths, recognizer, systemGestures, this->actions, this->appSwitcher,
+                   bridge, this->eventTapLoop, this->repeatLoop, this->clock, this->log, this->trace, out,
+                   err}};
+};
+
+// The engine with every loop advanced by the test.
+struct EngineRig : BasicEngineRig<ManualTiming> {
     // The session produces an event and the taps answer it: "drop" or "pass".
     std::string send(const InputEvent& event) {
         auto& taps = desktop.inputTap();
@@ -50,19 +66,6 @@ struct EngineRig : ActionsRig {
         clock.set(at);
         desktop.multitouchSource().touch(device, touches(contacts));
     }
-
-    TemporaryFolder folder;
-    FakeSystemLog systemLog;
-    ProfileStore store{folder / "config", systemLog, log};
-    ConfigPaths paths{store, desktop.workspace()};
-    ManualTimerLoop repeatLoop{clock};
-    ActionBridge bridge{actions, appSwitcher, desktop.eventPoster()};
-    Recognizer recognizer{clock, mainQueue, log, bridge, desktop.deviceRegistry()};
-    SystemGestures systemGestures{desktop.systemPreferences(), clock};
-    std::ostringstream out;
-    std::ostringstream err;
-    Engine engine{{desktop, store, paths, recognizer, systemGestures, actions, appSwitcher, bridge,
-                   eventTapLoop, repeatLoop, clock, log, trace, out, err}};
 };
 
 } // namespace fw::testing
