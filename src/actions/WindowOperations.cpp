@@ -6,7 +6,6 @@
 #include "platform/AXNames.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fmt/format.h>
 
 namespace fw {
@@ -179,10 +178,9 @@ void Actions::relocate(const AXElement& window, ProcessId pid, const Rect& from,
 }
 
 std::string Actions::fmt(const Rect& rect) {
-    char text[160];
-    std::snprintf(text, sizeof text, "(%.0f,%.0f %.0f\u00d7%.0f)", rect.minX(), rect.minY(), rect.width(),
-                  rect.height());
-    return text;
+    // Rounded to whole points as the C formatter rounds, at any magnitude.
+    return fmt::format("({:.0f},{:.0f} {:.0f}\u00d7{:.0f})", rect.minX(), rect.minY(), rect.width(),
+                       rect.height());
 }
 
 void Actions::maximizeFocusedWindow(bool fixSlowResize) {

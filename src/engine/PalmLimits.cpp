@@ -1,5 +1,7 @@
 #include "engine/PalmLimits.h"
 
+#include "engine/SettingValues.h"
+
 #include <limits>
 
 namespace fw {
@@ -9,13 +11,10 @@ PalmLimits PalmLimits::from(const PalmSettings& settings) {
         return {std::numeric_limits<float>::max(), std::numeric_limits<double>::infinity(), 0, 0};
     }
     const PalmLimits defaults;
-    const auto asFloat = [](const std::optional<double>& value, float fallback) {
-        return value ? static_cast<float>(*value) : fallback;
-    };
-    return {asFloat(settings.maxTouchSize, defaults.maxTouchSize),
-            settings.lateArrivalMs ? *settings.lateArrivalMs / 1000 : defaults.lateArrival,
-            asFloat(settings.maxSpan, defaults.maxSpan),
-            asFloat(settings.sizeOutlierRatio, defaults.sizeOutlierRatio)};
+    return {floatSetting(settings.maxTouchSize, defaults.maxTouchSize),
+            secondsSetting(settings.lateArrivalMs, defaults.lateArrival),
+            floatSetting(settings.maxSpan, defaults.maxSpan),
+            floatSetting(settings.sizeOutlierRatio, defaults.sizeOutlierRatio)};
 }
 
 } // namespace fw

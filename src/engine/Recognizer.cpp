@@ -12,6 +12,12 @@ namespace {
 
 std::atomic<Recognizer*> sharedRecognizer{nullptr};
 
+// An episode whose centroid strays this far from where its most fingers first came down has moved: it is no
+// tap.
+constexpr float episodeMaxDrift = 0.04f;
+// System gestures stay suppressed this long after a device of the kind was last active.
+constexpr double suppressionGrace = 0.3;
+
 bool touching(const MTTouch& touch) {
     return touch.state == 3 || touch.state == 4;
 }
@@ -76,11 +82,21 @@ void Recognizer::handleFrame(MultitouchDevice deviceKey, std::span<const MTTouch
                  [&](const MTTouch* t) { return state.fingerDown.contains(t->pathIndex); });
     frame.counted = counted_;
     frame.n = std::ssize(counted_);
-    deliverCapture(frame);
+    const bool captureEnds = deliverCapture(frame);
     if (state.mimicSession) {
         streamLiveSwipe(frame);
-        return;
+    } else {
+        recognise(frame);
     }
+    // Cleared only now: the last frame of the touch that picked a device may still end a tap, which must stay
+    // as silent as the rest of that touch.
+    if (captureEnds) {
+        touchCaptureActive_ = false;
+    }
+}
+
+void Recognizer::recognise(const Frame& frame) {
+    DeviceState& state = frame.state;
     recogniseTipTap(frame);
     trackEpisode(frame);
     recogniseTap(frame);
@@ -111,9 +127,12 @@ void Recognizer::forgetLifted(Frame& frame) {
     }
 }
 
-void Recognizer::deliverCapture(const Frame& frame) {
+bool Recognizer::deliverCapture(const Frame& frame) {
     const DeviceState& state = frame.state;
-    if (frame.n > 0 && touchCapture_) {
+    if (frame.n == 0) {
+        return !touchCapture_ && touchCaptureActive_;
+    }
+    if (touchCapture_) {
         if (!touchCaptureKind_ || *touchCaptureKind_ == state.kind) {
             touchCaptureKind_.reset();
             touchCaptureWrongKind_ = nullptr;
@@ -124,9 +143,8 @@ void Recognizer::deliverCapture(const Frame& frame) {
                 wrongKind(kind);
             });
         }
-    } else if (frame.n == 0 && !touchCapture_) {
-        touchCaptureActive_ = false;
     }
+    return false;
 }
 
 void Recognizer::streamLiveSwipe(const Frame& frame) {
@@ -165,7 +183,7 @@ void Recognizer::trackEpisode(const Frame& frame) {
     } else if (frame.n > 0 && frame.n == state.episodeMaxCount && state.episodePeakCentroid) {
         const MTPoint now = centroid(frame.counted);
         const MTPoint peak = *state.episodePeakCentroid;
-        if (std::fabs(now.x - peak.x) > 0.04f || std::fabs(now.y - peak.y) > 0.04f) {
+        if (std::fabs(now.x - peak.x) > episodeMaxDrift || std::fabs(now.y - peak.y) > episodeMaxDrift) {
             state.episodeMoved = true;
         }
     }
@@ -217,7 +235,7 @@ bool Recognizer::isSuppressing(DeviceKind kind) {
         return true;
     }
     const auto last = lastActive_.find(kind);
-    return last != lastActive_.end() && now - last->second < 0.3;
+    return last != lastActive_.end() && now - last->second < suppressionGrace;
 }
 
 bool Recognizer::wantsHorizontalCapture(DeviceKind kind) {

@@ -32,8 +32,8 @@ namespace fw {
 // One non-recursive lock guards the device table, every device state, the tables, the capture and the
 // held-back click. It is held for each whole frame (multitouch thread), each query and click (event-tap
 // thread) and each registration and capture change (main thread). Under it the recogniser writes activity-log
-// lines (the log's lock is the only one taken inside it) and calls TouchActions, which only queue work;
-// capture callbacks are posted to the main queue, never run under it.
+// lines and calls TouchActions, which only queue work and never call back; capture callbacks are posted to
+// the main queue, never run under it.
 //
 // The members are defined by area: frames, queries and capture in Recognizer.cpp, palm rejection in
 // PalmRejection.cpp, the gestures in TouchRecognition.cpp, firing and clicks in TouchFiring.cpp.
@@ -103,7 +103,10 @@ private:
 
     // Frames (Recognizer.cpp).
     void forgetLifted(Frame& frame);
-    void deliverCapture(const Frame& frame);
+    // Reports a pending capture; true when the frame ends a delivered or cancelled capture's silence.
+    bool deliverCapture(const Frame& frame);
+    // The gestures of a frame, in their order.
+    void recognise(const Frame& frame);
     void streamLiveSwipe(const Frame& frame);
     void trackEpisode(const Frame& frame);
     void noteActivity(DeviceKind kind, double now);
@@ -130,6 +133,9 @@ private:
     // Firing and clicks (TouchFiring.cpp). Each perform operation describes the gesture, looks its binding
     // up with the device's match key and fires it.
     void fire(const std::string& description, DeviceKind kind, const BoundAction* bound, bool printUnbound);
+    // The gestures keyed by kind and finger count alone, logged as unbound when nothing is bound.
+    void performPlain(const TouchBindings::Table<BoundAction>& table, std::string_view gesture,
+                      std::int64_t fingers, DeviceKind kind, const std::optional<std::string>& key);
     void performAction(Gesture direction, std::int64_t fingers, DeviceKind kind,
                        const std::optional<std::string>& key);
     void performTap(std::int64_t fingers, DeviceKind kind, const std::optional<std::string>& key);

@@ -1,6 +1,7 @@
 #include "engine/TouchBindings.h"
 
 #include "base/Overloaded.h"
+#include "engine/SettingValues.h"
 
 namespace fw {
 
@@ -72,10 +73,6 @@ void add(TouchBindings& tables, const TriggerSpec& trigger, const BoundAction& b
                trigger.kind);
 }
 
-float asFloat(const std::optional<double>& value, float fallback) {
-    return value ? static_cast<float>(*value) : fallback;
-}
-
 } // namespace
 
 TouchBindings TouchBindings::build(const std::vector<ProfileBinding>& bindings,
@@ -86,10 +83,10 @@ TouchBindings TouchBindings::build(const std::vector<ProfileBinding>& bindings,
             add(tables, binding.trigger, BoundAction{binding.action, binding.hud});
         }
     }
-    tables.longTouchDefaultMs = settings.longTouchMs ? *settings.longTouchMs / 1000 : 0.5;
-    tables.trackpadTopEdge = asFloat(settings.trackpadTopEdge, 0.75f);
-    tables.magicMouseTopEdge = asFloat(settings.magicMouseTopEdge, 0.75f);
-    tables.forceClickPressure = asFloat(settings.forceClickPressure, 500);
+    tables.longTouchDefaultMs = secondsSetting(settings.longTouchMs, tables.longTouchDefaultMs);
+    tables.trackpadTopEdge = floatSetting(settings.trackpadTopEdge, tables.trackpadTopEdge);
+    tables.magicMouseTopEdge = floatSetting(settings.magicMouseTopEdge, tables.magicMouseTopEdge);
+    tables.forceClickPressure = floatSetting(settings.forceClickPressure, tables.forceClickPressure);
     return tables;
 }
 

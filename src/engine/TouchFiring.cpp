@@ -33,6 +33,11 @@ void Recognizer::fire(const std::string& description, DeviceKind kind, const Bou
     }
 }
 
+void Recognizer::performPlain(const TouchBindings::Table<BoundAction>& table, std::string_view gesture,
+                              std::int64_t fingers, DeviceKind kind, const std::optional<std::string>& key) {
+    fire(describe(fingers, gesture), kind, scoped(table, plainKey(kind, fingers), key), true);
+}
+
 void Recognizer::performAction(Gesture direction, std::int64_t fingers, DeviceKind kind,
                                const std::optional<std::string>& key) {
     fire(describe(fingers, displayName(direction)), kind,
@@ -40,12 +45,11 @@ void Recognizer::performAction(Gesture direction, std::int64_t fingers, DeviceKi
 }
 
 void Recognizer::performTap(std::int64_t fingers, DeviceKind kind, const std::optional<std::string>& key) {
-    fire(describe(fingers, "tap"), kind, scoped(bindings_.tapActions, plainKey(kind, fingers), key), true);
+    performPlain(bindings_.tapActions, "tap", fingers, kind, key);
 }
 
 void Recognizer::performClick(std::int64_t fingers, DeviceKind kind, const std::optional<std::string>& key) {
-    fire(describe(fingers, "click"), kind, scoped(bindings_.clickActions, plainKey(kind, fingers), key),
-         true);
+    performPlain(bindings_.clickActions, "click", fingers, kind, key);
 }
 
 void Recognizer::performForceClick(std::int64_t fingers, DeviceKind kind,
@@ -61,14 +65,12 @@ void Recognizer::performTipTap(std::int64_t fingers, TipTapSide side, DeviceKind
 }
 
 void Recognizer::performPinch(std::int64_t fingers, DeviceKind kind, const std::optional<std::string>& key) {
-    fire(describe(fingers, "pinch"), kind, scoped(bindings_.pinchActions, plainKey(kind, fingers), key),
-         true);
+    performPlain(bindings_.pinchActions, "pinch", fingers, kind, key);
 }
 
 void Recognizer::performPinchOut(std::int64_t fingers, DeviceKind kind,
                                  const std::optional<std::string>& key) {
-    fire(describe(fingers, "pinch out"), kind,
-         scoped(bindings_.pinchOutActions, plainKey(kind, fingers), key), true);
+    performPlain(bindings_.pinchOutActions, "pinch out", fingers, kind, key);
 }
 
 void Recognizer::performLongTouch(std::int64_t fingers, DeviceKind kind,
@@ -79,8 +81,7 @@ void Recognizer::performLongTouch(std::int64_t fingers, DeviceKind kind,
 
 void Recognizer::performTouchTop(std::int64_t fingers, DeviceKind kind,
                                  const std::optional<std::string>& key) {
-    fire(describe(fingers, "touch top"), kind,
-         scoped(bindings_.touchTopActions, plainKey(kind, fingers), key), true);
+    performPlain(bindings_.touchTopActions, "touch top", fingers, kind, key);
 }
 
 DeviceState* Recognizer::clickedDevice(std::uint64_t senderID) {

@@ -1,5 +1,6 @@
 // The gestures: tip-tap, tap and tap on the top edge, force click, pinch and spread, long touch and swipe.
 #include "engine/Recognizer.h"
+#include "engine/SettingValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,9 @@ constexpr double tipTapMaxDuration = 0.3;
 constexpr double tipTapRestBefore = 0.1;
 // A sticky tip-tap repeats for taps landing this close to the last one.
 constexpr float stickyTipTapReach = 0.18f;
-// A tap is short, made with at least two fingers, and stays put.
+// A tap is short and made with at least two fingers.
 constexpr double tapMaxDuration = 0.3;
 constexpr std::int64_t tapMinFingers = 2;
-constexpr float tapMaxDrift = 0.04f;
 // One axis of a swipe must be this much longer than the other.
 constexpr float swipeDominance = 1.2f;
 
@@ -160,7 +160,8 @@ void Recognizer::recogniseLongTouch(const Frame& frame) {
     }
     const LongTouchBinding* binding =
         scoped(bindings_.longTouches, plainKey(state.kind, frame.n), state.matchKey);
-    const double hold = binding && binding->holdMs ? *binding->holdMs / 1000 : bindings_.longTouchDefaultMs;
+    const double hold =
+        secondsSetting(binding ? binding->holdMs : std::nullopt, bindings_.longTouchDefaultMs);
     if (frame.now - state.longTouchStart >= hold) {
         state.longTouchFired = true;
         state.fired = true;

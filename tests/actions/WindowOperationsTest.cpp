@@ -236,6 +236,10 @@ TEST(ClampOnScreenTest, KeepsTheSizeAndPrefersTheTopLeftEdges) {
 TEST(RectTextTest, CompactAndDefaultForms) {
     EXPECT_EQ(Actions::fmt({10.4, 20.6, 300, 400.2}), "(10,21 300\u00d7400)");
     EXPECT_EQ(Actions::fmt({-0.4, 2.5, 3.5, 0}), "(-0,2 4\u00d70)");
+    // A frame an application reports as huge is written out whole, not cut short.
+    const std::string e40 = "10000000000000000303786028427003666890752";
+    EXPECT_EQ(Actions::fmt({1e40, 1e40, 1e40, 1e40}),
+              "(" + e40 + "," + e40 + " " + e40 + "\u00d7" + e40 + ")");
     EXPECT_EQ(rectText({0, 25, 1440, 875}), "(0.0, 25.0, 1440.0, 875.0)");
     EXPECT_EQ(rectText({-280, 312.5, 0.1, 1e20}), "(-280.0, 312.5, 0.1, 1e+20)");
 }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -213,5 +214,34 @@ public:
 private:
     void handle(const Step& step) { recognizer.handleFrame(step.device, touches(step.contacts)); }
 };
+
+// A binding of a scenario: trigger and action as JSON.
+struct Binding {
+    const char* trigger;
+    const char* action = R"({"type":"lockScreen"})";
+};
+
+// Frames, presses and releases played on fresh recognisers, each against the log lines it must write (only
+// those containing `only`).
+struct Scenario {
+    std::string name;
+    std::vector<Binding> bindings;
+    std::vector<Step> steps;
+    Lines lines;
+    GestureSettings settings{};
+};
+
+inline void expectScenarios(const std::vector<Scenario>& scenarios, std::string_view only = "") {
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        TouchRig rig;
+        rig.gestureSettings = scenario.settings;
+        for (const auto& binding : scenario.bindings) {
+            rig.bind(binding.trigger, binding.action);
+        }
+        rig.install();
+        EXPECT_EQ(containing(rig.logAfter(scenario.steps), only), scenario.lines);
+    }
+}
 
 } // namespace fw::testing

@@ -28,6 +28,7 @@ bool FakeMultitouchSource::touch(MultitouchDevice device, const std::vector<MTTo
         }
         callback = found->second.callback;
     }
+    // Outside the lock, as a device's own thread would call.
     callback(device, touches.empty() ? nullptr : touches.data(), static_cast<std::int32_t>(touches.size()),
              timestamp, frame);
     return true;
@@ -46,46 +47,47 @@ std::optional<std::vector<MultitouchDevice>> FakeMultitouchSource::deviceList() 
 }
 
 std::optional<std::int64_t> FakeMultitouchSource::familyID(MultitouchDevice device) {
-    if (journal_.record(fmt::format("multitouch.family {}", device))) {
-        return std::nullopt;
-    }
-    std::lock_guard guard(lock_);
-    const auto found = devices_.find(device);
-    return found == devices_.end() ? std::nullopt : found->second.spec.familyID;
+    return specValue(fmt::format("multitouch.family {}", device), device,
+                     &FakeMultitouchDeviceSpec::familyID);
 }
 
 std::optional<std::uint64_t> FakeMultitouchSource::registryID(MultitouchDevice device) {
-    if (journal_.record(fmt::format("multitouch.registryID {}", device))) {
+    return specValue(fmt::format("multitouch.registryID {}", device), device,
+                     &FakeMultitouchDeviceSpec::registryID);
+}
+
+void FakeMultitouchSource::setContactFrameCallback(MultitouchDevice device, ContactFrameCallback callback) {
+    change(fmt::format("multitouch.callback {}", device), device,
+           [&](Device& state) { state.callback = std::move(callback); });
+}
+
+void FakeMultitouchSource::start(MultitouchDevice device) {
+    change(fmt::format("multitouch.start {}", device), device, [](Device& state) { state.started = true; });
+}
+
+void FakeMultitouchSource::stop(MultitouchDevice device) {
+    change(fmt::format("multitouch.stop {}", device), device, [](Device& state) { state.started = false; });
+}
+
+template <class T>
+std::optional<T> FakeMultitouchSource::specValue(std::string entry, MultitouchDevice device,
+                                                 std::optional<T> FakeMultitouchDeviceSpec::*member) {
+    if (journal_.record(std::move(entry))) {
         return std::nullopt;
     }
     std::lock_guard guard(lock_);
     const auto found = devices_.find(device);
-    return found == devices_.end() ? std::nullopt : found->second.spec.registryID;
+    return found == devices_.end() ? std::nullopt : found->second.spec.*member;
 }
 
-void FakeMultitouchSource::setContactFrameCallback(MultitouchDevice device, ContactFrameCallback callback) {
-    journal_.record(fmt::format("multitouch.callback {}", device));
-    std::lock_guard guard(lock_);
-    if (const auto found = devices_.find(device); found != devices_.end()) {
-        found->second.callback = std::move(callback);
-    }
-}
-
-void FakeMultitouchSource::start(MultitouchDevice device) {
-    if (journal_.record(fmt::format("multitouch.start {}", device))) {
+void FakeMultitouchSource::change(std::string entry, MultitouchDevice device,
+                                  const std::function<void(Device&)>& apply) {
+    if (journal_.record(std::move(entry))) {
         return;
     }
     std::lock_guard guard(lock_);
     if (const auto found = devices_.find(device); found != devices_.end()) {
-        found->second.started = true;
-    }
-}
-
-void FakeMultitouchSource::stop(MultitouchDevice device) {
-    journal_.record(fmt::format("multitouch.stop {}", device));
-    std::lock_guard guard(lock_);
-    if (const auto found = devices_.find(device); found != devices_.end()) {
-        found->second.started = false;
+        apply(found->second);
     }
 }
 

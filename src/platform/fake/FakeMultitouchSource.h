@@ -3,9 +3,11 @@
 #include "platform/MultitouchSource.h"
 #include "platform/fake/FakeJournal.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace fw {
@@ -18,7 +20,7 @@ struct FakeMultitouchDeviceSpec {
 // Multitouch devices a test attaches and touches. Calls are journalled as "multitouch.list",
 // "multitouch.family <device>", "multitouch.registryID <device>", "multitouch.callback <device>",
 // "multitouch.start <device>" and "multitouch.stop <device>"; a failing list, family or registry id answers
-// none, a failing start leaves the device stopped.
+// none, and any other failing call changes nothing.
 class FakeMultitouchSource : public MultitouchSource {
 public:
     explicit FakeMultitouchSource(FakeJournal& journal)
@@ -45,6 +47,13 @@ private:
         ContactFrameCallback callback;
         bool started = false;
     };
+
+    // A journalled read of the device's spec; none when the call fails or the device is unknown.
+    template <class T>
+    std::optional<T> specValue(std::string entry, MultitouchDevice device,
+                               std::optional<T> FakeMultitouchDeviceSpec::*member);
+    // A journalled change of a known device's state, skipped when the call fails.
+    void change(std::string entry, MultitouchDevice device, const std::function<void(Device&)>& apply);
 
     FakeJournal& journal_;
     mutable std::mutex lock_; // guards devices_: frames may be delivered from a thread of the test's

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <tl/expected.hpp>
+
+namespace fw {
+
+// The ZIP archives that carry profiles between machines, made and unpacked in-process.
+//
+// An archive holds the contents of one folder at its top level, without the folder itself. Unpacking is
+// written for files that arrive from anywhere: it takes only plain files and folders that stay inside the
+// destination, within fixed limits, and refuses the whole archive otherwise. Archives made by other tools
+// unpack alike: entries under one top folder, sizes given after the data (data descriptors), and the
+// "__MACOSX/" and "._" metadata entries of macOS archivers, which are passed over.
+class ZipArchive {
+public:
+    struct Limits {
+        std::uint64_t maxUnpackedBytes = 64 * 1024 * 1024;
+        std::size_t maxEntries = 10'000;
+    };
+
+    // Writes a ZIP archive of folder's contents to destination, atomically. Plain files and folders are
+    // stored, hidden ones included; symbolic links and special files are left out, as unpacking refuses
+    // them. The message says what failed and where.
+    static tl::expected<void, std::string> pack(const std::filesystem::path& folder,
+                                                const std::filesystem::path& destination);
+
+    // Unpacks the archive into the folder into, which must not exist yet and is made readable by the user
+    // only. Refused, with into removed again: anything that is not a ZIP archive or cannot be read, an entry
+    // with an absolute path or a ".." component, a link or special file, two entries for one path, and more
+    // entries or more unpacked bytes than limits allow.
+    static tl::expected<void, std::string> unpack(const std::filesystem::path& archive,
+                                                  const std::filesystem::path& into, const Limits& limits);
+    static tl::expected<void, std::string> unpack(const std::filesystem::path& archive,
+                                                  const std::filesystem::path& into) {
+        return unpack(archive, into, Limits{});
+    }
+};
+
+} // namespace fw
