@@ -2,6 +2,7 @@
 #include "base/ManualTimerLoop.h"
 #include "engine/KeyEngine.h"
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeDeviceRegistry.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -85,12 +86,13 @@ void keyDownDecision(benchmark::State& state) {
     std::atomic<bool> debug{false};
     DebugTrace trace(console, debug);
     EventLog log(std::nullopt, [] { return std::chrono::system_clock::time_point(); });
-    const auto senderKeys = [](std::uint64_t) -> std::optional<std::string> {
-        return "s:BENCH-KEYBOARD-0001";
-    };
-    KeyEngine engine(bindings(folder), folder, {},
-                     {actions, desktop.eventPoster(), desktop.workspace(), senderKeys, repeatLoop, clock, log,
-                      trace, console, console});
+    FakeJournal registryJournal;
+    FakeDeviceRegistry registry(registryJournal);
+    registry.add(42, {.serialNumber = "BENCH-KEYBOARD-0001"});
+    KeyEventSource keys(desktop.eventPoster());
+    KeyEngine engine(
+        bindings(folder), folder, {},
+        {actions, keys, desktop.workspace(), registry, repeatLoop, clock, log, trace, console, console});
     std::filesystem::remove_all(folder);
 
     InputEvent keyDown;

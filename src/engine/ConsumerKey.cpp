@@ -27,9 +27,10 @@ std::optional<Event> decode(std::int64_t eventType, std::int64_t subtype, std::i
 }
 
 SystemDefinedEvent encode(std::int64_t keyType, bool down, bool fine) {
-    const std::int64_t state = (down ? keyStatePressed : keyStateReleased) << 8;
-    return {auxControlButtonsSubtype, (fine ? fineStepFlags : 0) | static_cast<std::uint64_t>(state),
-            keyType << 16 | state, -1};
+    const auto state = static_cast<std::uint64_t>(down ? keyStatePressed : keyStateReleased) << 8;
+    // Unsigned, so that a key type too large for the field wraps instead of overflowing.
+    const auto data1 = static_cast<std::int64_t>(static_cast<std::uint64_t>(keyType) << 16 | state);
+    return {auxControlButtonsSubtype, (fine ? fineStepFlags : 0) | state, data1, -1};
 }
 
 const std::map<std::int64_t, std::string_view>& names() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <variant>
 
 namespace fw {
 
@@ -21,20 +22,26 @@ std::string wholeMilliseconds(double seconds) {
     return fmt::format("{:.0f}", std::trunc(seconds * 1000) + 0.0); // + 0.0 turns -0 into 0
 }
 
-// The event that posts a mirrored key, marked as the program's own; none for a code that names no key.
-std::optional<PostedEvent> mirroredEvent(std::int64_t keyCode, bool down, std::uint64_t flags) {
+using MirroredEvent = std::variant<KeyboardEvent, SystemDefinedEvent>;
+
+// The event that presses or releases a mirrored key; none for a code that names no key.
+std::optional<MirroredEvent> mirroredEvent(std::int64_t keyCode, bool down, std::uint64_t flags) {
     constexpr std::int64_t largestKeyType = 0xFFFF;
     if (keyCode >= ConsumerKey::codeBase) {
         const std::int64_t keyType = keyCode - ConsumerKey::codeBase;
         if (keyType > largestKeyType) {
             return std::nullopt;
         }
-        return PostedEvent{ConsumerKey::encode(keyType, down, false), kSyntheticKeyMarker};
+        return ConsumerKey::encode(keyType, down, false);
     }
     if (keyCode < 0) {
         return std::nullopt;
     }
-    return PostedEvent{KeyboardEvent{static_cast<std::uint16_t>(keyCode), down, flags}, kSyntheticKeyMarker};
+    return KeyboardEvent{static_cast<std::uint16_t>(keyCode), down, flags};
+}
+
+void post(KeyEventSource& keys, const MirroredEvent& event) {
+    std::visit([&](const auto& key) { keys.post(key); }, event);
 }
 
 } // namespace
@@ -42,6 +49,7 @@ std::optional<PostedEvent> mirroredEvent(std::int64_t keyCode, bool down, std::u
 KeyEngine::KeyEngine(const std::vector<ProfileBinding>& bindings, const std::filesystem::path& baseDir,
                      const GestureSettings& settings, Services services)
     : services_(std::move(services))
+    , identityCache_(services_.registry)
     , heldRepeatDelay_(seconds(settings.heldRepeatDelayMs, 0.4))
     , heldRepeatInterval_(seconds(settings.heldRepeatIntervalMs, 0.1))
     , heldRepeatOnKeyboards_(settings.heldRepeatOnKeyboards.value_or(false))
@@ -111,7 +119,7 @@ bool KeyEngine::handle(const InputEvent& event) {
         return false;
     }
     const double at = services_.clock.now();
-    const auto deviceKey = services_.senderKeys(event.senderID);
+    const auto deviceKey = identityCache_.matchKey(event.senderID);
     const std::uint64_t flags = event.flags & ModifierFlags::primaryMask;
 
     if (type == InputEventType::systemDefined) {
@@ -221,15 +229,14 @@ void KeyEngine::mirror(const KeyPressBinding& binding, const PressKeyAction& key
     if (down && !isRepeat) {
         services_.actions.showMessage(binding.hud, binding.label, binding.action.displayName());
     }
-    const std::uint64_t flags = modifierFlags(key.modifiers);
     // A key code that names no key posts nothing; the bound key is still taken as the binding says.
-    const auto event = mirroredEvent(key.keyCode, down, flags);
+    const auto event = mirroredEvent(key.keyCode, down, modifierFlags(key.modifiers));
     if (!event) {
         return;
     }
-    services_.poster.post(*event);
+    post(services_.keys, *event);
     if (down && !isRepeat && ownRepeat) {
-        startRepeating(binding, [&poster = services_.poster, event = *event] { poster.post(event); });
+        startRepeating(binding, [&keys = services_.keys, event = *event] { post(keys, event); });
     }
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "actions/DebugTrace.h"
+#include "actions/KeyEventSource.h"
 #include "app/log/EventLog.h"
 #include "base/Clock.h"
 #include "base/TimerLoop.h"
 #include "engine/HeldKeyRepeater.h"
 #include "engine/KeyActions.h"
 #include "engine/KeyPressBinding.h"
+#include "engine/SenderIdentityCache.h"
 #include "engine/SequenceEngine.h"
-#include "platform/EventPoster.h"
+#include "platform/DeviceRegistry.h"
 #include "platform/InputEvent.h"
 #include "platform/Workspace.h"
 #include "profiles/GestureSettings.h"
@@ -34,16 +36,12 @@ namespace fw {
 // and the matching key-up unless told not to; sequences only watch. Every wiring builds a new engine.
 class KeyEngine {
 public:
-    // The match key of the keyboard that sent an event, from the event's sender id; none when it cannot be
-    // identified. Each engine has its own, so it starts empty at every wiring.
-    using SenderKeys = std::function<std::optional<std::string>(std::uint64_t senderID)>;
-
     struct Services {
         KeyActions& actions;
-        EventPoster& poster;        // mirrored keys, posted with the program's own marker
+        KeyEventSource& keys;       // mirrored keys, marked as the program's own
         const Workspace& workspace; // the frontmost application, for bindings scoped to one
-        SenderKeys senderKeys;
-        TimerLoop& repeatLoop; // the "held-key-repeat" loop
+        DeviceRegistry& registry;   // the keyboard that sent an event
+        TimerLoop& repeatLoop;      // the "held-key-repeat" loop
         const Clock& clock;
         EventLog& log;
         DebugTrace& trace;
@@ -100,6 +98,8 @@ private:
     Services services_;
     std::vector<KeyPressBinding> pressBindings_;
     SequenceEngine sequences_;
+    // Its own, so that it starts empty at every wiring.
+    SenderIdentityCache identityCache_;
     double heldRepeatDelay_ = 0.4;
     double heldRepeatInterval_ = 0.1;
     bool heldRepeatOnKeyboards_ = false;

@@ -4,6 +4,7 @@
 #include "base/ManualTimerLoop.h"
 #include "engine/KeyEvents.h"
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeDeviceRegistry.h"
 #include "profiles/RecordTesting.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
@@ -73,6 +74,12 @@ std::string keySequence(std::string_view file, std::string_view action = R"({"ty
 
 class KeyEngineTest : public ::testing::Test {
 protected:
+    // Keyboard D is registry entry 7, keyboard E entry 8.
+    KeyEngineTest() {
+        registry.add(7, {.serialNumber = "KBD-D"});
+        registry.add(8, {.serialNumber = "KBD-E"});
+    }
+
     KeyEngine& build(const std::vector<std::string>& bindings, GestureSettings settings = {}) {
         std::vector<ProfileBinding> records;
         for (const auto& text : bindings) {
@@ -83,19 +90,7 @@ protected:
     }
 
     KeyEngine::Services services() {
-        return {actions,
-                desktop.eventPoster(),
-                desktop.workspace(),
-                [this](std::uint64_t sender) -> std::optional<std::string> {
-                    const auto found = keyboards.find(sender);
-                    return found != keyboards.end() ? std::optional(found->second) : std::nullopt;
-                },
-                loop,
-                clock,
-                log,
-                trace,
-                out,
-                err};
+        return {actions, keys, desktop.workspace(), registry, loop, clock, log, trace, out, err};
     }
 
     bool handle(const InputEvent& event) { return engine->handle(event); }
@@ -124,6 +119,9 @@ protected:
     }
 
     FakeDesktop desktop;
+    KeyEventSource keys{desktop.eventPoster()};
+    FakeJournal registryJournal;
+    FakeDeviceRegistry registry{registryJournal};
     RecordingKeyActions actions;
     ManualClock clock{100};
     ManualTimerLoop loop{clock};
@@ -133,7 +131,6 @@ protected:
     std::atomic<bool> debug{false};
     DebugTrace trace{console, debug};
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point(); }};
-    std::map<std::uint64_t, std::string> keyboards{{7, "s:KBD-D"}, {8, "s:KBD-E"}};
     TemporaryFolder folder;
     std::unique_ptr<KeyEngine> engine; // last: it goes before the loop its repeats tick on
 };
