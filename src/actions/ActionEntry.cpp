@@ -195,8 +195,9 @@ private:
     std::optional<DeviceKind> from_;
 };
 
-void Actions::run(const ActionSpec& action, std::optional<DeviceKind> from, const std::optional<HUDConfig>&,
-                  std::string_view) {
+void Actions::run(const ActionSpec& action, std::optional<DeviceKind> from,
+                  const std::optional<HUDConfig>& hud, std::string_view triggerDescription) {
+    runtime_.hud.show(hud, triggerDescription, action.displayName());
     std::visit(ActionDispatch(*this, from), action.kind);
 }
 

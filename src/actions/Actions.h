@@ -2,6 +2,7 @@
 
 #include "actions/AppSwitcher.h"
 #include "actions/DebugTrace.h"
+#include "actions/FiredHUD.h"
 #include "actions/KeyEventSource.h"
 #include "actions/MenuBarActuator.h"
 #include "actions/Pause.h"
@@ -54,10 +55,11 @@ public:
     };
 
     // What the action entry needs besides the platform: the main queue on which the executors run, the app
-    // switcher, and the pause between posted keys.
+    // switcher, the on-screen message, and the pause between posted keys.
     struct Runtime {
         Executor& mainQueue;
         AppSwitcher& appSwitcher;
+        FiredHUD& hud;
         Pause& pause;
     };
 
@@ -110,8 +112,9 @@ public:
                                  GridPositioning positioning);
 
     // The one entry every trigger engine calls when a binding fires, from any thread: it never blocks. It
-    // hands the action to its executor, queued on the main queue, except where an executor queues its own
-    // work. from: the kind of touch device that fired; none for keys, key sequences and mouse buttons.
+    // shows the binding's on-screen message, whatever becomes of the action, then hands the action to its
+    // executor, queued on the main queue, except where an executor queues its own work. from: the kind of
+    // touch device that fired; none for keys, key sequences and mouse buttons.
     void run(const ActionSpec& action, std::optional<DeviceKind> from, const std::optional<HUDConfig>& hud,
              std::string_view triggerDescription);
 

@@ -1,6 +1,7 @@
 #include "actions/AppSwitcher.h"
 
 #include "profiles/ModifierName.h"
+#include "profiles/SharedInstance.h"
 
 #include <chrono>
 #include <string>
@@ -30,6 +31,14 @@ AppSwitcher::~AppSwitcher() {
     cancelAutoCommit();
 }
 
+AppSwitcher& AppSwitcher::shared() {
+    return SharedInstance<AppSwitcher>::get();
+}
+
+void AppSwitcher::setShared(AppSwitcher& switcher) {
+    SharedInstance<AppSwitcher>::set(switcher);
+}
+
 void AppSwitcher::trigger(std::optional<DeviceKind> from, SwitcherReentry whenOpen,
                           SwitcherOpenSelect openSelects) {
     mainQueue_.post([this, from, whenOpen, openSelects] { handleTrigger(from, whenOpen, openSelects); });
@@ -52,14 +61,18 @@ void AppSwitcher::engineStopped() {
 }
 
 bool AppSwitcher::shouldSwallowTabDown() {
-    std::lock_guard guard(tabLock_);
-    if (!isOpen_) {
-        return false;
+    {
+        std::lock_guard guard(tabLock_);
+        if (!isOpen_) {
+            return false;
+        }
+        if (expectedTabDowns_ >= 1) {
+            --expectedTabDowns_;
+            return false;
+        }
     }
-    if (expectedTabDowns_ >= 1) {
-        --expectedTabDowns_;
-        return false;
-    }
+    // Any other Tab while the switcher is held would move the selection a second time. The line is logged
+    // from the main queue, outside the switcher's lock, so the tap never waits on the log.
     mainQueue_.post([this] { log_.append("App switcher: swallowed duplicate ⇥"); });
     return true;
 }

@@ -38,6 +38,11 @@ public:
     AppSwitcher(const AppSwitcher&) = delete;
     AppSwitcher& operator=(const AppSwitcher&) = delete;
 
+    // The process's switcher, installed once by the composition root before any engine runs: the event tap
+    // and the touch recogniser reach it here.
+    static AppSwitcher& shared();
+    static void setShared(AppSwitcher& switcher);
+
     // from: the kind of touch device that fired; none for keys, key sequences and mouse buttons.
     void trigger(std::optional<DeviceKind> from, SwitcherReentry whenOpen, SwitcherOpenSelect openSelects);
     // The last finger of a device of that kind lifted.

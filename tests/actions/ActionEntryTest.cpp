@@ -1,4 +1,5 @@
 #include "actions/ActionsFixture.h"
+#include "base/UnicodeText.h"
 
 #include <iostream>
 #include <thread>
@@ -92,6 +93,33 @@ TEST_F(ActionEntryTest, EachKindRunsOnTheMainQueueUnlessItMustNot) {
         }
         mainQueue.advanceBy(2); // the app switcher's commit
     }
+}
+
+TEST_F(ActionEntryTest, TheMessageShowsForEveryActionWhateverBecomesOfIt) {
+    addDisplay({0, 0, 1440, 900});
+    HUDConfig message;
+    message.title = "{{trigger}}";
+    message.subtitle = "{{action}}";
+    struct Case {
+        ActionSpec action;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{MaximizeWindowAction{}}, "maximize window"}, // with no window to maximize
+        {{ShellFileAction{"", std::nullopt}}, "run script "},
+        {{MimicSwipeAction{}}, "live mimic swipe (horizontal)"},
+    };
+    CapturedStandardOutput output;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.shown.reset();
+        actions.run(c.action, std::nullopt, message, "⌘K");
+        mainQueue.runPending();
+        ASSERT_TRUE(presenter.shown.has_value());
+        EXPECT_EQ(presenter.shown->title, "⌘K");
+        EXPECT_EQ(presenter.shown->subtitle, trimmedWhitespace(c.name));
+    }
+    EXPECT_THAT(logged(), ElementsAre("Run script (file): no file configured"));
 }
 
 TEST_F(ActionEntryTest, MimicSwipeOnlySaysItNeedsAGesture) {

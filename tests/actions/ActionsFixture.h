@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/Actions.h"
+#include "actions/FakeHUDPresenter.h"
 #include "base/ManualTimerLoop.h"
 #include "platform/fake/FakeDesktop.h"
 #include "support/LogMessages.h"
@@ -104,13 +105,15 @@ protected:
     std::atomic<bool> debug{true};
     DebugTrace trace{console, debug};
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point(); }};
-    Actions::Runtime runtime() { return {mainQueue, appSwitcher, pause}; }
+    Actions::Runtime runtime() { return {mainQueue, appSwitcher, hud, pause}; }
 
     ManualClock clock;
     // The main queue, with the main thread's timers.
     ManualTimerLoop mainQueue{clock};
     RecordingPause pause{desktop, clock};
     AppSwitcher appSwitcher{mainQueue, desktop.eventPoster(), log, pause};
+    FakeHUDPresenter presenter{clock};
+    FiredHUD hud{mainQueue, mainQueue, desktop.displays(), desktop.pointer(), presenter};
     Actions actions{desktop, log, trace, runtime()};
     ProcessId pid = 0;
 };
