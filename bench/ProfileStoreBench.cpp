@@ -105,7 +105,7 @@ void bootstrapAndResolve(benchmark::State& state) {
     state.counters["sqliteFailures"] = systemLog.lines;
     fs::remove_all(base);
 }
-BENCHMARK(bootstrapAndResolve)->Unit(benchmark::kMillisecond);
+BENCHMARK(bootstrapAndResolve)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 } // namespace fw

@@ -40,7 +40,7 @@ Resolution resolve(ProfileStore& store) {
     Resolution resolution;
     bool gridChosen = false;
     std::set<std::string> seen;
-    auto loaded = store.load();
+    auto loaded = store.loadIdentified();
     // The index is taken first, from the profiles just read, so that their bindings can then move into
     // the resolution.
     for (const auto& [key, entries] : *store.triggerIndex(loaded)) {
@@ -48,7 +48,12 @@ Resolution resolve(ProfileStore& store) {
             resolution.conflicts.emplace(key, entries);
         }
     }
-    for (auto& [info, profile] : loaded) {
+    std::size_t capacity = 0;
+    for (const auto& item : loaded) {
+        capacity += item.info.enabled && item.profile ? item.profile->bindings.size() : 0;
+    }
+    resolution.resolved.reserve(capacity);
+    for (auto& [info, profile, identities] : loaded) {
         if (!info.enabled) {
             continue;
         }
@@ -60,10 +65,10 @@ Resolution resolve(ProfileStore& store) {
             resolution.grid = profile->grid.value_or(GridSpec::default_());
             gridChosen = true;
         }
-        for (auto& binding : profile->bindings) {
+        for (std::size_t j = 0; j < profile->bindings.size(); ++j) {
+            auto& binding = profile->bindings[j];
             // A disabled binding takes no identity, so it never hides a lower profile's binding.
-            if (!binding.isEnabled() ||
-                !seen.insert(ProfileStore::resolvedIdentity(binding.trigger, info.dir)).second) {
+            if (!binding.isEnabled() || !seen.insert(std::move(identities[j])).second) {
                 continue;
             }
             resolution.resolved.push_back({absolutized(std::move(binding), info.dir), info.id, info.name});

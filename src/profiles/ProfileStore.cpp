@@ -103,27 +103,38 @@ template <class Settings> Settings decodeSettings(const std::optional<std::strin
     return settings ? *settings : Settings{};
 }
 
-// Decoding the profile files is most of the cost of a configuration load, and each is independent of the
-// others, so they are decoded side by side on a few worker threads that share nothing and are joined before
-// this returns.
-std::vector<std::optional<Profile>> readProfiles(const std::vector<fs::path>& dirs) {
-    std::vector<std::optional<Profile>> profiles(dirs.size());
+// Decoding the profile files (and reading the sequence files their identities need) is most of the cost of
+// a configuration load, and each profile is independent of the others, so they are handled side by side on a
+// few worker threads that share nothing but the counter and are joined before this returns. work(i) touches
+// only item i. When no thread can be started the calling thread does everything.
+template <class Work> void forEachInParallel(std::size_t count, const Work& work) {
+    constexpr std::size_t maxWorkers = 8;
     std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < dirs.size(); i = next++) {
-            profiles[i] = ProfileStore::readProfile(dirs[i]);
+    auto worker = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            work(i);
         }
     };
     const std::size_t workers =
-        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), dirs.size());
-    {
-        std::vector<std::jthread> threads;
+        std::min({maxWorkers, std::size_t{std::thread::hardware_concurrency()}, count});
+    std::vector<std::jthread> threads;
+    try {
         for (std::size_t i = 1; i < workers; ++i) {
-            threads.emplace_back(work);
+            threads.emplace_back(worker);
         }
-        work();
+    } catch (const std::system_error&) {
+        // Fewer workers, down to none: the calling thread's loop still does every item.
     }
-    return profiles;
+    worker();
+}
+
+std::vector<std::string> bindingIdentities(const Profile& profile, const fs::path& dir) {
+    std::vector<std::string> identities;
+    identities.reserve(profile.bindings.size());
+    for (const auto& binding : profile.bindings) {
+        identities.push_back(binding.isEnabled() ? ProfileStore::resolvedIdentity(binding.trigger, dir) : "");
+    }
+    return identities;
 }
 
 struct ListingRow {
@@ -264,34 +275,45 @@ void ProfileStore::renumber() {
     if (!db_) {
         return;
     }
+    // Positions that are already 0, 1, 2, ... are distinct, so ordering by time added changes nothing and
+    // every update would write the value it finds. Skipping them spares a disk sync per profile at each load.
+    const auto positions =
+        db_->query(Sql::selectListing, {}, [](const SQLiteDB::Row& row) { return row.integer(1); });
+    bool numbered = true;
+    for (std::size_t k = 0; k < positions.size() && numbered; ++k) {
+        numbered = positions[k] == static_cast<std::int64_t>(k);
+    }
+    if (numbered) {
+        return;
+    }
     const auto ids = db_->query(Sql::selectIdsInOrder, {}, SQLiteDB::text);
     for (std::size_t k = 0; k < ids.size(); ++k) {
         db_->run(Sql::updatePosition, {static_cast<std::int64_t>(k), ids[k]});
     }
 }
 
-std::vector<ProfileStore::LoadedProfile> ProfileStore::load() {
+std::vector<ProfileStore::LoadedProfile> ProfileStore::load(bool identify) {
     SQLiteDB* db = openDBIfNeeded();
     if (db == nullptr) {
         return {};
     }
     std::vector<LoadedProfile> profiles;
-    std::vector<fs::path> dirs;
     for (const auto& row : db->query(Sql::selectListing, {}, readListingRow)) {
         if (row) {
             profiles.push_back(
-                {{row->id, row->id, row->enabled, row->position, profileDir(row->id)}, std::nullopt});
-            dirs.push_back(profiles.back().info.dir);
+                {{row->id, row->id, row->enabled, row->position, profileDir(row->id)}, {}, {}});
         }
     }
-    auto decoded = readProfiles(dirs);
-    for (std::size_t i = 0; i < profiles.size(); ++i) {
-        auto& loaded = profiles[i];
-        loaded.profile = std::move(decoded[i]);
-        if (loaded.profile && loaded.profile->name) {
-            loaded.info.name = *loaded.profile->name;
+    forEachInParallel(profiles.size(), [&](std::size_t i) {
+        auto& [info, profile, identities] = profiles[i];
+        profile = readProfile(info.dir);
+        if (profile && profile->name) {
+            info.name = *profile->name;
         }
-    }
+        if (identify && profile && info.enabled) {
+            identities = bindingIdentities(*profile, info.dir);
+        }
+    });
     return profiles;
 }
 
@@ -499,7 +521,7 @@ std::optional<std::string> ProfileStore::profileIDWithContentHash(const std::str
 }
 
 std::shared_ptr<const ProfileStore::TriggerIndex> ProfileStore::triggerIndex() {
-    return cachedIndex_ ? cachedIndex_ : triggerIndex(load());
+    return cachedIndex_ ? cachedIndex_ : triggerIndex(loadIdentified());
 }
 
 std::shared_ptr<const ProfileStore::TriggerIndex>
@@ -508,14 +530,20 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
         return cachedIndex_;
     }
     auto index = std::make_shared<TriggerIndex>();
-    for (const auto& [info, profile] : loaded) {
+    for (const auto& [info, profile, identities] : loaded) {
         if (!info.enabled || !profile) {
             continue;
         }
-        for (const auto& binding : profile->bindings) {
-            if (binding.isEnabled()) {
-                (*index)[resolvedIdentity(binding.trigger, info.dir)].push_back(
-                    {info.id, info.name, info.position});
+        // A load without identities has them computed here.
+        std::vector<std::string> computed;
+        const auto* keys = &identities;
+        if (identities.size() != profile->bindings.size()) {
+            computed = bindingIdentities(*profile, info.dir);
+            keys = &computed;
+        }
+        for (std::size_t j = 0; j < keys->size(); ++j) {
+            if (profile->bindings[j].isEnabled()) {
+                (*index)[(*keys)[j]].push_back({info.id, info.name, info.position});
             }
         }
     }

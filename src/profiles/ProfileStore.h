@@ -43,6 +43,9 @@ public:
     struct LoadedProfile {
         ProfileInfo info;
         std::optional<Profile> profile;
+        // From loadIdentified(), for an enabled profile: the trigger identity of each binding in file order,
+        // empty for a disabled binding, which takes none.
+        std::vector<std::string> identities;
     };
 
     // Touches neither the disk nor the index: both are reached lazily by the operations.
@@ -70,7 +73,9 @@ public:
     // Every indexed profile by ascending position, each profile.json read afresh.
     std::vector<ProfileInfo> list();
     // The same listing with the profiles as read for it, for callers that go on to use their bindings.
-    std::vector<LoadedProfile> load();
+    std::vector<LoadedProfile> load() { return load(false); }
+    // And with the trigger identities of the bindings of the enabled profiles, for the merge.
+    std::vector<LoadedProfile> loadIdentified() { return load(true); }
     std::optional<ProfileInfo> info(std::string_view id);
     // The first enabled profile, else the first profile.
     std::optional<std::string> defaultEditingProfileID();
@@ -108,7 +113,8 @@ public:
 
     // Built on first use and kept until an operation that changes order, enabling or folders clears it.
     std::shared_ptr<const TriggerIndex> triggerIndex();
-    // The same, built from a load() just made when nothing is cached, so that no file is read twice.
+    // The same, built from a load just made when nothing is cached, so that no file is read twice (best from
+    // loadIdentified(), whose identities it takes as they are).
     std::shared_ptr<const TriggerIndex> triggerIndex(const std::vector<LoadedProfile>& loaded);
     // For writers outside the store (the editor's save, the profile manager) after they change a profile.
     void clearTriggerIndex() { cachedIndex_.reset(); }
@@ -121,6 +127,7 @@ public:
     static std::string sequenceContentKey(const KeySequenceDefinition& definition);
 
 private:
+    std::vector<LoadedProfile> load(bool identify);
     SQLiteDB* openDBIfNeeded();
     void ensureDefaultProfile();
     // The names of the profile folders in listing order (none when the profiles folder is missing), or why
@@ -130,7 +137,6 @@ private:
     bool writeProfile(const std::string& id, const Profile& profile) const;
     std::optional<std::string> readSetting(std::string_view key);
     void saveSetting(std::string_view key, const Json& value);
-    bool isDeletable(const std::string& id, const std::vector<ProfileInfo>& profiles) const;
 
     std::filesystem::path baseDir_;
     SystemLog& systemLog_;

@@ -59,6 +59,11 @@ TEST_F(ProfileStoreTest, ReconcileAddsNewFoldersAtTheEndInIdOrderAndDropsVanishe
     fs::remove_all(dir("a"));
     store.reconcile();
     EXPECT_THAT(rows(), ElementsAre(Row{"work", 0, false, hashOf("work")}, Row{"b", 1, true, hashOf("b")}));
+
+    // Equal positions are put in the order the rows were added.
+    sql("UPDATE profiles SET position = 5");
+    store.reconcile();
+    EXPECT_THAT(rows(), ElementsAre(Row{"work", 0, false, hashOf("work")}, Row{"b", 1, true, hashOf("b")}));
 }
 
 TEST_F(ProfileStoreTest, AProfilesFolderThatCannotBeListedLeavesTheIndexAlone) {
@@ -270,7 +275,7 @@ TEST_F(ProfileStoreTest, DefaultEditingProfileIsTheFirstEnabledElseTheFirst) {
     EXPECT_EQ(store.defaultEditingProfileID(), "work");
 }
 
-TEST_F(ProfileStoreTest, WithoutAnIndexTheStoreListsNothingAndKeepsItsFiles) {
+TEST_F(ProfileStoreTest, WithoutAnIndexTheStoreListsNothingUntilItCanOpenOne) {
     folder.put("config/profiles.db/blocker", "a folder where the database file would go");
     put("work", profile("Work"));
     store.bootstrap();
@@ -280,6 +285,11 @@ TEST_F(ProfileStoreTest, WithoutAnIndexTheStoreListsNothingAndKeepsItsFiles) {
     ASSERT_FALSE(systemLog.lines().empty());
     EXPECT_EQ(systemLog.lines().front(), "SQLiteDB: cannot open " + (baseDir() / "profiles.db").string() +
                                              ": unable to open database file");
+
+    // The next operation that opens the index tries again.
+    fs::remove_all(baseDir() / "profiles.db");
+    store.reconcile();
+    EXPECT_THAT(ids(), ElementsAre("work"));
 }
 
 TEST_F(ProfileStoreTest, TuningRoundTripsAsCompactSortedJson) {
@@ -383,6 +393,9 @@ TEST_F(ProfileStoreTest, TriggerIndexListsEnabledBindingsOfEnabledProfilesInPrio
                           {"gesture/trackpad/3/up", {Entry{"b", "B", 0}, Entry{"a", "A", 1}}},
                           {"key/1//", {Entry{"a", "A", 1}, Entry{"a", "A", 1}}},
                       }));
+    // A listing loaded without identities gives the same index.
+    store.clearTriggerIndex();
+    EXPECT_EQ(*store.triggerIndex(store.load()), *index);
 }
 
 TEST_F(ProfileStoreTest, TriggerIndexIsCachedUntilAClearingOperation) {
