@@ -1,6 +1,5 @@
 #include "engine/ActionBridge.h"
 
-#include "actions/FiredHUD.h"
 #include "actions/MimicSession.h"
 
 namespace fw {
@@ -38,9 +37,7 @@ void ActionBridge::allFingersLifted(DeviceKind kind) {
 
 void ActionBridge::showMessage(const std::optional<HUDConfig>& hud, const std::string& trigger,
                                const std::string& action) {
-    if (auto* overlay = FiredHUD::shared()) {
-        overlay->show(hud, trigger, action);
-    }
+    hud_.show(hud, trigger, action);
 }
 
 std::unique_ptr<LiveSwipe> ActionBridge::startLiveSwipe(const LiveSwipeStart& start) {

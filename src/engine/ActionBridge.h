@@ -2,6 +2,7 @@
 
 #include "actions/Actions.h"
 #include "actions/AppSwitcher.h"
+#include "actions/FiredHUD.h"
 #include "actions/SwipeMimic.h"
 #include "engine/KeyActions.h"
 #include "engine/TouchActions.h"
@@ -13,9 +14,10 @@ namespace fw {
 // to the main queue.
 class ActionBridge final : public TouchActions, public KeyActions {
 public:
-    ActionBridge(Actions& actions, AppSwitcher& appSwitcher, EventPoster& poster)
+    ActionBridge(Actions& actions, AppSwitcher& appSwitcher, FiredHUD& hud, EventPoster& poster)
         : actions_(actions)
         , appSwitcher_(appSwitcher)
+        , hud_(hud)
         , mimic_(poster) {}
 
     void run(const ActionSpec& action, DeviceKind from, const std::optional<HUDConfig>& hud,
@@ -30,6 +32,7 @@ public:
 private:
     Actions& actions_;
     AppSwitcher& appSwitcher_;
+    FiredHUD& hud_;
     SwipeMimic mimic_;
 };
 

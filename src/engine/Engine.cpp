@@ -111,14 +111,11 @@ void Engine::wire(const std::vector<ProfileBinding>& bindings) {
                                         services_.eventTapLoop, services_.log,
                                         MouseEngine::doubleClickInterval(platform.systemPreferences())});
     MouseEngine::setShared(mouseEngine_);
-    // Each key engine identifies keyboards afresh.
-    auto senders = std::make_shared<SenderIdentityCache>(platform.deviceRegistry());
     keyEngine_ = std::make_shared<KeyEngine>(
         bindings, services_.paths.activeProfileDir(), settings,
-        KeyEngine::Services{services_.keyActions, platform.eventPoster(), platform.workspace(),
-                            [senders](std::uint64_t senderID) { return senders->matchKey(senderID); },
-                            services_.repeatLoop, services_.clock, services_.log, services_.trace,
-                            services_.out, services_.err});
+        KeyEngine::Services{services_.keyActions, services_.actions.keyEventSource(), platform.workspace(),
+                            platform.deviceRegistry(), services_.repeatLoop, services_.clock, services_.log,
+                            services_.trace, services_.out, services_.err});
     KeyEngine::setShared(keyEngine_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/Actions.h"
+#include "actions/FakeHUDPresenter.h"
 #include "base/ManualClock.h"
 #include "base/ManualTimerLoop.h"
 #include "base/SteadyClock.h"
@@ -26,6 +27,7 @@ struct NoPause : Pause {
 // Everything runs when the test advances the loops, on one manual clock.
 struct ManualTiming {
     ManualClock clock{1000};
+    ManualClock& mainClock = clock;
     ManualTimerLoop mainQueue{clock};
     ManualTimerLoop eventTapLoop{clock};
     ManualTimerLoop repeatLoop{clock};
@@ -54,7 +56,9 @@ template <class Timing> struct BasicActionsRig : Timing {
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point(); }};
     NoPause pause;
     AppSwitcher appSwitcher{this->mainQueue, desktop.eventPoster(), log, pause};
-    Actions actions{desktop, log, trace, {this->mainQueue, appSwitcher, pause}};
+    FakeHUDPresenter presenter{this->mainClock};
+    FiredHUD hud{this->mainQueue, this->mainQueue, desktop.displays(), desktop.pointer(), presenter};
+    Actions actions{desktop, log, trace, {this->mainQueue, appSwitcher, hud, pause}};
 };
 
 using ActionsRig = BasicActionsRig<ManualTiming>;

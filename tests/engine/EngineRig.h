@@ -41,7 +41,7 @@ template <class Timing> struct BasicEngineRig : BasicActionsRig<Timing> {
     FakeSystemLog systemLog;
     ProfileStore store{folder / "config", systemLog, this->log};
     ConfigPaths paths{store, this->desktop.workspace()};
-    ActionBridge bridge{this->actions, this->appSwitcher, this->desktop.eventPoster()};
+    ActionBridge bridge{this->actions, this->appSwitcher, this->hud, this->desktop.eventPoster()};
     Recognizer recognizer{this->clock, this->mainQueue, this->log, bridge, this->desktop.deviceRegistry()};
     SystemGestures systemGestures{this->desktop.systemPreferences(), this->clock};
     std::ostringstream out;
