@@ -1,6 +1,7 @@
 #include "engine/SystemGestures.h"
 
 #include "base/Overloaded.h"
+#include "profiles/SharedInstance.h"
 
 #include <array>
 #include <cmath>
@@ -160,6 +161,14 @@ Text spreadConflict(const PinchOutTrigger& spread, const SystemGestures::Snapsho
 SystemGestures::SystemGestures(const SystemPreferences& preferences, const Clock& clock)
     : preferences_(preferences)
     , clock_(clock) {}
+
+SystemGestures& SystemGestures::shared() {
+    return SharedInstance<SystemGestures>::get();
+}
+
+void SystemGestures::setShared(SystemGestures& gestures) {
+    SharedInstance<SystemGestures>::set(gestures);
+}
 
 std::optional<std::string> SystemGestures::conflict(const TriggerSpec& trigger) {
     return conflict(trigger, snapshot());

@@ -45,6 +45,11 @@ public:
 
     SystemGestures(const SystemPreferences& preferences, const Clock& clock);
 
+    // The process's, installed once by the composition root: the engine's wiring and the editor share its
+    // snapshot.
+    static SystemGestures& shared();
+    static void setShared(SystemGestures& gestures);
+
     // The warning for a trigger the system also reacts to under the current snapshot; none otherwise.
     std::optional<std::string> conflict(const TriggerSpec& trigger);
     static std::optional<std::string> conflict(const TriggerSpec& trigger, const Snapshot& snapshot);

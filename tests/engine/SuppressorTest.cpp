@@ -2,6 +2,7 @@
 
 #include "base/ManualClock.h"
 #include "engine/EventConstants.h"
+#include "platform/PostedEvent.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -160,6 +161,44 @@ TEST_F(SuppressorTest, PhasedGesturesLatchAndUnphasedOnesFollowTheLatches) {
     EXPECT_TRUE(gesture(0)); // the dock swipe's companion events go with it
     EXPECT_TRUE(dock(phaseEnded, vertical));
     EXPECT_FALSE(gesture(0));
+}
+
+// With no mouse engine in force, every button passes once the recogniser has seen it.
+TEST_F(SuppressorTest, LeftButtonsReachTheRecogniserEvenWhenTheProgramPostedThem) {
+    InputEvent press;
+    press.type = InputEventType::leftMouseDown;
+    press.senderID = 42;
+    InputEvent release;
+    release.type = InputEventType::leftMouseUp;
+    InputEvent right;
+    right.type = InputEventType::rightMouseDown;
+    EXPECT_FALSE(suppressor.handle(press));
+    EXPECT_FALSE(suppressor.handle(release));
+    EXPECT_FALSE(suppressor.handle(right));
+    press.sourceUserData = kSyntheticKeyMarker; // a click the mouse engine put back
+    EXPECT_FALSE(suppressor.handle(press));
+    EXPECT_EQ(touch.clicks, (std::vector<std::uint64_t>{42, 0, 42}));
+}
+
+TEST_F(SuppressorTest, OurOwnReproducedSwipesPassWithoutTouchingTheLatch) {
+    InputEvent dockEvent;
+    dockEvent.type = InputEventType::dockControl;
+    dockEvent.systemEventType = cgsEventDockControl;
+    dockEvent.gestureHIDType = hidEventTypeDockSwipe;
+    dockEvent.gesturePhase = phaseBegan;
+    dockEvent.sourceUserData = kMimicEventMarker;
+    touch.activeKinds[DeviceKind::trackpad] = true;
+    EXPECT_FALSE(suppressor.handle(dockEvent));
+    touch.activeKinds[DeviceKind::trackpad] = false;
+    dockEvent.gesturePhase = changed;
+    dockEvent.sourceUserData = 0;
+    EXPECT_FALSE(suppressor.handle(dockEvent)); // no latch was set by our own event
+
+    InputEvent scrollEvent;
+    scrollEvent.type = InputEventType::scrollWheel;
+    scrollEvent.swipeMotion = 1; // a scroll's momentum phase
+    touch.activeKinds[DeviceKind::magicMouse] = true;
+    EXPECT_TRUE(suppressor.handle(scrollEvent));
 }
 
 } // namespace
