@@ -72,8 +72,6 @@ public:
     // Any thread: stopping the engine ends every repeat of a held key.
     void cancelRepeats() { repeater_.cancelAll(); }
 
-    const std::vector<KeyPressBinding>& pressBindings() const { return pressBindings_; }
-
 private:
     void add(const KeySequenceTrigger& trigger, const ProfileBinding& binding,
              const std::filesystem::path& baseDir);

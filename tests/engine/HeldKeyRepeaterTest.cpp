@@ -2,8 +2,11 @@
 
 #include "base/ManualClock.h"
 #include "base/ManualTimerLoop.h"
+#include "base/ThreadTimerLoop.h"
 
+#include <atomic>
 #include <fmt/format.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -81,6 +84,32 @@ TEST_F(HeldKeyRepeaterTest, NoRepeatOutlivesItsRepeater) {
     loop.advanceTo(2);
     EXPECT_EQ(fires, (std::vector<std::string>{"K@400", "Q@400"}));
     EXPECT_EQ(loop.pending(), 0u);
+}
+
+// Starts, key-ups and the repeater's end race the ticks of a real loop, which fire (interval 0) or end by
+// themselves at once (an interval longer than the whole repeat); for ThreadSanitizer. Nothing is timed.
+TEST(HeldKeyRepeaterConcurrentTest, StartsStopsAndTheEndRaceTheTicks) {
+    ThreadTimerLoop loop("held-key-repeat");
+    std::atomic<int> fired{0};
+    {
+        HeldKeyRepeater repeater(loop);
+        for (int round = 0; round < 500; ++round) {
+            repeater.start(round % 4, 0, round % 2 == 0 ? 0 : 100, [&fired] { ++fired; });
+            if (round % 3 == 0) {
+                repeater.stop(round % 4);
+            }
+        }
+    }
+    // Once a tick that was running as the repeater ended is over, nothing fires any more.
+    const auto drain = [&loop] {
+        std::promise<void> done;
+        loop.post([&done] { done.set_value(); });
+        done.get_future().wait();
+    };
+    drain();
+    const int afterEnd = fired.load();
+    drain();
+    EXPECT_EQ(fired.load(), afterEnd);
 }
 
 } // namespace
