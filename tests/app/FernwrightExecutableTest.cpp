@@ -19,12 +19,15 @@ protected:
         std::string err;
     };
 
-    Outcome run(const QStringList& arguments) {
-        QProcess process;
+    QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(home.path().string()));
         environment.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
-        process.setProcessEnvironment(environment);
+        return environment;
+    }
+    Outcome run(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
         process.start(FW_EXECUTABLE, arguments);
         EXPECT_TRUE(process.waitForFinished(20'000)) << "the program did not end";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -58,6 +61,32 @@ TEST_F(FernwrightExecutableTest, RecordWithoutAnOutputFilePrintsItsUsageAndMakes
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "usage: Fernwright record <output.json>\n");
     EXPECT_FALSE(std::filesystem::exists(home / ".config" / "fernwright"));
+}
+
+TEST_F(FernwrightExecutableTest, TheApplicationRunsWithoutATrayAndASecondStartLeavesItAlone) {
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.start(FW_EXECUTABLE, {});
+    ASSERT_TRUE(first.waitForStarted(10'000));
+    // Launched when its status line is out: this desktop has no tray.
+    std::string printed;
+    for (int i = 0; i < 200 && printed.find("Status item: ") == std::string::npos; ++i) {
+        first.waitForReadyRead(100);
+        printed += first.readAllStandardOutput().toStdString();
+    }
+    EXPECT_THAT(printed, testing::HasSubstr("Status item: the desktop has no system tray"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    const Outcome second = run({"--debug"});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_THAT(second.out, testing::HasSubstr("Fernwright is already running (process " +
+                                               std::to_string(first.processId()) + ")"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(
+        std::filesystem::exists(home / ".config" / "fernwright" / "profiles" / "default" / "profile.json"));
+
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(10'000));
 }
 
 // On this system the program is not trusted to observe input yet, so both listening modes take their

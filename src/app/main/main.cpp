@@ -1,6 +1,7 @@
 #include "app/ProcessEntry.h"
 #include "app/icons/AppIconRenderer.h"
 #include "app/log/DebugTap.h"
+#include "app/main/Application.h"
 #include "app/main/CommandLineModes.h"
 
 #include <cstdio>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     // Every log line printed reaches a pipe or a file whole, as it is written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const fw::EntryModes modes{
-        .launchApplication = [] { return 0; },
+        .launchApplication = [&] { return fw::Application::run(argc, argv); },
         .keyEcho =
             [&](const std::filesystem::path& log) { return fw::CommandLineModes::keyEcho(argc, argv, log); },
         .exportIconset = &fw::AppIconRenderer::exportIconset,

@@ -10,7 +10,9 @@ LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile)
     , eventPoster_(log)
     , permissions_(log)
     , userDefaults_(std::move(defaultsFile), log)
-    , appleScriptRunner_(log)
-    , inputTap_(log) {}
+    , systemPreferences_(log)
+    , multitouchSource_(log)
+    , inputTap_(log)
+    , appleScriptRunner_(log) {}
 
 } // namespace fw

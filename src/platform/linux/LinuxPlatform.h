@@ -3,12 +3,15 @@
 #include "platform/Platform.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxAppleScriptRunner.h"
+#include "platform/linux/LinuxDeviceRegistry.h"
 #include "platform/linux/LinuxDisplays.h"
 #include "platform/linux/LinuxEventPoster.h"
 #include "platform/linux/LinuxInputTap.h"
+#include "platform/linux/LinuxMultitouchSource.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxPointer.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxSystemPreferences.h"
 #include "platform/linux/LinuxUserDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
 
@@ -32,8 +35,11 @@ public:
     ProcessLauncher& processLauncher() override { return processLauncher_; }
     Permissions& permissions() override { return permissions_; }
     UserDefaults& userDefaults() override { return userDefaults_; }
+    SystemPreferences& systemPreferences() override { return systemPreferences_; }
+    MultitouchSource& multitouchSource() override { return multitouchSource_; }
+    DeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
+    InputTap& inputTap() override { return inputTap_; }
     AppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
-    InputTap& inputTap() { return inputTap_; }
 
 private:
     LinuxProcessLauncher processLauncher_;
@@ -44,8 +50,11 @@ private:
     LinuxEventPoster eventPoster_;
     LinuxPermissions permissions_;
     LinuxUserDefaults userDefaults_;
-    LinuxAppleScriptRunner appleScriptRunner_;
+    LinuxSystemPreferences systemPreferences_;
+    LinuxMultitouchSource multitouchSource_;
+    LinuxDeviceRegistry deviceRegistry_;
     LinuxInputTap inputTap_;
+    LinuxAppleScriptRunner appleScriptRunner_;
 };
 
 } // namespace fw

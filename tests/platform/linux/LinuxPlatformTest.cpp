@@ -38,13 +38,15 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
         EXPECT_FALSE(platform.eventPoster().post(PostedEvent{}));
         EXPECT_EQ(platform.workspace().frontmostApplication(), std::nullopt);
         EXPECT_TRUE(platform.workspace().runningApplications().empty());
+        EXPECT_EQ(platform.multitouchSource().deviceList(), std::vector<MultitouchDevice>{});
+        EXPECT_EQ(platform.deviceRegistry().properties(7), std::nullopt);
         ManualExecutor loop;
         EXPECT_EQ(platform.inputTap().create({}, loop, [](const InputEvent&) { return false; }), nullptr);
     }
     EXPECT_THAT(log.snapshot(),
                 ElementsAre(HasSubstr("Permissions: "), HasSubstr("Accessibility: "), HasSubstr("Displays: "),
                             HasSubstr("Pointer: "), HasSubstr("Posting events: "), HasSubstr("Workspace: "),
-                            HasSubstr("Input tap: ")));
+                            HasSubstr("Multitouch: "), HasSubstr("Input tap: ")));
     platform.userDefaults().set("engineEnabled", false);
     EXPECT_TRUE(std::filesystem::exists(folder / "defaults.json"));
 }
