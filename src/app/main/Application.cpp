@@ -63,15 +63,73 @@ bool firstInstance(const InstanceLock& lock, EventLog& log) {
     return true;
 }
 
-} // namespace
+// The process-wide instances, in the order they depend on each other, published as the shared ones while
+// they live. Main thread.
+struct Runtime {
+    Runtime(EventLog& log, const std::filesystem::path& configDir)
+        : log(log)
+        , platform(log, configDir / "defaults.json")
+        , store(configDir, systemLog, log)
+        , paths(store, platform.workspace())
+        , appSwitcher(mainQueue, platform.eventPoster(), log, pause)
+        , hud(mainQueue, mainQueue, platform.displays(), platform.pointer(), panel)
+        , actions(platform, log, trace, {mainQueue, appSwitcher, hud, pause})
+        , bridge(actions, appSwitcher, hud, platform.eventPoster())
+        , recognizer(clock, mainQueue, log, bridge, platform.deviceRegistry())
+        , systemGestures(platform.systemPreferences(), clock)
+        , engine({platform, store, paths, recognizer, systemGestures, actions, appSwitcher, bridge,
+                  eventTapLoop, repeatLoop, clock, log, trace, std::cout, std::cerr})
+        , engineSwitch(engine) {
+        ProfileStore::setShared(store);
+        ConfigPaths::setShared(paths);
+        AppSwitcher::setShared(appSwitcher);
+        FiredHUD::setShared(&hud);
+        Recognizer::setShared(&recognizer);
+        Engine::setShared(engine);
+    }
+    ~Runtime() {
+        engine.stop();
+        Recognizer::setShared(nullptr);
+        FiredHUD::setShared(nullptr);
+    }
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
 
-int Application::run(int& argc, char** argv) {
-    QApplication application(argc, argv);
+    EventLog& log;
+    LinuxPlatform platform;
+    SyslogSystemLog systemLog;
+    ProfileStore store;
+    ConfigPaths paths;
+    const SteadyClock clock;
+    QtMainLoop mainQueue;
+    ThreadTimerLoop eventTapLoop{"event-tap"};
+    ThreadTimerLoop repeatLoop{"held-key-repeat"};
+    SleepingPause pause;
+    DebugTrace& trace = DebugTrace::standardOutput();
+    AppSwitcher appSwitcher;
+    HUDPanel panel;
+    FiredHUD hud;
+    Actions actions;
+    ActionBridge bridge;
+    Recognizer recognizer;
+    SystemGestures systemGestures;
+    Engine engine;
+    EngineSwitch engineSwitch;
+};
+
+void configure(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Fernwright"));
     QApplication::setApplicationVersion(QString::fromStdString(AppInfo::version()));
     QApplication::setWindowIcon(applicationIcon());
     // The program lives in the panel: closing its last window does not end it.
-    QApplication::setQuitOnLastWindowClosed(false);
+    application.setQuitOnLastWindowClosed(false);
+}
+
+} // namespace
+
+int Application::run(int& argc, char** argv) {
+    QApplication application(argc, argv);
+    configure(application);
 
     EventLog& log = EventLog::shared();
     const std::filesystem::path configDir = ConfigPaths::defaultDir();
@@ -82,51 +140,19 @@ int Application::run(int& argc, char** argv) {
         return 0;
     }
 
-    LinuxPlatform platform(log, configDir / "defaults.json");
-    SyslogSystemLog systemLog;
-    ProfileStore store(configDir, systemLog, log);
-    ProfileStore::setShared(store);
-    ConfigPaths paths(store, platform.workspace());
-    ConfigPaths::setShared(paths);
-
-    const SteadyClock clock;
-    QtMainLoop mainQueue;
-    ThreadTimerLoop eventTapLoop("event-tap");
-    ThreadTimerLoop repeatLoop("held-key-repeat");
-    SleepingPause pause;
-    DebugTrace& trace = DebugTrace::standardOutput();
-    AppSwitcher appSwitcher(mainQueue, platform.eventPoster(), log, pause);
-    AppSwitcher::setShared(appSwitcher);
-    HUDPanel panel;
-    FiredHUD hud(mainQueue, mainQueue, platform.displays(), platform.pointer(), panel);
-    FiredHUD::setShared(&hud);
-    Actions actions(platform, log, trace, {mainQueue, appSwitcher, hud, pause});
-    ActionBridge bridge(actions, appSwitcher, hud, platform.eventPoster());
-    Recognizer recognizer(clock, mainQueue, log, bridge, platform.deviceRegistry());
-    Recognizer::setShared(&recognizer);
-    SystemGestures systemGestures(platform.systemPreferences(), clock);
-    Engine engine({platform, store, paths, recognizer, systemGestures, actions, appSwitcher, bridge,
-                   eventTapLoop, repeatLoop, clock, log, trace, std::cout, std::cerr});
-    Engine::setShared(engine);
-    EngineSwitch engineSwitch(engine);
-
+    Runtime runtime(log, configDir);
     TrayStatusItem statusItem;
     AppDelegate delegate({
-        .defaults = platform.userDefaults(),
-        .permissions = platform.permissions(),
-        .engine = engineSwitch,
+        .defaults = runtime.platform.userDefaults(),
+        .permissions = runtime.platform.permissions(),
+        .engine = runtime.engineSwitch,
         .statusItem = statusItem,
         .log = log,
-        .revealConfigFolder = [&paths] { paths.revealDir(); },
+        .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
         .quit = [] { QCoreApplication::quit(); },
     });
-    mainQueue.post([&delegate] { delegate.applicationDidFinishLaunching(); });
-    const int status = QApplication::exec();
-
-    engine.stop();
-    FiredHUD::setShared(nullptr);
-    Recognizer::setShared(nullptr);
-    return status;
+    runtime.mainQueue.post([&delegate] { delegate.applicationDidFinishLaunching(); });
+    return QApplication::exec();
 }
 
 } // namespace fw
