@@ -17,6 +17,7 @@ public:
     // False when the event could not be made or posted.
     bool post(const KeyboardEvent& key);
     bool post(const MouseButtonEvent& click);
+    bool post(const SystemDefinedEvent& mediaKey);
 
     // Key down, then key up, both with the flags; either is skipped on its own when it cannot be posted.
     void postKeystroke(std::uint16_t keyCode, std::uint64_t flags);
