@@ -34,7 +34,9 @@ void Actions::postKeystroke(std::uint16_t keyCode, std::uint64_t flags) {
 void Actions::switchToPreviousApp() {
     runtime_.mainQueue.post([this] {
         using std::chrono::milliseconds;
-        // The system needs to see Command held before the Tab, and the Tab before Command comes up.
+        // The system needs to see Command held before the Tab, and the Tab before Command comes up. The keys
+        // are marked like every other key the program posts, so that a binding on Command-Tab itself does not
+        // fire again on them.
         keySource_.post(KeyboardEvent{commandKey, true, ModifierFlags::command});
         runtime_.pause.wait(milliseconds(20));
         keySource_.post(KeyboardEvent{tabKey, true, ModifierFlags::command});
