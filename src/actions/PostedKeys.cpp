@@ -22,8 +22,9 @@ KeyEventSource& Actions::keyEventSource() {
 
 void Actions::postAuxKeyEvent(std::int64_t nx, bool down, bool fine) {
     runtime_.mainQueue.post([this, nx, down, fine] {
-        const SystemDefinedEvent key = ConsumerKey::encode(nx, down, fine);
-        platform_.eventPoster().post({key, 0, PostedEvent::Location::hid});
+        // Marked like the keystrokes: a key binding on a media key whose action presses that same key would
+        // otherwise fire again on every press it posts, without end.
+        keySource_.post(ConsumerKey::encode(nx, down, fine));
     });
 }
 
