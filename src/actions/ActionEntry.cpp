@@ -102,11 +102,13 @@ public:
     }
 
     void operator()(const PressKeyAction& a) {
-        if (a.keyCode >= ConsumerKey::codeBase) {
+        // Past the last system key type the code would spill out of its field and press another key.
+        constexpr std::int64_t lastAuxKeyCode = ConsumerKey::codeBase + 0xFFFF;
+        if (a.keyCode < 0 || a.keyCode > lastAuxKeyCode) {
+            actions_.log_.append(fmt::format("Press key: {} is no key code", a.keyCode));
+        } else if (a.keyCode >= ConsumerKey::codeBase) {
             // A media key takes no modifiers.
             pressAuxKey(a.keyCode - ConsumerKey::codeBase, false);
-        } else if (a.keyCode < 0) {
-            actions_.log_.append(fmt::format("Press key: {} is no key code", a.keyCode));
         } else {
             actions_.postKeystroke(static_cast<std::uint16_t>(a.keyCode), modifierFlags(a.modifiers));
         }

@@ -59,10 +59,15 @@ TEST_F(PostedKeysTest, SystemControlsPressTheirKeyTypesFineInQuarterSteps) {
     }
 }
 
-TEST_F(PostedKeysTest, AKeyCodeBelowZeroPostsNothingAndSaysWhy) {
+TEST_F(PostedKeysTest, AKeyCodeOutsideTheKeysPostsNothingAndSaysWhy) {
     perform(PressKeyAction{-5, {}});
+    // A key type past 16 bits: it would spill onto the mute key.
+    perform(PressKeyAction{0x20007, {}});
     EXPECT_THAT(posted(), IsEmpty());
-    EXPECT_THAT(logged(), ElementsAre("Press key: -5 is no key code"));
+    EXPECT_THAT(logged(), ElementsAre("Press key: -5 is no key code", "Press key: 131079 is no key code"));
+
+    perform(PressKeyAction{0x1FFFF, {}});
+    EXPECT_THAT(posted(), ElementsAre(mediaKey(0xa00, 0xffff0a00), mediaKey(0xb00, 0xffff0b00)));
 }
 
 TEST_F(PostedKeysTest, AnEventThatCannotBePostedIsSkippedOnItsOwn) {
