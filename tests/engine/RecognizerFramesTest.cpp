@@ -147,6 +147,8 @@ TEST(RecognizerFrames, ALiveReproductionStreamsUntilEveryFingerLifts) {
                                      "live update (0.50, 0.37) at 0.05",
                                      "live update (0.50, 0.30) at 0.1",
                                      "live end",
+                                     // An app switcher held open by an earlier swipe of this touch commits.
+                                     "lifted trackpad",
                                  }));
     // The next touch is recognised again.
     rig.actions.calls.clear();
