@@ -168,6 +168,12 @@ void Recognizer::streamLiveSwipe(const Frame& frame) {
     state.lastFingerCount = 0;
     state.touchStarts.clear();
     state.episodeActive = false;
+    // No stage saw the fingers lift while the reproduction streamed: the long-touch timing and the spread
+    // baselines of the touch that started it would otherwise carry over and fire the next touch at once.
+    state.longTouchCount = -1;
+    state.longTouchFired = false;
+    state.pinchIn.reset();
+    state.pinchOut.reset();
     if (session->began()) {
         session->end();
     }
