@@ -167,8 +167,13 @@ void pruneUnusedResources(const fs::path& folder, Profile profile) {
         }
     }
     for (const auto& [subfolder, names] : kept) {
-        std::vector<fs::path> unused;
+        // The copy keeps links as links: a subfolder that is one leads out of the copy, and removing
+        // through it would delete the user's own files. The archive leaves links out anyway.
         std::error_code error;
+        if (!fs::is_directory(fs::symlink_status(folder / subfolder, error))) {
+            continue;
+        }
+        std::vector<fs::path> unused;
         for (fs::directory_iterator it(folder / subfolder, error), end; !error && it != end;
              it.increment(error)) {
             if (!names.contains(it->path().filename().string())) {

@@ -248,6 +248,21 @@ TEST_F(ProfileInterchangeTest, ExportReplacesTheDestinationAndAFailedExportLeave
     EXPECT_FALSE(fs::exists(temp / "missing/Work.fwprofile"));
 }
 
+// Pruning works on the export's own copy: a "scripts" folder that links elsewhere is not pruned through the
+// link, so the files it points at stay where they are.
+TEST_F(ProfileInterchangeTest, ExportNeverPrunesThroughALinkedFolder) {
+    library.put("work", R"({"name": "Work", "bindings": [
+        {"trigger": {"type": "keyPress", "keyCode": 1}, "action": {"type": "shellFile", "file": "scripts/run.sh"}}]})");
+    temp.put("elsewhere/run.sh", "echo run");
+    temp.put("elsewhere/keep.sh", "echo keep");
+    fs::create_directory_symlink(temp / "elsewhere", library.dir("work") / "scripts");
+    store.bootstrap();
+
+    ASSERT_TRUE(ProfileInterchange::exportProfile("work", temp / "Work.fwprofile", store));
+    EXPECT_EQ(readFile(temp / "elsewhere/keep.sh").value_or(""), "echo keep");
+    EXPECT_EQ(readFile(temp / "elsewhere/run.sh").value_or(""), "echo run");
+}
+
 TEST_F(ProfileInterchangeTest, AnUnreadableProfileIsExportedAsItsFolderStands) {
     library.put("broken", "{not json");
     library.putInProfile("broken", "scripts/stray.sh", "echo");
