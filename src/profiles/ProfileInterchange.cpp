@@ -289,7 +289,8 @@ ImportResult ProfileInterchange::importProfile(const fs::path& file, ProfileStor
     const ScratchFolder scratch("qbl-import-");
     if (auto unpacked = ZipArchive::unpack(file, scratch.path()); !unpacked) {
         log.append("Import: " + escapedForLog(unpacked.error()));
-        return invalid("The file could not be unpacked. Is it a real fwprofile file?");
+        return invalid(fmt::format("The file could not be unpacked. Is it a real {} file?",
+                                   ProfileInterchange::fileExtension));
     }
     const auto root = profileRoot(scratch.path());
     if (!root) {
