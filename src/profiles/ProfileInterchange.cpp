@@ -271,7 +271,7 @@ bool zip(const fs::path& folder, const fs::path& destination, EventLog& log) {
     fs::remove(destination, ignored);
     auto packed = ZipArchive::pack(folder, destination);
     if (!packed) {
-        log.append("Profiles: export failed: " + packed.error());
+        log.append("Profiles: export failed: " + escapedForLog(packed.error()));
         return false;
     }
     return true;

@@ -239,13 +239,17 @@ TEST_F(ProfileInterchangeTest, ExportReplacesTheDestinationAndAFailedExportLeave
     store.bootstrap();
     temp.put("out/Work.fwprofile", "an older export");
 
-    ASSERT_TRUE(ProfileInterchange::exportProfile("work", temp / "Work.fwprofile", store));
-    ASSERT_TRUE(ZipArchive::unpack(temp / "Work.fwprofile", temp / "exported"));
+    ASSERT_TRUE(ProfileInterchange::exportProfile("work", temp / "out/Work.fwprofile", store));
+    ASSERT_TRUE(ZipArchive::unpack(temp / "out/Work.fwprofile", temp / "exported"));
     EXPECT_EQ(tree(temp / "exported"),
               (std::map<std::string, std::string>{{"profile.json", R"({"name": "Work", "bindings": []})"}}));
 
-    EXPECT_FALSE(ProfileInterchange::exportProfile("work", temp / "missing/Work.fwprofile", store));
-    EXPECT_FALSE(fs::exists(temp / "missing/Work.fwprofile"));
+    // The failure's line names the destination with its control characters escaped.
+    EXPECT_FALSE(ProfileInterchange::exportProfile("work", temp / "missing\nline/Work.fwprofile", store));
+    EXPECT_FALSE(fs::exists(temp / "missing\nline/Work.fwprofile"));
+    ASSERT_EQ(library.activity().size(), 1u);
+    EXPECT_THAT(library.activity()[0], ::testing::StartsWith("Profiles: export failed: "));
+    EXPECT_THAT(library.activity()[0], HasSubstr("missing\\nline/Work.fwprofile"));
 }
 
 // Pruning works on the export's own copy: a "scripts" folder that links elsewhere is not pruned through the
