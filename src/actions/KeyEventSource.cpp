@@ -10,6 +10,10 @@ bool KeyEventSource::post(const MouseButtonEvent& click) {
     return postMarked(click);
 }
 
+bool KeyEventSource::post(const SystemDefinedEvent& mediaKey) {
+    return postMarked(mediaKey);
+}
+
 void KeyEventSource::postKeystroke(std::uint16_t keyCode, std::uint64_t flags) {
     post(KeyboardEvent{keyCode, true, flags});
     post(KeyboardEvent{keyCode, false, flags});

@@ -2,6 +2,7 @@
 // lockScreen, previousApp, the built-in scripts, sleep and show desktop.
 
 #include "actions/Actions.h"
+#include "engine/ConsumerKey.h"
 #include "profiles/ModifierName.h"
 
 #include <chrono>
@@ -9,14 +10,6 @@
 namespace fw {
 
 namespace {
-
-// Media and system keys are system-defined events of this subtype, the key type in the upper half of data1
-// and the key state in the lower.
-constexpr std::int64_t auxKeySubtype = 8;
-constexpr std::uint64_t keyDownState = 0xA00;
-constexpr std::uint64_t keyUpState = 0xB00;
-// Shift and Option: the system then moves volume and brightness in quarter steps.
-constexpr std::uint64_t fineFlags = ModifierFlags::shift | ModifierFlags::option;
 
 constexpr std::uint16_t commandKey = 55;
 constexpr std::uint16_t tabKey = 48;
@@ -29,11 +22,9 @@ KeyEventSource& Actions::keyEventSource() {
 
 void Actions::postAuxKeyEvent(std::int64_t nx, bool down, bool fine) {
     runtime_.mainQueue.post([this, nx, down, fine] {
-        const std::uint64_t state = down ? keyDownState : keyUpState;
-        // Unsigned, so that a key type too large for the field wraps instead of overflowing.
-        const auto data1 = static_cast<std::int64_t>((static_cast<std::uint64_t>(nx) << 16) | state);
-        const SystemDefinedEvent key{auxKeySubtype, (fine ? fineFlags : 0) | state, data1, -1};
-        platform_.eventPoster().post({key, 0, PostedEvent::Location::hid});
+        // Marked like the keystrokes: a key binding on a media key whose action presses that same key would
+        // otherwise fire again on every press it posts, without end.
+        keySource_.post(ConsumerKey::encode(nx, down, fine));
     });
 }
 
@@ -44,7 +35,9 @@ void Actions::postKeystroke(std::uint16_t keyCode, std::uint64_t flags) {
 void Actions::switchToPreviousApp() {
     runtime_.mainQueue.post([this] {
         using std::chrono::milliseconds;
-        // The system needs to see Command held before the Tab, and the Tab before Command comes up.
+        // The system needs to see Command held before the Tab, and the Tab before Command comes up. The keys
+        // are marked like every other key the program posts, so that a binding on Command-Tab itself does not
+        // fire again on them.
         keySource_.post(KeyboardEvent{commandKey, true, ModifierFlags::command});
         runtime_.pause.wait(milliseconds(20));
         keySource_.post(KeyboardEvent{tabKey, true, ModifierFlags::command});

@@ -7,6 +7,8 @@ namespace {
 constexpr std::int64_t systemDefinedEventType = 14;
 constexpr std::int64_t auxControlButtonsSubtype = 8;
 constexpr std::int64_t keyStatePressed = 0x0A;
+constexpr std::int64_t keyStateReleased = 0x0B;
+constexpr std::uint64_t fineStepFlags = 0xA0000;
 constexpr std::int64_t powerKeyType = 6;
 
 } // namespace
@@ -22,6 +24,13 @@ std::optional<Event> decode(std::int64_t eventType, std::int64_t subtype, std::i
         return std::nullopt;
     }
     return Event{codeBase + keyType, keyState == keyStatePressed, (data1 & 1) != 0};
+}
+
+SystemDefinedEvent encode(std::int64_t keyType, bool down, bool fine) {
+    const auto state = static_cast<std::uint64_t>(down ? keyStatePressed : keyStateReleased) << 8;
+    // Unsigned, so that a key type too large for the field wraps instead of overflowing.
+    const auto data1 = static_cast<std::int64_t>(static_cast<std::uint64_t>(keyType) << 16 | state);
+    return {auxControlButtonsSubtype, (fine ? fineStepFlags : 0) | state, data1, -1};
 }
 
 const std::map<std::int64_t, std::string_view>& names() {

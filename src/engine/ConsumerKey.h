@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PostedEvent.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -23,6 +25,11 @@ struct Event {
 // Reads a media key from the fields of a system-defined event: its event type, its subtype and its first data
 // word. Anything that is not a media key press or release (including the power key) gives nothing.
 std::optional<Event> decode(std::int64_t eventType, std::int64_t subtype, std::int64_t data1);
+
+// The system-defined event that presses (down) or releases a media key of the given system key type, the
+// form decode() reads. `fine` adds shift and option, with which the system moves volume and brightness in
+// quarter steps.
+SystemDefinedEvent encode(std::int64_t keyType, bool down, bool fine);
 
 // Display names by system key type (not by code). Readable from any thread.
 const std::map<std::int64_t, std::string_view>& names();

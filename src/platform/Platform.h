@@ -2,11 +2,15 @@
 
 #include "platform/Accessibility.h"
 #include "platform/AppleScriptRunner.h"
+#include "platform/DeviceRegistry.h"
 #include "platform/Displays.h"
 #include "platform/EventPoster.h"
+#include "platform/InputTap.h"
+#include "platform/MultitouchSource.h"
 #include "platform/Permissions.h"
 #include "platform/Pointer.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/SystemPreferences.h"
 #include "platform/Workspace.h"
 
 namespace fw {
@@ -23,6 +27,10 @@ public:
     virtual EventPoster& eventPoster() = 0;
     virtual ProcessLauncher& processLauncher() = 0;
     virtual Permissions& permissions() = 0;
+    virtual SystemPreferences& systemPreferences() = 0;
+    virtual MultitouchSource& multitouchSource() = 0;
+    virtual DeviceRegistry& deviceRegistry() = 0;
+    virtual InputTap& inputTap() = 0;
     virtual AppleScriptRunner& appleScriptRunner() = 0;
 };
 

@@ -8,11 +8,13 @@
 
 namespace fw {
 
-// The running applications and the system's way of opening things. Main thread only.
+// The running applications and the system's way of opening things. Main thread only, but for
+// frontmostApplication().
 class Workspace {
 public:
     virtual ~Workspace() = default;
 
+    // Any thread: the key engine asks on the event-tap thread whether a binding's application is in front.
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
     // The application whose menus the menu bar shows; not necessarily the frontmost one.
     virtual std::optional<RunningApplication> menuBarOwningApplication() const = 0;

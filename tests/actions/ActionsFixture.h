@@ -4,6 +4,7 @@
 #include "actions/FakeHUDPresenter.h"
 #include "base/ManualTimerLoop.h"
 #include "platform/fake/FakeDesktop.h"
+#include "support/LogMessages.h"
 
 #include <atomic>
 #include <chrono>
@@ -88,13 +89,7 @@ protected:
     }
 
     // The activity-log messages, without their time stamps.
-    std::vector<std::string> logged() const {
-        std::vector<std::string> messages;
-        for (const auto& line : log.snapshot()) {
-            messages.push_back(line.substr(line.find("] ") + 2));
-        }
-        return messages;
-    }
+    std::vector<std::string> logged() const { return logMessages(log); }
 
     std::vector<std::string> traced() const {
         std::vector<std::string> lines;

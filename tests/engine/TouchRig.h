@@ -82,6 +82,23 @@ struct Contact {
     std::int32_t state = 4;
 };
 
+// The records of a contact frame, as a device reports them.
+inline std::vector<MTTouch> touches(const std::vector<Contact>& contacts) {
+    std::vector<MTTouch> records;
+    for (const auto& c : contacts) {
+        MTTouch touch;
+        touch.pathIndex = c.path;
+        touch.state = c.state;
+        touch.normalized.position = {c.x, c.y};
+        touch.majorAxis = c.size;
+        touch.minorAxis = c.size * 0.75f;
+        touch.pressure = c.pressure;
+        touch.density = 0.5f;
+        records.push_back(touch);
+    }
+    return records;
+}
+
 // A contact frame of a device, a left-button press or a release, at a time in seconds.
 struct Step {
     enum class Kind { frame, press, release };
@@ -195,21 +212,7 @@ public:
     PalmSettings palm;
 
 private:
-    void handle(const Step& step) {
-        std::vector<MTTouch> touches;
-        for (const auto& c : step.contacts) {
-            MTTouch touch;
-            touch.pathIndex = c.path;
-            touch.state = c.state;
-            touch.normalized.position = {c.x, c.y};
-            touch.majorAxis = c.size;
-            touch.minorAxis = c.size * 0.75f;
-            touch.pressure = c.pressure;
-            touch.density = 0.5f;
-            touches.push_back(touch);
-        }
-        recognizer.handleFrame(step.device, touches);
-    }
+    void handle(const Step& step) { recognizer.handleFrame(step.device, touches(step.contacts)); }
 };
 
 // A binding of a scenario: trigger and action as JSON.

@@ -3,12 +3,16 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeAppleScriptRunner.h"
+#include "platform/fake/FakeDeviceRegistry.h"
 #include "platform/fake/FakeDisplays.h"
 #include "platform/fake/FakeEventPoster.h"
+#include "platform/fake/FakeInputTap.h"
 #include "platform/fake/FakeJournal.h"
+#include "platform/fake/FakeMultitouchSource.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakePointer.h"
 #include "platform/fake/FakeProcessLauncher.h"
+#include "platform/fake/FakeSystemPreferences.h"
 #include "platform/fake/FakeWorkspace.h"
 
 #include <map>
@@ -45,8 +49,9 @@ struct FakeMenuItem {
 };
 
 // The in-memory desktop every action, engine and editor test drives: displays, applications with windows and
-// menu bars, a pointer, posted events and started programs. Every call through the seam is journalled in
-// order, and any call can be made to fail (see FakeJournal::fail).
+// menu bars, a pointer, posted events, started programs, system preferences, multitouch devices, the
+// device registry and the session's event taps. Every call through the seam is journalled in order, and any
+// call can be made to fail (see FakeJournal::fail).
 class FakeDesktop : public Platform {
 public:
     FakeDesktop();
@@ -58,6 +63,10 @@ public:
     FakeEventPoster& eventPoster() override { return eventPoster_; }
     FakeProcessLauncher& processLauncher() override { return processLauncher_; }
     FakePermissions& permissions() override { return permissions_; }
+    FakeSystemPreferences& systemPreferences() override { return systemPreferences_; }
+    FakeMultitouchSource& multitouchSource() override { return multitouchSource_; }
+    FakeDeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
+    FakeInputTap& inputTap() override { return inputTap_; }
     FakeAppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
 
     DisplayId addDisplay(FakeDisplaySpec spec) { return displays_.add(std::move(spec)); }
@@ -93,6 +102,10 @@ private:
     FakeEventPoster eventPoster_{journal_};
     FakeProcessLauncher processLauncher_{journal_};
     FakePermissions permissions_{journal_};
+    FakeSystemPreferences systemPreferences_{journal_};
+    FakeMultitouchSource multitouchSource_{journal_};
+    FakeDeviceRegistry deviceRegistry_{journal_};
+    FakeInputTap inputTap_{journal_};
     FakeAppleScriptRunner appleScriptRunner_{journal_};
     std::map<AXElement, ProcessId> windowOwners_;
     ProcessId nextPid_ = 100;

@@ -1,0 +1,151 @@
+#include "engine/Engine.h"
+
+#include "engine/ContactCallback.h"
+#include "engine/DeviceIdentity.h"
+#include "engine/PalmLimits.h"
+#include "engine/TouchBindings.h"
+#include "profiles/ProfileResolver.h"
+#include "profiles/SharedInstance.h"
+
+#include <fmt/format.h>
+
+namespace fw {
+namespace {
+
+// "Trackpad: Magic Trackpad (s:F0T…)": the device's name, else its serial number; its match key.
+std::string registrationLine(DeviceKind kind, const std::optional<InputDeviceRef>& ref) {
+    if (!ref) {
+        return fmt::format("Registered {}: unidentified (no matchKey)", label(kind));
+    }
+    return fmt::format("Registered {}: {} ({})", label(kind),
+                       ref->name.value_or(ref->serial.value_or("unknown device")), ref->matchKey());
+}
+
+} // namespace
+
+Engine::Engine(Services services)
+    : services_(services)
+    , touchActivity_(services.recognizer)
+    , suppressor_(services.clock, touchActivity_)
+    , tap_({services.platform.inputTap(), services.platform.permissions(), services.eventTapLoop,
+            services.appSwitcher, suppressor_, touchActivity_, services.trace}) {}
+
+Engine::~Engine() {
+    if (mouseEngine_ && MouseEngine::shared() == mouseEngine_) {
+        MouseEngine::setShared(nullptr);
+    }
+    if (keyEngine_ && KeyEngine::shared() == keyEngine_) {
+        KeyEngine::setShared(nullptr);
+    }
+}
+
+Engine& Engine::shared() {
+    return SharedInstance<Engine>::get();
+}
+
+void Engine::setShared(Engine& engine) {
+    SharedInstance<Engine>::set(engine);
+}
+
+void Engine::start() {
+    if (running_) {
+        return;
+    }
+    loadProfile();
+    registerDevicesIfNeeded();
+    for (const auto device : registeredDevices_) {
+        services_.platform.multitouchSource().start(device);
+    }
+    tap_.create();
+    tap_.setEnabled(true);
+    running_ = true;
+}
+
+void Engine::stop() {
+    if (!running_) {
+        return;
+    }
+    for (const auto device : registeredDevices_) {
+        services_.platform.multitouchSource().stop(device);
+    }
+    tap_.setEnabled(false);
+    // Nothing of the engine may act once it is off: a click held back would come back or fire later.
+    mouseEngine_->cancelPending();
+    keyEngine_->cancelRepeats();
+    services_.appSwitcher.engineStopped();
+    running_ = false;
+}
+
+void Engine::loadProfile() {
+    services_.paths.ensureDir();
+    services_.store.bootstrap();
+    const auto resolution = ProfileResolver::resolve(services_.store);
+    services_.actions.setActiveGrid(resolution.grid);
+    services_.actions.setZoneDetection(
+        services_.store.gestureSettings().zoneDetection.value_or(ZoneDetection::center));
+    wire(resolution.bindings());
+}
+
+void Engine::reload() {
+    if (running_) {
+        stop();
+        loadProfile();
+        start();
+    } else {
+        loadProfile();
+    }
+}
+
+void Engine::wire(const std::vector<ProfileBinding>& bindings) {
+    const auto settings = services_.store.gestureSettings();
+    auto tables = TouchBindings::build(bindings, settings);
+    const bool forceClick = tables.hasForceClick;
+    services_.recognizer.install(std::move(tables), PalmLimits::from(services_.store.palmSettings()));
+    if (forceClick && !services_.systemGestures.snapshot().forceClickEnabled) {
+        services_.log.append(
+            "WARNING: Force Click is OFF in System Settings → Trackpad — force-click triggers cannot fire");
+    }
+    auto& platform = services_.platform;
+    mouseEngine_ = std::make_shared<MouseEngine>(
+        bindings, MouseEngine::Services{services_.actions, platform.pointer(), platform.deviceRegistry(),
+                                        services_.eventTapLoop, services_.log,
+                                        MouseEngine::doubleClickInterval(platform.systemPreferences())});
+    MouseEngine::setShared(mouseEngine_);
+    keyEngine_ = std::make_shared<KeyEngine>(
+        bindings, services_.paths.activeProfileDir(), settings,
+        KeyEngine::Services{services_.keyActions, services_.actions.keyEventSource(), platform.workspace(),
+                            platform.deviceRegistry(), services_.repeatLoop, services_.clock, services_.log,
+                            services_.trace, services_.out, services_.err});
+    KeyEngine::setShared(keyEngine_);
+}
+
+void Engine::registerDevicesIfNeeded() {
+    if (!registeredDevices_.empty()) {
+        return;
+    }
+    auto& source = services_.platform.multitouchSource();
+    const auto devices = source.deviceList();
+    if (!devices) {
+        return;
+    }
+    for (const auto device : *devices) {
+        if (device == 0) {
+            continue;
+        }
+        const DeviceKind kind = classify(source, device);
+        const auto registryID = source.registryID(device);
+        const auto ref = registryID && *registryID != 0
+                             ? DeviceIdentity::resolve(services_.platform.deviceRegistry(), *registryID)
+                             : std::nullopt;
+        services_.log.append(registrationLine(kind, ref));
+        services_.recognizer.registerDevice(device, kind, ref);
+        source.setContactFrameCallback(device, contactCallback);
+        registeredDevices_.push_back(device);
+    }
+}
+
+DeviceKind classify(MultitouchSource& source, MultitouchDevice device) {
+    return deviceKindForFamilyID(source.familyID(device).value_or(-1));
+}
+
+} // namespace fw

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "actions/Actions.h"
+#include "actions/AppSwitcher.h"
+#include "actions/DebugTrace.h"
+#include "app/log/EventLog.h"
+#include "base/Clock.h"
+#include "base/TimerLoop.h"
+#include "engine/EventTap.h"
+#include "engine/KeyActions.h"
+#include "engine/KeyEngine.h"
+#include "engine/MouseEngine.h"
+#include "engine/Recognizer.h"
+#include "engine/RecognizerActivity.h"
+#include "engine/Suppressor.h"
+#include "engine/SystemGestures.h"
+#include "platform/Platform.h"
+#include "profiles/ConfigPaths.h"
+#include "profiles/DeviceKind.h"
+#include "profiles/ProfileBinding.h"
+#include "profiles/ProfileStore.h"
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace fw {
+
+// The one object that turns input handling on and off. It loads the merged configuration and wires it into
+// the trigger engines, registers every multitouch device once, starts and stops them, and creates, enables
+// and disables the event tap. The recognition itself runs on the devices' and the tap's threads, on the
+// tables and engines installed here: the touch tables under the recogniser's lock, the key and mouse
+// engines by an atomic swap of the engine in force. Every member runs on the main thread.
+class Engine {
+public:
+    // What the engine drives and reads.
+    struct Services {
+        Platform& platform;
+        ProfileStore& store;
+        ConfigPaths& paths;
+        Recognizer& recognizer;
+        SystemGestures& systemGestures;
+        Actions& actions; // the grid and zone detection it loads; what the mouse engine fires
+        AppSwitcher& appSwitcher;
+        KeyActions& keyActions;  // what the key engine fires
+        TimerLoop& eventTapLoop; // the tap's callback and the multi-click timers run here
+        TimerLoop& repeatLoop;   // the "held-key-repeat" loop
+        const Clock& clock;
+        EventLog& log;
+        DebugTrace& trace;
+        std::ostream& out; // lines the wiring writes to standard output
+        std::ostream& err; // and to standard error
+    };
+
+    explicit Engine(Services services);
+    // A test's engine leaves none of its key and mouse engines in force.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The process's engine, installed once by the composition root.
+    static Engine& shared();
+    static void setShared(Engine& engine);
+
+    // From the end of start() until the next stop().
+    bool running() const { return running_; }
+
+    // Loads the merged configuration, starts the devices and enables the tap, creating it on first use
+    // while the program is trusted; nothing while running. Without the tap it runs all the same, on the
+    // touch devices alone, and the next start after a stop tries again.
+    void start();
+    // Stops the devices and disables the tap; registrations and the tap stay for the next start. Clicks
+    // held back for a multi-click and repeating keys end with it, and an open app switcher commits.
+    void stop();
+    // Reads the enabled profiles and the stored tuning and wires them, running or not.
+    void loadProfile();
+    // What every change of the configuration calls: a running engine is stopped, loaded and started again,
+    // a stopped one only loaded.
+    void reload();
+
+    // Whether the event tap has been created.
+    bool hasEventTap() const { return tap_.exists(); }
+
+private:
+    // Replaces the tables and engines. Readers on other threads keep what they took for the event or frame
+    // at hand.
+    void wire(const std::vector<ProfileBinding>& bindings);
+    // Devices attached after the first registration that found any are never picked up.
+    void registerDevicesIfNeeded();
+
+    Services services_;
+    RecognizerActivity touchActivity_;
+    Suppressor suppressor_;
+    EventTap tap_; // its callback needs the key engine: it is created only after the first wiring
+    bool running_ = false;
+    std::vector<MultitouchDevice> registeredDevices_; // never emptied
+    // The engines this engine put in force.
+    std::shared_ptr<MouseEngine> mouseEngine_;
+    std::shared_ptr<KeyEngine> keyEngine_;
+};
+
+// The kind of a multitouch device by its family id; a device whose family cannot be read is a trackpad.
+DeviceKind classify(MultitouchSource& source, MultitouchDevice device);
+
+} // namespace fw

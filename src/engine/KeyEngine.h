@@ -1,0 +1,110 @@
+#pragma once
+
+#include "actions/DebugTrace.h"
+#include "actions/KeyEventSource.h"
+#include "app/log/EventLog.h"
+#include "base/Clock.h"
+#include "base/TimerLoop.h"
+#include "engine/HeldKeyRepeater.h"
+#include "engine/KeyActions.h"
+#include "engine/KeyPressBinding.h"
+#include "engine/SenderIdentityCache.h"
+#include "engine/SequenceEngine.h"
+#include "platform/DeviceRegistry.h"
+#include "platform/InputEvent.h"
+#include "platform/Workspace.h"
+#include "profiles/GestureSettings.h"
+#include "profiles/ProfileBinding.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fw {
+
+// Turns the session's keyboard events into fired bindings: key presses (optionally scoped to a frontmost
+// application and a keyboard, fired at key-down or key-up, repeated while held, or mirroring a key) and key
+// sequences. It answers synchronously whether an event is dropped: a key-press binding swallows its key-down
+// and the matching key-up unless told not to; sequences only watch. Every wiring builds a new engine.
+class KeyEngine {
+public:
+    struct Services {
+        KeyActions& actions;
+        KeyEventSource& keys;       // mirrored keys, marked as the program's own
+        const Workspace& workspace; // the frontmost application, for bindings scoped to one
+        DeviceRegistry& registry;   // the keyboard that sent an event
+        TimerLoop& repeatLoop;      // the "held-key-repeat" loop
+        const Clock& clock;
+        EventLog& log;
+        DebugTrace& trace;
+        std::ostream& out; // "Loaded key sequence" lines
+        std::ostream& err; // "WARNING: cannot load key sequence" lines
+    };
+
+    // The merged bindings in priority order; relative key-sequence file paths resolve against baseDir. Never
+    // fails: a sequence file that cannot be read is reported and left out.
+    KeyEngine(const std::vector<ProfileBinding>& bindings, const std::filesystem::path& baseDir,
+              const GestureSettings& settings, Services services);
+
+    // The engine the event tap feeds; none until the first wiring. A reader keeps its own reference for the
+    // duration of one event, so a rewiring on the main thread never frees the engine under it.
+    static std::shared_ptr<KeyEngine> shared() { return shared_.load(); }
+    static void setShared(std::shared_ptr<KeyEngine> engine) { shared_.store(std::move(engine)); }
+
+    // Set by the editor while it records a key or a key sequence: every event passes and nothing fires.
+    static inline std::atomic<bool> captureMode{false};
+
+    // The flag a modifier key stands for; none for caps lock and every other key.
+    static std::optional<std::uint64_t> modifierBit(std::int64_t keyCode);
+
+    // Event-tap thread. True when the event is to be dropped. Key-downs, key-ups, modifier changes and media
+    // keys; every other type passes.
+    bool handle(const InputEvent& event);
+
+    // Any thread: stopping the engine ends every repeat of a held key.
+    void cancelRepeats() { repeater_.cancelAll(); }
+
+private:
+    void add(const KeySequenceTrigger& trigger, const ProfileBinding& binding,
+             const std::filesystem::path& baseDir);
+    bool handleKey(KeyPhase phase, std::int64_t keyCode, std::uint64_t flags, bool isRepeat, double at,
+                   const std::optional<std::string>& deviceKey);
+    // The binding a key-down chooses: the first candidate scoped to the sending keyboard, else the first.
+    std::optional<std::size_t> choose(std::int64_t keyCode, std::uint64_t flags,
+                                      const std::optional<std::string>& deviceKey) const;
+    bool frontmostIs(const std::string& bundleID) const;
+    void dispatch(const KeyPressBinding& binding, KeyPhase phase, bool isRepeat);
+    void mirror(const KeyPressBinding& binding, const PressKeyAction& key, KeyPhase phase, bool isRepeat,
+                bool ownRepeat);
+    void run(const KeyPressBinding& binding);
+    void fire(const std::vector<SequenceEngine::Completed>& completed);
+    void startRepeating(const KeyPressBinding& binding, std::function<void()> fire);
+    // The bound key's release is the only state one event leaves for the next.
+    void setPendingUp(std::int64_t keyCode, std::size_t binding);
+    std::optional<std::size_t> takePendingUp(std::int64_t keyCode);
+
+    static inline std::atomic<std::shared_ptr<KeyEngine>> shared_;
+
+    Services services_;
+    std::vector<KeyPressBinding> pressBindings_;
+    SequenceEngine sequences_;
+    // Its own, so that it starts empty at every wiring.
+    SenderIdentityCache identityCache_;
+    double heldRepeatDelay_ = 0.4;
+    double heldRepeatInterval_ = 0.1;
+    bool heldRepeatOnKeyboards_ = false;
+    // Key code and index in pressBindings_ of each key whose key-down a binding took and whose key-up has
+    // not come yet; only a few keys are ever held at once.
+    std::vector<std::pair<std::int64_t, std::size_t>> pendingUps_;
+    HeldKeyRepeater repeater_; // last: its timers go before anything they could reach
+};
+
+} // namespace fw

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace fw {
+
+// A stored preference value: a number (Booleans are stored as 0 and 1), or anything else, which readers that
+// look for a number pass over.
+using PreferenceValue = std::variant<double, std::string>;
+
+// The system's own preferences, read only: the trackpad and mouse gesture domains and the user's defaults
+// (the global domain included). Main thread.
+class SystemPreferences {
+public:
+    virtual ~SystemPreferences() = default;
+    // The value stored under key in domain; none when absent.
+    virtual std::optional<PreferenceValue> appValue(std::string_view domain, std::string_view key) const = 0;
+    // The value the user's defaults hold for key; none when absent.
+    virtual std::optional<PreferenceValue> userDefault(std::string_view key) const = 0;
+};
+
+} // namespace fw

@@ -1,0 +1,193 @@
+#include "engine/EngineRig.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using namespace testing;
+
+const std::string lockOnF5 = R"({"trigger":{"type":"keyPress","keyCode":96},"action":{"type":"lockScreen"}})";
+const std::string doubleClickButton2 =
+    R"({"trigger":{"type":"mouseButton","button":2,"clicks":2},"action":{"type":"lockScreen"}})";
+
+InputEvent keyDown(std::int64_t code) {
+    InputEvent event;
+    event.type = InputEventType::keyDown;
+    event.keyCode = code;
+    return event;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        rig.desktop.deviceRegistry().add(11, {.serialNumber = "PAD1", .product = "Magic Trackpad"});
+        rig.desktop.deviceRegistry().add(12, {.serialNumber = "MOUSE1"});
+        pad = rig.desktop.multitouchSource().add({.familyID = 128, .registryID = 11});
+        rig.writeBindings("work", {lockOnF5, doubleClickButton2});
+    }
+
+    // The journal entries of one service ("tap", "multitouch") or of one call.
+    Lines journal(std::string_view prefix) const {
+        Lines entries;
+        for (const auto& entry : rig.desktop.journal()) {
+            if (entry.starts_with(prefix)) {
+                entries.push_back(entry);
+            }
+        }
+        return entries;
+    }
+
+    EngineRig rig;
+    MultitouchDevice pad = 0;
+};
+
+TEST_F(EngineTest, StartingRegistersTheDevicesStartsThemAndEnablesTheTap) {
+    rig.engine.start();
+    EXPECT_TRUE(rig.engine.running());
+    EXPECT_TRUE(rig.desktop.multitouchSource().isStarted(pad));
+    EXPECT_EQ(journal("tap"), (Lines{"tap.create 1 active mask=0x66405c1e", "tap.enable 1"}));
+    EXPECT_EQ(rig.logged(), (Lines{"Registered Trackpad: Magic Trackpad (s:PAD1)"}));
+    EXPECT_EQ(rig.send(keyDown(96)), "drop");
+    EXPECT_EQ(rig.send(keyDown(97)), "pass");
+}
+
+TEST_F(EngineTest, StartingTwiceAndStoppingTwiceChangeNothing) {
+    rig.engine.start();
+    rig.desktop.clearJournal();
+    rig.engine.start();
+    EXPECT_TRUE(rig.desktop.journal().empty()); // no second load, registration or tap
+    EXPECT_EQ(rig.logged().size(), 1u);
+
+    rig.engine.stop();
+    EXPECT_FALSE(rig.engine.running());
+    EXPECT_EQ(journal("multitouch"), (Lines{"multitouch.stop 1"}));
+    EXPECT_EQ(journal("tap"), (Lines{"tap.disable 1"}));
+    rig.desktop.clearJournal();
+    rig.engine.stop();
+    EXPECT_TRUE(rig.desktop.journal().empty());
+    EXPECT_EQ(rig.send(keyDown(96)), "pass"); // the disabled tap sees nothing
+}
+
+TEST_F(EngineTest, WithoutThePermissionTheEngineRunsOnTouchAloneUntilARestartFindsIt) {
+    rig.desktop.permissions().setTrusted(false);
+    rig.engine.start();
+    EXPECT_TRUE(rig.engine.running());
+    EXPECT_FALSE(rig.engine.hasEventTap());
+    EXPECT_TRUE(journal("tap").empty());
+    EXPECT_TRUE(rig.desktop.multitouchSource().isStarted(pad));
+    EXPECT_EQ(rig.send(keyDown(96)), "pass");
+
+    rig.desktop.permissions().setTrusted(true);
+    rig.engine.stop();
+    rig.engine.start();
+    EXPECT_TRUE(rig.engine.hasEventTap());
+    EXPECT_EQ(rig.send(keyDown(96)), "drop");
+}
+
+TEST_F(EngineTest, ATapTheSystemRefusesIsTriedAgainAtTheNextStart) {
+    rig.desktop.fail("tap.create", AXError::failure, 1);
+    rig.engine.start();
+    EXPECT_FALSE(rig.engine.hasEventTap());
+    rig.engine.stop();
+    rig.engine.start();
+    EXPECT_TRUE(rig.engine.hasEventTap());
+}
+
+TEST_F(EngineTest, ReloadingWhileRunningLoadsTwiceAndKeepsTheTap) {
+    rig.engine.start();
+    rig.desktop.clearJournal();
+    rig.engine.reload();
+    EXPECT_TRUE(rig.engine.running());
+    EXPECT_EQ(journal("multitouch"), (Lines{"multitouch.stop 1", "multitouch.start 1"}));
+    EXPECT_EQ(journal("tap"), (Lines{"tap.disable 1", "tap.enable 1"}));
+    // Each load asks the preferences for the double-click speed.
+    EXPECT_EQ(journal("prefs.user com.apple.mouse.doubleClickThreshold").size(), 2u);
+
+    rig.engine.stop();
+    rig.desktop.clearJournal();
+    rig.engine.reload();
+    EXPECT_FALSE(rig.engine.running());
+    EXPECT_EQ(journal("prefs.user com.apple.mouse.doubleClickThreshold").size(), 1u);
+    EXPECT_TRUE(journal("multitouch").empty());
+}
+
+TEST_F(EngineTest, StoppingDropsTheClicksHeldBackForAMultiClick) {
+    rig.engine.start();
+    EXPECT_EQ(rig.send(mouseEvent(2, true)), "drop");
+    rig.engine.stop();
+    rig.eventTapLoop.advanceBy(1);
+    EXPECT_TRUE(journal("post mouse").empty());
+    EXPECT_EQ(rig.logged().size(), 1u); // the registration only: nothing fired or came back
+}
+
+TEST_F(EngineTest, EveryDeviceIsRegisteredOnceWhateverItsIdentity) {
+    const auto mouse = rig.desktop.multitouchSource().add({.familyID = 113, .registryID = 12});
+    const auto bare = rig.desktop.multitouchSource().add({.familyID = 114});
+    const auto gone = rig.desktop.multitouchSource().add({.registryID = 99});
+    rig.engine.start();
+    EXPECT_EQ(rig.logged(), (Lines{"Registered Trackpad: Magic Trackpad (s:PAD1)",
+                                   "Registered Magic Mouse: MOUSE1 (s:MOUSE1)",
+                                   "Registered Trackpad: unidentified (no matchKey)",
+                                   "Registered Trackpad: unidentified (no matchKey)"}));
+    for (const auto device : {pad, mouse, bare, gone}) {
+        EXPECT_TRUE(rig.desktop.multitouchSource().isStarted(device));
+    }
+
+    const auto late = rig.desktop.multitouchSource().add({.familyID = 128});
+    rig.engine.stop();
+    rig.engine.start();
+    EXPECT_FALSE(rig.desktop.multitouchSource().isStarted(late));
+    EXPECT_EQ(rig.logged().size(), 4u);
+}
+
+TEST_F(EngineTest, NoDeviceListIsAskedForAgainAtTheNextStart) {
+    rig.desktop.fail("multitouch.list", AXError::failure, 1);
+    rig.engine.start();
+    EXPECT_FALSE(rig.desktop.multitouchSource().isStarted(pad));
+    rig.engine.stop();
+    rig.engine.start();
+    EXPECT_TRUE(rig.desktop.multitouchSource().isStarted(pad));
+}
+
+TEST_F(EngineTest, AForceClickBindingWarnsAtEveryWiringWhileForceClickIsOff) {
+    rig.writeBindings("work", {R"({"trigger":{"type":"click","device":"trackpad","fingers":1,"force":true},
+                                   "action":{"type":"lockScreen"}})"});
+    rig.desktop.systemPreferences().setAppValue("com.apple.AppleMultitouchTrackpad", "ForceSuppressed", 1.0);
+    rig.engine.loadProfile();
+    rig.engine.start();
+    const std::string warning =
+        "WARNING: Force Click is OFF in System Settings → Trackpad — force-click triggers cannot fire";
+    EXPECT_EQ(containing(rig.logged(), "WARNING"), (Lines{warning, warning}));
+}
+
+TEST_F(EngineTest, LoadingTakesTheGridAndZoneDetection) {
+    rig.writeProfile("work", R"({"bindings":[],"grid":{"rowDividers":[0.5],"columnDividers":[]}})");
+    GestureSettings settings;
+    settings.zoneDetection = ZoneDetection::largestOverlap;
+    rig.store.saveGestureSettings(settings);
+    rig.engine.loadProfile();
+    EXPECT_EQ(rig.actions.activeGrid().rowDividers, (std::vector<double>{0.5}));
+    EXPECT_EQ(rig.actions.zoneDetection(), ZoneDetection::largestOverlap);
+    EXPECT_FALSE(rig.engine.running());
+}
+
+TEST(EngineClassify, MagicMiceAreFamilies112And113) {
+    FakeJournal journal;
+    FakeMultitouchSource source{journal};
+    struct Case {
+        std::optional<std::int64_t> family;
+        DeviceKind kind;
+    };
+    const Case cases[] = {{112, DeviceKind::magicMouse},
+                          {113, DeviceKind::magicMouse},
+                          {114, DeviceKind::trackpad},
+                          {128, DeviceKind::trackpad},
+                          {std::nullopt, DeviceKind::trackpad}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(classify(source, source.add({.familyID = c.family})), c.kind);
+    }
+}
+
+} // namespace
+} // namespace fw
