@@ -1,6 +1,7 @@
 // The action entry: every kind of action handed to its executor on the right thread.
 
 #include "actions/Actions.h"
+#include "engine/ConsumerKey.h"
 #include "profiles/MenuPath.h"
 
 #include <fmt/format.h>
@@ -10,8 +11,6 @@ namespace fw {
 
 namespace {
 
-// Key codes from here on name media and system keys: the code minus this is the system key type.
-constexpr std::int64_t firstAuxKeyCode = 0x10000;
 constexpr std::uint16_t lockScreenKey = 12;
 constexpr std::uint64_t lockScreenFlags = ModifierFlags::control | ModifierFlags::command;
 
@@ -103,11 +102,13 @@ public:
     }
 
     void operator()(const PressKeyAction& a) {
-        if (a.keyCode >= firstAuxKeyCode) {
-            // A media key takes no modifiers.
-            pressAuxKey(a.keyCode - firstAuxKeyCode, false);
-        } else if (a.keyCode < 0) {
+        // Past the last system key type the code would spill out of its field and press another key.
+        constexpr std::int64_t lastAuxKeyCode = ConsumerKey::codeBase + 0xFFFF;
+        if (a.keyCode < 0 || a.keyCode > lastAuxKeyCode) {
             actions_.log_.append(fmt::format("Press key: {} is no key code", a.keyCode));
+        } else if (a.keyCode >= ConsumerKey::codeBase) {
+            // A media key takes no modifiers.
+            pressAuxKey(a.keyCode - ConsumerKey::codeBase, false);
         } else {
             actions_.postKeystroke(static_cast<std::uint16_t>(a.keyCode), modifierFlags(a.modifiers));
         }

@@ -6,9 +6,9 @@
 
 namespace fw {
 
-// The program's own keystrokes and clicks. Everything posted through it enters the event stream as hardware
-// input and carries the synthetic key marker, so the program's taps know its own events when they come back.
-// It keeps no state: any thread, any number of copies.
+// The program's own keystrokes, media keys and clicks. Everything posted through it enters the event stream
+// as hardware input and carries the synthetic key marker, so the program's taps know its own events when they
+// come back. It keeps no state: any thread, any number of copies.
 class KeyEventSource {
 public:
     explicit KeyEventSource(EventPoster& poster)

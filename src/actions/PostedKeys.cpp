@@ -22,8 +22,9 @@ KeyEventSource& Actions::keyEventSource() {
 
 void Actions::postAuxKeyEvent(std::int64_t nx, bool down, bool fine) {
     runtime_.mainQueue.post([this, nx, down, fine] {
-        const SystemDefinedEvent key = ConsumerKey::encode(nx, down, fine);
-        platform_.eventPoster().post({key, 0, PostedEvent::Location::hid});
+        // Marked like the keystrokes: a key binding on a media key whose action presses that same key would
+        // otherwise fire again on every press it posts, without end.
+        keySource_.post(ConsumerKey::encode(nx, down, fine));
     });
 }
 
@@ -34,7 +35,9 @@ void Actions::postKeystroke(std::uint16_t keyCode, std::uint64_t flags) {
 void Actions::switchToPreviousApp() {
     runtime_.mainQueue.post([this] {
         using std::chrono::milliseconds;
-        // The system needs to see Command held before the Tab, and the Tab before Command comes up.
+        // The system needs to see Command held before the Tab, and the Tab before Command comes up. The keys
+        // are marked like every other key the program posts, so that a binding on Command-Tab itself does not
+        // fire again on them.
         keySource_.post(KeyboardEvent{commandKey, true, ModifierFlags::command});
         runtime_.pause.wait(milliseconds(20));
         keySource_.post(KeyboardEvent{tabKey, true, ModifierFlags::command});

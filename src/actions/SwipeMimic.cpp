@@ -18,9 +18,11 @@ void SwipeMimic::end(TemplateKey key, double progress, double velocity) {
 }
 
 void SwipeMimic::post(const DockSwipeEvent& dock) {
-    // An event that cannot be posted is skipped; the swipe goes on.
-    poster_.post({dock, kMimicEventMarker, PostedEvent::Location::session});
-    poster_.post({GestureEvent{}, kMimicEventMarker, PostedEvent::Location::session});
+    // A step that cannot be made (no recorded dock swipe to copy) is skipped whole: a gesture event on its
+    // own would follow nothing. The swipe goes on with the next step.
+    if (poster_.post({dock, kMimicEventMarker, PostedEvent::Location::session})) {
+        poster_.post({GestureEvent{}, kMimicEventMarker, PostedEvent::Location::session});
+    }
 }
 
 } // namespace fw

@@ -11,7 +11,8 @@ namespace fw {
 // Posts the system's own dock swipe (desktop spaces horizontally, Mission Control vertically), as if the
 // swipe were made on a trackpad. Every dock-swipe event goes to the login session, is followed by a plain
 // gesture event, and both carry the mimic event marker so that the program's own suppression lets them pass.
-// Keeps no state: the contact-frame thread posts through it.
+// A dock-swipe event that cannot be made is skipped with its gesture event. Keeps no state: the
+// contact-frame thread posts through it.
 class SwipeMimic {
 public:
     // Which recorded dock swipe the events copy.

@@ -27,6 +27,15 @@ bool contains(TouchList touches, std::int32_t path) {
                        [path](const MTTouch* t) { return t->pathIndex == path; });
 }
 
+// The last counted finger of the device has lifted: what the touch carried ends with it, and a switcher that
+// the device holds open commits.
+void touchLifted(DeviceState& state, TouchActions& actions) {
+    state.fired = false;
+    state.forceFired = false;
+    state.tipTapSession.reset();
+    actions.allFingersLifted(state.kind);
+}
+
 } // namespace
 
 Recognizer::Recognizer(const Clock& clock, Executor& mainQueue, EventLog& log, TouchActions& actions,
@@ -157,14 +166,21 @@ void Recognizer::streamLiveSwipe(const Frame& frame) {
     }
     const auto session = std::move(state.mimicSession);
     state.lastFingerCount = 0;
-    state.fired = false;
     state.touchStarts.clear();
     state.episodeActive = false;
-    // A sticky tip-tap made before the swipe belongs to the touch that has now lifted.
-    state.tipTapSession.reset();
+    // No stage saw the fingers lift while the reproduction streamed: the long-touch timing and the spread
+    // baselines of the touch that started it would otherwise carry over and fire the next touch at once.
+    state.longTouchCount = -1;
+    state.longTouchFired = false;
+    state.pinchIn.reset();
+    state.pinchOut.reset();
     if (session->began()) {
         session->end();
     }
+    // The streaming touch has lifted like any other: a sticky tip-tap made before the swipe ends with it, and
+    // an app switcher that an earlier swipe of the same touch holds open commits instead of keeping Command
+    // down until some later touch lifts.
+    touchLifted(state, actions_);
 }
 
 void Recognizer::trackEpisode(const Frame& frame) {
@@ -206,10 +222,7 @@ void Recognizer::changeFingerCount(const Frame& frame) {
         state.startCentroid.reset();
     }
     if (frame.n == 0) {
-        state.fired = false;
-        state.forceFired = false;
-        state.tipTapSession.reset();
-        actions_.allFingersLifted(state.kind);
+        touchLifted(state, actions_);
     }
 }
 

@@ -1,17 +1,18 @@
 #include "profiles/ConfigPaths.h"
 
+#include "base/HomeFolder.h"
 #include "platform/Workspace.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SharedInstance.h"
 
-#include <cstdlib>
 #include <system_error>
 
 namespace fw {
 
 std::filesystem::path ConfigPaths::defaultDir() {
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "") / ".config" / "fernwright";
+    // Never a relative path: without a home folder it would name a folder below whatever the working
+    // directory happens to be.
+    return homeFolder().value_or("/") / ".config" / "fernwright";
 }
 
 ConfigPaths::ConfigPaths(ProfileStore& store, Workspace& workspace)

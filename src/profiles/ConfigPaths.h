@@ -12,7 +12,8 @@ class Workspace;
 // sequence and script paths of the profile being edited resolve. Main thread only.
 class ConfigPaths {
 public:
-    // ~/.config/fernwright for the current user, the home folder taken from $HOME; computed on every call.
+    // ~/.config/fernwright for the current user (the home folder as homeFolder() finds it, "/" when there is
+    // none); computed on every call.
     static std::filesystem::path defaultDir();
 
     ConfigPaths(ProfileStore& store, Workspace& workspace);

@@ -167,8 +167,13 @@ void pruneUnusedResources(const fs::path& folder, Profile profile) {
         }
     }
     for (const auto& [subfolder, names] : kept) {
-        std::vector<fs::path> unused;
+        // The copy keeps links as links: a subfolder that is one leads out of the copy, and removing
+        // through it would delete the user's own files. The archive leaves links out anyway.
         std::error_code error;
+        if (!fs::is_directory(fs::symlink_status(folder / subfolder, error))) {
+            continue;
+        }
+        std::vector<fs::path> unused;
         for (fs::directory_iterator it(folder / subfolder, error), end; !error && it != end;
              it.increment(error)) {
             if (!names.contains(it->path().filename().string())) {
@@ -266,7 +271,7 @@ bool zip(const fs::path& folder, const fs::path& destination, EventLog& log) {
     fs::remove(destination, ignored);
     auto packed = ZipArchive::pack(folder, destination);
     if (!packed) {
-        log.append("Profiles: export failed: " + packed.error());
+        log.append("Profiles: export failed: " + escapedForLog(packed.error()));
         return false;
     }
     return true;
@@ -284,7 +289,8 @@ ImportResult ProfileInterchange::importProfile(const fs::path& file, ProfileStor
     const ScratchFolder scratch("qbl-import-");
     if (auto unpacked = ZipArchive::unpack(file, scratch.path()); !unpacked) {
         log.append("Import: " + escapedForLog(unpacked.error()));
-        return invalid("The file could not be unpacked. Is it a real fwprofile file?");
+        return invalid(fmt::format("The file could not be unpacked. Is it a real {} file?",
+                                   ProfileInterchange::fileExtension));
     }
     const auto root = profileRoot(scratch.path());
     if (!root) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -19,6 +20,10 @@ class ProfileStore;
 // system's temporary folder, readable by the user only and removed when the operation ends. Failures go to
 // the store's activity log. Main thread only.
 namespace ProfileInterchange {
+
+// The extension of exchange files, without its dot: what save panels propose and dropped files are
+// compared against (lower-cased).
+inline constexpr std::string_view fileExtension = "fwprofile";
 
 struct ImportResult {
     // A new profile installed in the folder profiles/<id> with the display name name.

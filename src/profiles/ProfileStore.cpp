@@ -178,6 +178,12 @@ std::optional<Profile> ProfileStore::readProfile(const fs::path& dir) {
 }
 
 bool ProfileStore::writeProfile(const std::string& id, const Profile& profile) const {
+    // A linked folder is no profile of the library (the scan passes it over), so its name counts as free;
+    // writing through it would replace a profile.json somewhere else.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(profileDir(id), error))) {
+        return false;
+    }
     return writeFileAtomically(profileDir(id) / "profile.json", profile.toText()).has_value();
 }
 

@@ -176,11 +176,12 @@ TEST_F(ActionEntryTest, TheMainQueueKeepsTheOrderOfTheTriggers) {
     actions.run({PressKeyAction{36, {}}}, std::nullopt, std::nullopt, "key");
     actions.run({OpenURLAction{"https://example.com"}}, std::nullopt, std::nullopt, "key");
     mainQueue.runPending();
-    EXPECT_THAT(desktop.journal(), ElementsAre("post system 8 flags=0xa00 data1=0x100a00 data2=-1",
-                                               "post system 8 flags=0xb00 data1=0x100b00 data2=-1",
-                                               "post key 36 down flags=0x0 marker=0x46576b657973",
-                                               "post key 36 up flags=0x0 marker=0x46576b657973",
-                                               "workspace.openURL https://example.com"));
+    EXPECT_THAT(desktop.journal(),
+                ElementsAre("post system 8 flags=0xa00 data1=0x100a00 data2=-1 marker=0x46576b657973",
+                            "post system 8 flags=0xb00 data1=0x100b00 data2=-1 marker=0x46576b657973",
+                            "post key 36 down flags=0x0 marker=0x46576b657973",
+                            "post key 36 up flags=0x0 marker=0x46576b657973",
+                            "workspace.openURL https://example.com"));
 }
 
 } // namespace

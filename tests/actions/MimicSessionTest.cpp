@@ -78,6 +78,21 @@ TEST_F(MimicSessionTest, PostsBeganThenChangedThenEndedEachWithItsCompanionAndTh
     EXPECT_EQ(posted[2].velocityY, s.velocity());
 }
 
+TEST_F(MimicSessionTest, AStepWhoseDockSwipeCannotBeMadePostsNothingAndTheSwipeGoesOn) {
+    auto s = session(MimicAxis::horizontal);
+    desktop.fail("post dock horizontal phase=1");
+    s.update({0.5f, 0.5f}, 0.1);
+    EXPECT_TRUE(desktop.eventPoster().posted().empty()); // no gesture event on its own
+    s.update({0.6f, 0.5f}, 0.2);
+    s.finish();
+    const auto events = desktop.eventPoster().posted();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(docks()[0].phase, 2);
+    EXPECT_EQ(docks()[1].phase, 4);
+    EXPECT_TRUE(std::holds_alternative<GestureEvent>(events[1].kind));
+    EXPECT_TRUE(std::holds_alternative<GestureEvent>(events[3].kind));
+}
+
 TEST_F(MimicSessionTest, ASessionThatNeverBeganEndsWithoutAnEvent) {
     auto s = session(MimicAxis::vertical);
     s.finish();

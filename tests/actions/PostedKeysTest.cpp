@@ -10,7 +10,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 std::string mediaKey(std::uint64_t flags, std::uint64_t data1) {
-    return fmt::format("post system 8 flags={:#x} data1={:#x} data2=-1", flags, data1);
+    return fmt::format("post system 8 flags={:#x} data1={:#x} data2=-1 marker=0x46576b657973", flags, data1);
 }
 
 class PostedKeysTest : public ActionsFixture {
@@ -30,9 +30,9 @@ TEST_F(PostedKeysTest, AKeystrokeCarriesItsModifiersOnBothEventsAndTheMarker) {
 
 TEST_F(PostedKeysTest, AMediaKeyCodeIsPressedAndReleasedWithoutModifiers) {
     perform(PressKeyAction{0x10000 + 7, {ModifierName::command}});
+    // Both carry the synthetic key marker, so the key engine does not take them for a user's press.
     EXPECT_THAT(posted(), ElementsAre(mediaKey(0xa00, 0x70a00), mediaKey(0xb00, 0x70b00)));
-    // System-defined events carry no marker.
-    EXPECT_EQ(desktop.eventPoster().posted().front().sourceUserData, 0);
+    EXPECT_EQ(desktop.eventPoster().posted().front().location, PostedEvent::Location::hid);
 }
 
 TEST_F(PostedKeysTest, SystemControlsPressTheirKeyTypesFineInQuarterSteps) {
@@ -59,10 +59,15 @@ TEST_F(PostedKeysTest, SystemControlsPressTheirKeyTypesFineInQuarterSteps) {
     }
 }
 
-TEST_F(PostedKeysTest, AKeyCodeBelowZeroPostsNothingAndSaysWhy) {
+TEST_F(PostedKeysTest, AKeyCodeOutsideTheKeysPostsNothingAndSaysWhy) {
     perform(PressKeyAction{-5, {}});
+    // A key type past 16 bits: it would spill onto the mute key.
+    perform(PressKeyAction{0x20007, {}});
     EXPECT_THAT(posted(), IsEmpty());
-    EXPECT_THAT(logged(), ElementsAre("Press key: -5 is no key code"));
+    EXPECT_THAT(logged(), ElementsAre("Press key: -5 is no key code", "Press key: 131079 is no key code"));
+
+    perform(PressKeyAction{0x1FFFF, {}});
+    EXPECT_THAT(posted(), ElementsAre(mediaKey(0xa00, 0xffff0a00), mediaKey(0xb00, 0xffff0b00)));
 }
 
 TEST_F(PostedKeysTest, AnEventThatCannotBePostedIsSkippedOnItsOwn) {

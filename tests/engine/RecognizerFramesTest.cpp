@@ -147,11 +147,30 @@ TEST(RecognizerFrames, ALiveReproductionStreamsUntilEveryFingerLifts) {
                                      "live update (0.50, 0.37) at 0.05",
                                      "live update (0.50, 0.30) at 0.1",
                                      "live end",
+                                     // An app switcher held open by an earlier swipe of this touch commits.
+                                     "lifted trackpad",
                                  }));
     // The next touch is recognised again.
     rig.actions.calls.clear();
     rig.play({frame(1, fingers(2, 0.5f, 0.5f)), lift(1.1)});
     EXPECT_EQ(rig.actions.calls, (Lines{"run lock screen from trackpad '2-finger tap'", "lifted trackpad"}));
+}
+
+TEST(RecognizerFrames, TheTouchAfterALiveReproductionIsTimedAndMeasuredAfresh) {
+    TouchRig rig;
+    rig.bind(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"down"})",
+             R"({"type":"mimicSwipe","axis":"vertical"})");
+    rig.bind(R"({"type":"longTouch","device":"trackpad","fingers":3})");
+    rig.bind(R"({"type":"pinch","device":"trackpad","fingers":3})");
+    // The next touch rests long after the streaming one began, its fingers closer together than the streaming
+    // touch's widest spread.
+    const std::vector<Contact> close{{1, 0.44f, 0.5f}, {2, 0.5f, 0.5f}, {3, 0.56f, 0.5f}};
+    rig.play({frame(0, fingers(3, 0.5f, 0.5f)), frame(0.1, fingers(3, 0.5f, 0.37f)), lift(0.2),
+              frame(5, close), frame(5.4, close)});
+    EXPECT_EQ(rig.logged(),
+              (Lines{"Trackpad: 3-finger swipe DOWN → live mimic (vertical) — streaming until lift"}));
+    rig.play({frame(5.5, close)});
+    EXPECT_EQ(containing(rig.logged(), "long touch"), (Lines{"Trackpad: 3-finger long touch → lock screen"}));
 }
 
 TEST(RecognizerFrames, AStickyTipTapEndsWithTheTouchThatStreamedALiveReproduction) {

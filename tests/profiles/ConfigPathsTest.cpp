@@ -23,10 +23,24 @@ protected:
 
 TEST_F(ConfigPathsTest, TheFolderIsInTheUsersHome) {
     const char* saved = std::getenv("HOME");
-    const std::string home = saved != nullptr ? saved : "";
+    const std::optional<std::string> home =
+        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
     setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(ConfigPaths::defaultDir(), fs::path("/home/someone/.config/fernwright"));
-    setenv("HOME", home.c_str(), 1);
+
+    // Without $HOME the user database says where home is; the folder never becomes relative to the
+    // working directory.
+    setenv("HOME", "", 1);
+    const fs::path withEmptyHome = ConfigPaths::defaultDir();
+    unsetenv("HOME");
+    const fs::path withoutHome = ConfigPaths::defaultDir();
+    EXPECT_TRUE(withEmptyHome.is_absolute()) << withEmptyHome;
+    EXPECT_EQ(withoutHome, withEmptyHome);
+    EXPECT_EQ(withoutHome.filename(), "fernwright");
+
+    if (home) {
+        setenv("HOME", home->c_str(), 1);
+    }
 }
 
 TEST_F(ConfigPathsTest, EnsureDirCreatesMissingParentsAndLeavesAFileInTheWayAlone) {

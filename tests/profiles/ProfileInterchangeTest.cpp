@@ -239,13 +239,32 @@ TEST_F(ProfileInterchangeTest, ExportReplacesTheDestinationAndAFailedExportLeave
     store.bootstrap();
     temp.put("out/Work.fwprofile", "an older export");
 
-    ASSERT_TRUE(ProfileInterchange::exportProfile("work", temp / "Work.fwprofile", store));
-    ASSERT_TRUE(ZipArchive::unpack(temp / "Work.fwprofile", temp / "exported"));
+    ASSERT_TRUE(ProfileInterchange::exportProfile("work", temp / "out/Work.fwprofile", store));
+    ASSERT_TRUE(ZipArchive::unpack(temp / "out/Work.fwprofile", temp / "exported"));
     EXPECT_EQ(tree(temp / "exported"),
               (std::map<std::string, std::string>{{"profile.json", R"({"name": "Work", "bindings": []})"}}));
 
-    EXPECT_FALSE(ProfileInterchange::exportProfile("work", temp / "missing/Work.fwprofile", store));
-    EXPECT_FALSE(fs::exists(temp / "missing/Work.fwprofile"));
+    // The failure's line names the destination with its control characters escaped.
+    EXPECT_FALSE(ProfileInterchange::exportProfile("work", temp / "missing\nline/Work.fwprofile", store));
+    EXPECT_FALSE(fs::exists(temp / "missing\nline/Work.fwprofile"));
+    ASSERT_EQ(library.activity().size(), 1u);
+    EXPECT_THAT(library.activity()[0], ::testing::StartsWith("Profiles: export failed: "));
+    EXPECT_THAT(library.activity()[0], HasSubstr("missing\\nline/Work.fwprofile"));
+}
+
+// Pruning works on the export's own copy: a "scripts" folder that links elsewhere is not pruned through the
+// link, so the files it points at stay where they are.
+TEST_F(ProfileInterchangeTest, ExportNeverPrunesThroughALinkedFolder) {
+    library.put("work", R"({"name": "Work", "bindings": [
+        {"trigger": {"type": "keyPress", "keyCode": 1}, "action": {"type": "shellFile", "file": "scripts/run.sh"}}]})");
+    temp.put("elsewhere/run.sh", "echo run");
+    temp.put("elsewhere/keep.sh", "echo keep");
+    fs::create_directory_symlink(temp / "elsewhere", library.dir("work") / "scripts");
+    store.bootstrap();
+
+    ASSERT_TRUE(ProfileInterchange::exportProfile("work", temp / "Work.fwprofile", store));
+    EXPECT_EQ(readFile(temp / "elsewhere/keep.sh").value_or(""), "echo keep");
+    EXPECT_EQ(readFile(temp / "elsewhere/run.sh").value_or(""), "echo run");
 }
 
 TEST_F(ProfileInterchangeTest, AnUnreadableProfileIsExportedAsItsFolderStands) {

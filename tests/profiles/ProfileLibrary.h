@@ -5,6 +5,7 @@
 #include "platform/fake/FakeSystemLog.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SQLiteDB.h"
+#include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
 #include <chrono>
@@ -111,13 +112,7 @@ public:
     }
 
     // The activity-log messages, without their time stamps.
-    std::vector<std::string> activity() const {
-        std::vector<std::string> messages;
-        for (const auto& line : eventLog.snapshot()) {
-            messages.push_back(line.substr(line.find("] ") + 2));
-        }
-        return messages;
-    }
+    std::vector<std::string> activity() const { return logMessages(eventLog); }
 
     TemporaryFolder folder;
     FakeSystemLog systemLog;

@@ -180,6 +180,23 @@ TEST_F(ProfileStoreTest, CreatingFailsWhenTheFileCannotBeWritten) {
     EXPECT_THAT(ids(), ElementsAre("work"));
 }
 
+// A linked folder under profiles/ is no profile of the library, and nothing is written through it: the
+// profile.json it leads to belongs to someone else.
+TEST_F(ProfileStoreTest, NoProfileIsWrittenThroughALinkedFolder) {
+    folder.put("elsewhere/profile.json", "mine");
+    fs::create_directories(baseDir() / "profiles");
+    fs::create_directory_symlink(folder / "elsewhere", dir("default"));
+    store.bootstrap();
+    EXPECT_EQ(readFile(folder / "elsewhere/profile.json").value(), "mine");
+
+    fs::rename(dir("default"), dir("home"));
+    put("work", profile("Work"));
+    store.reconcile();
+    EXPECT_EQ(store.create("Home"), std::nullopt);
+    EXPECT_EQ(readFile(folder / "elsewhere/profile.json").value(), "mine");
+    EXPECT_THAT(ids(), ElementsAre("work"));
+}
+
 TEST_F(ProfileStoreTest, DuplicatingCopiesTheFolderAsAnEnabledProfileAtTheEnd) {
     put("work", profile("Work", {binding(keySequence("sequences/s.json"), action("lockScreen"))}));
     putInProfile("work", "sequences/s.json", sequence("s", 0.3, {{1, {}}}));
