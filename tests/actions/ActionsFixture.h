@@ -5,6 +5,7 @@
 #include "base/ManualTimerLoop.h"
 #include "platform/fake/FakeDesktop.h"
 #include "support/LogMessages.h"
+#include "support/TextLines.h"
 
 #include <atomic>
 #include <chrono>
@@ -91,14 +92,7 @@ protected:
     // The activity-log messages, without their time stamps.
     std::vector<std::string> logged() const { return logMessages(log); }
 
-    std::vector<std::string> traced() const {
-        std::vector<std::string> lines;
-        std::istringstream in(console.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> traced() const { return textLines(console.str()); }
 
     FakeDesktop desktop;
     std::ostringstream console;

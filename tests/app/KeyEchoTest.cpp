@@ -8,6 +8,7 @@
 #include "platform/fake/FakePermissions.h"
 #include "support/LocalTime.h"
 #include "support/TemporaryFolder.h"
+#include "support/TextLines.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -50,14 +51,7 @@ protected:
         }
         return keys;
     }
-    std::vector<std::string> printedLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> printedLines() const { return textLines(out.str()); }
 
     FakeJournal journal;
     FakePermissions permissions{journal};
