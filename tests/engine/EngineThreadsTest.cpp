@@ -3,6 +3,7 @@
 #include "engine/KeyEvents.h"
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -50,6 +51,7 @@ TEST(EngineThreadsConcurrent, FramesTapEventsAndReloadsRunTogether) {
     rig.engine.start();
 
     std::atomic<bool> done{false};
+    std::atomic<int> swipes{0};
     std::thread frames([&] {
         auto& source = rig.desktop.multitouchSource();
         while (!done) {
@@ -58,6 +60,7 @@ TEST(EngineThreadsConcurrent, FramesTapEventsAndReloadsRunTogether) {
             source.touch(pad, {});
             source.touch(pad, touches(fingers(2, 0.5f, 0.5f)));
             source.touch(pad, {});
+            ++swipes;
         }
     });
     const std::vector<InputEvent> session = {
@@ -100,6 +103,13 @@ TEST(EngineThreadsConcurrent, FramesTapEventsAndReloadsRunTogether) {
             rig.engine.start();
         }
         rig.mainQueue.runPending();
+    }
+    // The reloads can outpace the frames thread; let it finish a couple of whole swipes with the engine
+    // running, so the swipe below is fired by a settled configuration, not by luck.
+    const int swipesSoFar = swipes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (swipes < swipesSoFar + 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
     }
     done = true;
     frames.join();
