@@ -104,6 +104,9 @@ QImage AppIconRenderer::render(int size, bool document) {
 }
 
 bool AppIconRenderer::exportIconset(const std::filesystem::path& folder, bool document) {
+    if (folder.empty()) {
+        return false; // no folder named: the set must not land in whatever folder the process started in
+    }
     std::error_code ignored; // a folder that cannot be made shows as the first failed write
     std::filesystem::create_directories(folder, ignored);
     for (const IconsetEntry& entry : iconset) {

@@ -31,7 +31,7 @@ public:
     static QImage render(int size, bool document);
 
     // Writes the ten files of the set into folder, made with its missing parents, each replacing any file of
-    // its name. False at the first failure; the files written before it stay.
+    // its name. False at the first failure (an empty folder name is one); the files written before it stay.
     static bool exportIconset(const std::filesystem::path& folder, bool document);
 };
 

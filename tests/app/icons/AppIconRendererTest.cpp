@@ -76,6 +76,16 @@ TEST(AppIconRendererTest, AFolderThatCannotBeMadeFailsBeforeAnyFileIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(folder / "occupied" / "set"));
 }
 
+TEST(AppIconRendererTest, AnEmptyFolderNameWritesNothingIntoTheWorkingFolder) {
+    TemporaryFolder folder;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const bool written = AppIconRenderer::exportIconset("", false);
+    std::filesystem::current_path(previous);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST(AppIconRendererTest, TheApplicationIconIsTheLitGlyphOnADarkRoundedSquare) {
     const QImage icon = AppIconRenderer::render(512, false);
     // Rows count from the top; the icon is designed from the bottom.
