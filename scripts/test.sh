@@ -6,8 +6,6 @@ bash scripts/deps.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_WERROR=ON
 cmake --build build -j "$jobs"
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$jobs"
 
 # ThreadSanitizer over the tests that run real threads (the timer loops, concurrent posting, the recogniser's
 # lock, the engine's threads meeting its reloads): built with clang into its own folder, only the base and
@@ -17,3 +15,7 @@ CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FL
 cmake --build build-tsan -j "$jobs" --target fw_base_tests fw_runtime_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure --timeout 300 -R 'ThreadTimerLoop|Concurrent|RecognizerThreads'
+
+# The whole suite last, so its summary closes the run.
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j "$jobs"
