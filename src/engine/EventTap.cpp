@@ -28,6 +28,7 @@ bool EventTap::create() {
 }
 
 void EventTap::setEnabled(bool enabled) {
+    const std::lock_guard guard(enableLock_);
     wanted_ = enabled;
     if (handle_) {
         handle_->setEnabled(enabled);
@@ -37,11 +38,13 @@ void EventTap::setEnabled(bool enabled) {
 bool EventTap::route(const InputEvent& event) {
     switch (event.type) {
     case InputEventType::tapDisabledByTimeout:
-    case InputEventType::tapDisabledByUserInput:
+    case InputEventType::tapDisabledByUserInput: {
+        const std::lock_guard guard(enableLock_);
         if (wanted_) {
             handle_->setEnabled(true);
         }
         return false;
+    }
     case InputEventType::keyDown:
         if (event.keyCode == tabKey && services_.appSwitcher.shouldSwallowTabDown()) {
             return true;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace fw {
 
@@ -64,8 +65,9 @@ private:
     Services services_;
     // Set once by create(), before the tap can deliver anything, and kept.
     std::unique_ptr<InputTap::Handle> handle_;
+    std::mutex enableLock_; // guards wanted_ and the tap's enabling, so a stop never loses to a re-enable
     // Whether the engine wants the tap on: the system turning it off is undone only then.
-    std::atomic<bool> wanted_{false};
+    bool wanted_ = false;
 };
 
 } // namespace fw
