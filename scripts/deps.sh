@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libexpected-dev libsqlite3-dev libssl-dev libarchive-dev libicu-dev libfmt-dev
-    qt6-base-dev
+    qt6-base-dev qt6-qpa-plugins # the X11 platform plugin the program needs on a desktop
     xdg-utils
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
 )
