@@ -4,6 +4,7 @@
 #include "actions/Actions.h"
 #include "actions/URLSyntax.h"
 #include "base/HomeFolder.h"
+#include "profiles/ConfigPaths.h"
 
 #include <filesystem>
 
@@ -25,7 +26,7 @@ std::string Actions::resolveConfigRelativePath(std::string_view path) {
     if (path.starts_with('~')) {
         return expandingTilde(path);
     }
-    return (homeFolder().value_or("/") / ".config" / "fernwright" / path).string();
+    return (ConfigPaths::defaultDir() / path).string();
 }
 
 void Actions::openFile(std::string path) {
