@@ -1,4 +1,4 @@
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/AtomicFile.h"
 #include "base/JsonText.h"
 #include "platform/SystemLog.h"

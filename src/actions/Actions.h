@@ -7,7 +7,7 @@
 #include "actions/MenuBarActuator.h"
 #include "actions/Pause.h"
 #include "actions/Screens.h"
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/Executor.h"
 #include "platform/Platform.h"
 #include "profiles/ActionSpec.h"

@@ -2,7 +2,7 @@
 
 #include "actions/KeyEventSource.h"
 #include "actions/Pause.h"
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/TimerLoop.h"
 #include "profiles/DeviceKind.h"
 #include "profiles/SwitcherOpenSelect.h"

@@ -1,6 +1,6 @@
 #include "actions/DebugTrace.h"
 
-#include "app/log/DebugTap.h"
+#include "log/DebugTap.h"
 
 #include <iostream>
 

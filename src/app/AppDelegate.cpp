@@ -2,7 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "platform/Permissions.h"
 #include "platform/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "app/KeyEcho.h"
 
-#include "app/log/TimeFormatter.h"
+#include "log/TimeFormatter.h"
 #include "base/FileIo.h"
 #include "base/PrivateFile.h"
 #include "profiles/ModifierName.h"

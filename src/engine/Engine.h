@@ -3,7 +3,7 @@
 #include "actions/Actions.h"
 #include "actions/AppSwitcher.h"
 #include "actions/DebugTrace.h"
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/Clock.h"
 #include "base/TimerLoop.h"
 #include "engine/EventTap.h"

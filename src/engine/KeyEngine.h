@@ -2,7 +2,7 @@
 
 #include "actions/DebugTrace.h"
 #include "actions/KeyEventSource.h"
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/Clock.h"
 #include "base/TimerLoop.h"
 #include "engine/HeldKeyRepeater.h"

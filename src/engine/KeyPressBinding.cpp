@@ -1,7 +1,7 @@
 #include "engine/KeyPressBinding.h"
 
-#include "editor/model/KeyNames.h"
-#include "editor/model/ModifierSymbols.h"
+#include "profiles/KeyNames.h"
+#include "profiles/ModifierSymbols.h"
 #include "engine/ConsumerKey.h"
 
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "actions/Actions.h"
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/TimerLoop.h"
 #include "engine/SenderIdentityCache.h"
 #include "platform/DeviceRegistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/Clock.h"
 #include "base/Executor.h"
 #include "engine/DeviceState.h"

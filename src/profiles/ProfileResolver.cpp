@@ -1,6 +1,6 @@
 #include "profiles/ProfileResolver.h"
 
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 
 #include <set>
 

@@ -3,7 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
 #include "app/FakeEngine.h"
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "platform/fake/FakeJournal.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeUserDefaults.h"

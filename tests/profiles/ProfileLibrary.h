@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/JsonError.h"
 #include "platform/fake/FakeSystemLog.h"
 #include "profiles/ProfileStore.h"

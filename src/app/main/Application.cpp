@@ -10,7 +10,7 @@
 #include "app/QtMainLoop.h"
 #include "app/TrayStatusItem.h"
 #include "app/icons/AppIconRenderer.h"
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "app/main/EngineSwitch.h"
 #include "app/ui/HUDPanel.h"
 #include "base/InstanceLock.h"

@@ -2,7 +2,7 @@
 
 #include "app/KeyEcho.h"
 #include "app/QtMainLoop.h"
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/SteadyClock.h"
 #include "engine/Recorder.h"
 #include "platform/linux/LinuxPlatform.h"

@@ -1,6 +1,6 @@
 #include "app/ProcessEntry.h"
 #include "app/icons/AppIconRenderer.h"
-#include "app/log/DebugTap.h"
+#include "log/DebugTap.h"
 #include "app/main/Application.h"
 #include "app/main/CommandLineModes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "platform/SystemPreferences.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxUserDefaults.h"
 
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
 #include "base/JsonText.h"

@@ -1,4 +1,4 @@
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 
 #include "base/FileIo.h"
 #include "support/LocalTime.h"

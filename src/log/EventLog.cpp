@@ -1,6 +1,6 @@
-#include "app/log/EventLog.h"
+#include "log/EventLog.h"
 
-#include "app/log/TimeFormatter.h"
+#include "log/TimeFormatter.h"
 #include "base/FileIo.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/log/TimeFormatter.h"
+#include "log/TimeFormatter.h"
 
 #include <ctime>
 #include <fmt/format.h>

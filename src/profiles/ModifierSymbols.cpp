@@ -1,4 +1,4 @@
-#include "editor/model/ModifierSymbols.h"
+#include "profiles/ModifierSymbols.h"
 
 #include <array>
 

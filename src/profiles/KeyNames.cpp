@@ -1,4 +1,4 @@
-#include "editor/model/KeyNames.h"
+#include "profiles/KeyNames.h"
 
 namespace fw::KeyNames {
 
