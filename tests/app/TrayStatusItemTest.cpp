@@ -3,11 +3,16 @@
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
 #include "app/FakeEngine.h"
+#include "app/FakeMenuBar.h"
+#include "app/FakeUpdater.h"
+#include "app/UpdateController.h"
+#include "base/ManualExecutor.h"
 #include "log/EventLog.h"
 #include "platform/fake/FakeJournal.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "support/QuietStdout.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,16 +73,30 @@ protected:
     FakeEngine engine{journal};
     TrayStatusItem tray;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
-    AppDelegate delegate{{defaults, permissions, engine, tray, log,
-                          [this] { journal.record("paths.reveal"); },
-                          [this] { journal.record("app.quit"); }}};
+    ManualExecutor mainQueue;
+    FakeDialogs dialogs{journal};
+    FakeUpdater updater{journal};
+    UpdateController updates{updater, log};
+    FakeMenuBar menuBar{journal};
+    AppDelegate delegate{{.defaults = defaults,
+                          .permissions = permissions,
+                          .engine = engine,
+                          .statusItem = tray,
+                          .log = log,
+                          .revealConfigFolder = [this] { journal.record("paths.reveal"); },
+                          .quit = [this] { journal.record("app.quit"); },
+                          .mainQueue = mainQueue,
+                          .dialogs = dialogs,
+                          .updates = updates,
+                          .menuBar = menuBar},
+                         {.showAbout = [this] { journal.record("about.show"); }}};
 };
 
 TEST_F(TrayStatusItemTest, TheMenuShowsTheDelegatesItemsWithTheirShortcuts) {
     const std::string version = "Fernwright v" + AppInfo::version();
     EXPECT_EQ(lines(), (std::vector<MenuLine>{
                            {version, false, ""},
-                           {"About Fernwright", false, ""},
+                           {"About Fernwright", true, ""},
                            {"—", true, ""},
                            {"Disable gestures", true, ""},
                            {"—", true, ""},
