@@ -1,5 +1,6 @@
 #include "ui/ModalDialog.h"
 
+#include "app/icons/AppIconRenderer.h"
 #include "support/LogMessages.h"
 #include "support/QuietStdout.h"
 #include "ui/ModalDialogView.h"
@@ -168,6 +169,52 @@ TEST_F(ModalDialogTest, TitleMessageAndLabelsAreShownAsPlainText) {
     EXPECT_EQ(view.findChild<QLabel*>("dialogTitle")->textFormat(), Qt::PlainText);
     EXPECT_EQ(view.findChild<QLabel*>("dialogMessage")->textFormat(), Qt::PlainText);
     EXPECT_EQ(view.findChild<QPushButton*>("dialogButton0")->text(), "<i>OK</i>");
+}
+
+TEST_F(ModalDialogTest, DrawsTheLightLookWhateverTheDesktopsLook) {
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    const QPalette desktop = QApplication::palette();
+    const QIcon icon = QApplication::windowIcon();
+    QApplication::setWindowIcon(QPixmap::fromImage(AppIconRenderer::render(128, false)));
+    const ModalQuestion question{
+        "Quit Fernwright?",
+        "You're about to fully quit Fernwright, so none of your triggers will fire "
+        "anymore. If you'd like, I can keep running quietly in the background instead.",
+        {"Keep Running in the Menu Bar", "Quit Fernwright"},
+        true};
+    QImage shots[2];
+    for (const Look look : {Look::light, Look::dark}) {
+        SCOPED_TRACE(look == Look::dark ? "dark desktop" : "light desktop");
+        QApplication::setPalette(Theme::palette(look));
+        ModalDialogView view(question);
+        view.show();
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shots[static_cast<int>(look)] = image;
+        image.save(
+            QStringLiteral(FW_UI_SNAPSHOTS_DIR "/dialog-%1.png").arg(look == Look::dark ? "dark" : "light"));
+        EXPECT_EQ(image.width(), ModalDialogView::minimumWidth);
+        EXPECT_EQ(image.pixel(4, 4), Theme::canvas().rgb()) << "the light background";
+        // The first button is filled with the accent; the field is a white card.
+        const auto* first = view.findChild<QPushButton*>("dialogButton0");
+        EXPECT_EQ(image.pixel(first->mapTo(&view, QPoint(4, first->height() / 2))), Theme::sky().rgb());
+        const auto* field = view.findChild<QPlainTextEdit*>("dialogField");
+        EXPECT_EQ(image.pixel(field->mapTo(&view, QPoint(field->width() - 4, field->height() - 4))),
+                  QColor(Qt::white).rgb());
+        // The icon is drawn, and the title in ink.
+        const auto* iconLabel = view.findChild<QLabel*>("dialogIcon");
+        EXPECT_NE(image.pixel(iconLabel->mapTo(&view, QPoint(26, 26))), Theme::canvas().rgb());
+        const auto* title = view.findChild<QLabel*>("dialogTitle");
+        int ink = 0;
+        for (int y = 0; y < title->height(); ++y) {
+            for (int x = 0; x < title->width(); ++x) {
+                ink += image.pixel(title->mapTo(&view, QPoint(x, y))) == Theme::ink().rgb() ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 30);
+    }
+    EXPECT_EQ(shots[0], shots[1]);
+    QApplication::setPalette(desktop);
+    QApplication::setWindowIcon(icon);
 }
 
 } // namespace
