@@ -2,18 +2,10 @@
 
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
-#include "app/FakeEngine.h"
-#include "app/FakeMenuBar.h"
-#include "app/FakeUpdater.h"
-#include "app/UpdateController.h"
-#include "base/ManualExecutor.h"
+#include "app/ShellFakes.h"
 #include "log/EventLog.h"
-#include "platform/fake/FakeJournal.h"
-#include "platform/fake/FakePermissions.h"
-#include "platform/fake/FakeUserDefaults.h"
 #include "support/LogMessages.h"
 #include "support/QuietStdout.h"
-#include "ui/FakeDialogs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,34 +39,15 @@ private:
     FakeJournal& journal_;
 };
 
-class AppDelegateTest : public testing::Test {
+class AppDelegateTest : public testing::Test, protected ShellFakes {
 protected:
-    AppDelegateTest() { journal.clear(); } // the update controller started its updater
-
     void TearDown() override {
         EventLog::rawTouches = false;
         EventLog::axDiagnostics = false;
     }
 
     AppDelegate& make(AppWindows windows = {}) {
-        delegate = std::make_unique<AppDelegate>(
-            AppDelegate::Services{
-                .defaults = defaults,
-                .permissions = permissions,
-                .engine = engine,
-                .statusItem = statusItem,
-                .log = log,
-                .revealConfigFolder = [this] { journal.record("paths.reveal"); },
-                .quit = [this] { journal.record("app.quit"); },
-                .mainQueue = mainQueue,
-                .dialogs = dialogs,
-                .updates = updates,
-                .menuBar = menuBar,
-                .hideWindows = [this] { journal.record("windows.hide"); },
-                .openURL = [this](const std::string& url) { journal.record("open " + url); },
-                .supportAddress = supportAddress,
-            },
-            std::move(windows));
+        delegate = std::make_unique<AppDelegate>(services(statusItem), std::move(windows));
         return *delegate;
     }
     AppDelegate& launch(AppWindows windows = {}) {
@@ -101,18 +74,7 @@ protected:
     std::optional<DefaultsValue> storedSwitch() const { return defaults.stored("engineEnabled"); }
 
     QuietStdout quiet;
-    FakeJournal journal;
-    FakeUserDefaults defaults{journal};
-    FakePermissions permissions{journal};
-    FakeEngine engine{journal};
     FakeStatusItem statusItem{journal};
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
-    ManualExecutor mainQueue;
-    FakeDialogs dialogs{journal};
-    FakeUpdater updater{journal};
-    UpdateController updates{updater, log};
-    FakeMenuBar menuBar{journal};
-    std::string supportAddress;
     std::unique_ptr<AppDelegate> delegate;
 };
 
@@ -153,8 +115,7 @@ TEST_F(AppDelegateTest, TheSwitchCountsAsOnUnlessStoredAsTheBooleanFalse) {
         if (stored) {
             fresh.preset("engineEnabled", *stored);
         }
-        AppDelegate delegate(
-            {fresh, permissions, engine, statusItem, log, {}, {}, mainQueue, dialogs, updates, menuBar});
+        AppDelegate delegate(services(statusItem, fresh));
         EXPECT_EQ(delegate.engineEnabled(), on);
     }
 }

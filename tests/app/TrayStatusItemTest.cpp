@@ -2,17 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
-#include "app/FakeEngine.h"
-#include "app/FakeMenuBar.h"
-#include "app/FakeUpdater.h"
-#include "app/UpdateController.h"
-#include "base/ManualExecutor.h"
-#include "log/EventLog.h"
-#include "platform/fake/FakeJournal.h"
-#include "platform/fake/FakePermissions.h"
-#include "platform/fake/FakeUserDefaults.h"
+#include "app/ShellFakes.h"
 #include "support/QuietStdout.h"
-#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +26,7 @@ struct MenuLine {
 
 // The real tray item and menu, driven by a delegate over fakes, on the offscreen platform (which has no
 // tray).
-class TrayStatusItemTest : public testing::Test {
+class TrayStatusItemTest : public testing::Test, protected ShellFakes {
 protected:
     void SetUp() override {
         delegate.applicationDidFinishLaunching();
@@ -67,29 +58,8 @@ protected:
     }
 
     QuietStdout quiet;
-    FakeJournal journal;
-    FakeUserDefaults defaults{journal};
-    FakePermissions permissions{journal};
-    FakeEngine engine{journal};
     TrayStatusItem tray;
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
-    ManualExecutor mainQueue;
-    FakeDialogs dialogs{journal};
-    FakeUpdater updater{journal};
-    UpdateController updates{updater, log};
-    FakeMenuBar menuBar{journal};
-    AppDelegate delegate{{.defaults = defaults,
-                          .permissions = permissions,
-                          .engine = engine,
-                          .statusItem = tray,
-                          .log = log,
-                          .revealConfigFolder = [this] { journal.record("paths.reveal"); },
-                          .quit = [this] { journal.record("app.quit"); },
-                          .mainQueue = mainQueue,
-                          .dialogs = dialogs,
-                          .updates = updates,
-                          .menuBar = menuBar},
-                         {.showAbout = [this] { journal.record("about.show"); }}};
+    AppDelegate delegate{services(tray), {.showAbout = [this] { journal.record("about.show"); }}};
 };
 
 TEST_F(TrayStatusItemTest, TheMenuShowsTheDelegatesItemsWithTheirShortcuts) {
