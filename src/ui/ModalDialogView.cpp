@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
-#include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -108,9 +107,11 @@ QWidget* ModalDialogView::field() {
     field_->viewport()->setAutoFillBackground(false);
     field_->setAutoFillBackground(false);
     // Room for three lines, always; more scroll.
+    // A line is as tall as the font's line spacing; the field counts a line as visible only when it fits
+    // whole inside the document's margins and one pixel more.
     const int lineHeight = QFontMetrics(Theme::fontMonoSmall()).lineSpacing();
-    const int margins = static_cast<int>(std::ceil(2 * field_->document()->documentMargin()));
-    field_->setFixedSize(fieldWidth, fieldLines * lineHeight + margins);
+    const double margins = 2 * field_->document()->documentMargin() + 1;
+    field_->setFixedSize(fieldWidth, static_cast<int>(std::ceil(fieldLines * lineHeight + margins)));
     // The field would take Return for a new line; here it answers like everywhere else in the dialog.
     field_->installEventFilter(this);
     layout->addWidget(field_);

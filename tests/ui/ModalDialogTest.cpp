@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -101,6 +102,7 @@ TEST_F(ModalDialogTest, AClosedWindowAnswersAsEscapeWouldAndNeverAsTheFirstButto
             run({"Title", "Message", buttons}, [](ModalDialogView& view) { view.close(); });
         EXPECT_EQ(answer.index, expected);
     }
+    EXPECT_THAT(logMessages(log), testing::Contains(StartsWith("[modal] ⚑ willClose vis=true key=true")));
 }
 
 TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {
@@ -115,6 +117,21 @@ TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {
         });
         EXPECT_EQ(answer, (ModalAnswer{index, "Mail 2"}));
     }
+}
+
+TEST_F(ModalDialogTest, TheFieldShowsThreeLinesAndScrollsBeyond) {
+    ModalDialogView view({"Name", "Message", {"OK"}, true});
+    view.show();
+    auto* field = view.findChild<QPlainTextEdit*>("dialogField");
+    EXPECT_EQ(field->width(), ModalDialogView::fieldWidth);
+    const int height = field->height();
+    field->setPlainText("one\ntwo\nthree");
+    QApplication::processEvents();
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << "three lines fit";
+    field->setPlainText("one\ntwo\nthree\nfour\nfive");
+    QApplication::processEvents();
+    EXPECT_GT(field->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(field->height(), height) << "the space of three lines, always";
 }
 
 TEST_F(ModalDialogTest, LogsEveryStepWithThePolicyItFoundAndLeft) {
