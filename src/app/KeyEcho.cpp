@@ -1,8 +1,8 @@
 #include "app/KeyEcho.h"
 
+#include "log/TimeFormatter.h"
 #include "base/FileIo.h"
 #include "base/PrivateFile.h"
-#include "log/TimeFormatter.h"
 #include "profiles/ModifierName.h"
 
 #include <fmt/format.h>

@@ -2,9 +2,9 @@
 
 #include "app/KeyEcho.h"
 #include "app/QtMainLoop.h"
+#include "log/EventLog.h"
 #include "base/SteadyClock.h"
 #include "engine/Recorder.h"
-#include "log/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "profiles/ConfigPaths.h"
 

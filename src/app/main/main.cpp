@@ -1,8 +1,8 @@
 #include "app/ProcessEntry.h"
 #include "app/icons/AppIconRenderer.h"
+#include "log/DebugTap.h"
 #include "app/main/Application.h"
 #include "app/main/CommandLineModes.h"
-#include "log/DebugTap.h"
 
 #include <cstdio>
 #include <iostream>
