@@ -2,16 +2,20 @@
 
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
+#include "app/UpdateController.h"
+#include "base/Executor.h"
 #include "log/EventLog.h"
 #include "platform/Permissions.h"
 #include "platform/UserDefaults.h"
+#include "ui/Dialogs.h"
 
 namespace fw {
 
 AppDelegate::AppDelegate(Services services, AppWindows windows)
     : services_(std::move(services))
     , windows_(std::move(windows))
-    , toggle_([this] { toggleEnabled(); }) {}
+    , toggle_([this] { toggleEnabled(); })
+    , about_(windows_.showAbout ? std::function<void()>([this] { showAbout(); }) : nullptr) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
     UserDefaults& defaults = services_.defaults;
@@ -22,6 +26,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                              (services_.permissions.isTrusted() ? "true" : "false") + " " + envFacts());
     }
     services_.engine.loadProfile();
+    setupMainMenu();
 
     StatusItem& item = services_.statusItem;
     const bool placed = item.create({
@@ -92,7 +97,7 @@ void AppDelegate::statusItemClicked(StatusClick click) {
 const std::function<void()>& AppDelegate::handler(StatusCommand command) const {
     switch (command) {
     case StatusCommand::about:
-        return windows_.showAbout;
+        return about_;
     case StatusCommand::toggleEngine:
         return toggle_;
     case StatusCommand::settings:
@@ -106,6 +111,103 @@ const std::function<void()>& AppDelegate::handler(StatusCommand command) const {
     }
     static const std::function<void()> none;
     return none;
+}
+
+MainMenu AppDelegate::mainMenu() const {
+    using Entry = MenuEntry<MainCommand>;
+    MenuItems<MainCommand> help;
+    if (!services_.supportAddress.empty()) {
+        help.push_back(Entry{.title = "Fernwright Help — email dev…", .command = MainCommand::emailSupport});
+    }
+    help.push_back(Entry{.title = "Open config folder", .command = MainCommand::configFolder});
+    return {
+        {"Fernwright",
+         {
+             Entry{.title = "About Fernwright", .command = MainCommand::about},
+             MenuSeparator{},
+             Entry{.title = "Check for Updates…", .command = MainCommand::checkForUpdates},
+             MenuSeparator{},
+             Entry{.title = "Quit Fernwright", .key = 'q', .command = MainCommand::quit},
+         }},
+        {"Edit",
+         {
+             Entry{.title = "Undo", .key = 'z', .command = MainCommand::undo},
+             Entry{.title = "Redo", .key = 'z', .command = MainCommand::redo, .shift = true},
+             MenuSeparator{},
+             Entry{.title = "Cut", .key = 'x', .command = MainCommand::cut},
+             Entry{.title = "Copy", .key = 'c', .command = MainCommand::copy},
+             Entry{.title = "Paste", .key = 'v', .command = MainCommand::paste},
+             Entry{.title = "Select All", .key = 'a', .command = MainCommand::selectAll},
+         }},
+        {"Window", {Entry{.title = "Close Window", .key = 'w', .command = MainCommand::closeWindow}}},
+        {"Help", std::move(help)},
+    };
+}
+
+void AppDelegate::setupMainMenu() {
+    services_.menuBar.install(mainMenu(), [this](MainCommand command) { perform(command); });
+}
+
+void AppDelegate::perform(MainCommand command) {
+    switch (command) {
+    case MainCommand::about:
+        showAbout();
+        break;
+    case MainCommand::checkForUpdates:
+        services_.updates.checkForUpdates();
+        break;
+    case MainCommand::quit:
+        confirmQuit();
+        break;
+    case MainCommand::emailSupport:
+        emailSupport();
+        break;
+    case MainCommand::configFolder:
+        if (services_.revealConfigFolder) {
+            services_.revealConfigFolder();
+        }
+        break;
+    default:
+        break; // the focused field's
+    }
+}
+
+void AppDelegate::confirmQuit() {
+    services_.mainQueue.post([this, alive = std::weak_ptr(alive_)] {
+        if (!alive.lock()) {
+            return;
+        }
+        const ModalAnswer answer = services_.dialogs.ask({
+            .title = "Quit Fernwright?",
+            .message = "You're about to fully quit Fernwright, so none of your triggers will fire anymore. "
+                       "If you'd like, I can keep running quietly in the background instead. The Dock icon "
+                       "will disappear and I'll be tucked away in the menu bar, ready whenever you need me.",
+            .buttons = {"Keep Running in the Menu Bar", "Quit Fernwright"},
+        });
+        if (answer.index == 1) {
+            services_.quit();
+        } else {
+            tuckIntoMenuBar();
+        }
+    });
+}
+
+void AppDelegate::tuckIntoMenuBar() {
+    if (services_.hideWindows) {
+        services_.hideWindows();
+    }
+}
+
+void AppDelegate::showAbout() {
+    if (windows_.showAbout) {
+        windows_.showAbout();
+    }
+}
+
+void AppDelegate::emailSupport() {
+    if (const auto url = AppInfo::mailURL(services_.supportAddress, "Fernwright " + AppInfo::version())) {
+        services_.openURL(*url);
+    }
 }
 
 } // namespace fw

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "app/EngineControl.h"
+#include "app/MainMenu.h"
 #include "app/StatusItem.h"
 #include "app/StatusMenu.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace fw {
 
+class Dialogs;
 class EventLog;
+class Executor;
 class Permissions;
+class UpdateController;
 class UserDefaults;
 
 // The windows and panels the status menu opens. One that is not there yet leaves its menu item disabled.
@@ -21,7 +26,8 @@ struct AppWindows {
 };
 
 // The application itself once it runs: the launch sequence in its fixed order, the status item with its
-// menu, and the engine switch, kept across runs in the preference "engineEnabled". Main thread.
+// menu, the main menu with the quit question, and the engine switch, kept across runs in the preference
+// "engineEnabled". Main thread.
 class AppDelegate {
 public:
     static constexpr const char* enabledDefaultsKey = "engineEnabled";
@@ -34,7 +40,18 @@ public:
         StatusItem& statusItem;
         EventLog& log;
         std::function<void()> revealConfigFolder;
+        // Ends the program at once.
         std::function<void()> quit;
+        Executor& mainQueue;
+        Dialogs& dialogs;
+        UpdateController& updates;
+        AppMenuBar& menuBar;
+        // Hides, without closing, every ordinary window of the program.
+        std::function<void()> hideWindows{};
+        // Hands a link to the desktop (a mail link to the mail program).
+        std::function<void(const std::string&)> openURL{};
+        // The maker's address for support mail; empty: none.
+        std::string supportAddress{};
     };
 
     explicit AppDelegate(Services services, AppWindows windows = {});
@@ -55,12 +72,30 @@ public:
     // A plain click opens the settings window (the menu while there is none); any other opens the menu.
     void statusItemClicked(StatusClick click);
 
+    // The main menu as it reads; without a support address the Help menu has no mail item.
+    MainMenu mainMenu() const;
+    // Installs the main menu; once, at launch.
+    void setupMainMenu();
+    // The delegate's commands of the main menu; the editing ones are not the delegate's and do nothing.
+    void perform(MainCommand command);
+    // Asks on the next turn of the main queue, once the menu that asked has closed, whether to quit or to
+    // keep running in the tray: only the quit button ends the program, any other answer tucks it away.
+    void confirmQuit();
+    // Hides the ordinary windows, unclosed, so the editor keeps unsaved edits; the engine goes on.
+    void tuckIntoMenuBar();
+    void showAbout();
+    // A mail to the support address with the program and version in the subject, in the mail program.
+    void emailSupport();
+
 private:
     const std::function<void()>& handler(StatusCommand command) const;
 
     Services services_;
     AppWindows windows_;
     std::function<void()> toggle_;
+    std::function<void()> about_;
+    // Queued work holds this weakly and does nothing once the delegate is gone.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace fw

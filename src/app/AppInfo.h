@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -9,6 +10,14 @@ class AppInfo {
 public:
     // The version this build was made as ("0.1.0").
     static std::string version();
+    // The maker's support address this build was made with; empty when it has none.
+    static std::string supportAddress();
+    // The mail link for feedback: the support address with the subject "Fernwright feedback"; none
+    // without an address.
+    static std::optional<std::string> feedbackURL();
+    // "mailto:" + address + "?subject=" + the subject percent-encoded as a URL query allows; none when the
+    // address is empty or would not make a valid link.
+    static std::optional<std::string> mailURL(const std::string& address, const std::string& subject);
 };
 
 } // namespace fw

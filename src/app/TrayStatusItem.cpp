@@ -1,11 +1,10 @@
 #include "app/TrayStatusItem.h"
 
+#include "app/QtMenu.h"
 #include "app/icons/StatusIcon.h"
-#include "base/Overloaded.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QPalette>
 
 namespace fw {
@@ -43,29 +42,9 @@ void TrayStatusItem::rebuildMenu() {
     if (!handlers_.menu) {
         return;
     }
-    for (const StatusMenuItem& item : handlers_.menu()) {
-        std::visit(Overloaded{
-                       [this](const StatusMenuEntry& entry) {
-                           QAction* action = menu_.addAction(QString::fromStdString(entry.title));
-                           action->setEnabled(entry.enabled);
-                           if (entry.key) {
-                               action->setShortcut(
-                                   QKeySequence(Qt::CTRL | Qt::Key(QChar(*entry.key).toUpper().unicode())));
-                               action->setShortcutContext(Qt::WidgetShortcut);
-                           }
-                           if (entry.command) {
-                               // Queued: a command may rebuild this menu, which must not happen while the
-                               // chosen action is still delivering its signal.
-                               QObject::connect(
-                                   action, &QAction::triggered, &menu_,
-                                   [this, command = *entry.command] { handlers_.command(command); },
-                                   Qt::QueuedConnection);
-                           }
-                       },
-                       [this](const StatusMenuSeparator&) { menu_.addSeparator(); },
-                   },
-                   item);
-    }
+    fillMenu<StatusCommand>(
+        menu_, handlers_.menu(), [this](StatusCommand command) { handlers_.command(command); },
+        Qt::WidgetShortcut);
 }
 
 void TrayStatusItem::activated(QSystemTrayIcon::ActivationReason reason) {

@@ -2,11 +2,9 @@
 
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
-#include "app/FakeEngine.h"
+#include "app/ShellFakes.h"
 #include "log/EventLog.h"
-#include "platform/fake/FakeJournal.h"
-#include "platform/fake/FakePermissions.h"
-#include "platform/fake/FakeUserDefaults.h"
+#include "support/LogMessages.h"
 #include "support/QuietStdout.h"
 
 #include <gmock/gmock.h>
@@ -41,7 +39,7 @@ private:
     FakeJournal& journal_;
 };
 
-class AppDelegateTest : public testing::Test {
+class AppDelegateTest : public testing::Test, protected ShellFakes {
 protected:
     void TearDown() override {
         EventLog::rawTouches = false;
@@ -49,17 +47,7 @@ protected:
     }
 
     AppDelegate& make(AppWindows windows = {}) {
-        delegate = std::make_unique<AppDelegate>(
-            AppDelegate::Services{
-                .defaults = defaults,
-                .permissions = permissions,
-                .engine = engine,
-                .statusItem = statusItem,
-                .log = log,
-                .revealConfigFolder = [this] { journal.record("paths.reveal"); },
-                .quit = [this] { journal.record("app.quit"); },
-            },
-            std::move(windows));
+        delegate = std::make_unique<AppDelegate>(services(statusItem), std::move(windows));
         return *delegate;
     }
     AppDelegate& launch(AppWindows windows = {}) {
@@ -86,12 +74,7 @@ protected:
     std::optional<DefaultsValue> storedSwitch() const { return defaults.stored("engineEnabled"); }
 
     QuietStdout quiet;
-    FakeJournal journal;
-    FakeUserDefaults defaults{journal};
-    FakePermissions permissions{journal};
-    FakeEngine engine{journal};
     FakeStatusItem statusItem{journal};
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     std::unique_ptr<AppDelegate> delegate;
 };
 
@@ -101,6 +84,7 @@ TEST_F(AppDelegateTest, FirstLaunchLoadsThenPlacesTheItemThenStartsTheEngine) {
                                      "defaults.get logRawTouches",
                                      "defaults.get logAxDiagnostics",
                                      "engine.loadProfile",
+                                     "menubar.install",
                                      "status.create",
                                      "defaults.get engineEnabled",
                                      "status.icon on",
@@ -131,7 +115,7 @@ TEST_F(AppDelegateTest, TheSwitchCountsAsOnUnlessStoredAsTheBooleanFalse) {
         if (stored) {
             fresh.preset("engineEnabled", *stored);
         }
-        AppDelegate delegate({fresh, permissions, engine, statusItem, log, {}, {}});
+        AppDelegate delegate(services(statusItem, fresh));
         EXPECT_EQ(delegate.engineEnabled(), on);
     }
 }
@@ -235,6 +219,133 @@ TEST_F(AppDelegateTest, ClicksOpenTheSettingsWindowOrTheMenu) {
     statusItem.handlers_.click(StatusClick::primary);
     EXPECT_EQ(settings, 2);
     EXPECT_EQ(journal.entries(), (Journal{"status.menu"}));
+}
+
+// The main menu's lines: "Menu: title [key]", "Menu: —" for a separator.
+std::vector<std::string> menuLines(const MainMenu& menu) {
+    std::vector<std::string> out;
+    for (const MainMenuSection& section : menu) {
+        for (const MenuItem<MainCommand>& item : section.items) {
+            const auto* entry = std::get_if<MenuEntry<MainCommand>>(&item);
+            std::string line = section.title + ": " + (entry ? entry->title : "—");
+            if (entry && entry->key) {
+                line += std::string(" [") + (entry->shift ? "shift-" : "") + *entry->key + "]";
+            }
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST_F(AppDelegateTest, TheMainMenuIsInstalledAtLaunchWithItsItemsAndKeys) {
+    launch();
+    EXPECT_EQ(menuLines(menuBar.menu), (std::vector<std::string>{
+                                           "Fernwright: About Fernwright",
+                                           "Fernwright: —",
+                                           "Fernwright: Check for Updates…",
+                                           "Fernwright: —",
+                                           "Fernwright: Quit Fernwright [q]",
+                                           "Edit: Undo [z]",
+                                           "Edit: Redo [shift-z]",
+                                           "Edit: —",
+                                           "Edit: Cut [x]",
+                                           "Edit: Copy [c]",
+                                           "Edit: Paste [v]",
+                                           "Edit: Select All [a]",
+                                           "Window: Close Window [w]",
+                                           "Help: Open config folder",
+                                       }))
+        << "without a support address the Help menu has no mail item";
+
+    supportAddress = "help@example.org";
+    launch();
+    EXPECT_EQ(menuLines(menuBar.menu).back(), "Help: Open config folder");
+    EXPECT_EQ(menuLines(menuBar.menu)[13], "Help: Fernwright Help — email dev…");
+}
+
+TEST_F(AppDelegateTest, MainMenuCommandsReachTheirServices) {
+    supportAddress = "help@example.org";
+    launch({.showAbout = [this] { journal.record("about.show"); }});
+    for (const auto command : {MainCommand::about, MainCommand::checkForUpdates, MainCommand::configFolder,
+                               MainCommand::emailSupport, MainCommand::undo, MainCommand::closeWindow}) {
+        menuBar.perform(command);
+    }
+    EXPECT_EQ(journal.entries(),
+              (Journal{"about.show", "updater.check", "paths.reveal",
+                       "open mailto:help@example.org?subject=Fernwright%20" + AppInfo::version()}))
+        << "the editing commands are the focused field's, not the delegate's";
+}
+
+TEST_F(AppDelegateTest, WithoutAnAddressTheSupportMailDoesNothing) {
+    launch();
+    delegate->emailSupport();
+    EXPECT_THAT(journal.entries(), IsEmpty());
+}
+
+TEST_F(AppDelegateTest, TheQuitQuestionComesOnTheNextTurnAndOnlyItsSecondButtonQuits) {
+    const std::pair<ModalAnswer, Journal> cases[] = {
+        {{1, ""}, {"dialog.ask Quit Fernwright?", "app.quit"}},
+        {{0, ""}, {"dialog.ask Quit Fernwright?", "windows.hide"}},
+        // A window closed without an answer keeps the program running.
+        {{-1, ""}, {"dialog.ask Quit Fernwright?", "windows.hide"}},
+        {{2, ""}, {"dialog.ask Quit Fernwright?", "windows.hide"}},
+    };
+    for (const auto& [answer, expected] : cases) {
+        SCOPED_TRACE(answer.index);
+        launch();
+        dialogs.answerNext(answer);
+        menuBar.perform(MainCommand::quit);
+        EXPECT_THAT(journal.entries(), IsEmpty()) << "asks once the menu has closed";
+        mainQueue.drain();
+        EXPECT_EQ(journal.entries(), expected) << "the engine is left alone";
+    }
+    const ModalQuestion& question = dialogs.asked.back();
+    EXPECT_EQ(question.buttons,
+              (std::vector<std::string>{"Keep Running in the Menu Bar", "Quit Fernwright"}));
+    EXPECT_FALSE(question.input);
+    EXPECT_THAT(question.message,
+                StartsWith("You're about to fully quit Fernwright, so none of your triggers"));
+}
+
+TEST_F(AppDelegateTest, AQuitQuestionQueuedForAGoneDelegateIsNeverAsked) {
+    launch();
+    delegate->confirmQuit();
+    delegate.reset();
+    mainQueue.drain();
+    EXPECT_THAT(journal.entries(), IsEmpty());
+}
+
+TEST_F(AppDelegateTest, UpdateFindingsAndTheAutomaticSwitchAreLogged) {
+    updates.setAutomaticallyChecksForUpdates(true);
+    updates.setAutomaticallyChecksForUpdates(true);
+    updates.setAutomaticallyChecksForUpdates(false);
+    updater.listener().feedLoaded(0);
+    updater.listener().feedLoaded(3);
+    updater.listener().updateFound("1.2 beta", "120");
+    updater.listener().upToDate();
+    updater.listener().aborted("The feed could not be read.");
+    EXPECT_EQ(logMessages(log), (std::vector<std::string>{
+                                    "[updates] automatic checks enabled",
+                                    "[updates] automatic checks enabled",
+                                    "[updates] automatic checks disabled",
+                                    "[updates] appcast loaded (0 item(s))",
+                                    "[updates] appcast loaded (3 item(s))",
+                                    "[updates] update found: 1.2 beta (120)",
+                                    "[updates] up to date",
+                                    "[updates] aborted: The feed could not be read.",
+                                }));
+    EXPECT_FALSE(updates.automaticallyChecksForUpdates());
+}
+
+TEST(AppInfo, MailLinksEncodeTheSubjectAndNeedAPlainAddress) {
+    EXPECT_EQ(AppInfo::mailURL("help@example.org", "Fernwright 1.0 beta 2"),
+              "mailto:help@example.org?subject=Fernwright%201.0%20beta%202");
+    EXPECT_EQ(AppInfo::mailURL("a.b+c@example.org", "Ünï"), "mailto:a.b+c@example.org?subject=%C3%9Cn%C3%AF");
+    for (const char* address :
+         {"", "help", "@example.org", "help@", "he lp@example.org", "a@b@c", "a@b?x=1"}) {
+        EXPECT_EQ(AppInfo::mailURL(address, "x"), std::nullopt) << address;
+    }
+    EXPECT_EQ(AppInfo::feedbackURL().has_value(), !AppInfo::supportAddress().empty());
 }
 
 } // namespace

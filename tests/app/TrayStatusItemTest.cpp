@@ -2,11 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
-#include "app/FakeEngine.h"
-#include "log/EventLog.h"
-#include "platform/fake/FakeJournal.h"
-#include "platform/fake/FakePermissions.h"
-#include "platform/fake/FakeUserDefaults.h"
+#include "app/ShellFakes.h"
 #include "support/QuietStdout.h"
 
 #include <QApplication>
@@ -30,7 +26,7 @@ struct MenuLine {
 
 // The real tray item and menu, driven by a delegate over fakes, on the offscreen platform (which has no
 // tray).
-class TrayStatusItemTest : public testing::Test {
+class TrayStatusItemTest : public testing::Test, protected ShellFakes {
 protected:
     void SetUp() override {
         delegate.applicationDidFinishLaunching();
@@ -62,22 +58,15 @@ protected:
     }
 
     QuietStdout quiet;
-    FakeJournal journal;
-    FakeUserDefaults defaults{journal};
-    FakePermissions permissions{journal};
-    FakeEngine engine{journal};
     TrayStatusItem tray;
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
-    AppDelegate delegate{{defaults, permissions, engine, tray, log,
-                          [this] { journal.record("paths.reveal"); },
-                          [this] { journal.record("app.quit"); }}};
+    AppDelegate delegate{services(tray), {.showAbout = [this] { journal.record("about.show"); }}};
 };
 
 TEST_F(TrayStatusItemTest, TheMenuShowsTheDelegatesItemsWithTheirShortcuts) {
     const std::string version = "Fernwright v" + AppInfo::version();
     EXPECT_EQ(lines(), (std::vector<MenuLine>{
                            {version, false, ""},
-                           {"About Fernwright", false, ""},
+                           {"About Fernwright", true, ""},
                            {"—", true, ""},
                            {"Disable gestures", true, ""},
                            {"—", true, ""},

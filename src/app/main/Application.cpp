@@ -5,12 +5,15 @@
 #include "actions/DebugTrace.h"
 #include "actions/FiredHUD.h"
 #include "actions/Pause.h"
+#include "app/AboutPanel.h"
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
+#include "app/NoFeedUpdater.h"
 #include "app/QtMainLoop.h"
 #include "app/TrayStatusItem.h"
+#include "app/UpdateController.h"
+#include "app/WindowMenuBars.h"
 #include "app/icons/AppIconRenderer.h"
-#include "log/EventLog.h"
 #include "app/main/EngineSwitch.h"
 #include "app/ui/HUDPanel.h"
 #include "base/InstanceLock.h"
@@ -20,16 +23,21 @@
 #include "engine/Engine.h"
 #include "engine/Recognizer.h"
 #include "engine/SystemGestures.h"
+#include "log/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SyslogSystemLog.h"
 #include "profiles/ConfigPaths.h"
 #include "profiles/ProfileStore.h"
+#include "ui/ActivationPolicy.h"
+#include "ui/ModalDialog.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -142,15 +150,35 @@ int Application::run(int& argc, char** argv) {
 
     Runtime runtime(log, configDir);
     TrayStatusItem statusItem;
-    AppDelegate delegate({
-        .defaults = runtime.platform.userDefaults(),
-        .permissions = runtime.platform.permissions(),
-        .engine = runtime.engineSwitch,
-        .statusItem = statusItem,
-        .log = log,
-        .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
-        .quit = [] { QCoreApplication::quit(); },
-    });
+    ModalDialogs dialogs(log);
+    NoFeedUpdater updater;
+    UpdateController updates(updater, log);
+    WindowMenuBars menuBars;
+    std::unique_ptr<AboutPanel> about; // made on first showing, in the desktop's look of that moment
+    AppDelegate delegate(
+        {
+            .defaults = runtime.platform.userDefaults(),
+            .permissions = runtime.platform.permissions(),
+            .engine = runtime.engineSwitch,
+            .statusItem = statusItem,
+            .log = log,
+            .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
+            .quit = [] { QCoreApplication::quit(); },
+            .mainQueue = runtime.mainQueue,
+            .dialogs = dialogs,
+            .updates = updates,
+            .menuBar = menuBars,
+            .hideWindows = &ActivationPolicy::hideOrdinaryWindows,
+            .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
+            .supportAddress = AppInfo::supportAddress(),
+        },
+        {.showAbout = [&about] {
+            if (!about) {
+                about = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
+                                                     AppInfo::supportAddress());
+            }
+            about->present();
+        }});
     runtime.mainQueue.post([&delegate] { delegate.applicationDidFinishLaunching(); });
     return QApplication::exec();
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/Updater.h"
+
+namespace fw {
+
+class EventLog;
+
+// The program's side of the updater: it starts it, passes the automatic-check switch and the user's checks
+// on, and writes what the updater finds to the activity log as "[updates]" lines. Main thread.
+class UpdateController final : public UpdaterListener {
+public:
+    // Starts the updater.
+    UpdateController(Updater& updater, EventLog& log);
+    UpdateController(const UpdateController&) = delete;
+    UpdateController& operator=(const UpdateController&) = delete;
+
+    bool automaticallyChecksForUpdates() const;
+    // Logged also when the switch already had that value.
+    void setAutomaticallyChecksForUpdates(bool on);
+    void checkForUpdates();
+
+    void feedLoaded(std::size_t entries) override;
+    void updateFound(const std::string& displayVersion, const std::string& version) override;
+    void upToDate() override;
+    void aborted(const std::string& reason) override;
+
+private:
+    Updater& updater_;
+    EventLog& log_;
+};
+
+} // namespace fw

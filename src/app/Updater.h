@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace fw {
+
+// What an updater reports about its checks. Main thread.
+class UpdaterListener {
+public:
+    virtual ~UpdaterListener() = default;
+    virtual void feedLoaded(std::size_t entries) = 0;
+    virtual void updateFound(const std::string& displayVersion, const std::string& version) = 0;
+    virtual void upToDate() = 0;
+    virtual void aborted(const std::string& reason) = 0;
+};
+
+// The mechanism that finds and installs new versions of the program. It keeps its own setting for automatic
+// checks and shows its own progress and results. Main thread.
+class Updater {
+public:
+    virtual ~Updater() = default;
+    // Once: from now on it checks on its own schedule while automatic checks are on, and reports to the
+    // listener, which outlives it.
+    virtual void start(UpdaterListener& listener) = 0;
+    virtual bool automaticallyChecks() const = 0;
+    virtual void setAutomaticallyChecks(bool on) = 0;
+    // A check the user asked for.
+    virtual void checkForUpdates() = 0;
+};
+
+} // namespace fw

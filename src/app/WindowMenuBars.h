@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/MainMenu.h"
+
+#include <QMenu>
+#include <memory>
+#include <vector>
+
+class QMenuBar;
+class QWidget;
+
+namespace fw {
+
+// The main menu as this desktop shows it. There is no menu bar of the whole program here, so each of the
+// program's titled windows shows the same menus in a menu bar of its own; the menus and their shortcuts are
+// shared, so Control-Q asks to quit from any of them. The editing commands go to the focused text field of
+// the active window, closeWindow to the active window. Main thread.
+class WindowMenuBars final : public AppMenuBar {
+public:
+    void install(MainMenu menu, std::function<void(MainCommand)> perform) override;
+
+    // A new menu bar for the window (its child) holding the main menu's menus; the window places it, as a
+    // QMainWindow's menu bar or at the top of its layout.
+    QMenuBar* menuBarFor(QWidget& window) const;
+
+    const std::vector<std::unique_ptr<QMenu>>& menus() const { return menus_; }
+
+    // The focused widget of the active window runs the editing command, if it knows it; closeWindow closes
+    // the active window.
+    static void sendToFocus(MainCommand command);
+
+private:
+    std::vector<std::unique_ptr<QMenu>> menus_;
+};
+
+} // namespace fw

@@ -1,0 +1,35 @@
+#include "ui/ActivationPolicy.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+
+namespace fw {
+
+ActivationPolicy::Value ActivationPolicy::current() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::ranges::any_of(windows, [](const QWidget* window) { return isOrdinaryWindow(*window); })
+               ? regular
+               : accessory;
+}
+
+bool ActivationPolicy::isOrdinaryWindow(const QWidget& window) {
+    if (!window.isWindow() || !window.isVisible()) {
+        return false;
+    }
+    const Qt::WindowFlags flags = window.windowFlags();
+    const Qt::WindowType type = window.windowType();
+    const bool panel =
+        type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen;
+    return !panel && !flags.testFlag(Qt::FramelessWindowHint);
+}
+
+void ActivationPolicy::hideOrdinaryWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (isOrdinaryWindow(*window)) {
+            window->hide();
+        }
+    }
+}
+
+} // namespace fw

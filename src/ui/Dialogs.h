@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// A question that stops the program until the user chooses one of its buttons.
+struct ModalQuestion {
+    std::string title;                // the heading inside the dialog, not its window title
+    std::string message;              // may hold line breaks
+    std::vector<std::string> buttons; // left to right; the first answers Return; never empty
+    bool input = false;               // a text field under the message
+};
+
+struct ModalAnswer {
+    // The chosen button's place in the list, from 0; anything else is no button (the window went another
+    // way), which a caller treats like its cancelling choice.
+    int index = -1;
+    std::string text; // the field's text when the answer came; empty without a field
+    bool operator==(const ModalAnswer&) const = default;
+};
+
+// Where the program asks its modal questions; tests answer them in advance. Main thread.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Returns when the question is answered.
+    virtual ModalAnswer ask(const ModalQuestion& question) = 0;
+};
+
+} // namespace fw

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace fw {
+
+// Gives a view the program's own tooltip: the tip shows when the pointer enters the view and goes when it
+// leaves or the view is hidden. Leaving hides whatever tip is up, not only this view's. A child of the view,
+// so it ends with it. Main thread.
+class HoverTip final : public QObject {
+public:
+    static HoverTip& attach(QWidget& view, QString text);
+
+    const QString& text() const { return text_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    HoverTip(QWidget& view, QString text);
+
+    QString text_;
+};
+
+} // namespace fw

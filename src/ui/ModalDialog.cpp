@@ -1,0 +1,65 @@
+#include "ui/ModalDialog.h"
+
+#include "log/EventLog.h"
+#include "ui/ActivationPolicy.h"
+#include "ui/MenuBarScreen.h"
+#include "ui/ModalDialogView.h"
+#include "ui/ModalProbe.h"
+
+#include <QGuiApplication>
+#include <fmt/format.h>
+#include <memory>
+
+namespace fw {
+
+namespace {
+
+const char* text(bool value) {
+    return value ? "true" : "false";
+}
+
+// As the frame of a window is written elsewhere in the log: "{{x, y}, {width, height}}".
+std::string frameText(const QRect& frame) {
+    return fmt::format("{{{{{}, {}}}, {{{}, {}}}}}", frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+} // namespace
+
+std::optional<int> ModalDialog::cancelButton(const std::vector<std::string>& buttons) {
+    for (std::size_t index = 1; index < buttons.size(); ++index) {
+        if (buttons[index] == "Cancel" || buttons[index] == "Quit") {
+            return static_cast<int>(index);
+        }
+    }
+    return std::nullopt;
+}
+
+ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
+    ModalDialogView view(question);
+    const ActivationPolicy::Value previous = ActivationPolicy::current();
+    log.append("[modal] run '" + question.title + "' input=" + text(question.input) +
+               " prevPolicy=" + std::to_string(static_cast<int>(previous)));
+
+    centerOnMenuBarScreen(view);
+    view.show();
+    view.raise();
+    view.activateWindow();
+    const bool appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    log.append(std::string("[modal] shown key=") + text(view.isActiveWindow()) +
+               " vis=" + text(view.isVisible()) + " frame=" + frameText(view.frameGeometry()) +
+               " appActive=" + text(appActive));
+
+    auto probe = std::make_unique<ModalProbe>(view, log);
+    view.exec();
+    const ModalAnswer answer = view.answer();
+    log.append("[modal] runModal RETURNED code=" + std::to_string(answer.index) +
+               " key=" + text(view.isActiveWindow()) + " vis=" + text(view.isVisible()));
+    probe.reset();
+    view.hide();
+    // Nothing to switch back here: with the dialog gone, the program is what its other windows make it.
+    log.append("[modal] done '" + question.title +
+               "' → restored policy=" + std::to_string(static_cast<int>(ActivationPolicy::current())));
+    return answer;
+}
+
+} // namespace fw

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/Dialogs.h"
+
+#include <optional>
+
+namespace fw {
+
+class EventLog;
+
+// The program's own modal question box: a small titled window with the program's icon, a heading, a
+// message, an optional text field and a row of buttons, above every other window, that blocks its caller
+// until the question is answered. Every step of its life goes to the activity log as a "[modal]" line.
+// Main thread.
+class ModalDialog {
+public:
+    // The answer of a window that went without a button and without a cancelling one to answer for it.
+    static constexpr int dismissed = -1;
+
+    static ModalAnswer run(const ModalQuestion& question, EventLog& log);
+
+    // The button Escape presses: the first after the first that reads exactly "Cancel" or "Quit".
+    static std::optional<int> cancelButton(const std::vector<std::string>& buttons);
+};
+
+// The dialogs of the running program.
+class ModalDialogs final : public Dialogs {
+public:
+    explicit ModalDialogs(EventLog& log)
+        : log_(log) {}
+    ModalAnswer ask(const ModalQuestion& question) override { return ModalDialog::run(question, log_); }
+
+private:
+    EventLog& log_;
+};
+
+} // namespace fw

@@ -1,0 +1,209 @@
+#include "ui/ModalDialogView.h"
+
+#include "ui/CardSurface.h"
+#include "ui/ModalDialog.h"
+#include "ui/Theme.h"
+#include "ui/ThemedButton.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace fw {
+
+namespace {
+
+// Titled only: no close, minimise or maximise control. The window manager may still close it.
+constexpr Qt::WindowFlags dialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
+
+constexpr int fieldPadding = 8;
+constexpr int fieldLines = 3;
+
+QLabel* plainLabel(const std::string& text, const QFont& font, const QColor& colour) {
+    auto* label = new QLabel(QString::fromStdString(text));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+ModalDialogView::ModalDialogView(const ModalQuestion& question, QWidget* parent)
+    : QDialog(parent, dialogFlags)
+    , cancel_(ModalDialog::cancelButton(question.buttons)) {
+    setWindowTitle(QStringLiteral("Fernwright"));
+    setWindowModality(Qt::ApplicationModal);
+    setPalette(Theme::palette(Look::light));
+    setAutoFillBackground(true);
+    answer_.index = ModalDialog::dismissed;
+
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(16);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(header(question), 0, Qt::AlignLeft);
+    if (question.input) {
+        column->addWidget(field(), 0, Qt::AlignLeft);
+    }
+    column->addWidget(buttonRow(question.buttons));
+
+    column->activate();
+    const QSize hint = sizeHint();
+    setFixedSize(std::clamp(hint.width(), minimumWidth, maximumWidth), hint.height());
+}
+
+QWidget* ModalDialogView::header(const ModalQuestion& question) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("dialogIcon"));
+    icon->setFixedSize(iconSize, iconSize);
+    icon->setPixmap(QApplication::windowIcon().pixmap(iconSize, iconSize));
+    layout->addWidget(icon, 0, Qt::AlignTop);
+
+    auto* texts = new QWidget;
+    texts->setFixedWidth(textColumnWidth);
+    auto* stack = new QVBoxLayout(texts);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    QLabel* title = plainLabel(question.title, Theme::fontTitle(), Theme::ink());
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    stack->addWidget(title);
+    QLabel* message =
+        plainLabel(question.message, Theme::fontSmall(), palette().color(QPalette::PlaceholderText));
+    message->setObjectName(QStringLiteral("dialogMessage"));
+    stack->addWidget(message);
+    layout->addWidget(texts, 0, Qt::AlignTop);
+    return row;
+}
+
+QWidget* ModalDialogView::field() {
+    auto* card = new CardSurface(6);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(fieldPadding, fieldPadding, fieldPadding, fieldPadding);
+    field_ = new QPlainTextEdit;
+    field_->setObjectName(QStringLiteral("dialogField"));
+    field_->setFrameShape(QFrame::NoFrame);
+    field_->setFont(Theme::fontMonoSmall());
+    field_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field_->setTabChangesFocus(true);
+    field_->viewport()->setAutoFillBackground(false);
+    field_->setAutoFillBackground(false);
+    // Room for three lines, always; more scroll.
+    // A line is as tall as the font's line spacing; the field counts a line as visible only when it fits
+    // whole inside the document's margins and one pixel more.
+    const int lineHeight = QFontMetrics(Theme::fontMonoSmall()).lineSpacing();
+    const double margins = 2 * field_->document()->documentMargin() + 1;
+    field_->setFixedSize(fieldWidth, static_cast<int>(std::ceil(fieldLines * lineHeight + margins)));
+    // The field would take Return for a new line; here it answers like everywhere else in the dialog.
+    field_->installEventFilter(this);
+    layout->addWidget(field_);
+    return card;
+}
+
+QWidget* ModalDialogView::buttonRow(const std::vector<std::string>& labels) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    for (int index = 0; index < static_cast<int>(labels.size()); ++index) {
+        auto* button =
+            new ThemedButton(QString::fromStdString(labels[static_cast<std::size_t>(index)]), index == 0);
+        button->setObjectName(QStringLiteral("dialogButton%1").arg(index));
+        connect(button, &QPushButton::clicked, this, [this, index] { choose(index); });
+        layout->addWidget(button);
+    }
+    if (!labels.empty()) {
+        addShortcut(QKeySequence(Qt::Key_Return), 0);
+        addShortcut(QKeySequence(Qt::Key_Enter), 0);
+    }
+    if (cancel_) {
+        addShortcut(QKeySequence(Qt::Key_Escape), *cancel_);
+    }
+    return row;
+}
+
+void ModalDialogView::addShortcut(const QKeySequence& keys, int index) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this, index] { choose(index); });
+}
+
+void ModalDialogView::choose(int index) {
+    if (answered_) {
+        return;
+    }
+    answered_ = true;
+    answer_ = {index, field_ ? field_->toPlainText().toStdString() : std::string()};
+    done(QDialog::Accepted);
+}
+
+void ModalDialogView::leave() {
+    if (cancel_) {
+        choose(*cancel_);
+    } else if (!answered_) {
+        answered_ = true;
+        done(QDialog::Rejected);
+    }
+}
+
+void ModalDialogView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!field_) {
+        return;
+    }
+    field_->setFocus();
+    QTimer::singleShot(refocusMilliseconds, field_, [field = QPointer(field_)] {
+        if (field) {
+            field->setFocus();
+        }
+    });
+}
+
+bool ModalDialogView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            choose(0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ModalDialogView::keyPressEvent(QKeyEvent* event) {
+    // Escape is a shortcut only where a button answers it; the dialog's own Escape would end the loop.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ModalDialogView::closeEvent(QCloseEvent* event) {
+    leave();
+    event->accept();
+}
+
+void ModalDialogView::reject() {
+    leave();
+}
+
+} // namespace fw

@@ -1,0 +1,58 @@
+#include "ui/ThemedButton.h"
+
+#include "ui/HoverHighlight.h"
+#include "ui/Theme.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace fw {
+
+namespace {
+
+constexpr int buttonHeight = 24;
+constexpr int horizontalPadding = 12;
+constexpr int buttonMinimumWidth = 64;
+
+} // namespace
+
+ThemedButton::ThemedButton(const QString& label, bool prominent, QWidget* parent)
+    : QPushButton(label, parent)
+    , prominent_(prominent)
+    , hover_(HoverHighlight::forButton(*this, prominent)) {
+    setFont(Theme::fontBody());
+    setCursor(Qt::ArrowCursor);
+    // Return and Escape are given by whoever lays the buttons out, never by focus.
+    setAutoDefault(false);
+}
+
+QSize ThemedButton::sizeHint() const {
+    const int label = QFontMetrics(font()).horizontalAdvance(text());
+    return {std::max(buttonMinimumWidth, label + 2 * horizontalPadding), buttonHeight};
+}
+
+void ThemedButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colours = palette();
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (prominent_) {
+        QColor fill = colours.color(QPalette::Highlight);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isDown() ? fill.darker(115) : fill);
+        painter.drawRoundedRect(area, cornerRadius, cornerRadius);
+        painter.setPen(isEnabled() ? QColor(Qt::white)
+                                   : colours.color(QPalette::Disabled, QPalette::ButtonText));
+    } else {
+        painter.setPen(QPen(Theme::cardStroke(), 1));
+        const QColor fill = colours.color(QPalette::Button);
+        painter.setBrush(isDown() ? fill.darker(108) : fill);
+        painter.drawRoundedRect(area, cornerRadius, cornerRadius);
+        painter.setPen(colours.color(QPalette::ButtonText));
+    }
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace fw

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/Updater.h"
+#include "platform/fake/FakeJournal.h"
+
+namespace fw {
+
+// Journals "updater.start", "updater.automatic true|false" and "updater.check"; a test reports through
+// listener().
+class FakeUpdater final : public Updater {
+public:
+    explicit FakeUpdater(FakeJournal& journal)
+        : journal_(journal) {}
+
+    void start(UpdaterListener& listener) override {
+        journal_.record("updater.start");
+        listener_ = &listener;
+    }
+    bool automaticallyChecks() const override { return automatic_; }
+    void setAutomaticallyChecks(bool on) override {
+        journal_.record(std::string("updater.automatic ") + (on ? "true" : "false"));
+        automatic_ = on;
+    }
+    void checkForUpdates() override { journal_.record("updater.check"); }
+
+    UpdaterListener& listener() { return *listener_; }
+
+private:
+    FakeJournal& journal_;
+    UpdaterListener* listener_ = nullptr;
+    bool automatic_ = true;
+};
+
+} // namespace fw

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/FakeEngine.h"
+#include "app/FakeMenuBar.h"
+#include "app/FakeUpdater.h"
+#include "app/UpdateController.h"
+#include "base/ManualExecutor.h"
+#include "log/EventLog.h"
+#include "platform/fake/FakeJournal.h"
+#include "platform/fake/FakePermissions.h"
+#include "platform/fake/FakeUserDefaults.h"
+#include "ui/FakeDialogs.h"
+
+namespace fw {
+
+// Everything the application delegate drives, but its status item, as fakes that write one journal:
+// "paths.reveal", "app.quit", "windows.hide" and "open <url>" beside the fakes' own entries. The journal
+// starts empty. A base of the delegates' test fixtures.
+struct ShellFakes {
+    ShellFakes() { journal.clear(); } // the update controller started its updater
+
+    AppDelegate::Services services(StatusItem& statusItem) { return services(statusItem, defaults); }
+    // With other preferences.
+    AppDelegate::Services services(StatusItem& statusItem, UserDefaults& preferences) {
+        return {
+            .defaults = preferences,
+            .permissions = permissions,
+            .engine = engine,
+            .statusItem = statusItem,
+            .log = log,
+            .revealConfigFolder = [this] { journal.record("paths.reveal"); },
+            .quit = [this] { journal.record("app.quit"); },
+            .mainQueue = mainQueue,
+            .dialogs = dialogs,
+            .updates = updates,
+            .menuBar = menuBar,
+            .hideWindows = [this] { journal.record("windows.hide"); },
+            .openURL = [this](const std::string& url) { journal.record("open " + url); },
+            .supportAddress = supportAddress,
+        };
+    }
+
+    FakeJournal journal;
+    FakeUserDefaults defaults{journal};
+    FakePermissions permissions{journal};
+    FakeEngine engine{journal};
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    ManualExecutor mainQueue;
+    FakeDialogs dialogs{journal};
+    FakeUpdater updater{journal};
+    UpdateController updates{updater, log};
+    FakeMenuBar menuBar{journal};
+    std::string supportAddress;
+};
+
+} // namespace fw

@@ -1,0 +1,238 @@
+#include "ui/ModalDialog.h"
+
+#include "app/icons/AppIconRenderer.h"
+#include "support/LogMessages.h"
+#include "support/QuietStdout.h"
+#include "ui/ModalDialogView.h"
+#include "ui/Theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gmock/gmock.h>
+
+namespace fw {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const ModalQuestion quitQuestion{
+    "Quit Fernwright?", "You're about to fully quit.", {"Keep Running in the Menu Bar", "Quit Fernwright"}};
+
+class ModalDialogTest : public testing::Test {
+protected:
+    // Runs the dialog and, once it is up and active, does `act` to it. A dialog still up five seconds
+    // later is hidden, which ends it without an answer, so a faulty test fails instead of hanging.
+    ModalAnswer run(const ModalQuestion& question, std::function<void(ModalDialogView&)> act) {
+        QTimer::singleShot(0, [act = std::move(act)] {
+            auto* view = dynamic_cast<ModalDialogView*>(QApplication::activeModalWidget());
+            ASSERT_NE(view, nullptr);
+            QTimer::singleShot(5000, view, &QWidget::hide);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(view));
+            act(*view);
+        });
+        return ModalDialog::run(question, log);
+    }
+    static void key(ModalDialogView& view, Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, key);
+    }
+
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+};
+
+TEST_F(ModalDialogTest, ReturnPressesTheFirstButtonAndEscapeOnlyACancelOrQuitButton) {
+    struct Case {
+        std::vector<std::string> buttons;
+        Qt::Key key;
+        int answer;
+    };
+    const Case cases[] = {
+        {{"Keep Running in the Menu Bar", "Quit Fernwright"}, Qt::Key_Return, 0},
+        {{"Keep Running in the Menu Bar", "Quit Fernwright"}, Qt::Key_Enter, 0},
+        // Neither label is exactly "Cancel" or "Quit": Escape presses nothing, and the window stays.
+        {{"Keep Running in the Menu Bar", "Quit Fernwright"}, Qt::Key_Escape, ModalDialog::dismissed},
+        {{"Save", "Cancel"}, Qt::Key_Escape, 1},
+        {{"Stay", "Later", "Quit"}, Qt::Key_Escape, 2},
+        {{"Save", "cancel"}, Qt::Key_Escape, ModalDialog::dismissed},
+        // The first button is Return's, even when it reads "Cancel".
+        {{"Cancel", "Delete"}, Qt::Key_Return, 0},
+        {{"Cancel", "Delete"}, Qt::Key_Escape, ModalDialog::dismissed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.buttons) + " key " + std::to_string(c.key));
+        bool stillUp = false;
+        const ModalAnswer answer = run({"Title", "Message", c.buttons}, [&](ModalDialogView& view) {
+            key(view, c.key);
+            stillUp = view.isVisible();
+            if (stillUp) {
+                view.hide(); // ends the loop from elsewhere
+            }
+        });
+        EXPECT_EQ(answer.index, c.answer);
+        EXPECT_EQ(stillUp, c.answer == ModalDialog::dismissed);
+        EXPECT_EQ(answer.text, "");
+    }
+}
+
+TEST_F(ModalDialogTest, AClickAnswersWithItsButtonsIndex) {
+    const ModalAnswer answer = run(quitQuestion, [](ModalDialogView& view) {
+        QTest::mouseClick(view.findChild<QPushButton*>("dialogButton1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(answer, (ModalAnswer{1, ""}));
+}
+
+TEST_F(ModalDialogTest, AClosedWindowAnswersAsEscapeWouldAndNeverAsTheFirstButton) {
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {quitQuestion.buttons, ModalDialog::dismissed},
+        {{"Enable Default Profile", "Disable Default Profile"}, ModalDialog::dismissed},
+        {{"Add Profile", "Cancel"}, 1},
+    };
+    for (const auto& [buttons, expected] : cases) {
+        SCOPED_TRACE(testing::PrintToString(buttons));
+        const ModalAnswer answer =
+            run({"Title", "Message", buttons}, [](ModalDialogView& view) { view.close(); });
+        EXPECT_EQ(answer.index, expected);
+    }
+    EXPECT_THAT(logMessages(log), testing::Contains(StartsWith("[modal] ⚑ willClose vis=true key=true")));
+}
+
+TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {
+    const ModalQuestion question{"Name", "What should it be called?", {"Rename", "Cancel"}, true};
+    for (const auto& [key, index] : {std::pair{Qt::Key_Return, 0}, std::pair{Qt::Key_Escape, 1}}) {
+        const ModalAnswer answer = run(question, [key = key](ModalDialogView& view) {
+            auto* field = view.findChild<QPlainTextEdit*>("dialogField");
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            QTest::keyClicks(field, "Mail 2");
+            QTest::keyClick(field, key);
+        });
+        EXPECT_EQ(answer, (ModalAnswer{index, "Mail 2"}));
+    }
+}
+
+TEST_F(ModalDialogTest, TheFieldShowsThreeLinesAndScrollsBeyond) {
+    ModalDialogView view({"Name", "Message", {"OK"}, true});
+    view.show();
+    auto* field = view.findChild<QPlainTextEdit*>("dialogField");
+    EXPECT_EQ(field->width(), ModalDialogView::fieldWidth);
+    const int height = field->height();
+    field->setPlainText("one\ntwo\nthree");
+    QApplication::processEvents();
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << "three lines fit";
+    field->setPlainText("one\ntwo\nthree\nfour\nfive");
+    QApplication::processEvents();
+    EXPECT_GT(field->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(field->height(), height) << "the space of three lines, always";
+}
+
+TEST_F(ModalDialogTest, LogsEveryStepWithThePolicyItFoundAndLeft) {
+    run(quitQuestion, [](ModalDialogView& view) { key(view, Qt::Key_Return); });
+    const auto lines = logMessages(log);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front(), "[modal] run 'Quit Fernwright?' input=false prevPolicy=1");
+    EXPECT_THAT(lines[1],
+                testing::MatchesRegex(R"(\[modal\] shown key=(true|false) vis=true frame=\{\{-?[0-9]+, )"
+                                      R"(-?[0-9]+\}, \{[0-9]+, [0-9]+\}\} appActive=(true|false))"));
+    EXPECT_THAT(lines[lines.size() - 2], StartsWith("[modal] runModal RETURNED code=0 key="));
+    EXPECT_EQ(lines.back(), "[modal] done 'Quit Fernwright?' → restored policy=1");
+    // What the probe saw while the dialog was up: at least the window becoming active.
+    const std::vector<std::string> probe(lines.begin() + 2, lines.end() - 2);
+    EXPECT_THAT(probe, testing::Contains(testing::MatchesRegex(
+                           R"(\[modal\] ⚑ didBecomeKey vis=true key=true appActive=(true|false) policy=0)")));
+}
+
+TEST_F(ModalDialogTest, AnOrdinaryWindowAlreadyUpKeepsTheProgramRegular) {
+    QWidget editor;
+    editor.setWindowTitle("Editor");
+    editor.show();
+    run({"Title", "Message", {"OK"}, true}, [](ModalDialogView& view) { key(view, Qt::Key_Return); });
+    const auto lines = logMessages(log);
+    EXPECT_EQ(lines.front(), "[modal] run 'Title' input=true prevPolicy=0");
+    EXPECT_EQ(lines.back(), "[modal] done 'Title' → restored policy=0");
+}
+
+TEST_F(ModalDialogTest, IsAtLeastMinimumWidthAtMostMaximumAndAsTallAsItsMessage) {
+    std::string longMessage;
+    for (int word = 0; word < 200; ++word) {
+        longMessage += "words ";
+    }
+    const ModalDialogView small({"T", "Short.", {"OK"}});
+    ModalDialogView tall({"T", "Short.\n" + longMessage, {"OK"}});
+    tall.show();
+    const ModalDialogView wide({"T", "Short.", {std::string(60, 'W'), std::string(60, 'M'), "Cancel"}});
+    EXPECT_EQ(small.width(), ModalDialogView::minimumWidth);
+    EXPECT_EQ(tall.width(), ModalDialogView::minimumWidth);
+    EXPECT_GT(tall.height(), small.height() + 100);
+    EXPECT_EQ(wide.width(), ModalDialogView::maximumWidth);
+    // The message wraps inside the text column and is shown whole.
+    const auto* message = tall.findChild<QLabel*>("dialogMessage");
+    EXPECT_EQ(message->width(), ModalDialogView::textColumnWidth);
+    EXPECT_GE(message->height(), message->heightForWidth(ModalDialogView::textColumnWidth));
+    EXPECT_EQ(small.windowTitle(), "Fernwright");
+    EXPECT_FALSE(small.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(ModalDialogTest, TitleMessageAndLabelsAreShownAsPlainText) {
+    const ModalDialogView view({"<b>Bold</b>", "a < b", {"<i>OK</i>"}});
+    EXPECT_EQ(view.findChild<QLabel*>("dialogTitle")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view.findChild<QLabel*>("dialogMessage")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view.findChild<QPushButton*>("dialogButton0")->text(), "<i>OK</i>");
+}
+
+TEST_F(ModalDialogTest, DrawsTheLightLookWhateverTheDesktopsLook) {
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    const QPalette desktop = QApplication::palette();
+    const QIcon icon = QApplication::windowIcon();
+    QApplication::setWindowIcon(QPixmap::fromImage(AppIconRenderer::render(128, false)));
+    const ModalQuestion question{
+        "Quit Fernwright?",
+        "You're about to fully quit Fernwright, so none of your triggers will fire "
+        "anymore. If you'd like, I can keep running quietly in the background instead.",
+        {"Keep Running in the Menu Bar", "Quit Fernwright"},
+        true};
+    QImage shots[2];
+    for (const Look look : {Look::light, Look::dark}) {
+        SCOPED_TRACE(look == Look::dark ? "dark desktop" : "light desktop");
+        QApplication::setPalette(Theme::palette(look));
+        ModalDialogView view(question);
+        view.show();
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shots[static_cast<int>(look)] = image;
+        image.save(
+            QStringLiteral(FW_UI_SNAPSHOTS_DIR "/dialog-%1.png").arg(look == Look::dark ? "dark" : "light"));
+        EXPECT_EQ(image.width(), ModalDialogView::minimumWidth);
+        EXPECT_EQ(image.pixel(4, 4), Theme::canvas().rgb()) << "the light background";
+        // The first button is filled with the accent; the field is a white card.
+        const auto* first = view.findChild<QPushButton*>("dialogButton0");
+        EXPECT_EQ(image.pixel(first->mapTo(&view, QPoint(4, first->height() / 2))), Theme::sky().rgb());
+        const auto* field = view.findChild<QPlainTextEdit*>("dialogField");
+        EXPECT_EQ(image.pixel(field->mapTo(&view, QPoint(field->width() - 4, field->height() - 4))),
+                  QColor(Qt::white).rgb());
+        // The icon is drawn, and the title in ink.
+        const auto* iconLabel = view.findChild<QLabel*>("dialogIcon");
+        EXPECT_NE(image.pixel(iconLabel->mapTo(&view, QPoint(26, 26))), Theme::canvas().rgb());
+        const auto* title = view.findChild<QLabel*>("dialogTitle");
+        int ink = 0;
+        for (int y = 0; y < title->height(); ++y) {
+            for (int x = 0; x < title->width(); ++x) {
+                ink += image.pixel(title->mapTo(&view, QPoint(x, y))) == Theme::ink().rgb() ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 30);
+    }
+    EXPECT_EQ(shots[0], shots[1]);
+    QApplication::setPalette(desktop);
+    QApplication::setWindowIcon(icon);
+}
+
+} // namespace
+} // namespace fw
