@@ -66,7 +66,8 @@ TEST(TouchBindings, EveryTouchKindGoesToItsTable) {
                 R"({"type":"gesture","device":"magicMouse","fingers":2,"direction":"left","threshold":0.2})"),
             binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"up"})"),
             // Hand-edited beyond a float's range: the largest float, never an undefined conversion.
-            binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"down","threshold":1e300})"),
+            binding(
+                R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"down","threshold":1e300})"),
             binding(R"({"type":"tap","device":"trackpad","fingers":2})"),
             binding(R"({"type":"click","device":"trackpad","fingers":1,"fireMode":"immediate"})"),
             binding(R"({"type":"click","device":"trackpad","fingers":1,"force":true,"fireMode":"wait"})"),
