@@ -40,7 +40,7 @@ void Actions::openFile(std::string path) {
 }
 
 void Actions::openURL(std::string url) {
-    runtime_.mainQueue.post([this, url = std::move(url)] {
+    runtime_.mainQueue.post([this, url = percentEncodingNonASCII(url)] {
         if (isValidURL(url)) {
             platform_.workspace().openURL(url);
         }

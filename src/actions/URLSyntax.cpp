@@ -1,6 +1,7 @@
 #include "actions/URLSyntax.h"
 
 #include <cctype>
+#include <fmt/format.h>
 
 namespace fw {
 
@@ -34,6 +35,20 @@ bool isValidURL(std::string_view text) {
         }
     }
     return true;
+}
+
+std::string percentEncodingNonASCII(std::string_view text) {
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            encoded.push_back(c);
+        } else {
+            encoded += fmt::format("%{:02X}", byte);
+        }
+    }
+    return encoded;
 }
 
 } // namespace fw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace fw {
@@ -8,5 +9,9 @@ namespace fw {
 // and every "%" followed by two hexadecimal digits. A relative reference counts; a space, a non-ASCII
 // character or a stray "%" does not.
 bool isValidURL(std::string_view text);
+
+// The text with every byte outside ASCII percent-encoded ("straße" becomes "stra%C3%9Fe"), as browsers
+// write an address typed with letters of any language. The rest is left as it is.
+std::string percentEncodingNonASCII(std::string_view text);
 
 } // namespace fw

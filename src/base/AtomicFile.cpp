@@ -9,6 +9,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -17,6 +18,23 @@ namespace fs = std::filesystem;
 
 // Leaves room below the 255-byte name limit for the prefix and the random part.
 constexpr std::size_t temporaryStemBytes = 64;
+// A temporary name: "." + the target's name (cut) + "." + a UUID + ".tmp".
+constexpr std::string_view temporarySuffix = ".tmp";
+constexpr std::size_t uuidLength = 36;
+
+bool isUuidText(std::string_view text) {
+    if (text.size() != uuidLength) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = text[i];
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 fs::path folderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -39,7 +57,7 @@ public:
     explicit PendingFile(const fs::path& target)
         : target_(target)
         , path_(folderOf(target) / ("." + target.filename().string().substr(0, temporaryStemBytes) + "." +
-                                    Uuid::random().toString() + ".tmp")) {}
+                                    Uuid::random().toString() + std::string(temporarySuffix))) {}
     ~PendingFile() {
         fd_.close();
         if (created_ && !committed_) {
@@ -113,6 +131,31 @@ tl::expected<void, std::string> writeFileAtomically(const fs::path& path, std::s
         return tl::unexpected(fileFailure("cannot replace", path, renameError));
     }
     return {};
+}
+
+bool isAtomicWriteTemporary(const fs::path& name) {
+    const std::string text = name.filename().string();
+    constexpr std::size_t shortest = 2 + 1 + uuidLength + temporarySuffix.size(); // a one-letter target
+    if (text.size() < shortest || !text.starts_with('.') || !text.ends_with(temporarySuffix)) {
+        return false;
+    }
+    const std::size_t uuidStart = text.size() - temporarySuffix.size() - uuidLength;
+    return text[uuidStart - 1] == '.' && isUuidText(std::string_view(text).substr(uuidStart, uuidLength));
+}
+
+void removeAtomicWriteLeftovers(const fs::path& folder) {
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (isAtomicWriteTemporary(it->path()) && it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
+            leftovers.push_back(it->path());
+        }
+    }
+    for (const fs::path& leftover : leftovers) {
+        std::error_code ignored;
+        fs::remove(leftover, ignored);
+    }
 }
 
 } // namespace fw

@@ -16,4 +16,12 @@ namespace fw {
 tl::expected<void, std::string> writeFileAtomically(const std::filesystem::path& path,
                                                     std::string_view bytes);
 
+// Whether name is that of a temporary file of writeFileAtomically: one being written now, or one that a
+// process ended between writing and renaming (killed, or the machine lost power) left behind.
+bool isAtomicWriteTemporary(const std::filesystem::path& name);
+
+// Removes such leftovers from folder and every folder below it; links are not followed. For folders in which
+// no write can be running, such as a profile folder while its owner loads it.
+void removeAtomicWriteLeftovers(const std::filesystem::path& folder);
+
 } // namespace fw

@@ -32,12 +32,18 @@ bool Suppressor::handle(const InputEvent& event) {
     case InputEventType::otherMouseUp:
         return mouse(event);
     case InputEventType::leftMouseUp:
-        touch_.clickRelease();
+        if (!event.isSyntheticKey()) {
+            touch_.clickRelease();
+        }
         return mouse(event);
     case InputEventType::scrollWheel:
         return scroll(event.scrollPhase, event.swipeMotion); // a scroll's momentum phase shares the field
     case InputEventType::leftMouseDown:
-        touch_.click(event.senderID);
+        // A click the program posted itself (one the mouse engine held back and put back) was a physical
+        // click of the touch surface once already; the recogniser must not count it twice.
+        if (!event.isSyntheticKey()) {
+            touch_.click(event.senderID);
+        }
         return mouse(event);
     default:
         break;

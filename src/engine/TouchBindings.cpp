@@ -31,7 +31,7 @@ void add(TouchBindings& tables, const TriggerSpec& trigger, const BoundAction& b
                            withDevice(gestureBindingKey(t.device, t.fingers, t.direction), t.sourceDevice);
                        tables.gestureActions.insert_or_assign(key, bound);
                        if (t.threshold) {
-                           tables.gestureThresholds.insert_or_assign(key, static_cast<float>(*t.threshold));
+                           tables.gestureThresholds.insert_or_assign(key, floatSetting(t.threshold, 0));
                        }
                        tables.gestureFingerCounts[t.device].insert(t.fingers);
                    },

@@ -1,7 +1,7 @@
 #include "log/EventLog.h"
 
-#include "log/TimeFormatter.h"
 #include "base/FileIo.h"
+#include "log/TimeFormatter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +39,9 @@ FileDescriptor openLogFile(const std::optional<fs::path>& file) {
 
 } // namespace
 
-EventLog::EventLog(std::optional<fs::path> file, WallClock now)
+EventLog::EventLog(std::optional<fs::path> file, WallClock now, Echo echo)
     : now_(std::move(now))
+    , echo_(echo)
     , file_(openLogFile(file)) {}
 
 EventLog& EventLog::shared() {
@@ -66,7 +67,9 @@ void EventLog::append(std::string_view message) {
     entry.append(message);
     entry.push_back('\n');
     // One write, so that lines from two threads never mix on standard output.
-    std::fwrite(entry.data(), 1, entry.size(), stdout);
+    if (echo_ == Echo::standardOutput) {
+        std::fwrite(entry.data(), 1, entry.size(), stdout);
+    }
     std::string line(entry, 0, entry.size() - 1);
     std::shared_ptr<Subscription> subscription;
     {

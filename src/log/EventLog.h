@@ -37,10 +37,14 @@ public:
     static inline std::atomic<bool> rawTouches{false};
     static inline std::atomic<bool> axDiagnostics{false};
 
+    // Where lines go besides the file and the buffer.
+    enum class Echo { standardOutput, none };
+
     // A log writing to file (none: no file output) that stamps its lines with the time from now. The file's
     // missing folders are created; a file that still cannot be opened leaves the log without file output,
-    // silently. Lines are appended after what earlier runs wrote.
-    EventLog(std::optional<std::filesystem::path> file, WallClock now);
+    // silently. Lines are appended after what earlier runs wrote. Echo::none keeps standard output for the
+    // caller's own lines (the command-line tools).
+    EventLog(std::optional<std::filesystem::path> file, WallClock now, Echo echo = Echo::standardOutput);
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
@@ -79,6 +83,7 @@ private:
     void replaceSubscription(std::shared_ptr<Subscription> next);
 
     WallClock now_;
+    Echo echo_;
     mutable std::mutex lock_; // guards buffer_, the writes to file_ and subscription_
     std::deque<std::string> buffer_;
     FileDescriptor file_;

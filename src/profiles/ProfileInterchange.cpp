@@ -1,9 +1,9 @@
 #include "profiles/ProfileInterchange.h"
 
-#include "log/EventLog.h"
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
 #include "base/Uuid.h"
+#include "log/EventLog.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileResolver.h"
 #include "profiles/ProfileStore.h"
@@ -292,12 +292,17 @@ ImportResult ProfileInterchange::importProfile(const fs::path& file, ProfileStor
         return invalid(fmt::format("The file could not be unpacked. Is it a real {} file?",
                                    ProfileInterchange::fileExtension));
     }
+    // Temporary files of saves cut short on the sending machine are no part of the profile.
+    removeAtomicWriteLeftovers(scratch.path());
     const auto root = profileRoot(scratch.path());
     if (!root) {
+        log.append("Import: no profile.json in " + escapedForLog(fileName));
         return invalid("No profile.json found inside the file.");
     }
-    auto profile = ProfileStore::readProfile(*root);
+    auto profile = ProfileStore::readProfileOrReason(*root);
     if (!profile) {
+        log.append("Import: the profile.json in " + escapedForLog(fileName) +
+                   " is not a valid profile: " + escapedForLog(profile.error()));
         return invalid("The contained profile.json is not a valid profile.");
     }
     std::vector<ActionSpec> actions = actionsToReview(*profile);
@@ -343,6 +348,12 @@ ImportResult ProfileInterchange::importProfile(const fs::path& file, ProfileStor
 
 bool ProfileInterchange::exportProfile(const std::string& profileID, const fs::path& destination,
                                        ProfileStore& store) {
+    // A hand-made id such as ".." would archive the whole configuration folder.
+    if (!store.isListed(profileID)) {
+        store.eventLog().append("Profiles: refusing to export '" + escapedForLog(profileID) +
+                                "': it is not a profile folder of the library");
+        return false;
+    }
     const fs::path source = store.profileDir(profileID);
     const auto profile = ProfileStore::readProfile(source);
     if (!profile) {

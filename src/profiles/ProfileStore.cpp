@@ -1,11 +1,11 @@
 #include "profiles/ProfileStore.h"
 
-#include "log/EventLog.h"
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
 #include "base/JsonText.h"
 #include "base/Sha256.h"
 #include "base/Slug.h"
+#include "log/EventLog.h"
 #include "profiles/ProfileIndexSql.h"
 #include "profiles/SharedInstance.h"
 
@@ -166,15 +166,19 @@ void ProfileStore::setShared(ProfileStore& store) {
 }
 
 std::optional<Profile> ProfileStore::readProfile(const fs::path& dir) {
-    const auto text = readFile(dir / "profile.json");
-    if (!text) {
-        return std::nullopt;
-    }
-    auto profile = Profile::fromText(*text);
+    auto profile = readProfileOrReason(dir);
     if (!profile) {
         return std::nullopt;
     }
     return std::move(*profile);
+}
+
+tl::expected<Profile, std::string> ProfileStore::readProfileOrReason(const fs::path& dir) {
+    const auto text = readFile(dir / "profile.json");
+    if (!text) {
+        return tl::unexpected(text.error());
+    }
+    return Profile::fromText(*text).map_error([](const JsonError& error) { return error.describe(); });
 }
 
 bool ProfileStore::writeProfile(const std::string& id, const Profile& profile) const {
@@ -312,6 +316,9 @@ std::vector<ProfileStore::LoadedProfile> ProfileStore::load(bool identify) {
     }
     forEachInParallel(profiles.size(), [&](std::size_t i) {
         auto& [info, profile, identities] = profiles[i];
+        // A save cut short (the process killed before its rename) leaves its temporary file beside the
+        // profile; nothing else would ever remove it, and exports would carry it.
+        removeAtomicWriteLeftovers(info.dir);
         profile = readProfile(info.dir);
         if (profile && profile->name) {
             info.name = *profile->name;
@@ -445,9 +452,7 @@ void ProfileStore::deleteProfile(const std::string& id) {
         eventLog_.append("Profiles: refusing to delete the last remaining profile");
         return;
     }
-    const bool listed =
-        std::any_of(profiles.begin(), profiles.end(), [&](const auto& p) { return p.id == id; });
-    if (!listed || !isPlainComponent(id)) {
+    if (!isListed(id)) {
         eventLog_.append("Profiles: refusing to delete '" + id +
                          "': it is not a profile folder of the library");
         return;
@@ -455,6 +460,14 @@ void ProfileStore::deleteProfile(const std::string& id) {
     std::error_code ignored;
     fs::remove_all(profileDir(id), ignored);
     reconcile();
+}
+
+bool ProfileStore::isListed(std::string_view id) {
+    if (!isPlainComponent(id)) {
+        return false;
+    }
+    const auto profiles = list();
+    return std::any_of(profiles.begin(), profiles.end(), [&](const auto& p) { return p.id == id; });
 }
 
 std::optional<std::string> ProfileStore::readSetting(std::string_view key) {

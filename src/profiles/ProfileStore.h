@@ -65,6 +65,8 @@ public:
 
     // The profile.json in a profile folder, JSON5 accepted; absent when it cannot be read or decoded.
     static std::optional<Profile> readProfile(const std::filesystem::path& dir);
+    // The same, or why not: the file that cannot be read, or where decoding failed and how.
+    static tl::expected<Profile, std::string> readProfileOrReason(const std::filesystem::path& dir);
 
     // The profiles folder, the built-in profile when no profile exists, the index, reconciled.
     void bootstrap();
@@ -95,6 +97,9 @@ public:
     std::optional<std::string> duplicate(const std::string& id);
     // Removes the profile's folder unless it is the last profile or the id is not a listed profile folder.
     void deleteProfile(const std::string& id);
+    // Whether id names a listed profile by a plain folder name: what an operation on one profile's folder
+    // checks before it reads, copies or removes anything there.
+    bool isListed(std::string_view id);
 
     // The global tuning, stored in the index. Every member is absent when nothing usable is stored.
     GestureSettings gestureSettings();

@@ -90,8 +90,8 @@ tl::expected<std::vector<Item>, std::string> collectItems(const fs::path& folder
         }
         if (S_ISDIR(item.info.st_mode)) {
             item.name += '/';
-        } else if (!S_ISREG(item.info.st_mode)) {
-            continue;
+        } else if (!S_ISREG(item.info.st_mode) || isAtomicWriteTemporary(item.path)) {
+            continue; // a half-written temporary file is no content
         }
         items.push_back(std::move(item));
     }

@@ -24,7 +24,8 @@ public:
 
     // Writes a ZIP archive of folder's contents to destination, atomically. Plain files and folders are
     // stored, hidden ones included; symbolic links and special files are left out, as unpacking refuses
-    // them. The message says what failed and where.
+    // them, and so are the temporary files of interrupted atomic writes. The message says what failed and
+    // where.
     static tl::expected<void, std::string> pack(const std::filesystem::path& folder,
                                                 const std::filesystem::path& destination);
 

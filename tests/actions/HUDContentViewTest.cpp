@@ -66,6 +66,12 @@ TEST(HUDContentView, ValuesOutOfRangeAreBroughtIntoRange) {
     EXPECT_EQ(content.cornerRadius, 0);
     EXPECT_EQ(content.background, (HUDColor{1, 0, 0.5, 0}));
     EXPECT_EQ(content.textColor, (HUDColor{1, 0.5, 0, 1}));
+    // A hand-edited size far beyond any float is clamped while still a double.
+    config.titleSize = 1e300;
+    config.cornerRadius = std::numeric_limits<double>::infinity();
+    const auto huge = HUDContentView::make("T", "S", config);
+    EXPECT_EQ(huge.titleSize, HUDContentView::largestSize);
+    EXPECT_EQ(huge.cornerRadius, HUDContentView::largestSize);
 }
 
 } // namespace

@@ -138,8 +138,10 @@ TEST_F(ScriptsTest, OpenURLOpensOnlyValidURLsAndSaysNothing) {
     perform(OpenURLAction{"https://exa mple.com"});
     perform(OpenURLAction{"https://example.com/a?b=c%20d#e"});
     perform(OpenURLAction{"mailto:someone@example.com"});
+    perform(OpenURLAction{"https://de.wikipedia.org/wiki/Stra\u00dfe"}); // letters of any language
     EXPECT_THAT(desktop.workspace().openedURLs(),
-                ElementsAre("https://example.com/a?b=c%20d#e", "mailto:someone@example.com"));
+                ElementsAre("https://example.com/a?b=c%20d#e", "mailto:someone@example.com",
+                            "https://de.wikipedia.org/wiki/Stra%C3%9Fe"));
     EXPECT_THAT(logged(), IsEmpty());
 }
 

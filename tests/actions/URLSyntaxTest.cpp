@@ -31,5 +31,13 @@ TEST(URLSyntax, AcceptsTheGenericSyntaxOnly) {
     }
 }
 
+TEST(URLSyntax, BytesOutsideASCIIArePercentEncodedAndTheRestIsKept) {
+    EXPECT_EQ(percentEncodingNonASCII("https://de.wikipedia.org/wiki/Stra\u00dfe?q=\u00e4%20b"),
+              "https://de.wikipedia.org/wiki/Stra%C3%9Fe?q=%C3%A4%20b");
+    EXPECT_EQ(percentEncodingNonASCII("https://example.com/\U0001F600"), "https://example.com/%F0%9F%98%80");
+    EXPECT_EQ(percentEncodingNonASCII("a b"), "a b"); // what is not a letter outside ASCII stays invalid
+    EXPECT_EQ(percentEncodingNonASCII(""), "");
+}
+
 } // namespace
 } // namespace fw

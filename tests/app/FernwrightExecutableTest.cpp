@@ -94,7 +94,7 @@ TEST_F(FernwrightExecutableTest, TheApplicationRunsWithoutATrayAndASecondStartLe
 TEST_F(FernwrightExecutableTest, TheListeningModesEndWithStatusOneWithoutThePermission) {
     const Outcome echo = run({"--key-echo", inHome("echo.log")});
     EXPECT_EQ(echo.status, 1);
-    EXPECT_THAT(echo.out, testing::EndsWith("\nneeds Accessibility (run the installed app once first)\n"));
+    EXPECT_EQ(echo.out, "needs Accessibility (run the installed app once first)\n");
     EXPECT_EQ(readFile(home / "echo.log").value(),
               "needs Accessibility (run the installed app once first)\n");
     EXPECT_EQ(std::filesystem::status(home / "echo.log").permissions(),
@@ -103,8 +103,11 @@ TEST_F(FernwrightExecutableTest, TheListeningModesEndWithStatusOneWithoutThePerm
     const Outcome recorded = run({"record", inHome("sequence.json")});
     EXPECT_EQ(recorded.status, 1);
     EXPECT_EQ(recorded.err, "Accessibility permission required to record key events.\n");
+    EXPECT_EQ(recorded.out, "");
     EXPECT_TRUE(std::filesystem::is_directory(home / ".config" / "fernwright"));
     EXPECT_FALSE(std::filesystem::exists(home / "sequence.json"));
+    // Neither mode touches the activity log.
+    EXPECT_FALSE(std::filesystem::exists(home / "state" / "fernwright"));
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
 #include "app/ShellFakes.h"
+#include "support/PictureChecks.h"
 #include "support/QuietStdout.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -107,13 +111,54 @@ TEST_F(TrayStatusItemTest, ConfigFolderAndQuitReachTheirServices) {
     EXPECT_EQ(journal.entries(), (Journal{"paths.reveal", "app.quit"}));
 }
 
+// A picture for a person to look at, checked as it was saved: every item's text drew, enabled ones darker
+// than disabled ones, and a shortcut at the right where the item has one.
 TEST_F(TrayStatusItemTest, SnapshotOfTheStatusMenu) {
     lines();
-    tray.menu().adjustSize();
-    const QPixmap shot = tray.menu().grab();
+    QMenu& menu = tray.menu();
+    menu.adjustSize();
+    const QPixmap shot = menu.grab();
     ASSERT_FALSE(shot.isNull());
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
-    EXPECT_TRUE(shot.save(FW_UI_SNAPSHOTS_DIR "/status-menu.png"));
+    const QString path = FW_UI_SNAPSHOTS_DIR "/status-menu.png";
+    ASSERT_TRUE(shot.save(path));
+
+    const QImage saved(path);
+    ASSERT_EQ(saved.size(), menu.size());
+    // Right of an item's text without a shortcut: only the menu's background.
+    const QRect plain = menu.actionGeometry(action("Disable gestures"));
+    const QColor background = saved.pixelColor(plain.left() + plain.width() * 7 / 8, plain.center().y());
+    const auto inked = [&](const QColor& seen) {
+        return std::abs(seen.lightness() - background.lightness()) > 30;
+    };
+    const auto darkest = [&](const QRect& area) {
+        int lightness = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                lightness = std::min(lightness, saved.pixelColor(x, y).lightness());
+            }
+        }
+        return lightness;
+    };
+    int enabledInk = 0;    // the lightest of the enabled items' darkest pixels
+    int disabledInk = 255; // the darkest of the disabled items' darkest pixels
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        SCOPED_TRACE(action->text().toStdString());
+        const QRect item = menu.actionGeometry(action).adjusted(2, 2, -2, -2); // clear of the menu's frame
+        const QRect label(item.left(), item.top(), item.width() / 2, item.height());
+        const QRect shortcut(item.right() - item.width() / 4, item.top(), item.width() / 4, item.height());
+        EXPECT_GT(countPixels(saved, label, inked), 20);
+        EXPECT_EQ(countPixels(saved, shortcut, inked) > 0, !action->shortcut().isEmpty());
+        if (action->isEnabled()) {
+            enabledInk = std::max(enabledInk, darkest(label));
+        } else {
+            disabledInk = std::min(disabledInk, darkest(label));
+        }
+    }
+    EXPECT_LT(enabledInk, disabledInk) << "enabled items are drawn darker than disabled ones";
 }
 
 } // namespace

@@ -125,5 +125,49 @@ TEST_F(AtomicFile, RelativePathsWriteIntoTheWorkingFolder) {
     EXPECT_THAT(entries(), ElementsAre("plain.json"));
 }
 
+// A process killed between writing and renaming leaves its temporary file; the folder's owner removes it
+// on its next load, and nothing else that merely looks like it.
+TEST_F(AtomicFile, LeftoversOfInterruptedWritesAreRemovedAndNothingElse) {
+    const std::string uuid = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+    const std::vector<std::string> leftovers{
+        ".profile.json." + uuid + ".tmp",
+        "sequences/.a.json." + uuid + ".tmp",
+        ".x." + uuid + ".tmp",
+    };
+    const std::vector<std::string> kept{
+        "profile.json",
+        ".hidden",
+        ".profile.json.tmp",
+        "profile.json." + uuid + ".tmp",                          // not hidden
+        ".profile.json." + uuid + ".bak",                         // another suffix
+        ".profile.json.e621e1f8-c36c-495a-93fc-0c247a3e6e5f.tmp", // not the writer's upper case
+        ".profile.json-" + uuid + ".tmp",
+        "." + uuid + ".tmp", // no target name
+    };
+    for (const auto& name : leftovers) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isAtomicWriteTemporary(name));
+        folder.put(name, "half a file");
+    }
+    for (const auto& name : kept) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(isAtomicWriteTemporary(name));
+        folder.put(name, "kept");
+    }
+    // A linked folder is not entered: what it holds belongs to someone else.
+    const TemporaryFolder elsewhere;
+    elsewhere.put(".b.json." + uuid + ".tmp", "not ours");
+    fs::create_directory_symlink(elsewhere.path(), folder / "sequences" / "linked");
+
+    removeAtomicWriteLeftovers(folder.path());
+    for (const auto& name : leftovers) {
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    }
+    for (const auto& name : kept) {
+        EXPECT_EQ(readFile(folder / name), "kept") << name;
+    }
+    EXPECT_TRUE(fs::exists(elsewhere / (".b.json." + uuid + ".tmp")));
+}
+
 } // namespace
 } // namespace fw

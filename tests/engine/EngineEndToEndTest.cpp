@@ -108,5 +108,36 @@ TEST_F(EngineEndToEndTest, BindingsFireOnTheDesktopAndAReloadBringsTheEditedOnes
     EXPECT_EQ(press(keyF6), "pass pass");
 }
 
+// A left click held back for a double-click binding and put back is the same physical click of the
+// trackpad: with a finger resting there, the trackpad's click binding fires for it once, not again when the
+// program's own copy comes back through the tap.
+TEST(EngineClicks, AClickPutBackFiresTheTrackpadsClickBindingOnlyOnce) {
+    EngineRig rig;
+    rig.desktop.deviceRegistry().add(11, {.serialNumber = "PAD1", .product = "Magic Trackpad"});
+    const MultitouchDevice pad = rig.desktop.multitouchSource().add({.familyID = 128, .registryID = 11});
+    rig.writeBindings("clicks", {
+                                    R"({"trigger":{"type":"click","device":"trackpad","fingers":1},
+                                        "action":{"type":"lockScreen"}})",
+                                    R"({"trigger":{"type":"mouseButton","button":0,"clicks":2},
+                                        "action":{"type":"maximize"}})",
+                                });
+    rig.engine.loadProfile();
+    rig.engine.start();
+    rig.touch(pad, rig.clock.now(), {{1}});
+
+    EXPECT_EQ(rig.send(mouseEvent(0, true, 1, 0, 11)), "drop");
+    EXPECT_EQ(rig.send(mouseEvent(0, false, 1, 0, 11)), "drop");
+    rig.eventTapLoop.advanceBy(1); // no second click: the first is put back
+    ASSERT_EQ(rig.desktop.journal("post mouse").size(), 2u);
+    for (const bool down : {true, false}) {
+        InputEvent own = mouseEvent(0, down);
+        own.sourceUserData = kSyntheticKeyMarker;
+        EXPECT_EQ(rig.send(own), "pass");
+    }
+    rig.mainQueue.runPending();
+    EXPECT_EQ(containing(rig.logged(), "click"),
+              (Lines{"Trackpad: 1-finger click → lock screen", "Mouse: unbound 1-click button 0 re-posted"}));
+}
+
 } // namespace
 } // namespace fw

@@ -36,6 +36,25 @@ TEST(PalmRejection, ATrackpadContactLandingLateIsNotCounted) {
     }
 }
 
+TEST(PalmRejection, AContactLandingExactlyTheLateArrivalTimeAfterTheFirstIsLate) {
+    struct Case {
+        double landing;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {0.25, {"Trackpad: touch #3 landed 0.25s into a gesture — not counted (palm?)"}},
+        {justBelow(0.25), {"Trackpad: touch #3 up"}},
+    };
+    const std::vector<Contact> two{{1, 0.45f, 0.5f}, {2, 0.55f, 0.5f}};
+    const std::vector<Contact> three{{1, 0.45f, 0.5f}, {2, 0.55f, 0.5f}, {3, 0.65f, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.landing);
+        TouchRig rig;
+        EXPECT_EQ(containing(judged(rig, {frame(0, two), frame(c.landing, three), lift(0.4)}), "#3"),
+                  c.lines);
+    }
+}
+
 TEST(PalmRejection, AContactLargerThanTheLimitIsAPalm) {
     struct Case {
         float size;
@@ -72,7 +91,15 @@ TEST(PalmRejection, AContactFarLargerThanTheRestingFingersIsAPalm) {
         bool palm;
     };
     // The newcomer must be at least half the size limit (7.5) and 1.8 times the largest resting finger.
-    const Case cases[] = {{4, 8, true}, {4.5f, 8, false}, {2, 7, false}};
+    const Case cases[] = {
+        {4, 8, true},
+        {4.5f, 8, false},
+        {2, 7, false},
+        {5, 9, true}, // exactly 1.8 times
+        {justAbove(5.0f), 9, false},
+        {4, 7.5f, true}, // exactly half the limit
+        {4, justBelow(7.5f), false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.resting << " and " << c.newcomer);
         TouchRig rig;
@@ -83,7 +110,9 @@ TEST(PalmRejection, AContactFarLargerThanTheRestingFingersIsAPalm) {
         const Lines lines =
             judged(rig, {frame(0, resting), frame(0.2, joined), frame(0.25, joined), lift(0.3)});
         EXPECT_EQ(containing(lines, "#4"),
-                  c.palm ? Lines{"Trackpad: touch #4 is a PALM (size 8.0 ≥ 1.8× next-largest 4.0) — ignoring"}
+                  c.palm ? Lines{fmt::format("Trackpad: touch #4 is a PALM (size {:.1f} ≥ 1.8× next-largest "
+                                             "{:.1f}) — ignoring",
+                                             c.newcomer, c.resting)}
                          : Lines{"Trackpad: touch #4 up"});
     }
 }
@@ -109,6 +138,32 @@ TEST(PalmRejection, AContactFarFromTheRestingFingersIsAPalm) {
     }
 }
 
+// On one line the spans are differences of positions, exact at the limit of 0.75.
+TEST(PalmRejection, TheSpanRuleAtItsLimit) {
+    struct Case {
+        const char* label;
+        float restingRight;
+        float newcomer;
+        bool palm;
+    };
+    const Case cases[] = {
+        {"spanning exactly the limit with it", 0.25f, 0.875f, false},
+        {"spanning just more with it", 0.25f, justAbove(0.875f), true},
+        {"spanning exactly the limit without it", 0.875f, 0.9375f, true},
+        {"spanning just more without it", justAbove(0.875f), 0.9375f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TouchRig rig;
+        const std::vector<Contact> resting{{1, 0.125f, 0.5f}, {2, c.restingRight, 0.5f}};
+        std::vector<Contact> joined = resting;
+        joined.push_back({3, c.newcomer, 0.5f});
+        const Lines lines = judged(rig, {frame(0, resting), frame(0.2, joined), lift(0.3)});
+        EXPECT_EQ(containing(lines, "#3 is a PALM (span ").size(), c.palm ? 1u : 0u)
+            << ::testing::PrintToString(lines);
+    }
+}
+
 TEST(PalmRejection, OnlyContactsLandingBesideSettledFingersAreOutlierTested) {
     const std::vector<Contact> resting{sized(1, 0.4f, 0.5f, 4), sized(2, 0.5f, 0.5f, 4),
                                        sized(3, 0.6f, 0.5f, 4)};
@@ -116,13 +171,35 @@ TEST(PalmRejection, OnlyContactsLandingBesideSettledFingersAreOutlierTested) {
     joined.push_back(sized(4, 0.7f, 0.5f, 14));
     // Landing with the first fingers, or before any of them has rested a tenth of a second: once older than a
     // tenth itself, it is never tested again.
-    const std::vector<std::vector<Step>> plays{
-        {frame(0, joined), frame(0.25, joined), lift(0.3)},
-        {frame(0, resting), frame(0.0625, joined), frame(0.25, joined), lift(0.3)},
+    struct Case {
+        const char* label;
+        std::vector<Step> steps;
+        bool palm;
     };
-    for (const auto& steps : plays) {
+    const double tenthAfterLanding = 0.0625 + 0.1; // exactly a tenth after 0.0625
+    const Case cases[] = {
+        {"with the first fingers", {frame(0, joined), frame(0.25, joined), lift(0.3)}, false},
+        {"early", {frame(0, resting), frame(0.0625, joined), frame(0.25, joined), lift(0.3)}, false},
+        {"as the first fingers have rested exactly a tenth",
+         {frame(0, resting), frame(0.1, joined), lift(0.3)},
+         true},
+        {"just before",
+         {frame(0, resting), frame(justBelow(0.1), joined), frame(0.25, joined), lift(0.3)},
+         false},
+        {"seen again exactly a tenth after landing",
+         {frame(0, resting), frame(0.0625, joined), frame(tenthAfterLanding, joined), lift(0.3)},
+         false},
+        {"seen again just before",
+         {frame(0, resting), frame(0.0625, joined), frame(justBelow(tenthAfterLanding), joined), lift(0.3)},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         TouchRig rig;
-        EXPECT_EQ(containing(judged(rig, steps), "#4"), Lines{"Trackpad: touch #4 up"});
+        EXPECT_EQ(containing(judged(rig, c.steps), "#4"),
+                  c.palm
+                      ? Lines{"Trackpad: touch #4 is a PALM (size 14.0 ≥ 1.8× next-largest 4.0) — ignoring"}
+                      : Lines{"Trackpad: touch #4 up"});
     }
 }
 

@@ -163,8 +163,9 @@ TEST_F(SuppressorTest, PhasedGesturesLatchAndUnphasedOnesFollowTheLatches) {
     EXPECT_FALSE(gesture(0));
 }
 
-// With no mouse engine in force, every button passes once the recogniser has seen it.
-TEST_F(SuppressorTest, LeftButtonsReachTheRecogniserEvenWhenTheProgramPostedThem) {
+// With no mouse engine in force, every button passes; the recogniser sees the left button's physical
+// presses and releases, never the program's own.
+TEST_F(SuppressorTest, LeftButtonsReachTheRecogniserUnlessTheProgramPostedThem) {
     InputEvent press;
     press.type = InputEventType::leftMouseDown;
     press.senderID = 42;
@@ -176,8 +177,10 @@ TEST_F(SuppressorTest, LeftButtonsReachTheRecogniserEvenWhenTheProgramPostedThem
     EXPECT_FALSE(suppressor.handle(release));
     EXPECT_FALSE(suppressor.handle(right));
     press.sourceUserData = kSyntheticKeyMarker; // a click the mouse engine put back
+    release.sourceUserData = kSyntheticKeyMarker;
     EXPECT_FALSE(suppressor.handle(press));
-    EXPECT_EQ(touch.clicks, (std::vector<std::uint64_t>{42, 0, 42}));
+    EXPECT_FALSE(suppressor.handle(release));
+    EXPECT_EQ(touch.clicks, (std::vector<std::uint64_t>{42, 0}));
 }
 
 TEST_F(SuppressorTest, OurOwnReproducedSwipesPassWithoutTouchingTheLatch) {

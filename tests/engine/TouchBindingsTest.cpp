@@ -3,6 +3,7 @@
 #include "profiles/RecordTesting.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace fw {
 namespace {
@@ -64,6 +65,9 @@ TEST(TouchBindings, EveryTouchKindGoesToItsTable) {
             binding(
                 R"({"type":"gesture","device":"magicMouse","fingers":2,"direction":"left","threshold":0.2})"),
             binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"up"})"),
+            // Hand-edited beyond a float's range: the largest float, never an undefined conversion.
+            binding(
+                R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"down","threshold":1e300})"),
             binding(R"({"type":"tap","device":"trackpad","fingers":2})"),
             binding(R"({"type":"click","device":"trackpad","fingers":1,"fireMode":"immediate"})"),
             binding(R"({"type":"click","device":"trackpad","fingers":1,"force":true,"fireMode":"wait"})"),
@@ -76,8 +80,10 @@ TEST(TouchBindings, EveryTouchKindGoesToItsTable) {
             binding(R"({"type":"mouseButton","button":2})"),
         },
         {});
-    EXPECT_EQ(keys(tables.gestureActions), (Keys{"magicMouse/2/left", "trackpad/3/up"}));
-    EXPECT_EQ(tables.gestureThresholds, (TouchBindings::Table<float>{{"magicMouse/2/left", 0.2f}}));
+    EXPECT_EQ(keys(tables.gestureActions), (Keys{"magicMouse/2/left", "trackpad/3/down", "trackpad/3/up"}));
+    EXPECT_EQ(tables.gestureThresholds,
+              (TouchBindings::Table<float>{{"magicMouse/2/left", 0.2f},
+                                           {"trackpad/3/down", std::numeric_limits<float>::max()}}));
     EXPECT_EQ(tables.gestureFingerCounts,
               (TouchBindings::FingerCounts{{DeviceKind::magicMouse, {2}}, {DeviceKind::trackpad, {3}}}));
     EXPECT_EQ(keys(tables.tapActions), (Keys{"trackpad/2"}));

@@ -1,17 +1,19 @@
 #pragma once
 
-#include "log/EventLog.h"
 #include "base/ManualClock.h"
 #include "base/ManualExecutor.h"
 #include "engine/Recognizer.h"
+#include "log/EventLog.h"
 #include "platform/fake/FakeDeviceRegistry.h"
 #include "platform/fake/FakeJournal.h"
 #include "profiles/ProfileBinding.h"
 #include "profiles/RecordTesting.h"
 
 #include <chrono>
+#include <cmath>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,6 +128,17 @@ inline Step press(double at, std::uint64_t sender = 0) {
 }
 inline Step release(double at) {
     return {Step::Kind::release, at};
+}
+
+// The values just beside a threshold, for the rows that tell "at least" from "more than".
+inline float justBelow(float value) {
+    return std::nextafter(value, -std::numeric_limits<float>::infinity());
+}
+inline float justAbove(float value) {
+    return std::nextafter(value, std::numeric_limits<float>::infinity());
+}
+inline double justBelow(double value) {
+    return std::nextafter(value, -std::numeric_limits<double>::infinity());
 }
 
 // n fingers side by side, 0.1 apart, centred on (x, y); paths 1 to n unless `firstPath` says otherwise.

@@ -116,6 +116,15 @@ TEST_F(EventLogTest, WithoutAFileTheOtherOutputsGoOn) {
     }
 }
 
+// The command-line tools keep standard output for their own lines.
+TEST_F(EventLogTest, AQuietLogPrintsNothing) {
+    EventLog log(
+        std::nullopt, [this] { return now; }, EventLog::Echo::none);
+    log.append("kept to itself");
+    EXPECT_THAT(log.snapshot(), ElementsAre("[14:03:07.512] kept to itself"));
+    EXPECT_EQ(printed(), "");
+}
+
 TEST_F(EventLogTest, TheListenerGetsEachLineOnTheMainQueueInOrder) {
     QueuedWork mainQueue;
     auto log = makeLog();

@@ -189,10 +189,13 @@ TEST_F(ProfileInterchangeTest, InvalidFilesAddNothingAndLeaveNothingBehind) {
     const std::string unpackReason = "The file could not be unpacked. Is it a real fwprofile file?";
     const std::string missingReason = "No profile.json found inside the file.";
     const std::string invalidReason = "The contained profile.json is not a valid profile.";
+    const std::string missingLine = "Import: no profile.json in file.fwprofile";
+    const std::string invalidLine = "Import: the profile.json in file.fwprofile is not a valid profile: ";
     struct Case {
         const char* label;
         std::string bytes;
         std::string reason;
+        std::string logged = ""; // the activity line telling what is wrong with the file, when it has one
     };
     const Case cases[] = {
         {"not a zip", "{\"bindings\": []}", unpackReason},
@@ -200,25 +203,35 @@ TEST_F(ProfileInterchangeTest, InvalidFilesAddNothingAndLeaveNothingBehind) {
          unpackReason},
         {"symbolic link",
          testing::zipBytes({{"profile.json", "{\"bindings\": []}"}, ZipEntry::link("l", "/")}), unpackReason},
-        {"no profile.json", testing::zipBytes({{"notes.txt", "hello"}}), missingReason},
+        {"no profile.json", testing::zipBytes({{"notes.txt", "hello"}}), missingReason, missingLine},
         {"profile.json two folders deep", testing::zipBytes({{"a/b/profile.json", "{\"bindings\": []}"}}),
-         missingReason},
+         missingReason, missingLine},
         {"only in a hidden folder", testing::zipBytes({{".a/profile.json", "{\"bindings\": []}"}}),
-         missingReason},
-        {"no bindings", testing::zipBytes({{"profile.json", R"({"name": "x"})"}}), invalidReason},
+         missingReason, missingLine},
+        {"no bindings", testing::zipBytes({{"profile.json", R"({"name": "x"})"}}), invalidReason,
+         invalidLine + "missing member 'bindings'"},
         {"unknown trigger", testing::zipBytes({{"profile.json", R"({"bindings": [
             {"trigger": {"type": "swipe"}, "action": {"type": "maximize"}}]})"}}),
-         invalidReason},
+         invalidReason, invalidLine + "bindings[0].trigger.type: unknown trigger type 'swipe'"},
+        {"broken text", testing::zipBytes({{"profile.json", "{\"bindings\": [\n\n  {,\n]}"}}), invalidReason,
+         invalidLine + "line 3, column 4: expected a member name, found ','"},
     };
     store.bootstrap();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const fs::path file = temp.put("in/file.fwprofile", c.bytes);
+        const std::size_t linesBefore = library.activity().size();
         const auto result = import(file);
         EXPECT_EQ(result, (ImportResult{ImportResult::Invalid{c.reason}, {}}));
         EXPECT_THAT(library.ids(), ElementsAre("default"));
         EXPECT_FALSE(scratchLeftBehind());
         EXPECT_FALSE(fs::exists(temp / "escaped"));
+        if (!c.logged.empty()) {
+            const auto activity = library.activity();
+            EXPECT_EQ(std::vector<std::string>(activity.begin() + static_cast<std::ptrdiff_t>(linesBefore),
+                                               activity.end()),
+                      std::vector<std::string>{c.logged});
+        }
     }
     EXPECT_TRUE(asked.empty());
 }
@@ -250,6 +263,41 @@ TEST_F(ProfileInterchangeTest, ExportReplacesTheDestinationAndAFailedExportLeave
     ASSERT_EQ(library.activity().size(), 1u);
     EXPECT_THAT(library.activity()[0], ::testing::StartsWith("Profiles: export failed: "));
     EXPECT_THAT(library.activity()[0], HasSubstr("missing\\nline/Work.fwprofile"));
+}
+
+TEST_F(ProfileInterchangeTest, OnlyAListedProfileNamedByItsFolderIsExported) {
+    library.put("work", R"({"name": "Work", "bindings": []})");
+    store.bootstrap();
+    for (const std::string id : {"..", ".", "", "work/..", "../profiles/work", "missing"}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(ProfileInterchange::exportProfile(id, temp / "out.fwprofile", store));
+        EXPECT_FALSE(fs::exists(temp / "out.fwprofile"));
+        EXPECT_EQ(library.activity().back(),
+                  "Profiles: refusing to export '" + id + "': it is not a profile folder of the library");
+    }
+    EXPECT_TRUE(ProfileInterchange::exportProfile("work", temp / "out.fwprofile", store));
+}
+
+// Saves cut short leave temporary files in a profile folder; they never travel in an exchange file.
+TEST_F(ProfileInterchangeTest, TemporaryFilesOfInterruptedSavesTravelNeitherOutNorIn) {
+    const std::string leftover = ".profile.json.E621E1F8-C36C-495A-93FC-0C247A3E6E5F.tmp";
+    library.put("work", R"({"name": "Work", "bindings": []})");
+    library.putInProfile("work", leftover, std::string(1000, 'x'));
+    store.bootstrap();
+    ASSERT_TRUE(ProfileInterchange::exportProfile("work", temp / "Work.fwprofile", store));
+    ASSERT_TRUE(ZipArchive::unpack(temp / "Work.fwprofile", temp / "exported"));
+    EXPECT_EQ(tree(temp / "exported"),
+              (std::map<std::string, std::string>{{"profile.json", R"({"name": "Work", "bindings": []})"}}));
+
+    // A file made elsewhere that carries them anyway.
+    testing::writeZip(temp / "Home.fwprofile",
+                      {{"profile.json", R"({"name": "Home", "bindings": []})"},
+                       {leftover, "half a file"},
+                       {"scripts/.run.sh.E621E1F8-C36C-495A-93FC-0C247A3E6E5F.tmp", "x"}});
+    EXPECT_EQ(import(temp / "Home.fwprofile").outcome, (Outcome(ImportResult::Added{"home", "Home"})));
+    EXPECT_EQ(tree(library.dir("home")),
+              (std::map<std::string, std::string>{{"profile.json", R"({"name": "Home", "bindings": []})"},
+                                                  {"scripts/", ""}}));
 }
 
 // Pruning works on the export's own copy: a "scripts" folder that links elsewhere is not pruned through the

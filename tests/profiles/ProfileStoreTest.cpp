@@ -94,6 +94,21 @@ TEST_F(ProfileStoreTest, ListingShowsTheIdForAProfileThatDoesNotDecodeAndSkipsRo
     EXPECT_EQ(profiles[1].name, "Five");
 }
 
+TEST_F(ProfileStoreTest, LoadingAProfileRemovesWhatInterruptedSavesLeftInItsFolder) {
+    const std::string leftover = ".profile.json.E621E1F8-C36C-495A-93FC-0C247A3E6E5F.tmp";
+    put("work", R"({"name": "Work", "bindings": []})");
+    putInProfile("work", leftover, "half a file");
+    putInProfile("work", "sequences/.a.json.E621E1F8-C36C-495A-93FC-0C247A3E6E5F.tmp", "half a file");
+    putInProfile("work", ".notes", "the user's own");
+    store.bootstrap();
+    EXPECT_EQ(store.list().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir("work") / leftover));
+    EXPECT_FALSE(std::filesystem::exists(dir("work") / "sequences" /
+                                         ".a.json.E621E1F8-C36C-495A-93FC-0C247A3E6E5F.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir("work") / ".notes"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir("work") / "sequences"));
+}
+
 TEST_F(ProfileStoreTest, UniqueSlugsAndTheirCounters) {
     struct Case {
         std::vector<std::string> folders;

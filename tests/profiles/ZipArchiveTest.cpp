@@ -29,6 +29,9 @@ TEST(ZipArchiveTest, PackThenUnpackGivesTheFolderBackReadableByTheUserOnly) {
     temp.put("profile/sequences/a.json", "{}");
     temp.put("profile/scripts/run.sh", "#!/bin/sh\necho hi\n");
     temp.put("profile/.hidden", "kept");
+    // What an atomic save killed before its rename left behind: no content.
+    temp.put("profile/.profile.json.E621E1F8-C36C-495A-93FC-0C247A3E6E5F.tmp", "half a file");
+    temp.put("profile/sequences/.a.json.E621E1F8-C36C-495A-93FC-0C247A3E6E5F.tmp", "half a file");
     temp.put("profile/notes/caf\xc3\xa9.txt", "unicode name");
     fs::create_directories(temp / "profile/empty");
     fs::permissions(temp / "profile/scripts/run.sh", fs::perms::owner_exec, fs::perm_options::add);

@@ -2,9 +2,9 @@
 
 #include "app/KeyEcho.h"
 #include "app/QtMainLoop.h"
-#include "log/EventLog.h"
 #include "base/SteadyClock.h"
 #include "engine/Recorder.h"
+#include "log/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "profiles/ConfigPaths.h"
 
@@ -16,11 +16,13 @@ namespace fw {
 
 namespace {
 
-// A mode's tools: the platform and a main loop on a window-less Qt application.
+// A mode's tools: the platform and a main loop on a window-less Qt application. The modes leave the activity
+// log alone: what the platform has to say stays in a log of the mode's own, neither printed nor filed, so
+// standard output carries the mode's own lines only.
 struct ModeRuntime {
     ModeRuntime(int& argc, char** argv)
         : application(argc, argv)
-        , platform(EventLog::shared(), ConfigPaths::defaultDir() / "defaults.json") {}
+        , platform(log, ConfigPaths::defaultDir() / "defaults.json") {}
 
     // Runs start on the loop (so that an early end reaches a running loop) until the mode ends.
     template <class Start> int exec(Start start) {
@@ -30,6 +32,7 @@ struct ModeRuntime {
     static void end(int status) { QCoreApplication::exit(status); }
 
     QCoreApplication application;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::now(); }, EventLog::Echo::none};
     LinuxPlatform platform;
     QtMainLoop mainLoop;
 };

@@ -115,12 +115,22 @@ TEST(AppIconRendererTest, TheDocumentBadgeSitsLowerRightWithItsTeeth) {
     EXPECT_GT(small.pixelColor(15, 14).green(), 150);
 }
 
+// Pictures for a person to look at, checked as they were saved: the dark rounded square with its lit glyph,
+// and on the document icon the badge in the lower right.
 TEST(AppIconRendererTest, SnapshotsOfBothIcons) {
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
     for (const bool document : {false, true}) {
+        SCOPED_TRACE(document ? "document" : "application");
         const QString path =
             QStringLiteral(FW_UI_SNAPSHOTS_DIR "/icon-%1.png").arg(document ? "document" : "app");
-        EXPECT_TRUE(AppIconRenderer::render(256, document).save(path)) << path.toStdString();
+        ASSERT_TRUE(AppIconRenderer::render(256, document).save(path)) << path.toStdString();
+        const QImage saved(path);
+        ASSERT_EQ(saved.size(), QSize(256, 256));
+        expectColour(saved, 1, 1, Qt::transparent);             // outside the rounded corner
+        expectColour(saved, 20, 128, dark);                     // the background left of the glyph
+        expectColour(saved, 182, 128, accent);                  // the inner shape
+        expectColour(saved, 45, 128, light, 6);                 // the glyph's outline
+        expectColour(saved, 230, 230, document ? light : dark); // the badge's fill, or the background
     }
 }
 

@@ -3,12 +3,14 @@
 #include "actions/FiredHUD.h"
 #include "base/ManualTimerLoop.h"
 #include "platform/fake/FakeDesktop.h"
+#include "support/PictureChecks.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -126,26 +128,73 @@ TEST_F(HUDPanelTest, SnapshotsOfTheThreeLooks) {
     wrapped.title = "A long title that does not fit in one line of the card wraps onto the next ones";
     wrapped.subtitle = "and so does its subtitle, which goes on for a while to show how the second line "
                        "wraps below it, centred like the rest";
-    const std::pair<const char*, HUDConfig> looks[] = {
-        {"default", standard}, {"custom-colours", custom}, {"long-wrapped", wrapped}};
+    struct Look {
+        const char* name;
+        HUDConfig config;
+        int titleLines;
+    };
+    const Look looks[] = {
+        {"default", standard, 1}, {"custom-colours", custom, 1}, {"long-wrapped", wrapped, 3}};
+    constexpr int border = 24;
+    constexpr int margin = HUDCard::shadowMargin;
 
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
-    for (const auto& [name, config] : looks) {
-        SCOPED_TRACE(name);
-        QWidget* window = present(HUDContentView::make(*config.title, *config.subtitle, config));
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        const HUDContentView content =
+            HUDContentView::make(*look.config.title, *look.config.subtitle, look.config);
+        QWidget* window = present(content);
         ASSERT_TRUE(window);
         const QPixmap shot = window->grab();
-        QImage picture(shot.size() + QSize(48, 48), QImage::Format_ARGB32);
-        QPainter painter(&picture);
-        QLinearGradient backdrop(0, 0, picture.width(), picture.height());
-        backdrop.setColorAt(0, QColor(40, 110, 190));
-        backdrop.setColorAt(1, QColor(230, 150, 60));
-        painter.fillRect(picture.rect(), backdrop);
-        painter.drawPixmap(24, 24, shot);
+        QImage backdrop(shot.size() + QSize(2 * border, 2 * border), QImage::Format_ARGB32);
+        QPainter painter(&backdrop);
+        QLinearGradient gradient(0, 0, backdrop.width(), backdrop.height());
+        gradient.setColorAt(0, QColor(40, 110, 190));
+        gradient.setColorAt(1, QColor(230, 150, 60));
+        painter.fillRect(backdrop.rect(), gradient);
         painter.end();
-        const QString path = QStringLiteral(FW_UI_SNAPSHOTS_DIR "/hud-%1.png").arg(name);
-        EXPECT_TRUE(picture.save(path)) << path.toStdString();
-        EXPECT_FALSE(QImage(path).isNull());
+        QImage picture = backdrop.copy();
+        painter.begin(&picture);
+        painter.drawPixmap(border, border, shot);
+        painter.end();
+        const QString path = QStringLiteral(FW_UI_SNAPSHOTS_DIR "/hud-%1.png").arg(look.name);
+        ASSERT_TRUE(picture.save(path)) << path.toStdString();
+
+        const QImage saved(path);
+        const QRect card(QPoint(border + margin, border + margin), HUDCard::fittedSize(content).toSize());
+        ASSERT_EQ(saved.size(), card.size() + QSize(2 * (border + margin), 2 * (border + margin)));
+        // In the left padding, halfway down: the card's colour over the backdrop. Far outside: the backdrop.
+        const QPoint inPadding(card.left() + 10, card.center().y());
+        const QColor background = QColor::fromRgbF(content.background.r, content.background.g,
+                                                   content.background.b, content.background.a);
+        EXPECT_TRUE(near(saved.pixelColor(inPadding), blended(background, backdrop.pixelColor(inPadding)), 3))
+            << saved.pixelColor(inPadding).name().toStdString();
+        EXPECT_EQ(saved.pixelColor(2, 2), backdrop.pixelColor(2, 2));
+
+        // The text drew in its colour, centred, filling the card between its paddings.
+        const QColor text = QColor::fromRgbF(content.textColor.r, content.textColor.g, content.textColor.b);
+        const auto isText = [&](const QColor& seen) { return near(seen, text, 60); };
+        EXPECT_GT(countPixels(saved, card, isText), 400);
+        int top = card.bottom();
+        int bottom = card.top();
+        int left = card.right();
+        int right = card.left();
+        for (int y = card.top(); y <= card.bottom(); ++y) {
+            for (int x = card.left(); x <= card.right(); ++x) {
+                if (isText(saved.pixelColor(x, y))) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const int padding = static_cast<int>(HUDContentView::verticalPadding);
+        EXPECT_NEAR(top - card.top(), padding, 10);
+        EXPECT_NEAR(card.bottom() - bottom, padding, 10);
+        EXPECT_NEAR((left + right) / 2, card.center().x(), 3);
+        // Every title line takes at least the title's size in height.
+        EXPECT_GT(bottom - top, look.titleLines * content.titleSize);
     }
     panel.dismiss();
 }
