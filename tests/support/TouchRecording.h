@@ -130,13 +130,15 @@ struct TouchRecording {
         for (const unsigned property : properties) {
             set(propBits, property);
         }
-        std::vector<unsigned char> nameBuffer(256);
+        std::vector<unsigned char> nameBuffer(255);
         std::memcpy(nameBuffer.data(), name.data(), std::min(name.size(), nameBuffer.size() - 1));
         const std::uint16_t id[] = {static_cast<std::uint16_t>(bus), static_cast<std::uint16_t>(vendor),
                                     static_cast<std::uint16_t>(product), 1};
         std::string text = fmt::format("@DEV {}\n", node);
         text += fmt::format("EVIOCGBIT(0) 8 {}\n", hex(eventBits));
         text += fmt::format("EVIOCGNAME(0) {} {}\n", name.size() + 1, hex(nameBuffer));
+        text += fmt::format("EVIOCGPHYS(0) 1 {}\n", hex(std::vector<unsigned char>(255)));
+        text += fmt::format("EVIOCGUNIQ(0) 1 {}\n", hex(std::vector<unsigned char>(255)));
         text += fmt::format("EVIOCGID 0 {}\n", hex(id, sizeof id));
         text += "EVIOCGVERSION 0 01000100\n";
         text += fmt::format("EVIOCGPROP(0) 8 {}\n", hex(propBits));
