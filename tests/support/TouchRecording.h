@@ -33,14 +33,15 @@ struct TouchRecording {
     std::vector<std::pair<unsigned, input_absinfo>> axes;
     std::vector<input_event> events;
 
-    static TouchRecording load(const std::filesystem::path& file) {
+    static TouchRecording load(const std::filesystem::path& file) { return parse(readText(file)); }
+    static std::string readText(const std::filesystem::path& file) {
         std::ifstream in(file);
         if (!in) {
             throw std::runtime_error("cannot open " + file.string());
         }
         std::stringstream text;
         text << in.rdbuf();
-        return parse(text.str());
+        return text.str();
     }
 
     static TouchRecording parse(const std::string& text) {

@@ -26,8 +26,8 @@ inline bool insideUmockdev() {
 inline void rerunInUmockdev() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const auto self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string command = fmt::format("umockdev-wrapper '{}' --gtest_filter='{}.{}' 2>&1", self.string(),
-                                            test->test_suite_name(), test->name());
+    const std::string command = fmt::format("umockdev-wrapper '{}' --gtest_filter='{}.{}' 2>&1",
+                                            self.string(), test->test_suite_name(), test->name());
     FILE* child = ::popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     std::string output;
@@ -40,13 +40,13 @@ inline void rerunInUmockdev() {
 }
 
 // A test body that needs the testbed: outside it, the test runs itself again inside and ends here.
-#define FW_INSIDE_UMOCKDEV()                                                                                   \
-    if (!::fw::testing::insideUmockdev()) {                                                                    \
-        if (std::system("command -v umockdev-wrapper >/dev/null") != 0) {                                      \
-            GTEST_SKIP() << "umockdev-wrapper is not installed (scripts/deps.sh installs it)";                 \
-        }                                                                                                      \
-        ::fw::testing::rerunInUmockdev();                                                                      \
-        return;                                                                                                \
+#define FW_INSIDE_UMOCKDEV()                                                                                 \
+    if (!::fw::testing::insideUmockdev()) {                                                                  \
+        if (std::system("command -v umockdev-wrapper >/dev/null") != 0) {                                    \
+            GTEST_SKIP() << "umockdev-wrapper is not installed (scripts/deps.sh installs it)";               \
+        }                                                                                                    \
+        ::fw::testing::rerunInUmockdev();                                                                    \
+        return;                                                                                              \
     }
 
 // A umockdev testbed: devices described in umockdev's text format, answering the ioctls and replaying the
@@ -62,13 +62,17 @@ public:
     void addFromFile(const std::filesystem::path& file) {
         check(umockdev_testbed_add_from_file(bed_, file.c_str(), &error_), "add " + file.string());
     }
+    void addFromString(const std::string& text) {
+        check(umockdev_testbed_add_from_string(bed_, text.c_str(), &error_), "add a device");
+    }
     void ioctls(const std::string& node, const std::string& text) {
         const auto file = folder_.put(fmt::format("{}.ioctl", count_++), text);
         check(umockdev_testbed_load_ioctl(bed_, node.c_str(), file.c_str(), &error_), "ioctls of " + node);
     }
     void events(const std::string& node, const std::string& text) {
         const auto file = folder_.put(fmt::format("{}.evemu", count_++), text);
-        check(umockdev_testbed_load_evemu_events(bed_, node.c_str(), file.c_str(), &error_), "events of " + node);
+        check(umockdev_testbed_load_evemu_events(bed_, node.c_str(), file.c_str(), &error_),
+              "events of " + node);
     }
     void uevent(const std::string& syspath, const char* action) {
         umockdev_testbed_uevent(bed_, syspath.c_str(), action);
