@@ -174,23 +174,38 @@ at 0 ABS_MT_SLOT 0 ABS_MT_TRACKING_ID 1 ABS_MT_SLOT 1 ABS_MT_TRACKING_ID 2 BTN_T
     EXPECT_EQ(source.registryID(1), makedev(13, 73));
 }
 
-TEST_F(LinuxMultitouchSourceTest, AStoppedDeviceDeliversNothing) {
+TEST_F(LinuxMultitouchSourceTest, AStoppedDeviceDeliversNothingMore) {
     FW_INSIDE_UMOCKDEV();
-    plugTouchpad(recording("two-finger-tap.touches"));
+    // A finger that lands, and moves 0.3 s later.
+    plugTouchpad(TouchRecording::parse(R"(
+key BTN_TOOL_FINGER BTN_TOUCH
+abs ABS_MT_SLOT 0 4 0
+abs ABS_MT_POSITION_X 0 1000 10
+abs ABS_MT_POSITION_Y 0 800 10
+abs ABS_MT_TRACKING_ID 0 65535 0
+at 0 ABS_MT_SLOT 0 ABS_MT_TRACKING_ID 1 ABS_MT_POSITION_X 100
+at 0.3 ABS_MT_POSITION_X 200
+)"));
     LinuxMultitouchSource source(log);
     ASSERT_EQ(source.deviceList(), std::vector<MultitouchDevice>{1});
     source.setContactFrameCallback(1, frames.callback());
     source.start(1);
+    ASSERT_EQ(frames.waitFor(1).size(), 1u);
     source.stop(1);
-    // A second device, started after, shows that the thread has read what it would.
-    plug("magic-mouse.umockdev", "/dev/input/event8", recording("magic-mouse-stroke.touches"));
+    // A second device whose last frame comes after the first device's move.
+    auto stroke = recording("magic-mouse-stroke.touches");
+    for (input_event& event : stroke.events) {
+        event.input_event_usec = event.input_event_usec * 20 % 1'000'000;
+    }
+    plug("magic-mouse.umockdev", "/dev/input/event8", stroke);
     ASSERT_EQ(source.deviceList(), (std::vector<MultitouchDevice>{1, 2}));
     source.setContactFrameCallback(2, frames.callback());
     source.start(2);
-    const auto got = frames.waitFor(3);
-    ASSERT_EQ(got.size(), 3u);
-    for (const auto& [device, touches] : got) {
-        EXPECT_EQ(device, 2u);
+    const auto got = frames.waitFor(4);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_TRUE(got.back().second.empty());
+    for (std::size_t i = 1; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, 2u);
     }
 }
 
