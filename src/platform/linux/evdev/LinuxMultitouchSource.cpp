@@ -78,6 +78,7 @@ void LinuxMultitouchSource::start(MultitouchDevice device) {
 
 void LinuxMultitouchSource::stop(MultitouchDevice device) {
     change(device, [](Device& state) { state.started = false; });
+    const std::lock_guard waitForDelivery(delivering_);
 }
 
 MultitouchDevice LinuxMultitouchSource::remember(const TouchpadNode& node) {
@@ -164,7 +165,7 @@ void LinuxMultitouchSource::run() {
 
 void LinuxMultitouchSource::reconcile(Readers& readers) {
     std::vector<std::pair<MultitouchDevice, std::string>> toOpen;
-    std::vector<std::pair<MultitouchDevice, bool>> toClose; // and whether its fingers lift
+    std::vector<MultitouchDevice> toClose;
     {
         std::lock_guard guard(lock_);
         for (const auto& [device, state] : devices_) {
@@ -172,13 +173,12 @@ void LinuxMultitouchSource::reconcile(Readers& readers) {
             if (wanted && !readers.contains(device)) {
                 toOpen.emplace_back(device, state.node.devnode);
             } else if (!wanted && readers.contains(device)) {
-                // A device that went away lifts what was on it; a stopped one delivers nothing more.
-                toClose.emplace_back(device, state.started);
+                toClose.push_back(device);
             }
         }
     }
-    for (const auto& [device, lift] : toClose) {
-        close(device, readers, lift);
+    for (const auto device : toClose) {
+        close(device, readers);
     }
     for (const auto& [device, devnode] : toOpen) {
         auto opened = EvdevNode::open(devnode);
@@ -220,35 +220,31 @@ void LinuxMultitouchSource::read(MultitouchDevice device, Readers& readers) {
     Reader& reader = readers.at(device);
     const bool alive = reader.node.drain([&](const input_event& event) {
         if (reader.decoder.feed(event)) {
-            deliver(device, reader.decoder);
+            deliver(device, reader.decoder.frame(), reader.decoder.timestamp(), reader.decoder.frameNumber());
         }
     });
     if (!alive) {
         change(device, [](Device& state) { state.connected = false; });
-        close(device, readers, true);
+        close(device, readers);
     }
 }
 
-void LinuxMultitouchSource::close(MultitouchDevice device, Readers& readers, bool lift) {
+void LinuxMultitouchSource::close(MultitouchDevice device, Readers& readers) {
     const auto found = readers.find(device);
     if (found == readers.end()) {
         return;
     }
-    if (lift && found->second.decoder.touching()) {
-        ContactFrameCallback callback;
-        {
-            std::lock_guard guard(lock_);
-            callback = devices_.at(device).callback;
-        }
-        if (callback) {
-            callback(device, nullptr, 0, found->second.decoder.timestamp(),
-                     found->second.decoder.frameNumber() + 1);
-        }
+    // A device that went away lifts what was on it; a stopped one is not delivered to.
+    if (found->second.decoder.touching()) {
+        deliver(device, std::span<const MTTouch>(), found->second.decoder.timestamp(),
+                found->second.decoder.frameNumber() + 1);
     }
     readers.erase(found);
 }
 
-void LinuxMultitouchSource::deliver(MultitouchDevice device, const EvdevFrameDecoder& decoder) {
+void LinuxMultitouchSource::deliver(MultitouchDevice device, std::span<const MTTouch> records,
+                                    double timestamp, std::int32_t frame) {
+    const std::lock_guard delivery(delivering_);
     ContactFrameCallback callback;
     {
         std::lock_guard guard(lock_);
@@ -258,11 +254,10 @@ void LinuxMultitouchSource::deliver(MultitouchDevice device, const EvdevFrameDec
         }
         callback = state.callback;
     }
-    // Outside the lock: the callback takes the recogniser's.
+    // Outside lock_: the callback takes the recogniser's lock, and the engine may ask for the list meanwhile.
     if (callback) {
-        const auto records = decoder.frame();
         callback(device, records.empty() ? nullptr : records.data(),
-                 static_cast<std::int32_t>(records.size()), decoder.timestamp(), decoder.frameNumber());
+                 static_cast<std::int32_t>(records.size()), timestamp, frame);
     }
 }
 

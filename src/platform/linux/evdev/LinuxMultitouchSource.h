@@ -59,8 +59,10 @@ private:
     void reconcile(Readers& readers);
     void hotplug(udev_monitor* monitor);
     void read(MultitouchDevice device, Readers& readers);
-    void close(MultitouchDevice device, Readers& readers, bool lift);
-    void deliver(MultitouchDevice device, const EvdevFrameDecoder& decoder);
+    void close(MultitouchDevice device, Readers& readers);
+    // Hands a frame to a started device's callback.
+    void deliver(MultitouchDevice device, std::span<const MTTouch> records, double timestamp,
+                 std::int32_t frame);
 
     EventLog& log_;
     std::once_flag unreadableTold_;
@@ -68,6 +70,9 @@ private:
     FileDescriptor wake_; // an eventfd that wakes the thread when what it should read has changed
     std::atomic<bool> stopping_{false};
     std::mutex lock_; // guards devices_ and thread_
+    // Held while a frame is handed over, so that once stop() returns no frame of the device is on its way.
+    // Taken before the callback's own locks, never while holding lock_.
+    std::mutex delivering_;
     std::map<MultitouchDevice, Device> devices_;
     std::thread thread_;
 };
