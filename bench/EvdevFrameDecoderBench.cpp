@@ -22,7 +22,7 @@ void decodeFiveContactFrame(benchmark::State& state) {
                                .touchMajor = AxisRange{0, 255, 0},
                                .touchMinor = AxisRange{0, 255, 0},
                                .pressure = AxisRange{0, 255, 0},
-                               .slots = 5};
+                               .slotCount = 5};
     EvdevFrameDecoder decoder(surface);
     std::vector<input_event> landing;
     for (int slot = 0; slot < 5; ++slot) {

@@ -41,7 +41,7 @@ float millimetresPerUnit(const std::optional<AxisRange>& axis, const AxisRange& 
 } // namespace
 
 EvdevFrameDecoder::EvdevFrameDecoder(const TouchSurface& surface)
-    : slots_(static_cast<std::size_t>(std::max(surface.slots, 1))) {
+    : slots_(static_cast<std::size_t>(std::max(surface.slotCount, 1))) {
     const auto span = [](const AxisRange& axis) {
         return axis.maximum > axis.minimum ? 1.0f / static_cast<float>(axis.maximum - axis.minimum) : 0.0f;
     };

@@ -32,7 +32,7 @@ std::optional<TouchSurface> touchSurface(const libevdev* device) {
                         .touchMajor = axis(device, ABS_MT_TOUCH_MAJOR),
                         .touchMinor = axis(device, ABS_MT_TOUCH_MINOR),
                         .pressure = axis(device, ABS_MT_PRESSURE),
-                        .slots = slots > 0 ? slots : 1,
+                        .slotCount = slots > 0 ? slots : 1,
                         .semiMultitouch = libevdev_has_property(device, INPUT_PROP_SEMI_MT) == 1};
 }
 

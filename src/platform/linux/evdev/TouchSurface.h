@@ -19,7 +19,7 @@ struct TouchSurface {
     std::optional<AxisRange> touchMajor{};
     std::optional<AxisRange> touchMinor{};
     std::optional<AxisRange> pressure{};
-    int slots = 1;
+    int slotCount = 1;
     // The device reports the corners of the fingers' bounding box, not each finger.
     bool semiMultitouch = false;
     bool operator==(const TouchSurface&) const = default;
