@@ -9,6 +9,8 @@ packages=(
     nlohmann-json3-dev libexpected-dev libsqlite3-dev libssl-dev libarchive-dev libicu-dev libfmt-dev
     qt6-base-dev qt6-qpa-plugins # the X11 platform plugin the program needs on a desktop
     xdg-utils
+    libudev-dev libevdev-dev # finding trackpads and reading their contacts
+    umockdev libumockdev-dev # the trackpad tests' mock devices
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
 )
 

@@ -3,17 +3,17 @@
 #include "platform/Platform.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxAppleScriptRunner.h"
-#include "platform/linux/LinuxDeviceRegistry.h"
 #include "platform/linux/LinuxDisplays.h"
 #include "platform/linux/LinuxEventPoster.h"
 #include "platform/linux/LinuxInputTap.h"
-#include "platform/linux/LinuxMultitouchSource.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxPointer.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxSystemPreferences.h"
 #include "platform/linux/LinuxUserDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/evdev/LinuxDeviceRegistry.h"
+#include "platform/linux/evdev/LinuxMultitouchSource.h"
 
 #include <filesystem>
 

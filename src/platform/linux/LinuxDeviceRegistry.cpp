@@ -1,9 +1,0 @@
-#include "platform/linux/LinuxDeviceRegistry.h"
-
-namespace fw {
-
-std::optional<RegistryDeviceProperties> LinuxDeviceRegistry::properties(std::uint64_t) {
-    return std::nullopt;
-}
-
-} // namespace fw
