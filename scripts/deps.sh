@@ -9,6 +9,12 @@ packages=(
     nlohmann-json3-dev libexpected-dev libsqlite3-dev libssl-dev libarchive-dev libicu-dev libfmt-dev
     qt6-base-dev qt6-qpa-plugins # the X11 platform plugin the program needs on a desktop
     xdg-utils
+    libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev # the X11 side of the platform
+    libxcb-ewmh-dev libxcb-icccm4-dev # window properties on X11
+    libsystemd-dev # sd-bus, for the desktop's D-Bus services
+    xvfb openbox x11-xserver-utils xdotool # the tests' private X server, window manager, xrandr and xprop
+    trayer xsettingsd # a tray host and a settings daemon for the desktop tests
+    dbus-daemon # private D-Bus sessions for the tests
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
 )
 

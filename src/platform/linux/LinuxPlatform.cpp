@@ -2,8 +2,9 @@
 
 namespace fw {
 
-LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile)
-    : accessibility_(log)
+LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile, X11Display display)
+    : display_(std::move(display))
+    , accessibility_(log)
     , displays_(log)
     , workspace_(processLauncher_, log)
     , pointer_(log)

@@ -14,6 +14,7 @@
 #include "platform/linux/LinuxSystemPreferences.h"
 #include "platform/linux/LinuxUserDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
 
@@ -24,8 +25,12 @@ namespace fw {
 // pretends to have worked.
 class LinuxPlatform final : public Platform {
 public:
-    // defaultsFile: where the preferences are kept.
-    LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile);
+    // defaultsFile: where the preferences are kept. display: the X server the X11 services talk to (each
+    // over a connection of its own), by default this session's.
+    LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile,
+                  X11Display display = x11DisplayFromEnvironment());
+
+    const X11Display& x11Display() const { return display_; }
 
     Accessibility& accessibility() override { return accessibility_; }
     Displays& displays() override { return displays_; }
@@ -42,6 +47,7 @@ public:
     AppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
 
 private:
+    X11Display display_;
     LinuxProcessLauncher processLauncher_;
     LinuxAccessibility accessibility_;
     LinuxDisplays displays_;

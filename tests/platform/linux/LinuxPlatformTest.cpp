@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
-    LinuxPlatform platform(log, folder / "defaults.json");
+    LinuxPlatform platform(log, folder / "defaults.json", tl::unexpected(std::string("no DISPLAY is set")));
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(platform.permissions().isTrusted());
         EXPECT_FALSE(platform.permissions().requestTrust());
