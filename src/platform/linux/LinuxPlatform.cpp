@@ -14,6 +14,6 @@ LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile, 
     , systemPreferences_(log)
     , multitouchSource_(log)
     , inputTap_(log)
-    , appleScriptRunner_(log) {}
+    , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {}
 
 } // namespace fw

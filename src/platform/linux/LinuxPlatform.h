@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/LinuxAccessibility.h"
-#include "platform/linux/LinuxAppleScriptRunner.h"
+#include "platform/linux/LinuxDesktopCommands.h"
 #include "platform/linux/LinuxDeviceRegistry.h"
 #include "platform/linux/LinuxDisplays.h"
 #include "platform/linux/LinuxEventPoster.h"
@@ -44,7 +44,7 @@ public:
     MultitouchSource& multitouchSource() override { return multitouchSource_; }
     DeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
     InputTap& inputTap() override { return inputTap_; }
-    AppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
+    DesktopCommands& desktopCommands() override { return desktopCommands_; }
 
 private:
     X11Display display_;
@@ -60,7 +60,7 @@ private:
     LinuxMultitouchSource multitouchSource_;
     LinuxDeviceRegistry deviceRegistry_;
     LinuxInputTap inputTap_;
-    LinuxAppleScriptRunner appleScriptRunner_;
+    LinuxDesktopCommands desktopCommands_;
 };
 
 } // namespace fw
