@@ -42,6 +42,8 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
         EXPECT_EQ(platform.deviceRegistry().properties(7), std::nullopt);
         ManualExecutor loop;
         EXPECT_EQ(platform.inputTap().create({}, loop, [](const InputEvent&) { return false; }), nullptr);
+        EXPECT_EQ(platform.desktopCommands().run(DesktopCommand::showDesktop),
+                  tl::unexpected(std::string("not available without an X11 desktop (no DISPLAY is set)")));
     }
     EXPECT_THAT(log.snapshot(),
                 ElementsAre(HasSubstr("Permissions: "), HasSubstr("Accessibility: "), HasSubstr("Displays: "),

@@ -39,7 +39,11 @@ tl::expected<void, std::string> ShowingDesktop::toggle() {
     xcb_send_event(c, 0, conn.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&request));
-    if (xcb_flush(c) <= 0) {
+    // A round trip before the connection closes: the server drops what a client that has gone sent last,
+    // unread.
+    const XcbReply<xcb_get_input_focus_reply_t> done(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!done) {
         return tl::unexpected(std::string("the X server connection broke"));
     }
     return {};
