@@ -20,7 +20,7 @@ using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
 // Frees the error's texts when the call is done with them.
 struct ErrorGuard {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL makes it
     ~ErrorGuard() { sd_bus_error_free(&error); }
 };
 
