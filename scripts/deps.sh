@@ -11,6 +11,14 @@ packages=(
     xdg-utils
     libudev-dev libevdev-dev # finding trackpads and reading their contacts
     umockdev libumockdev-dev # the trackpad tests' mock devices
+    libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev # the X11 side of the platform
+    libxcb-ewmh-dev libxcb-icccm4-dev # window properties on X11
+    libsystemd-dev # sd-bus, for the desktop's D-Bus services
+    libglib2.0-dev # GVariant, the form in which dconf takes GNOME's settings
+    zsh # "Run script (file)" runs a script that is not executable through zsh
+    xvfb openbox x11-xserver-utils xdotool # the tests' private X server, window manager, xrandr and xprop
+    trayer xsettingsd # a tray host and a settings daemon for the desktop tests
+    dbus-daemon # private D-Bus sessions for the tests
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
 )
 

@@ -11,15 +11,9 @@ namespace fw {
 
 namespace {
 
-constexpr std::uint16_t lockScreenKey = 12;
-constexpr std::uint64_t lockScreenFlags = ModifierFlags::control | ModifierFlags::command;
-
 const std::string bash = "/bin/bash";
 const std::string zsh = "/bin/zsh";
 const std::string osascript = "/usr/bin/osascript";
-const std::string pmset = "/usr/bin/pmset";
-const std::string missionControlApp =
-    "/System/Applications/Mission Control.app/Contents/MacOS/Mission Control";
 
 std::int64_t systemKeyType(SystemControl control) {
     switch (control) {
@@ -116,24 +110,17 @@ public:
     void operator()(const SystemControlAction& a) {
         pressAuxKey(systemKeyType(a.control), a.fine.value_or(false));
     }
-    void operator()(const LockScreenAction&) { actions_.postKeystroke(lockScreenKey, lockScreenFlags); }
     void operator()(const PreviousAppAction&) { actions_.switchToPreviousApp(); }
     void operator()(const MissionControlAction&) {
-        actions_.runScript(actions_.compiled(actions_.missionControlScript_));
+        actions_.runDesktopCommand(DesktopCommand::missionControl);
     }
-    void operator()(const AppExposeAction&) {
-        actions_.runScript(actions_.compiled(actions_.appExposeScript_));
-    }
+    void operator()(const AppExposeAction&) { actions_.runDesktopCommand(DesktopCommand::appExpose); }
+    void operator()(const ShowDesktopAction&) { actions_.runDesktopCommand(DesktopCommand::showDesktop); }
     void operator()(const ToggleDarkModeAction&) {
-        actions_.runScript(actions_.compiled(actions_.toggleDarkModeScript_));
+        actions_.runDesktopCommand(DesktopCommand::toggleDarkMode);
     }
-    void operator()(const SleepComputerAction&) {
-        // A failure to start is of no interest: the computer either sleeps or it does not.
-        onMain([&platform = actions_.platform_] {
-            (void)platform.processLauncher().launch(pmset, {"sleepnow"});
-        });
-    }
-    void operator()(const ShowDesktopAction&) { actions_.launch(missionControlApp, {"1"}); }
+    void operator()(const LockScreenAction&) { actions_.runDesktopCommand(DesktopCommand::lockScreen); }
+    void operator()(const SleepComputerAction&) { actions_.runDesktopCommand(DesktopCommand::sleep); }
 
     void operator()(const ShellAction& a) { actions_.launch(bash, {"-c", a.command}); }
     void operator()(const ShellFileAction& a) {

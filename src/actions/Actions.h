@@ -7,8 +7,8 @@
 #include "actions/MenuBarActuator.h"
 #include "actions/Pause.h"
 #include "actions/Screens.h"
-#include "log/EventLog.h"
 #include "base/Executor.h"
+#include "log/EventLog.h"
 #include "platform/Platform.h"
 #include "profiles/ActionSpec.h"
 #include "profiles/DeviceKind.h"
@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,7 +121,8 @@ public:
     KeyEventSource& keyEventSource();
     // One press (down) or release of a media or system key; fine: in quarter steps (Shift and Option held).
     void postAuxKeyEvent(std::int64_t nx, bool down, bool fine);
-    void runScript(std::optional<CompiledScript> script);
+    // What the desktop cannot do leaves one activity-log line, starting with the command's name.
+    void runDesktopCommand(DesktopCommand command);
     // Command-Tab.
     void switchToPreviousApp();
 
@@ -192,14 +192,7 @@ private:
     GridSpec activeGrid_ = GridSpec::default_();
     ZoneDetection zoneDetection_ = ZoneDetection::center;
 
-    // A built-in script, made and compiled once, by whichever thread first needs it.
-    struct BuiltInScript {
-        std::string_view source;
-        std::once_flag made;
-        std::optional<CompiledScript> script;
-    };
     friend class ActionDispatch;
-    std::optional<CompiledScript> compiled(BuiltInScript& builtIn);
     void postKeystroke(std::uint16_t keyCode, std::uint64_t flags);
     void openFile(std::string path);
     void openURL(std::string url);
@@ -207,9 +200,6 @@ private:
     Runtime runtime_;
     KeyEventSource keySource_;
     MenuBarActuator menuBar_;
-    BuiltInScript missionControlScript_;
-    BuiltInScript appExposeScript_;
-    BuiltInScript toggleDarkModeScript_;
 };
 
 } // namespace fw

@@ -1,11 +1,13 @@
-// The executors that post keys and media keys or ask the system for something: pressKey, systemControl,
-// lockScreen, previousApp, the built-in scripts, sleep and show desktop.
+// The executors that post keys and media keys or ask the desktop for something: pressKey, systemControl,
+// previousApp, and the desktop's own commands (Mission Control, App Exposé, show desktop, dark mode, lock
+// screen, sleep).
 
 #include "actions/Actions.h"
 #include "engine/ConsumerKey.h"
 #include "profiles/ModifierName.h"
 
 #include <chrono>
+#include <fmt/format.h>
 
 namespace fw {
 
@@ -47,20 +49,12 @@ void Actions::switchToPreviousApp() {
     });
 }
 
-std::optional<CompiledScript> Actions::compiled(BuiltInScript& builtIn) {
-    std::call_once(builtIn.made, [&] {
-        builtIn.script = platform_.appleScriptRunner().compile(std::string(builtIn.source));
-    });
-    return builtIn.script;
-}
-
-void Actions::runScript(std::optional<CompiledScript> script) {
-    runtime_.mainQueue.post([this, script] {
-        if (!script) {
-            return;
-        }
-        if (const auto error = platform_.appleScriptRunner().execute(*script)) {
-            log_.append("AppleScript error: " + error->briefMessage.value_or(error->description));
+void Actions::runDesktopCommand(DesktopCommand command) {
+    runtime_.mainQueue.post([this, command] {
+        // The desktop has the last word: where it cannot do the thing, the user learns why and nothing else
+        // happens.
+        if (const auto done = platform_.desktopCommands().run(command); !done) {
+            log_.append(fmt::format("{}: {}", displayName(command), done.error()));
         }
     });
 }

@@ -1,5 +1,5 @@
 // The executors that run the user's code or open things: shell, shellFile, appleScript, appleScriptFile,
-// openFile and openURL, and the process start that show desktop shares.
+// openFile and openURL.
 
 #include "actions/Actions.h"
 #include "actions/URLSyntax.h"

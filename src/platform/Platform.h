@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
-#include "platform/AppleScriptRunner.h"
+#include "platform/DesktopCommands.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/Displays.h"
 #include "platform/EventPoster.h"
@@ -33,7 +33,7 @@ public:
     virtual MultitouchSource& multitouchSource() = 0;
     virtual DeviceRegistry& deviceRegistry() = 0;
     virtual InputTap& inputTap() = 0;
-    virtual AppleScriptRunner& appleScriptRunner() = 0;
+    virtual DesktopCommands& desktopCommands() = 0;
 };
 
 } // namespace fw

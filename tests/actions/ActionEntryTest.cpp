@@ -34,8 +34,6 @@ TEST_F(ActionEntryTest, EachKindRunsOnTheMainQueueUnlessItMustNot) {
         std::size_t queued;      // work items on the main queue
         Journal onCallingThread; // platform calls made before the main queue runs
     };
-    const std::string missionControl =
-        "tell application \"System Events\" to key code 126 using control down";
     const Case cases[] = {
         {"maximize", MaximizeWindowAction{}, 1, {}},
         {"unmaximize", UnmaximizeWindowAction{}, 1, {}},
@@ -52,19 +50,9 @@ TEST_F(ActionEntryTest, EachKindRunsOnTheMainQueueUnlessItMustNot) {
         {"keystroke", PressKeyAction{36, {}}, 1, {}},
         {"media key: down and up", PressKeyAction{0x10010, {}}, 2, {}},
         {"system control: down and up", SystemControlAction{}, 2, {}},
-        {"mission control: the script is made here",
-         MissionControlAction{},
-         1,
-         {"applescript.compile " + missionControl}},
-        {"app exposé",
-         AppExposeAction{},
-         1,
-         {"applescript.compile tell application \"System Events\" to key code 125 using control down"}},
-        {"dark mode",
-         ToggleDarkModeAction{},
-         1,
-         {"applescript.compile tell application \"System Events\" to tell appearance preferences to set dark "
-          "mode to not dark mode"}},
+        {"mission control", MissionControlAction{}, 1, {}},
+        {"app exposé", AppExposeAction{}, 1, {}},
+        {"dark mode", ToggleDarkModeAction{}, 1, {}},
         {"previous app", PreviousAppAction{}, 1, {}},
         {"sleep", SleepComputerAction{}, 1, {}},
         {"lock screen", LockScreenAction{}, 1, {}},

@@ -22,10 +22,6 @@ TEST_F(PostedKeysTest, AKeystrokeCarriesItsModifiersOnBothEventsAndTheMarker) {
     perform(PressKeyAction{36, {ModifierName::command, ModifierName::shift, ModifierName::command}});
     EXPECT_THAT(posted(), ElementsAre(postedKey(36, true, 0x120000), postedKey(36, false, 0x120000)));
     EXPECT_EQ(desktop.eventPoster().posted().front().location, PostedEvent::Location::hid);
-
-    desktop.clearJournal();
-    perform(LockScreenAction{});
-    EXPECT_THAT(posted(), ElementsAre(postedKey(12, true, 0x140000), postedKey(12, false, 0x140000)));
 }
 
 TEST_F(PostedKeysTest, AMediaKeyCodeIsPressedAndReleasedWithoutModifiers) {
@@ -90,69 +86,36 @@ TEST_F(PostedKeysTest, TheKeySourceMarksClicksToo) {
     EXPECT_THAT(posted(), ElementsAre("post mouse 1 down 10,20 flags=0x0 clicks=2 marker=0x46576b657973"));
 }
 
-TEST_F(PostedKeysTest, BuiltInScriptsAreCompiledOnceAndRunEveryTime) {
-    const std::string missionControl =
-        "tell application \"System Events\" to key code 126 using control down";
+TEST_F(PostedKeysTest, TheDesktopsOwnCommandsAreTheDesktopsToCarryOut) {
     perform(MissionControlAction{});
+    perform(AppExposeAction{});
+    perform(ShowDesktopAction{});
+    perform(ToggleDarkModeAction{});
+    perform(LockScreenAction{});
+    perform(SleepComputerAction{});
+    EXPECT_THAT(desktop.journal(),
+                ElementsAre("desktop missionControl", "desktop appExpose", "desktop showDesktop",
+                            "desktop toggleDarkMode", "desktop lockScreen", "desktop sleep"));
+    EXPECT_THAT(logged(), IsEmpty());
+}
+
+TEST_F(PostedKeysTest, WhatTheDesktopCannotDoLeavesOneLineAndNothingElse) {
+    desktop.fail("desktop");
     perform(MissionControlAction{});
-    EXPECT_THAT(desktop.journal("applescript.compile"), ElementsAre("applescript.compile " + missionControl));
-    EXPECT_THAT(desktop.journal("applescript.run"),
-                ElementsAre("applescript.run " + missionControl, "applescript.run " + missionControl));
-
     perform(AppExposeAction{});
+    perform(ShowDesktopAction{});
     perform(ToggleDarkModeAction{});
-    EXPECT_THAT(
-        desktop.journal("applescript.run"),
-        ElementsAre("applescript.run " + missionControl, "applescript.run " + missionControl,
-                    "applescript.run tell application \"System Events\" to key code 125 using control down",
-                    "applescript.run tell application \"System Events\" to tell appearance preferences to "
-                    "set dark mode to not dark mode"));
-    EXPECT_THAT(logged(), IsEmpty());
-}
-
-TEST_F(PostedKeysTest, AScriptErrorIsLoggedByItsBriefMessageOrAsAWhole) {
-    const std::string darkMode =
-        "tell application \"System Events\" to tell appearance preferences to set dark "
-        "mode to not dark mode";
-    desktop.appleScriptRunner().setError(
-        darkMode, {"Not authorized to send Apple events", "{NSAppleScriptErrorNumber = -1743}"});
-    perform(ToggleDarkModeAction{});
-    desktop.appleScriptRunner().setError(darkMode, {std::nullopt, "{NSAppleScriptErrorNumber = -1728}"});
-    perform(ToggleDarkModeAction{});
-    EXPECT_THAT(logged(), ElementsAre("AppleScript error: Not authorized to send Apple events",
-                                      "AppleScript error: {NSAppleScriptErrorNumber = -1728}"));
-}
-
-TEST_F(PostedKeysTest, AScriptThatCannotBeMadeRunsNeverAndSaysNothing) {
-    desktop.fail("applescript.compile");
-    perform(AppExposeAction{});
-    desktop.clearFailures();
-    perform(AppExposeAction{});
-    EXPECT_THAT(desktop.journal("applescript.run"), IsEmpty());
-    EXPECT_EQ(desktop.journal("applescript.compile").size(), 1u);
-    EXPECT_THAT(logged(), IsEmpty());
-}
-
-TEST_F(PostedKeysTest, SleepAndShowDesktopStartTheirPrograms) {
+    perform(LockScreenAction{});
     perform(SleepComputerAction{});
-    perform(ShowDesktopAction{});
-    EXPECT_THAT(
-        desktop.journal("launch"),
-        ElementsAre("launch /usr/bin/pmset sleepnow",
-                    "launch /System/Applications/Mission Control.app/Contents/MacOS/Mission Control 1"));
-}
-
-TEST_F(PostedKeysTest, OnlyShowDesktopTracesAFailedStartAndOnlyWithDebug) {
-    desktop.fail("launch");
-    perform(SleepComputerAction{});
-    perform(ShowDesktopAction{});
-    debug = false;
-    perform(ShowDesktopAction{});
-    EXPECT_THAT(traced(),
-                ElementsAre("[launch] /System/Applications/Mission Control.app/Contents/MacOS/Mission "
-                            "Control: cannot start /System/Applications/Mission "
-                            "Control.app/Contents/MacOS/Mission Control"));
-    EXPECT_THAT(logged(), IsEmpty());
+    EXPECT_THAT(logged(), ElementsAre("Mission Control: not available on this desktop",
+                                      "App Exposé: not available on this desktop",
+                                      "Show desktop: not available on this desktop",
+                                      "Toggle dark mode: not available on this desktop",
+                                      "Lock screen: not available on this desktop",
+                                      "Sleep: not available on this desktop"));
+    EXPECT_THAT(posted(), IsEmpty());
+    EXPECT_THAT(desktop.journal("launch"), IsEmpty());
+    EXPECT_THAT(traced(), IsEmpty());
 }
 
 } // namespace

@@ -94,7 +94,7 @@ public:
     MultitouchSource& multitouchSource() override { return trackpads_; }
     DeviceRegistry& deviceRegistry() override { return registry_; }
     InputTap& inputTap() override { return desktop_.inputTap(); }
-    AppleScriptRunner& appleScriptRunner() override { return desktop_.appleScriptRunner(); }
+    DesktopCommands& desktopCommands() override { return desktop_.desktopCommands(); }
 
 private:
     FakeDesktop& desktop_;

@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeAccessibility.h"
-#include "platform/fake/FakeAppleScriptRunner.h"
+#include "platform/fake/FakeDesktopCommands.h"
 #include "platform/fake/FakeDeviceRegistry.h"
 #include "platform/fake/FakeDisplays.h"
 #include "platform/fake/FakeEventPoster.h"
@@ -51,8 +51,8 @@ struct FakeMenuItem {
 
 // The in-memory desktop every action, engine and editor test drives: displays, applications with windows and
 // menu bars, a pointer, posted events, started programs, system preferences, multitouch devices, the
-// device registry and the session's event taps. Every call through the seam is journalled in order, and any
-// call can be made to fail (see FakeJournal::fail).
+// device registry, the session's event taps and the desktop's own commands. Every call through the seam is
+// journalled in order, and any call can be made to fail (see FakeJournal::fail).
 class FakeDesktop : public Platform {
 public:
     FakeDesktop();
@@ -69,7 +69,7 @@ public:
     FakeMultitouchSource& multitouchSource() override { return multitouchSource_; }
     FakeDeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
     FakeInputTap& inputTap() override { return inputTap_; }
-    FakeAppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
+    FakeDesktopCommands& desktopCommands() override { return desktopCommands_; }
 
     DisplayId addDisplay(FakeDisplaySpec spec) { return displays_.add(std::move(spec)); }
     ProcessId addApplication(FakeApplicationSpec spec);
@@ -109,7 +109,7 @@ private:
     FakeMultitouchSource multitouchSource_{journal_};
     FakeDeviceRegistry deviceRegistry_{journal_};
     FakeInputTap inputTap_{journal_};
-    FakeAppleScriptRunner appleScriptRunner_{journal_};
+    FakeDesktopCommands desktopCommands_{journal_};
     std::map<AXElement, ProcessId> windowOwners_;
     ProcessId nextPid_ = 100;
     int windowCount_ = 0;

@@ -2,8 +2,9 @@
 
 namespace fw {
 
-LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile)
-    : accessibility_(log)
+LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile, X11Display display)
+    : display_(std::move(display))
+    , accessibility_(log)
     , displays_(log)
     , workspace_(processLauncher_, log)
     , pointer_(log)
@@ -13,6 +14,6 @@ LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile)
     , systemPreferences_(log)
     , multitouchSource_(log)
     , inputTap_(log)
-    , appleScriptRunner_(log) {}
+    , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {}
 
 } // namespace fw

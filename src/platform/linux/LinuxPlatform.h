@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/LinuxAccessibility.h"
-#include "platform/linux/LinuxAppleScriptRunner.h"
+#include "platform/linux/LinuxDesktopCommands.h"
 #include "platform/linux/LinuxDisplays.h"
 #include "platform/linux/LinuxEventPoster.h"
 #include "platform/linux/LinuxInputTap.h"
@@ -14,6 +14,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
+#include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
 
@@ -24,8 +25,12 @@ namespace fw {
 // pretends to have worked.
 class LinuxPlatform final : public Platform {
 public:
-    // defaultsFile: where the preferences are kept.
-    LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile);
+    // defaultsFile: where the preferences are kept. display: the X server the X11 services talk to (each
+    // over a connection of its own), by default this session's.
+    LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile,
+                  X11Display display = x11DisplayFromEnvironment());
+
+    const X11Display& x11Display() const { return display_; }
 
     Accessibility& accessibility() override { return accessibility_; }
     Displays& displays() override { return displays_; }
@@ -39,9 +44,10 @@ public:
     MultitouchSource& multitouchSource() override { return multitouchSource_; }
     DeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
     InputTap& inputTap() override { return inputTap_; }
-    AppleScriptRunner& appleScriptRunner() override { return appleScriptRunner_; }
+    DesktopCommands& desktopCommands() override { return desktopCommands_; }
 
 private:
+    X11Display display_;
     LinuxProcessLauncher processLauncher_;
     LinuxAccessibility accessibility_;
     LinuxDisplays displays_;
@@ -54,7 +60,7 @@ private:
     LinuxMultitouchSource multitouchSource_;
     LinuxDeviceRegistry deviceRegistry_;
     LinuxInputTap inputTap_;
-    LinuxAppleScriptRunner appleScriptRunner_;
+    LinuxDesktopCommands desktopCommands_;
 };
 
 } // namespace fw

@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
-    LinuxPlatform platform(log, folder / "defaults.json");
+    LinuxPlatform platform(log, folder / "defaults.json", tl::unexpected(std::string("no DISPLAY is set")));
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(platform.permissions().isTrusted());
         EXPECT_FALSE(platform.permissions().requestTrust());
@@ -42,6 +42,8 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
         EXPECT_EQ(platform.deviceRegistry().properties(7), std::nullopt);
         ManualExecutor loop;
         EXPECT_EQ(platform.inputTap().create({}, loop, [](const InputEvent&) { return false; }), nullptr);
+        EXPECT_EQ(platform.desktopCommands().run(DesktopCommand::showDesktop),
+                  tl::unexpected(std::string("not available without an X11 desktop (no DISPLAY is set)")));
     }
     EXPECT_THAT(log.snapshot(),
                 ElementsAre(HasSubstr("Permissions: "), HasSubstr("Accessibility: "), HasSubstr("Displays: "),

@@ -1,0 +1,34 @@
+#include "platform/fake/FakeDesktopCommands.h"
+
+namespace fw {
+
+namespace {
+
+std::string_view journalName(DesktopCommand command) {
+    switch (command) {
+    case DesktopCommand::missionControl:
+        return "missionControl";
+    case DesktopCommand::appExpose:
+        return "appExpose";
+    case DesktopCommand::showDesktop:
+        return "showDesktop";
+    case DesktopCommand::toggleDarkMode:
+        return "toggleDarkMode";
+    case DesktopCommand::lockScreen:
+        return "lockScreen";
+    case DesktopCommand::sleep:
+        return "sleep";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+tl::expected<void, std::string> FakeDesktopCommands::run(DesktopCommand command) {
+    if (journal_.record("desktop " + std::string(journalName(command)))) {
+        return tl::unexpected(std::string("not available on this desktop"));
+    }
+    return {};
+}
+
+} // namespace fw

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/DesktopCommands.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/linux/dbus/DesktopEnvironment.h"
+#include "platform/linux/dbus/DesktopShell.h"
+#include "platform/linux/dbus/Logind.h"
+#include "platform/linux/x11/ShowingDesktop.h"
+
+#include <string>
+
+namespace fw {
+
+// Where the desktop's commands go: the running desktop, the buses that reach its services and the user's
+// session.
+struct DesktopSession {
+    DesktopEnvironment desktop;
+    std::string sessionId;  // $XDG_SESSION_ID; empty lets logind find the caller's session
+    std::string systemBus;  // empty for the system's own bus
+    std::string sessionBus; // empty for the user's own bus
+
+    static DesktopSession ofProcess();
+};
+
+// The desktop's commands on Linux: sleep and the lock screen through systemd-logind, show desktop through the
+// window manager, the overview, an application's windows and dark mode through GNOME Shell or KDE Plasma,
+// whichever runs. Each call opens what it needs and closes it again.
+class LinuxDesktopCommands final : public DesktopCommands {
+public:
+    LinuxDesktopCommands(ProcessLauncher& launcher, X11Display display, DesktopSession session);
+
+    tl::expected<void, std::string> run(DesktopCommand command) override;
+
+private:
+    Logind logind_;
+    DesktopShell shell_;
+    ShowingDesktop showingDesktop_;
+};
+
+} // namespace fw

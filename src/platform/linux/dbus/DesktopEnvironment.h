@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+// The desktops whose own interfaces the program knows how to ask.
+enum class DesktopFamily { gnome, kde, other };
+
+// The running desktop, as the session announces it.
+struct DesktopEnvironment {
+    DesktopFamily family = DesktopFamily::other;
+    // How the session names it ("GNOME", "KDE", "XFCE"), for the log; empty when it names none.
+    std::string name;
+    bool operator==(const DesktopEnvironment&) const = default;
+};
+
+// The value of an environment variable, none when it is not set.
+using EnvironmentVariable = std::function<std::optional<std::string>(std::string_view name)>;
+
+// From the session's variables: XDG_CURRENT_DESKTOP first (a colon-separated list, any of whose entries
+// may name the family, "ubuntu:GNOME"), then XDG_SESSION_DESKTOP and DESKTOP_SESSION, then the variables
+// the two desktops set of old (KDE_FULL_SESSION, GNOME_DESKTOP_SESSION_ID). Case does not matter.
+DesktopEnvironment desktopEnvironment(const EnvironmentVariable& variable);
+// The same for this process's environment.
+DesktopEnvironment desktopEnvironmentOfProcess();
+
+} // namespace fw

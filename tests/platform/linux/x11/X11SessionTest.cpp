@@ -1,0 +1,99 @@
+#include "platform/linux/x11/X11Session.h"
+
+#include "support/LogMessages.h"
+#include "support/PrivateXServer.h"
+#include "support/QuietStdout.h"
+
+#include <cstdlib>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using testing::ElementsAre;
+
+class X11SessionTest : public testing::Test {
+protected:
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+};
+
+TEST_F(X11SessionTest, WithoutADisplayThereIsNoConnectionAndOneLine) {
+    X11Session session(log, "Displays", tl::unexpected(std::string("no DISPLAY is set")));
+    EXPECT_EQ(session.connection(), nullptr);
+    EXPECT_EQ(session.connection(), nullptr);
+    EXPECT_THAT(logMessages(log),
+                ElementsAre("Displays: not available without an X11 desktop (no DISPLAY is set)"));
+}
+
+TEST_F(X11SessionTest, AnUnreachableServerIsNamedOnce) {
+    X11Session session(log, "Pointer", std::string(":4077"));
+    EXPECT_EQ(session.connection(), nullptr);
+    EXPECT_EQ(session.connection(), nullptr);
+    EXPECT_THAT(logMessages(log),
+                ElementsAre("Pointer: not available without an X11 desktop (cannot connect to "
+                            "the X server :4077: the server cannot be reached or refused the "
+                            "connection)"));
+}
+
+TEST_F(X11SessionTest, ConnectsOnceAndLetsGoWhenTheServerGoes) {
+    if (const auto missing = PrivateXServer::missingTools(WindowManager::none); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    auto server = std::make_unique<PrivateXServer>();
+    ASSERT_EQ(server->failure(), "");
+    X11Session session(log, "Displays", server->display());
+    XcbConnection* connection = session.connection();
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(session.connection(), connection);
+    EXPECT_TRUE(logMessages(log).empty());
+
+    server.reset();
+    // The connection learns that the server is gone at its next request.
+    XcbReply<xcb_get_input_focus_reply_t>{
+        xcb_get_input_focus_reply(connection->get(), xcb_get_input_focus(connection->get()), nullptr)};
+    EXPECT_EQ(session.connection(), nullptr);
+    EXPECT_EQ(session.connection(), nullptr);
+    EXPECT_THAT(
+        logMessages(log),
+        ElementsAre("Displays: not available without an X11 desktop (the connection to the X server broke)"));
+}
+
+TEST(X11DisplayTest, TheEnvironmentTellsAnX11SessionFromOthers) {
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* sessionType;
+        X11Display expected;
+    };
+    const Case cases[] = {
+        {":0", nullptr, "x11", std::string(":0")},
+        {":1", nullptr, nullptr, std::string(":1")},
+        {nullptr, nullptr, "x11", tl::unexpected(std::string("no DISPLAY is set"))},
+        {"", nullptr, nullptr, tl::unexpected(std::string("no DISPLAY is set"))},
+        {":0", "wayland-0", nullptr, tl::unexpected(std::string("the session is Wayland"))},
+        {":0", nullptr, "wayland", tl::unexpected(std::string("the session is Wayland"))},
+    };
+    const auto set = [](const char* name, const char* value) {
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    };
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "(unset)");
+        set("DISPLAY", c.display);
+        set("WAYLAND_DISPLAY", c.wayland);
+        set("XDG_SESSION_TYPE", c.sessionType);
+        EXPECT_EQ(x11DisplayFromEnvironment(), c.expected);
+    }
+    for (const auto& [name, value] : saved) {
+        set(name, value ? value->c_str() : nullptr);
+    }
+}
+
+} // namespace
+} // namespace fw

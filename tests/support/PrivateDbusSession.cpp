@@ -1,0 +1,86 @@
+#include "support/PrivateDbusSession.h"
+
+#include "base/FileDescriptor.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+
+std::string configuration(const std::filesystem::path& folder,
+                          const std::vector<std::filesystem::path>& serviceDirs) {
+    std::string services;
+    for (const auto& dir : serviceDirs) {
+        services += fmt::format("  <servicedir>{}</servicedir>\n", dir.string());
+    }
+    return fmt::format(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={}</listen>
+  <auth>EXTERNAL</auth>
+{}  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)",
+                       folder.string(), services);
+}
+
+} // namespace
+
+std::string PrivateDbusSession::missingTools() {
+    return installed("dbus-daemon") ? "" : "dbus-daemon is not installed (scripts/deps.sh installs it)";
+}
+
+std::unique_ptr<PrivateDbusSession>
+PrivateDbusSession::startIfInstalled(std::vector<std::filesystem::path> serviceDirs) {
+    if (!missingTools().empty()) {
+        return nullptr;
+    }
+    return std::make_unique<PrivateDbusSession>(std::move(serviceDirs));
+}
+
+PrivateDbusSession::PrivateDbusSession(std::vector<std::filesystem::path> serviceDirs) {
+    const auto config = folder_.put("session.conf", configuration(folder_.path(), serviceDirs));
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        failure_ = "no pipe for dbus-daemon";
+        return;
+    }
+    FileDescriptor reading(ends[0]);
+    FileDescriptor writing(ends[1]);
+    daemon_.emplace(std::vector<std::string>{"dbus-daemon", "--config-file=" + config.string(), "--nofork",
+                                             "--print-address=3"},
+                    EnvironmentOverrides{}, writing.get());
+    writing.close();
+    const auto address = readLine(reading.get(), std::chrono::seconds(20));
+    if (daemon_->pid() < 0 || !address || address->empty()) {
+        failure_ = "dbus-daemon did not start";
+        return;
+    }
+    address_ = *address;
+    if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        previousAddress_ = previous;
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+}
+
+PrivateDbusSession::~PrivateDbusSession() {
+    if (!address_.empty()) {
+        if (previousAddress_) {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", previousAddress_->c_str(), 1);
+        } else {
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+    }
+    daemon_.reset();
+}
+
+} // namespace fw

@@ -1,0 +1,158 @@
+#include "support/PrivateXServer.h"
+
+#include "base/FileDescriptor.h"
+#include "platform/linux/x11/XcbConnection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Loaded machines run 8 suites at once: generous, since a healthy server answers far sooner.
+constexpr std::chrono::seconds startTimeout{20};
+
+// RandR wants a physical size too; 96 dots per inch.
+int millimetres(int pixels) {
+    return static_cast<int>(std::lround(pixels * 25.4 / 96));
+}
+
+std::string geometry(const XMonitor& m) {
+    return fmt::format("{}/{}x{}/{}+{}+{}", m.width, millimetres(m.width), m.height, millimetres(m.height),
+                       m.x, m.y);
+}
+
+} // namespace
+
+std::string PrivateXServer::missingTools(WindowManager windowManager) {
+    std::vector<std::string> missing;
+    for (const char* tool : {"Xvfb", "xrandr"}) {
+        if (!installed(tool)) {
+            missing.push_back(tool);
+        }
+    }
+    if (windowManager == WindowManager::openbox && !installed("openbox")) {
+        missing.push_back("openbox");
+    }
+    if (missing.empty()) {
+        return "";
+    }
+    return fmt::format("{} not installed (scripts/deps.sh installs it)", fmt::join(missing, ", "));
+}
+
+std::unique_ptr<PrivateXServer> PrivateXServer::startIfInstalled(XServerOptions options) {
+    if (!missingTools(options.windowManager).empty()) {
+        return nullptr;
+    }
+    return std::make_unique<PrivateXServer>(std::move(options));
+}
+
+PrivateXServer::PrivateXServer(XServerOptions options) {
+    int width = options.width, height = options.height;
+    for (const XMonitor& m : options.screens) {
+        width = std::max(width, m.x + m.width);
+        height = std::max(height, m.y + m.height);
+    }
+    if (!startServer(width > 0 ? width : 1920, height > 0 ? height : 1080)) {
+        return;
+    }
+    for (std::size_t i = 0; i < options.screens.size(); ++i) {
+        if (!setMonitor(fmt::format("M{}", i), options.screens[i], i == 0 ? "screen" : "none")) {
+            failure_ = fmt::format("xrandr could not set monitor M{}", i);
+            return;
+        }
+    }
+    if (options.windowManager == WindowManager::openbox) {
+        startWindowManager();
+    }
+}
+
+PrivateXServer::~PrivateXServer() {
+    windowManager_.reset();
+    server_.reset();
+}
+
+bool PrivateXServer::startServer(int width, int height) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        failure_ = "no pipe for Xvfb";
+        return false;
+    }
+    FileDescriptor reading(ends[0]);
+    FileDescriptor writing(ends[1]);
+    // -displayfd: the server picks a free display and writes its number to descriptor 3; -noreset: it
+    // keeps its monitors when its last client leaves.
+    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0",
+                                             fmt::format("{}x{}x24", width, height), "-nolisten", "tcp"},
+                    EnvironmentOverrides{}, writing.get());
+    writing.close();
+    const auto number = readLine(reading.get(), startTimeout);
+    if (server_->pid() < 0 || !number || number->empty()) {
+        failure_ = "Xvfb did not start";
+        return false;
+    }
+    display_ = ":" + *number;
+    return true;
+}
+
+bool PrivateXServer::startWindowManager() {
+    windowManager_.emplace(spawn({"openbox", "--sm-disable"}));
+    if (!waitForWindowManager(startTimeout)) {
+        failure_ = "openbox did not announce itself";
+        return false;
+    }
+    return true;
+}
+
+// A window manager announces itself by setting _NET_SUPPORTING_WM_CHECK on the root: wait for the
+// PropertyNotify that carries it.
+bool PrivateXServer::waitForWindowManager(std::chrono::milliseconds timeout) {
+    auto connection = XcbConnection::open(display_);
+    if (!connection) {
+        return false;
+    }
+    xcb_connection_t* c = (*connection)->get();
+    const xcb_window_t root = (*connection)->root();
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        const auto check = readProperty(c, root, (**connection)[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW);
+        if (windowProperty(check.get())) {
+            return true;
+        }
+        pollfd ready{(*connection)->fileDescriptor(), POLLIN, 0};
+        ::poll(&ready, 1, 50);
+        while (XcbReply<xcb_generic_event_t>{xcb_poll_for_event(c)}) {
+        }
+    }
+    return false;
+}
+
+int PrivateXServer::run(std::vector<std::string> argv) const {
+    return runProgram(argv, {{"DISPLAY", display_}});
+}
+
+Subprocess PrivateXServer::spawn(const std::vector<std::string>& argv) const {
+    return Subprocess(argv, {{"DISPLAY", display_}});
+}
+
+bool PrivateXServer::setMonitor(const std::string& name, const XMonitor& monitor,
+                                const std::string& output) const {
+    return run({"xrandr", "--setmonitor", (monitor.primary ? "*" : "") + name, geometry(monitor), output}) ==
+           0;
+}
+
+bool PrivateXServer::deleteMonitor(const std::string& name) const {
+    return run({"xrandr", "--delmonitor", name}) == 0;
+}
+
+} // namespace fw
