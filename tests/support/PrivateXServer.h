@@ -4,6 +4,7 @@
 #include "support/Subprocess.h"
 
 #include <chrono>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ public:
     bool setMonitor(const std::string& name, const XMonitor& monitor,
                     const std::string& output = "none") const;
     bool deleteMonitor(const std::string& name) const;
+    // Gives the server's output (and so monitor M0) an EDID, as a monitor would report it; empty bytes
+    // take it away. True when the server took it.
+    bool setOutputEdid(const std::vector<std::uint8_t>& edid) const;
 
 private:
     bool startServer(int width, int height);
