@@ -1,6 +1,12 @@
 #include "platform/linux/LinuxDisplays.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
 #include <xcb/randr.h>
 
 namespace fw {
@@ -15,7 +21,21 @@ Rect toGlobal(const Rect& rect, Point primaryOrigin) {
 } // namespace
 
 LinuxDisplays::LinuxDisplays(EventLog& log, X11Display display)
-    : session_(log, "Displays", std::move(display)) {}
+    : session_(log, "Displays", std::move(display)) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+        stopReading_ = FileDescriptor(ends[0]);
+        stop_ = FileDescriptor(ends[1]);
+    }
+}
+
+LinuxDisplays::~LinuxDisplays() {
+    if (drainer_.joinable()) {
+        const char stop = 1;
+        [[maybe_unused]] const auto written = ::write(stop_.get(), &stop, 1);
+        drainer_.join();
+    }
+}
 
 std::vector<DisplayId> LinuxDisplays::activeDisplays() const {
     std::lock_guard hold(lock_);

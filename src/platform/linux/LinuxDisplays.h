@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileDescriptor.h"
 #include "platform/Displays.h"
 #include "platform/linux/x11/RandrMonitors.h"
 #include "platform/linux/x11/Struts.h"
@@ -7,6 +8,7 @@
 
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace fw {
@@ -20,6 +22,9 @@ namespace fw {
 class LinuxDisplays final : public Displays {
 public:
     LinuxDisplays(EventLog& log, X11Display display);
+    ~LinuxDisplays() override;
+    LinuxDisplays(const LinuxDisplays&) = delete;
+    LinuxDisplays& operator=(const LinuxDisplays&) = delete;
 
     std::vector<DisplayId> activeDisplays() const override;
     std::optional<Rect> bounds(DisplayId display) const override;
@@ -41,6 +46,9 @@ private:
     // without a connection. The caller holds lock_.
     const Layout* current() const;
     void watch(XcbConnection& connection) const;
+    // On the "x11-displays" thread: takes the server's events as they come, so that they never pile up
+    // between reads, until the connection breaks or stop_ is written to.
+    void drainEvents(int connectionDescriptor) const;
     void takeEvents(XcbConnection& connection) const;
     std::vector<Strut> readStruts(XcbConnection& connection) const;
     const RandrMonitor* find(DisplayId display) const;
@@ -51,6 +59,8 @@ private:
     mutable bool monitorsStale_ = true;
     mutable bool strutsStale_ = true;
     mutable Layout layout_;
+    FileDescriptor stopReading_, stop_;
+    mutable std::thread drainer_; // started with the connection
 };
 
 } // namespace fw

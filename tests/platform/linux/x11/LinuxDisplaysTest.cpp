@@ -129,5 +129,25 @@ TEST_F(LinuxDisplaysTest, MonitorsAddedOrRemovedAtRunTimeAreSeenWithinASecond) {
     EXPECT_EQ(displays->activeDisplays(), (std::vector<DisplayId>{right, left}));
 }
 
+TEST(LinuxDisplaysServerGoneTest, AServerThatGoesAwayLeavesNoDisplaysAndOneLine) {
+    if (const auto missing = PrivateXServer::missingTools(WindowManager::none); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    auto server = std::make_unique<PrivateXServer>();
+    ASSERT_EQ(server->failure(), "");
+    LinuxDisplays displays(log, server->display());
+    EXPECT_EQ(displays.activeDisplays().size(), 1u);
+
+    server.reset();
+    EXPECT_TRUE(eventually([&] { return displays.activeDisplays().empty(); }));
+    EXPECT_TRUE(displays.screens().empty());
+    EXPECT_EQ(displays.primaryOrigin(), std::nullopt);
+    EXPECT_THAT(
+        logMessages(log),
+        ElementsAre("Displays: not available without an X11 desktop (the connection to the X server broke)"));
+}
+
 } // namespace
 } // namespace fw
