@@ -8,8 +8,9 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <poll.h>
+#include <thread>
 #include <unistd.h>
+#include <xcb/randr.h>
 
 namespace fw {
 
@@ -112,29 +113,53 @@ bool PrivateXServer::startWindowManager() {
     return true;
 }
 
-// A window manager announces itself by setting _NET_SUPPORTING_WM_CHECK on the root: wait for the
-// PropertyNotify that carries it.
+// A window manager announces itself by setting _NET_SUPPORTING_WM_CHECK on the root, but it may still drop
+// what clients ask while it starts up: it is ready once it manages a probe window (listed in
+// _NET_CLIENT_LIST), and the probe is gone again before the tests begin.
 bool PrivateXServer::waitForWindowManager(std::chrono::milliseconds timeout) {
-    auto connection = XcbConnection::open(display_);
-    if (!connection) {
+    auto opened = XcbConnection::open(display_);
+    if (!opened) {
         return false;
     }
-    xcb_connection_t* c = (*connection)->get();
-    const xcb_window_t root = (*connection)->root();
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    const XcbConnection& connection = **opened;
+    xcb_connection_t* c = connection.get();
     const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
-        const auto check = readProperty(c, root, (**connection)[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW);
-        if (windowProperty(check.get())) {
-            return true;
+    const auto waitFor = [&](auto condition, std::chrono::milliseconds within) {
+        const auto until = std::min(deadline, Clock::now() + within);
+        while (!condition()) {
+            if (Clock::now() >= until) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        pollfd ready{(*connection)->fileDescriptor(), POLLIN, 0};
-        ::poll(&ready, 1, 50);
-        while (XcbReply<xcb_generic_event_t>{xcb_poll_for_event(c)}) {
-        }
+        return true;
+    };
+    const auto announced = [&] {
+        return windowProperty(
+                   readProperty(c, connection.root(), connection[Atom::netSupportingWmCheck]).get())
+            .has_value();
+    };
+    const xcb_window_t probe = xcb_generate_id(c);
+    const auto managed = [&] {
+        const auto clients = propertyValues32(
+            readProperty(c, connection.root(), connection[Atom::netClientList]).get(), XCB_ATOM_WINDOW);
+        return clients && std::ranges::find(*clients, probe) != clients->end();
+    };
+    if (!waitFor(announced, timeout)) {
+        return false;
     }
-    return false;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, connection.root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    bool ready = false;
+    while (!ready && Clock::now() < deadline) {
+        xcb_unmap_window(c, probe); // asks again where the first request went unheard
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        ready = waitFor(managed, std::chrono::milliseconds(500));
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return ready && waitFor([&] { return !managed(); }, timeout);
 }
 
 int PrivateXServer::run(std::vector<std::string> argv) const {
@@ -153,6 +178,27 @@ bool PrivateXServer::setMonitor(const std::string& name, const XMonitor& monitor
 
 bool PrivateXServer::deleteMonitor(const std::string& name) const {
     return run({"xrandr", "--delmonitor", name}) == 0;
+}
+
+bool PrivateXServer::setOutputEdid(const std::vector<std::uint8_t>& edid) const {
+    auto connection = XcbConnection::open(display_);
+    if (!connection) {
+        return false;
+    }
+    xcb_connection_t* c = (*connection)->get();
+    XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources{
+        xcb_randr_get_screen_resources_current_reply(
+            c, xcb_randr_get_screen_resources_current(c, (*connection)->root()), nullptr)};
+    if (!resources || xcb_randr_get_screen_resources_current_outputs_length(resources.get()) < 1) {
+        return false;
+    }
+    const xcb_randr_output_t output = xcb_randr_get_screen_resources_current_outputs(resources.get())[0];
+    const xcb_atom_t property = (**connection)[Atom::edid];
+    const auto cookie = edid.empty() ? xcb_randr_delete_output_property_checked(c, output, property)
+                                     : xcb_randr_change_output_property_checked(
+                                           c, output, property, XCB_ATOM_INTEGER, 8, XCB_PROP_MODE_REPLACE,
+                                           static_cast<std::uint32_t>(edid.size()), edid.data());
+    return XcbReply<xcb_generic_error_t>{xcb_request_check(c, cookie)} == nullptr;
 }
 
 } // namespace fw

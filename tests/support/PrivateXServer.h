@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/Geometry.h"
 #include "platform/linux/x11/XcbConnection.h"
 #include "support/Subprocess.h"
 
 #include <chrono>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -71,6 +73,9 @@ public:
     bool setMonitor(const std::string& name, const XMonitor& monitor,
                     const std::string& output = "none") const;
     bool deleteMonitor(const std::string& name) const;
+    // Gives the server's output (and so monitor M0) an EDID, as a monitor would report it; empty bytes
+    // take it away. True when the server took it.
+    bool setOutputEdid(const std::vector<std::uint8_t>& edid) const;
 
 private:
     bool startServer(int width, int height);
@@ -94,7 +99,7 @@ private:
 //         }
 //     };
 //
-// A suite's own SetUp calls XServerSuite::SetUp() first and returns when IsSkipped() or HasFatalFailure().
+// A suite's own preparations that need the server go in SetUpWithServer, which runs only once it is up.
 template <typename Suite> class XServerSuite : public testing::Test {
 protected:
     static void SetUpTestSuite() { server = PrivateXServer::startIfInstalled(Suite::serverOptions()); }
@@ -108,6 +113,15 @@ protected:
         auto opened = XcbConnection::open(server->display());
         ASSERT_TRUE(opened) << opened.error();
         connection = std::move(*opened);
+        SetUpWithServer();
+    }
+    virtual void SetUpWithServer() {}
+
+    // Where the server has the pointer, in X coordinates.
+    Point serverPointer() const {
+        XcbReply<xcb_query_pointer_reply_t> reply{xcb_query_pointer_reply(
+            connection->get(), xcb_query_pointer(connection->get(), connection->root()), nullptr)};
+        return reply ? Point{double(reply->root_x), double(reply->root_y)} : Point{-1, -1};
     }
 
     static inline std::unique_ptr<PrivateXServer> server;

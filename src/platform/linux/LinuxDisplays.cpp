@@ -1,23 +1,205 @@
 #include "platform/linux/LinuxDisplays.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+#include <xcb/randr.h>
+
 namespace fw {
 
+namespace {
+
+// X coordinates count from the X screen's top-left corner, global ones from the primary monitor's.
+Rect toGlobal(const Rect& rect, Point primaryOrigin) {
+    return {rect.minX() - primaryOrigin.x, rect.minY() - primaryOrigin.y, rect.width(), rect.height()};
+}
+
+} // namespace
+
+LinuxDisplays::LinuxDisplays(EventLog& log, X11Display display)
+    : session_(log, "Displays", std::move(display)) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+        stopReading_ = FileDescriptor(ends[0]);
+        stop_ = FileDescriptor(ends[1]);
+    }
+}
+
+LinuxDisplays::~LinuxDisplays() {
+    if (drainer_.joinable()) {
+        const char stop = 1;
+        [[maybe_unused]] const auto written = ::write(stop_.get(), &stop, 1);
+        drainer_.join();
+    }
+}
+
 std::vector<DisplayId> LinuxDisplays::activeDisplays() const {
-    notice_.tell();
-    return {};
+    std::lock_guard hold(lock_);
+    std::vector<DisplayId> ids;
+    if (const Layout* layout = current()) {
+        for (const RandrMonitor& monitor : layout->monitors) {
+            ids.push_back(monitor.id);
+        }
+    }
+    return ids;
 }
 
-std::optional<Rect> LinuxDisplays::bounds(DisplayId) const {
-    return std::nullopt;
+std::optional<Rect> LinuxDisplays::bounds(DisplayId display) const {
+    std::lock_guard hold(lock_);
+    const RandrMonitor* monitor = find(display);
+    if (!monitor) {
+        return std::nullopt;
+    }
+    return toGlobal(monitor->frame, layout_.monitors.front().frame.origin);
 }
 
-std::optional<DisplayHardware> LinuxDisplays::hardware(DisplayId) const {
-    return std::nullopt;
+std::optional<DisplayHardware> LinuxDisplays::hardware(DisplayId display) const {
+    std::lock_guard hold(lock_);
+    const RandrMonitor* monitor = find(display);
+    if (!monitor) {
+        return std::nullopt;
+    }
+    return monitor->hardware;
 }
 
 std::vector<ScreenInfo> LinuxDisplays::screens() const {
-    notice_.tell();
-    return {};
+    std::lock_guard hold(lock_);
+    const Layout* layout = current();
+    if (!layout || layout->monitors.empty()) {
+        return {};
+    }
+    const Point origin = layout->monitors.front().frame.origin;
+    const double primaryMaxY = layout->monitors.front().frame.height();
+    std::vector<ScreenInfo> screens;
+    for (const RandrMonitor& monitor : layout->monitors) {
+        const Rect usable = usableArea(monitor.frame, layout->struts, layout->screen);
+        screens.push_back({monitor.id, monitor.name,
+                           flipScreenRect(toGlobal(monitor.frame, origin), primaryMaxY),
+                           flipScreenRect(toGlobal(usable, origin), primaryMaxY)});
+    }
+    return screens;
+}
+
+std::optional<Point> LinuxDisplays::primaryOrigin() const {
+    std::lock_guard hold(lock_);
+    const Layout* layout = current();
+    if (!layout || layout->monitors.empty()) {
+        return std::nullopt;
+    }
+    return layout->monitors.front().frame.origin;
+}
+
+const LinuxDisplays::Layout* LinuxDisplays::current() const {
+    XcbConnection* connection = session_.connection();
+    if (!connection) {
+        return nullptr;
+    }
+    if (!watching_) {
+        watch(*connection);
+        watching_ = true;
+        layout_.screen = {double(connection->screen().width_in_pixels),
+                          double(connection->screen().height_in_pixels)};
+    }
+    takeEvents(*connection);
+    if (monitorsStale_) {
+        layout_.monitors = readMonitors(*connection);
+        monitorsStale_ = false;
+    }
+    if (strutsStale_) {
+        layout_.struts = readStruts(*connection);
+        strutsStale_ = false;
+    }
+    return &layout_;
+}
+
+// The server tells of every change that matters on the root: monitors set or removed (ConfigureNotify, the
+// only sign RandR gives of them), outputs and their EDIDs (RandR notifies), the client list and the work area
+// (PropertyNotify), which the window manager updates when a dock comes, goes or changes its strut.
+void LinuxDisplays::watch(XcbConnection& connection) const {
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection.get(), connection.root(), XCB_CW_EVENT_MASK, &mask);
+    if (connection.randr()) {
+        xcb_randr_select_input(connection.get(), connection.root(),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
+    }
+    connection.flush();
+}
+
+void LinuxDisplays::takeEvents(XcbConnection& connection) const {
+    const auto& randr = connection.randr();
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection.get())}) {
+        const std::uint8_t type = event->response_type & ~0x80;
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+            if (configure->window == connection.root()) {
+                layout_.screen = {double(configure->width), double(configure->height)};
+                monitorsStale_ = strutsStale_ = true;
+            }
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+            const bool onRoot = property->window == connection.root();
+            const auto atom = property->atom;
+            if ((onRoot &&
+                 (atom == connection[Atom::netClientList] || atom == connection[Atom::netWorkarea])) ||
+                (!onRoot &&
+                 (atom == connection[Atom::netWmStrutPartial] || atom == connection[Atom::netWmStrut]))) {
+                strutsStale_ = true;
+            }
+        } else if (randr && (type == randr->firstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                             type == randr->firstEvent + XCB_RANDR_NOTIFY)) {
+            monitorsStale_ = true;
+        }
+    }
+}
+
+// The struts of the window manager's clients, in two round trips. Each client is watched from now on, so a
+// strut it changes later is noticed as well.
+std::vector<Strut> LinuxDisplays::readStruts(XcbConnection& connection) const {
+    xcb_connection_t* c = connection.get();
+    const auto clients =
+        propertyValues32(
+            readProperty(c, connection.root(), connection[Atom::netClientList], XCB_ATOM_WINDOW).get(),
+            XCB_ATOM_WINDOW)
+            .value_or(std::vector<std::uint32_t>{});
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+    for (const xcb_window_t client : clients) {
+        xcb_change_window_attributes(c, client, XCB_CW_EVENT_MASK, &mask);
+        cookies.emplace_back(
+            xcb_get_property_unchecked(c, 0, client, connection[Atom::netWmStrutPartial], XCB_ATOM_CARDINAL,
+                                       0, 12),
+            xcb_get_property_unchecked(c, 0, client, connection[Atom::netWmStrut], XCB_ATOM_CARDINAL, 0, 4));
+    }
+    std::vector<Strut> struts;
+    for (const auto& [partialCookie, fullCookie] : cookies) {
+        XcbReply<xcb_get_property_reply_t> partial{xcb_get_property_reply(c, partialCookie, nullptr)};
+        XcbReply<xcb_get_property_reply_t> full{xcb_get_property_reply(c, fullCookie, nullptr)};
+        std::optional<Strut> strut;
+        if (const auto values = propertyValues32(partial.get(), XCB_ATOM_CARDINAL)) {
+            strut = Strut::fromPartial(*values);
+        } else if (const auto values = propertyValues32(full.get(), XCB_ATOM_CARDINAL)) {
+            strut = Strut::fromFull(*values, layout_.screen);
+        }
+        if (strut) {
+            struts.push_back(*strut);
+        }
+    }
+    return struts;
+}
+
+const RandrMonitor* LinuxDisplays::find(DisplayId display) const {
+    const Layout* layout = current();
+    if (!layout) {
+        return nullptr;
+    }
+    const auto found = std::ranges::find(layout->monitors, display, &RandrMonitor::id);
+    return found == layout->monitors.end() ? nullptr : &*found;
 }
 
 } // namespace fw

@@ -1,24 +1,66 @@
 #pragma once
 
+#include "base/FileDescriptor.h"
 #include "platform/Displays.h"
-#include "platform/linux/OnceNotice.h"
+#include "platform/linux/x11/RandrMonitors.h"
+#include "platform/linux/x11/Struts.h"
+#include "platform/linux/x11/X11Session.h"
+
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace fw {
 
-// The displays are not read on Linux yet: the lists are empty, as when the system cannot tell, and the
-// window and pointer actions report that they find no screen.
+// The displays of an X11 desktop: RandR 1.5 monitors, identified by the EDID of their outputs, with usable
+// areas that leave out the docks' partial struts (_NET_WORKAREA spans the whole desktop and is wrong per
+// monitor). The monitors and struts are read once and kept until the server reports a change: a monitor set
+// or removed (a root ConfigureNotify), an output or its EDID changing, a client list or strut changing.
+// Without an X11 desktop the lists are empty, as when the system cannot tell, and the first read says so in
+// the activity log. Any thread.
 class LinuxDisplays final : public Displays {
 public:
-    explicit LinuxDisplays(EventLog& log)
-        : notice_(log, "Displays: the display list is not read on Linux yet") {}
+    LinuxDisplays(EventLog& log, X11Display display);
+    ~LinuxDisplays() override;
+    LinuxDisplays(const LinuxDisplays&) = delete;
+    LinuxDisplays& operator=(const LinuxDisplays&) = delete;
 
     std::vector<DisplayId> activeDisplays() const override;
     std::optional<Rect> bounds(DisplayId display) const override;
     std::optional<DisplayHardware> hardware(DisplayId display) const override;
     std::vector<ScreenInfo> screens() const override;
 
+    // Where the primary monitor's top-left corner lies in X coordinates: the origin of global coordinates.
+    // Nothing without an X11 desktop.
+    std::optional<Point> primaryOrigin() const;
+
 private:
-    mutable OnceNotice notice_;
+    struct Layout {
+        std::vector<RandrMonitor> monitors; // the primary first
+        std::vector<Strut> struts;
+        Size screen;
+    };
+
+    // The current layout, read again where the server reported a change since the last call; nothing
+    // without a connection. The caller holds lock_.
+    const Layout* current() const;
+    void watch(XcbConnection& connection) const;
+    // On the "x11-displays" thread: takes the server's events as they come, so that they never pile up
+    // between reads, until the connection breaks or stop_ is written to.
+    void drainEvents(int connectionDescriptor) const;
+    void takeEvents(XcbConnection& connection) const;
+    std::vector<Strut> readStruts(XcbConnection& connection) const;
+    const RandrMonitor* find(DisplayId display) const;
+
+    mutable std::mutex lock_; // guards everything below, and the connection's use
+    mutable X11Session session_;
+    mutable bool watching_ = false;
+    mutable bool monitorsStale_ = true;
+    mutable bool strutsStale_ = true;
+    mutable Layout layout_;
+    FileDescriptor stopReading_, stop_;
+    mutable std::thread drainer_; // started with the connection
 };
 
 } // namespace fw

@@ -1,13 +1,60 @@
 #include "platform/linux/LinuxSystemPreferences.h"
 
+#include "platform/linux/x11/XSettings.h"
+
+#include <fmt/format.h>
+
 namespace fw {
+
+namespace {
+
+constexpr std::string_view doubleClickKey = "com.apple.mouse.doubleClickThreshold";
+
+// The selection a settings daemon owns for the connection's screen.
+xcb_atom_t settingsSelection(const XcbConnection& connection) {
+    if (connection.screenNumber() == 0) {
+        return connection[Atom::xsettingsS0];
+    }
+    const std::string name = fmt::format("_XSETTINGS_S{}", connection.screenNumber());
+    XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+        connection.get(),
+        xcb_intern_atom(connection.get(), 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
+    return atom ? atom->atom : XCB_NONE;
+}
+
+} // namespace
+
+LinuxSystemPreferences::LinuxSystemPreferences(EventLog& log, X11Display display)
+    : log_(log)
+    , session_(log, "Double-click speed", std::move(display)) {}
 
 std::optional<PreferenceValue> LinuxSystemPreferences::appValue(std::string_view, std::string_view) const {
     return absent();
 }
 
-std::optional<PreferenceValue> LinuxSystemPreferences::userDefault(std::string_view) const {
-    return absent();
+std::optional<PreferenceValue> LinuxSystemPreferences::userDefault(std::string_view key) const {
+    return key == doubleClickKey ? doubleClickThreshold() : absent();
+}
+
+std::optional<PreferenceValue> LinuxSystemPreferences::doubleClickThreshold() const {
+    std::lock_guard hold(lock_);
+    XcbConnection* connection = session_.connection();
+    if (!connection) {
+        return std::nullopt;
+    }
+    xcb_connection_t* c = connection->get();
+    XcbReply<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, settingsSelection(*connection)), nullptr)};
+    if (!owner || owner->owner == XCB_NONE) {
+        return std::nullopt;
+    }
+    const xcb_atom_t settings = (*connection)[Atom::xsettingsSettings];
+    const auto bytes = propertyBytes(readProperty(c, owner->owner, settings, settings).get(), settings);
+    const auto milliseconds = bytes ? xsettingsInteger(*bytes, "Net/DoubleClickTime") : std::nullopt;
+    if (!milliseconds || *milliseconds <= 0) {
+        return std::nullopt;
+    }
+    return *milliseconds / 1000.0;
 }
 
 std::optional<PreferenceValue> LinuxSystemPreferences::absent() const {

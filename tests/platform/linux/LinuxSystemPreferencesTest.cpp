@@ -8,7 +8,7 @@ namespace {
 
 TEST(LinuxSystemPreferencesTest, EveryPreferenceIsAbsentAndTheFirstReadSaysWhy) {
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point(); }};
-    LinuxSystemPreferences preferences{log};
+    LinuxSystemPreferences preferences{log, tl::unexpected(std::string("no DISPLAY is set"))};
 
     EXPECT_EQ(preferences.appValue("com.apple.AppleMultitouchTrackpad", "Clicking"), std::nullopt);
     EXPECT_EQ(preferences.userDefault("AppleEnableSwipeNavigateWithScrolls"), std::nullopt);

@@ -13,12 +13,7 @@ public:
     static XServerOptions serverOptions() { return {}; }
 
 protected:
-    void SetUp() override {
-        XServerSuite::SetUp();
-        if (connection) {
-            c = connection->get();
-        }
-    }
+    void SetUpWithServer() override { c = connection->get(); }
 
     // Sets a property on the root window, for the readers to read back.
     void put(xcb_atom_t property, xcb_atom_t type, std::uint8_t format, const void* data,

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace fw {
+
+// The integer setting of this name ("Net/DoubleClickTime") in the bytes of an _XSETTINGS_SETTINGS property,
+// which a settings daemon publishes on the owner of _XSETTINGS_S<screen>. Nothing when the setting is absent,
+// is not an integer, or the bytes are cut short or malformed.
+std::optional<std::int32_t> xsettingsInteger(std::span<const std::uint8_t> bytes, std::string_view name);
+
+} // namespace fw

@@ -1,0 +1,141 @@
+// The program's status icon in a real tray host (trayer) on a private X server.
+
+#include "support/Eventually.h"
+#include "support/PrivateXServer.h"
+#include "support/TemporaryFolder.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+class TrayHostTest : public XServerSuite<TrayHostTest> {
+public:
+    static XServerOptions serverOptions() { return {.width = 800, .height = 600}; }
+
+protected:
+    void SetUpWithServer() override {
+        if (!installed("trayer")) {
+            GTEST_SKIP() << "trayer is not installed (scripts/deps.sh installs it)";
+        }
+        trayHost.emplace(server->spawn({"trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel",
+                                        "--width", "120", "--heighttype", "pixel", "--height", "32"}));
+        ASSERT_TRUE(eventually([&] { return selectionOwner("_NET_SYSTEM_TRAY_S0") != XCB_NONE; }))
+            << "trayer never took the tray selection";
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.terminate();
+            program.waitForFinished(10'000);
+        }
+    }
+
+    xcb_window_t selectionOwner(const std::string& name) {
+        xcb_connection_t* c = connection->get();
+        XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
+        XcbReply<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
+            c, xcb_get_selection_owner(c, atom ? atom->atom : XCB_NONE), nullptr)};
+        return owner ? owner->owner : XCB_NONE;
+    }
+
+    // The windows below window, depth first.
+    std::vector<xcb_window_t> descendants(xcb_window_t window) {
+        std::vector<xcb_window_t> found;
+        XcbReply<xcb_query_tree_reply_t> tree{
+            xcb_query_tree_reply(connection->get(), xcb_query_tree(connection->get(), window), nullptr)};
+        if (!tree) {
+            return found;
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            found.push_back(children[i]);
+            const auto below = descendants(children[i]);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+        return found;
+    }
+
+    // A window of the program that the tray host took in: reparented below a top-level window of trayer's,
+    // found by its WM_CLASS.
+    std::optional<xcb_window_t> embeddedIcon() {
+        for (const xcb_window_t top : descendants(connection->root())) {
+            const auto wmClass =
+                propertyBytes(readProperty(connection->get(), top, XCB_ATOM_WM_CLASS).get(), XCB_ATOM_STRING);
+            if (!wmClass ||
+                std::string(wmClass->begin(), wmClass->end()).find("trayer") == std::string::npos) {
+                continue;
+            }
+            for (const xcb_window_t inside : descendants(top)) {
+                const auto insideClass = propertyBytes(
+                    readProperty(connection->get(), inside, XCB_ATOM_WM_CLASS).get(), XCB_ATOM_STRING);
+                if (insideClass && std::string(insideClass->begin(), insideClass->end()).find("ernwright") !=
+                                       std::string::npos) {
+                    return inside;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // What the window shows, as the server has it.
+    QImage picture(xcb_window_t window) {
+        xcb_connection_t* c = connection->get();
+        XcbReply<xcb_get_geometry_reply_t> geometry{
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr)};
+        if (!geometry) {
+            return {};
+        }
+        XcbReply<xcb_get_image_reply_t> image{xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
+            nullptr)};
+        if (!image || geometry->depth != 24) {
+            return {};
+        }
+        // 32 bits per pixel, blue first: the layout of Qt's RGB32 on this little-endian machine.
+        return QImage(xcb_get_image_data(image.get()), geometry->width, geometry->height,
+                      QImage::Format_RGB32)
+            .copy();
+    }
+
+    TemporaryFolder home;
+    std::optional<Subprocess> trayHost;
+    QProcess program;
+};
+
+TEST_F(TrayHostTest, TheStatusIconSitsInTheTrayHost) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.path().string()));
+    environment.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
+    environment.insert("DISPLAY", QString::fromStdString(server->display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    program.setProcessEnvironment(environment);
+    program.start(FW_EXECUTABLE, {});
+    ASSERT_TRUE(program.waitForStarted(10'000));
+
+    std::optional<xcb_window_t> icon;
+    EXPECT_TRUE(eventually([&] { return (icon = embeddedIcon()).has_value(); }, std::chrono::seconds(20)))
+        << program.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_THAT(program.readAllStandardOutput().toStdString(),
+                testing::Not(testing::HasSubstr("Status item: the desktop has no system tray")));
+
+    // The icon is drawn: it is not a plain background.
+    QImage shown;
+    EXPECT_TRUE(eventually([&] {
+        shown = picture(*icon);
+        return !shown.isNull() && shown.pixel(0, 0) != shown.pixel(shown.width() / 2, shown.height() / 2);
+    })) << "the tray icon shows nothing";
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    shown.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/tray-icon.png"));
+}
+
+} // namespace
+} // namespace fw

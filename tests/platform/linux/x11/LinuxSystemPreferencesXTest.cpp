@@ -1,0 +1,74 @@
+#include "platform/linux/LinuxSystemPreferences.h"
+#include "support/Eventually.h"
+#include "support/LogMessages.h"
+#include "support/PrivateXServer.h"
+#include "support/QuietStdout.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+constexpr const char* doubleClick = "com.apple.mouse.doubleClickThreshold";
+
+class LinuxSystemPreferencesXTest : public XServerSuite<LinuxSystemPreferencesXTest> {
+public:
+    static XServerOptions serverOptions() { return {}; }
+
+protected:
+    void SetUpWithServer() override {
+        if (!installed("xsettingsd")) {
+            GTEST_SKIP() << "xsettingsd is not installed (scripts/deps.sh installs it)";
+        }
+    }
+
+    // A settings daemon serving these settings, up once the selection has its owner.
+    Subprocess serve(const std::string& settings) {
+        const auto file = folder.put("xsettingsd.conf", settings);
+        Subprocess daemon = server->spawn({"xsettingsd", "-c", file.string()});
+        EXPECT_TRUE(eventually([&] {
+            XcbReply<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
+                connection->get(),
+                xcb_get_selection_owner(connection->get(), (*connection)[Atom::xsettingsS0]), nullptr)};
+            return owner && owner->owner != XCB_NONE;
+        })) << "xsettingsd never took the selection";
+        return daemon;
+    }
+
+    QuietStdout quiet;
+    TemporaryFolder folder;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+};
+
+TEST_F(LinuxSystemPreferencesXTest, TheDoubleClickSpeedComesFromTheSettingsDaemonInSeconds) {
+    LinuxSystemPreferences preferences(log, server->display());
+    EXPECT_EQ(preferences.userDefault(doubleClick), std::nullopt); // no daemon yet
+    {
+        const auto daemon =
+            serve("Net/ThemeName \"Adwaita\"\nNet/DoubleClickTime 400\nNet/CursorBlinkTime 1200\n");
+        EXPECT_EQ(preferences.userDefault(doubleClick), PreferenceValue(0.4));
+    }
+    EXPECT_TRUE(eventually([&] { return preferences.userDefault(doubleClick) == std::nullopt; }));
+    {
+        const auto daemon = serve("Net/DoubleClickTime 0\n"); // no interval: the reader keeps its default
+        EXPECT_EQ(preferences.userDefault(doubleClick), std::nullopt);
+    }
+    {
+        const auto daemon = serve("Net/DoubleClickTime 1\n");
+        EXPECT_EQ(preferences.userDefault(doubleClick), PreferenceValue(0.001));
+    }
+    {
+        const auto daemon = serve("Net/CursorBlinkTime 1200\n");
+        EXPECT_EQ(preferences.userDefault(doubleClick), std::nullopt);
+    }
+    // Nothing to say about the double-click speed; the gesture preferences stay absent, said once.
+    EXPECT_TRUE(logMessages(log).empty());
+    EXPECT_EQ(preferences.userDefault("AppleEnableSwipeNavigateWithScrolls"), std::nullopt);
+    EXPECT_EQ(preferences.appValue("com.apple.AppleMultitouchTrackpad", "Clicking"), std::nullopt);
+    ASSERT_EQ(logMessages(log).size(), 1u);
+    EXPECT_EQ(logMessages(log)[0].rfind("System gestures: ", 0), 0u);
+}
+
+} // namespace
+} // namespace fw

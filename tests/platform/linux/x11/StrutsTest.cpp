@@ -1,0 +1,76 @@
+#include "platform/linux/x11/Struts.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+// Two monitors side by side on a 3200×1200 screen: 1280×1024 on the left, 1920×1200 on the right.
+const Size screen{3200, 1200};
+const Rect left{0, 0, 1280, 1024};
+const Rect right{1280, 0, 1920, 1200};
+
+Strut partial(std::initializer_list<std::uint32_t> values) {
+    const std::vector<std::uint32_t> v(values);
+    return *Strut::fromPartial(v);
+}
+
+TEST(StrutsTest, ABandCutsOnlyTheMonitorsItCrosses) {
+    struct Case {
+        const char* what;
+        std::vector<Strut> struts;
+        Rect left, right;
+    };
+    const Case cases[] = {
+        {"no docks", {}, left, right},
+        {"a 30-pixel bar along the top of the left monitor",
+         {partial({0, 0, 30, 0, 0, 0, 0, 0, 0, 1279, 0, 0})},
+         {0, 30, 1280, 994},
+         right},
+        {"a 40-pixel panel at the bottom of the shorter left monitor, reserved from the screen's bottom edge",
+         {partial({0, 0, 0, 216, 0, 0, 0, 0, 0, 0, 0, 1279})},
+         {0, 0, 1280, 984},
+         right},
+        {"a dock on the screen's right edge",
+         {partial({0, 50, 0, 0, 0, 0, 100, 899, 0, 0, 0, 0})},
+         left,
+         {1280, 0, 1870, 1200}},
+        {"a band ending on the row just above the monitor does not reach it",
+         {partial({48, 0, 0, 0, 1024, 1199, 0, 0, 0, 0, 0, 0})},
+         left,
+         right},
+        {"a band that reaches into the monitor's first row does",
+         {partial({48, 0, 0, 0, 1023, 1199, 0, 0, 0, 0, 0, 0})},
+         {48, 0, 1232, 1024},
+         right},
+        {"a left band wider than the left monitor also cuts the right one",
+         {partial({1300, 0, 0, 0, 0, 1199, 0, 0, 0, 0, 0, 0})},
+         {1280, 0, 0, 1024},
+         {1300, 0, 1900, 1200}},
+        {"the legacy strut runs the whole edge",
+         {*Strut::fromFull(std::vector<std::uint32_t>{0, 0, 25, 0}, screen)},
+         {0, 25, 1280, 999},
+         {1280, 25, 1920, 1175}},
+        {"two docks add up",
+         {partial({0, 0, 30, 0, 0, 0, 0, 0, 1280, 3199, 0, 0}),
+          partial({0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 1280, 3199})},
+         left,
+         {1280, 30, 1920, 1110}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(usableArea(left, c.struts, screen), c.left);
+        EXPECT_EQ(usableArea(right, c.struts, screen), c.right);
+    }
+}
+
+TEST(StrutsTest, OnlyTheRightNumberOfValuesMakesAStrut) {
+    EXPECT_EQ(Strut::fromPartial(std::vector<std::uint32_t>(11, 1)), std::nullopt);
+    EXPECT_EQ(Strut::fromPartial(std::vector<std::uint32_t>(13, 1)), std::nullopt);
+    EXPECT_EQ(Strut::fromFull(std::vector<std::uint32_t>(12, 1), screen), std::nullopt);
+    EXPECT_EQ(Strut::fromFull(std::vector<std::uint32_t>{1, 2, 3, 4}, screen),
+              (Strut{1, 2, 3, 4, 0, 1199, 0, 1199, 0, 3199, 0, 3199}));
+}
+
+} // namespace
+} // namespace fw
