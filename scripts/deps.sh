@@ -9,6 +9,7 @@ packages=(
     nlohmann-json3-dev libexpected-dev libsqlite3-dev libssl-dev libarchive-dev libicu-dev libfmt-dev
     qt6-base-dev qt6-qpa-plugins # the X11 platform plugin the program needs on a desktop
     xdg-utils
+    desktop-file-utils shared-mime-info # check the desktop entries, register the profile file type
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
 )
 
