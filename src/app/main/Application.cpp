@@ -223,8 +223,12 @@ int Application::run(int& argc, char** argv) {
         }});
     AbsentEditor editor;
     OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, editor});
-    const FileHandoff handoff(socket, log,
-                              [&opened](const std::vector<std::string>& handed) { opened.open(handed); });
+    // Only the lock's holder takes over the socket: a run without a usable lock may not be the only one.
+    std::unique_ptr<FileHandoff> handoff;
+    if (lock.state() == InstanceLock::State::held) {
+        handoff = std::make_unique<FileHandoff>(
+            socket, log, [&opened](const std::vector<std::string>& handed) { opened.open(handed); });
+    }
     runtime.mainQueue.post([&delegate, &opened, &urls] {
         delegate.applicationDidFinishLaunching();
         if (!urls.empty()) {
