@@ -19,6 +19,7 @@ packages=(
     xvfb openbox x11-xserver-utils xdotool # the tests' private X server, window manager, xrandr and xprop
     trayer xsettingsd # a tray host and a settings daemon for the desktop tests
     dbus-daemon # private D-Bus sessions for the tests
+    desktop-file-utils shared-mime-info # check the desktop entries, register the profile file type
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
 )
 

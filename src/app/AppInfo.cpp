@@ -44,6 +44,10 @@ std::string AppInfo::supportAddress() {
     return FW_SUPPORT_ADDRESS;
 }
 
+std::string AppInfo::updateFeed() {
+    return FW_UPDATE_FEED;
+}
+
 std::optional<std::string> AppInfo::feedbackURL() {
     static const std::optional<std::string> url = mailURL(supportAddress(), "Fernwright feedback");
     return url;

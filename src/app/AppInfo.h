@@ -12,6 +12,8 @@ public:
     static std::string version();
     // The maker's support address this build was made with; empty when it has none.
     static std::string supportAddress();
+    // The address of the update feed this build was made with; empty when it has none.
+    static std::string updateFeed();
     // The mail link for feedback: the support address with the subject "Fernwright feedback"; none
     // without an address.
     static std::optional<std::string> feedbackURL();

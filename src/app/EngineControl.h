@@ -13,6 +13,18 @@ public:
     virtual void start() = 0;
     // Nothing unless running.
     virtual void stop() = 0;
+    virtual bool running() const = 0;
+
+    // Takes in a changed library: a running engine stops, loads and starts again; a stopped one only loads.
+    void reload() {
+        if (running()) {
+            stop();
+            loadProfile();
+            start();
+        } else {
+            loadProfile();
+        }
+    }
 };
 
 } // namespace fw

@@ -11,13 +11,16 @@ struct ModalQuestion {
     std::string message;              // may hold line breaks
     std::vector<std::string> buttons; // left to right; the first answers Return; never empty
     bool input = false;               // a text field under the message
+    // Lines listed under the message in a box of their own that scrolls, each kept whole: what a choice
+    // would let in, which the user must be able to read in full.
+    std::vector<std::string> details{};
 };
 
 struct ModalAnswer {
     // The chosen button's place in the list, from 0; anything else is no button (the window went another
     // way), which a caller treats like its cancelling choice.
     int index = -1;
-    std::string text; // the field's text when the answer came; empty without a field
+    std::string text{}; // the field's text when the answer came; empty without a field
     bool operator==(const ModalAnswer&) const = default;
 };
 

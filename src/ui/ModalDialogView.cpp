@@ -29,6 +29,30 @@ constexpr Qt::WindowFlags dialogFlags =
 
 constexpr int fieldPadding = 8;
 constexpr int fieldLines = 3;
+constexpr int mostDetailLines = 6;
+
+// The height that shows lines whole: a line is as tall as the font's line spacing, and the editor counts
+// a line as visible only when it fits whole inside the document's margins and one pixel more.
+int linesHeight(const QPlainTextEdit& edit, int lines) {
+    const int lineHeight = QFontMetrics(edit.font()).lineSpacing();
+    const double margins = 2 * edit.document()->documentMargin() + 1;
+    return static_cast<int>(std::ceil(lines * lineHeight + margins));
+}
+
+QPlainTextEdit* boxedEdit(CardSurface& card) {
+    auto* layout = new QVBoxLayout(&card);
+    layout->setContentsMargins(fieldPadding, fieldPadding, fieldPadding, fieldPadding);
+    auto* edit = new QPlainTextEdit;
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setFont(Theme::fontMonoSmall());
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setTabChangesFocus(true);
+    edit->viewport()->setAutoFillBackground(false);
+    edit->setAutoFillBackground(false);
+    layout->addWidget(edit);
+    return edit;
+}
 
 QLabel* plainLabel(const std::string& text, const QFont& font, const QColor& colour) {
     auto* label = new QLabel(QString::fromStdString(text));
@@ -56,6 +80,9 @@ ModalDialogView::ModalDialogView(const ModalQuestion& question, QWidget* parent)
     column->setSpacing(16);
     column->setContentsMargins(20, 20, 20, 20);
     column->addWidget(header(question), 0, Qt::AlignLeft);
+    if (!question.details.empty()) {
+        column->addWidget(details(question.details), 0, Qt::AlignLeft);
+    }
     if (question.input) {
         column->addWidget(field(), 0, Qt::AlignLeft);
     }
@@ -95,26 +122,26 @@ QWidget* ModalDialogView::header(const ModalQuestion& question) {
 
 QWidget* ModalDialogView::field() {
     auto* card = new CardSurface(6);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(fieldPadding, fieldPadding, fieldPadding, fieldPadding);
-    field_ = new QPlainTextEdit;
+    field_ = boxedEdit(*card);
     field_->setObjectName(QStringLiteral("dialogField"));
-    field_->setFrameShape(QFrame::NoFrame);
-    field_->setFont(Theme::fontMonoSmall());
-    field_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    field_->setTabChangesFocus(true);
-    field_->viewport()->setAutoFillBackground(false);
-    field_->setAutoFillBackground(false);
     // Room for three lines, always; more scroll.
-    // A line is as tall as the font's line spacing; the field counts a line as visible only when it fits
-    // whole inside the document's margins and one pixel more.
-    const int lineHeight = QFontMetrics(Theme::fontMonoSmall()).lineSpacing();
-    const double margins = 2 * field_->document()->documentMargin() + 1;
-    field_->setFixedSize(fieldWidth, static_cast<int>(std::ceil(fieldLines * lineHeight + margins)));
+    field_->setFixedSize(fieldWidth, linesHeight(*field_, fieldLines));
     // The field would take Return for a new line; here it answers like everywhere else in the dialog.
     field_->installEventFilter(this);
-    layout->addWidget(field_);
+    return card;
+}
+
+QWidget* ModalDialogView::details(const std::vector<std::string>& lines) {
+    auto* card = new CardSurface(6);
+    QPlainTextEdit* box = boxedEdit(*card);
+    box->setObjectName(QStringLiteral("dialogDetails"));
+    box->setReadOnly(true);
+    for (const std::string& line : lines) {
+        box->appendPlainText(QString::fromStdString(line));
+    }
+    box->moveCursor(QTextCursor::Start);
+    const int shown = std::min(static_cast<int>(lines.size()), mostDetailLines);
+    box->setFixedSize(fieldWidth, linesHeight(*box, shown));
     return card;
 }
 

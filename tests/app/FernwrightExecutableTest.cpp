@@ -1,4 +1,6 @@
 #include "base/FileIo.h"
+#include "profiles/ProfileInterchange.h"
+#include "profiles/ProfileLibrary.h"
 #include "support/TemporaryFolder.h"
 
 #include <QImage>
@@ -84,6 +86,46 @@ TEST_F(FernwrightExecutableTest, TheApplicationRunsWithoutATrayAndASecondStartLe
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_TRUE(
         std::filesystem::exists(home / ".config" / "fernwright" / "profiles" / "default" / "profile.json"));
+
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(10'000));
+}
+
+TEST_F(FernwrightExecutableTest, OpenedFilesAreTakenAtLaunchAndASecondStartHandsItsFilesToTheFirst) {
+    ProfileLibrary source;
+    source.put("work", R"({"name": "Work", "bindings": []})");
+    source.store.bootstrap();
+    const std::filesystem::path profile = home / "Downloads" / "Work.fwprofile";
+    std::filesystem::create_directories(profile.parent_path());
+    ASSERT_TRUE(ProfileInterchange::exportProfile("work", profile, source.store));
+    home.put("notes.txt", "not a profile");
+
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.setWorkingDirectory(inHome(""));
+    first.start(FW_EXECUTABLE, {"notes.txt"});
+    ASSERT_TRUE(first.waitForStarted(10'000));
+    std::string printed;
+    const auto waitFor = [&](const std::string& text) {
+        for (int i = 0; i < 200 && printed.find(text) == std::string::npos; ++i) {
+            first.waitForReadyRead(100);
+            printed += first.readAllStandardOutput().toStdString();
+        }
+        return printed.find(text) != std::string::npos;
+    };
+    // The file it was started with is only logged: it is no profile.
+    EXPECT_TRUE(waitFor("[url] application(open:) got 1 url(s): [\"file\"]")) << printed;
+    EXPECT_TRUE(waitFor("[url] handling scheme=file host=nil")) << printed;
+
+    const Outcome second = run({profile.c_str()});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_THAT(second.out,
+                testing::HasSubstr("Fernwright is already running (process " +
+                                   std::to_string(first.processId()) + "); handed it 1 item(s) to open"));
+    // The running one asks about the file it was handed.
+    EXPECT_TRUE(waitFor("[modal] run 'Add profile “Work”?'")) << printed;
+    EXPECT_EQ(std::filesystem::status(home / ".config" / "fernwright" / "instance").permissions(),
+              std::filesystem::perms::owner_all);
 
     first.terminate();
     EXPECT_TRUE(first.waitForFinished(10'000));

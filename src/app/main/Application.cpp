@@ -8,7 +8,11 @@
 #include "app/AboutPanel.h"
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
-#include "app/NoFeedUpdater.h"
+#include "app/FeedUpdater.h"
+#include "app/FileHandoff.h"
+#include "app/OpenedProfileFiles.h"
+#include "app/ProcessEntry.h"
+#include "app/ProfileEditorLink.h"
 #include "app/QtMainLoop.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdateController.h"
@@ -35,6 +39,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -53,16 +58,32 @@ QIcon applicationIcon() {
     return icon;
 }
 
-// Two engines would fire every binding twice: a start while another one runs says so and ends. Without a
-// usable lock file the program runs unchecked rather than not at all.
-bool firstInstance(const InstanceLock& lock, EventLog& log) {
+constexpr std::chrono::seconds handoffTimeout{10};
+
+// What a second start tells about the files it was asked to open, after handing them to the running one.
+std::string handOff(const std::filesystem::path& socket, const std::vector<std::string>& urls) {
+    if (urls.empty()) {
+        return "; this second start ends so that no binding fires twice";
+    }
+    if (const auto sent = FileHandoff::send(socket, urls, handoffTimeout); !sent) {
+        return "; it could not be handed the " + std::to_string(urls.size()) + " item(s) to open (" +
+               sent.error() + ")";
+    }
+    return "; handed it " + std::to_string(urls.size()) + " item(s) to open";
+}
+
+// Two engines would fire every binding twice: a start while another one runs hands over the files it was
+// asked to open, says so and ends. Without a usable lock file the program runs unchecked rather than not
+// at all.
+bool firstInstance(const InstanceLock& lock, const std::filesystem::path& socket,
+                   const std::vector<std::string>& urls, EventLog& log) {
     switch (lock.state()) {
     case InstanceLock::State::held:
         return true;
     case InstanceLock::State::heldByAnother:
         log.append("Fernwright is already running" +
                    (lock.holder() ? " (process " + std::to_string(*lock.holder()) + ")" : std::string()) +
-                   "; this second start ends so that no binding fires twice");
+                   handOff(socket, urls));
         return false;
     case InstanceLock::State::unavailable:
         log.append("Single instance: " + lock.problem() + "; starting without the check");
@@ -125,6 +146,19 @@ struct Runtime {
     EngineSwitch engineSwitch;
 };
 
+// The profile editor has not joined the program yet: there is nothing to show and no state to refresh.
+class AbsentEditor final : public ProfileEditorLink {
+public:
+    void show() override {}
+    bool hasState() const override { return false; }
+    void afterManagerMutation() override {}
+    void manageProfiles(const std::string&) override {}
+};
+
+double wallClock() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 void configure(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Fernwright"));
     QApplication::setApplicationVersion(QString::fromStdString(AppInfo::version()));
@@ -143,15 +177,23 @@ int Application::run(int& argc, char** argv) {
     const std::filesystem::path configDir = ConfigPaths::defaultDir();
     std::error_code ignored; // a folder that cannot be made shows in what needs it
     std::filesystem::create_directories(configDir, ignored);
+    // Qt has taken its own options out of the arguments by now.
+    const std::vector<std::string> urls = FileHandoff::urlsOfArguments(commandLineArguments(argc, argv));
+    const std::filesystem::path socket = FileHandoff::socketPath(configDir);
     const InstanceLock lock(configDir / "instance.lock");
-    if (!firstInstance(lock, log)) {
+    if (!firstInstance(lock, socket, urls, log)) {
         return 0;
     }
 
     Runtime runtime(log, configDir);
     TrayStatusItem statusItem;
     ModalDialogs dialogs(log);
-    NoFeedUpdater updater;
+    FeedUpdater updater(
+        AppInfo::updateFeed(), AppInfo::version(),
+        {.defaults = runtime.platform.userDefaults(),
+         .dialogs = dialogs,
+         .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
+         .now = &wallClock});
     UpdateController updates(updater, log);
     WindowMenuBars menuBars;
     std::unique_ptr<AboutPanel> about; // made on first showing, in the desktop's look of that moment
@@ -179,7 +221,20 @@ int Application::run(int& argc, char** argv) {
             }
             about->present();
         }});
-    runtime.mainQueue.post([&delegate] { delegate.applicationDidFinishLaunching(); });
+    AbsentEditor editor;
+    OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, editor});
+    // Only the lock's holder takes over the socket: a run without a usable lock may not be the only one.
+    std::unique_ptr<FileHandoff> handoff;
+    if (lock.state() == InstanceLock::State::held) {
+        handoff = std::make_unique<FileHandoff>(
+            socket, log, [&opened](const std::vector<std::string>& handed) { opened.open(handed); });
+    }
+    runtime.mainQueue.post([&delegate, &opened, &urls] {
+        delegate.applicationDidFinishLaunching();
+        if (!urls.empty()) {
+            opened.open(urls);
+        }
+    });
     return QApplication::exec();
 }
 

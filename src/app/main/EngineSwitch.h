@@ -14,6 +14,7 @@ public:
     void loadProfile() override { engine_.loadProfile(); }
     void start() override { engine_.start(); }
     void stop() override { engine_.stop(); }
+    bool running() const override { return engine_.running(); }
 
 private:
     Engine& engine_;

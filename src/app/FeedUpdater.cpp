@@ -1,0 +1,142 @@
+#include "app/FeedUpdater.h"
+
+#include "app/UpdateFeed.h"
+#include "platform/UserDefaults.h"
+#include "ui/Dialogs.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace fw {
+
+namespace {
+
+constexpr int transferTimeoutMilliseconds = 30'000;
+constexpr const char* tooLargeProperty = "fwTooLarge";
+
+// Only a web page goes to the browser: a feed could name a local file or program instead.
+bool isWebPage(const std::string& address) {
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"https" || url.scheme() == u"http");
+}
+
+} // namespace
+
+FeedUpdater::FeedUpdater(std::string feed, std::string version, Services services)
+    : feed_(std::move(feed))
+    , version_(std::move(version))
+    , services_(std::move(services)) {}
+
+void FeedUpdater::start(UpdaterListener& listener) {
+    listener_ = &listener;
+    if (feed_.empty()) {
+        return; // nothing to look at on a schedule
+    }
+    dueTimer_.setInterval(dueCheckMilliseconds);
+    QObject::connect(&dueTimer_, &QTimer::timeout, &dueTimer_, [this] { checkIfDue(); });
+    dueTimer_.start();
+    // Once the launch is over, not in the middle of it.
+    QTimer::singleShot(0, &dueTimer_, [this] { checkIfDue(); });
+}
+
+bool FeedUpdater::automaticallyChecks() const {
+    return services_.defaults.boolean(automaticKey).value_or(false);
+}
+
+void FeedUpdater::setAutomaticallyChecks(bool on) {
+    services_.defaults.set(automaticKey, on);
+}
+
+void FeedUpdater::checkForUpdates() {
+    check(true);
+}
+
+bool FeedUpdater::checkIsDue(std::optional<double> last, double now) {
+    // A last check in the future means the clock was set back: it does not hold checks off for long.
+    return !last || now - *last >= checkInterval || *last > now;
+}
+
+void FeedUpdater::checkIfDue() {
+    if (automaticallyChecks() && checkIsDue(services_.defaults.number(lastCheckKey), services_.now())) {
+        check(false);
+    }
+}
+
+void FeedUpdater::check(bool userAsked) {
+    if (feed_.empty()) {
+        abort("this build of Fernwright has no update feed", userAsked);
+        return;
+    }
+    if (running_) {
+        return; // its answer comes soon
+    }
+    services_.defaults.set(lastCheckKey, services_.now());
+    QNetworkRequest request(QUrl(QString::fromStdString(feed_)));
+    request.setTransferTimeout(transferTimeoutMilliseconds);
+    QNetworkReply* reply = network_.get(request);
+    running_ = reply;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > mostFeedBytes) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, userAsked] {
+        reply->deleteLater();
+        finished(*reply, userAsked);
+    });
+}
+
+void FeedUpdater::finished(QNetworkReply& reply, bool userAsked) {
+    if (reply.error() != QNetworkReply::NoError) {
+        abort(reply.property(tooLargeProperty).toBool() ? "the update feed is larger than a feed can be"
+                                                        : reply.errorString().toStdString(),
+              userAsked);
+        return;
+    }
+    const auto items = UpdateFeed::parse(reply.readAll());
+    if (!items) {
+        abort("the update feed cannot be read: " + items.error(), userAsked);
+        return;
+    }
+    listener_->feedLoaded(items->size());
+    if (const auto newer = UpdateFeed::newest(*items, version_)) {
+        report(*newer);
+        return;
+    }
+    listener_->upToDate();
+    if (userAsked) {
+        services_.dialogs.ask({.title = "You're up to date",
+                               .message = "Fernwright " + version_ + " is the newest version available.",
+                               .buttons = {"OK"}});
+    }
+}
+
+void FeedUpdater::report(const UpdateFeedItem& newer) {
+    listener_->updateFound(newer.displayVersion, newer.version);
+    const bool hasPage = isWebPage(newer.releasePage);
+    ModalQuestion question{
+        .title = "Fernwright " + newer.displayVersion + " is available",
+        .message = "You have version " + version_ + "." +
+                   (hasPage ? " Its release page tells what is new and how to install it." : ""),
+        .buttons = {"Later"},
+    };
+    if (hasPage) {
+        question.buttons.insert(question.buttons.begin(), "Open Release Page");
+    }
+    if (services_.dialogs.ask(question).index == 0 && hasPage) {
+        services_.openURL(newer.releasePage);
+    }
+}
+
+void FeedUpdater::abort(const std::string& reason, bool userAsked) {
+    if (listener_) {
+        listener_->aborted(reason);
+    }
+    if (userAsked) {
+        services_.dialogs.ask({.title = "Update check failed", .message = reason, .buttons = {"OK"}});
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/Updater.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+class QNetworkReply;
+
+namespace fw {
+
+class Dialogs;
+class UserDefaults;
+struct UpdateFeedItem;
+
+// Finds newer releases in the update feed of this build and tells the user; a newer release's page opens
+// in the browser when the user asks for it. Nothing is ever downloaded but the feed, nor run. Automatic
+// checks (off until the user turns them on; the switch is kept with the preferences) happen at most once a
+// day. A build without a feed answers every check that it has none. Main thread.
+class FeedUpdater final : public Updater {
+public:
+    static constexpr const char* automaticKey = "automaticallyCheckForUpdates";
+    // When the last check began, in seconds since the epoch.
+    static constexpr const char* lastCheckKey = "lastUpdateCheck";
+    static constexpr double checkInterval = 24 * 60 * 60;
+    // How often a running program looks whether a check is due.
+    static constexpr int dueCheckMilliseconds = 60 * 60 * 1000;
+    static constexpr qint64 mostFeedBytes = 4 << 20;
+
+    struct Services {
+        UserDefaults& defaults;
+        Dialogs& dialogs;
+        // Hands a web page to the desktop's browser.
+        std::function<void(const std::string&)> openURL;
+        // The wall clock in seconds since the epoch.
+        std::function<double()> now;
+    };
+
+    // feed: the feed's address, empty for none; version: the program's own.
+    FeedUpdater(std::string feed, std::string version, Services services);
+
+    void start(UpdaterListener& listener) override;
+    bool automaticallyChecks() const override;
+    void setAutomaticallyChecks(bool on) override;
+    void checkForUpdates() override;
+
+    // Whether an automatic check is due, with the last one begun at last.
+    static bool checkIsDue(std::optional<double> last, double now);
+
+private:
+    void checkIfDue();
+    void check(bool userAsked);
+    void finished(QNetworkReply& reply, bool userAsked);
+    // Asks, after a user's check and an automatic one alike, whether to open the release page.
+    void report(const UpdateFeedItem& newer);
+    void abort(const std::string& reason, bool userAsked);
+
+    std::string feed_;
+    std::string version_;
+    Services services_;
+    UpdaterListener* listener_ = nullptr;
+    QNetworkAccessManager network_;
+    QTimer dueTimer_;
+    QPointer<QNetworkReply> running_;
+};
+
+} // namespace fw

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "profiles/ProfileInterchange.h"
+#include "ui/Dialogs.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace fw {
+
+class ProfileStore;
+
+// The conversation around reading an exchange file into the library: the question before a new profile is
+// added, which lists every command, script, file and URL the profile would run or open so that nothing
+// downloaded starts working unseen, and the notices for a profile already there and for a file that cannot
+// be read. Main thread.
+class ProfileImportQuestion {
+public:
+    static constexpr const char* addButton = "Add Profile";
+
+    // The question for a file whose profile is new to the library.
+    static ModalQuestion question(const std::filesystem::path& file, const std::vector<ActionSpec>& actions);
+    // What an action runs or opens, on one line ("Runs command: make deploy").
+    static std::string describe(const ActionSpec& action);
+    static ModalQuestion duplicateNotice(const std::string& name);
+    static ModalQuestion failureNotice(const std::string& reason);
+
+    // Asks and imports: nothing is added unless the user chooses "Add Profile". A duplicate or a failure
+    // has been shown to the user when this returns; nothing answers a declined question.
+    static std::optional<ProfileInterchange::ImportResult> run(const std::filesystem::path& file,
+                                                               ProfileStore& store, Dialogs& dialogs);
+};
+
+} // namespace fw

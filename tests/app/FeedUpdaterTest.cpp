@@ -1,0 +1,272 @@
+#include "app/FeedUpdater.h"
+
+#include "app/UpdateController.h"
+#include "app/UpdateFeed.h"
+#include "log/EventLog.h"
+#include "platform/fake/FakeUserDefaults.h"
+#include "support/LogMessages.h"
+#include "ui/FakeDialogs.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Answers every request on the loopback interface with one fixed response, and counts the requests.
+class FeedServer {
+public:
+    FeedServer() {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    request_ += socket->readAll();
+                    if (request_.contains("\r\n\r\n")) {
+                        ++requests;
+                        request_.clear();
+                        socket->write(response);
+                        socket->disconnectFromHost();
+                    }
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    std::string address() const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/feed.xml";
+    }
+    void serve(const std::string& status, const std::string& body) {
+        response =
+            QByteArray::fromStdString("HTTP/1.1 " + status +
+                                      "\r\nContent-Type: application/rss+xml\r\n"
+                                      "Content-Length: " +
+                                      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    }
+
+    int requests = 0;
+    QByteArray response;
+
+private:
+    QTcpServer server_;
+    QByteArray request_;
+};
+
+std::string feed(const std::string& items) {
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<rss version="2.0" xmlns:fw="https://fernwright.invalid/update-feed"><channel><title>Fernwright</title>)" +
+           items + "</channel></rss>";
+}
+
+std::string item(const std::string& version, const std::string& display, const std::string& link) {
+    return "<item><title>Fernwright " + display + "</title><link>" + link + "</link><fw:version>" + version +
+           "</fw:version><fw:displayVersion>" + display + "</fw:displayVersion></item>";
+}
+
+class FeedUpdaterTest : public testing::Test {
+protected:
+    std::unique_ptr<UpdateController> make(std::string address) {
+        updater = std::make_unique<FeedUpdater>(
+            std::move(address), "0.1.0",
+            FeedUpdater::Services{
+                .defaults = defaults,
+                .dialogs = dialogs,
+                .openURL = [this](const std::string& url) { journal.record("open " + url); },
+                .now = [this] { return now; },
+            });
+        return std::make_unique<UpdateController>(*updater, log);
+    }
+    // Waits for the check's last line; answers the lines logged since the last call.
+    std::vector<std::string> linesOfCheck() {
+        const auto ended = [this] {
+            const auto lines = logMessages(log);
+            return lines.size() > seen && !lines.back().starts_with("[updates] appcast loaded");
+        };
+        EXPECT_TRUE(QTest::qWaitFor(ended, 10'000));
+        auto lines = logMessages(log);
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(seen, lines.size())));
+        seen += lines.size();
+        return lines;
+    }
+
+    FeedServer server;
+    FakeJournal journal;
+    FakeUserDefaults defaults{journal};
+    FakeDialogs dialogs{journal};
+    double now = 1'000'000'000;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    std::unique_ptr<FeedUpdater> updater;
+    std::size_t seen = 0;
+};
+
+TEST_F(FeedUpdaterTest, AUsersCheckReportsWhatTheFeedHolds) {
+    struct Case {
+        const char* name;
+        std::string status;
+        std::string body;
+        std::vector<std::string> lines;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"none",
+         "200 OK",
+         feed(""),
+         {"[updates] appcast loaded (0 item(s))", "[updates] up to date"},
+         "You're up to date"},
+        {"equal",
+         "200 OK",
+         feed(item("0.1", "0.1", "https://example.org/0.1")),
+         {"[updates] appcast loaded (1 item(s))", "[updates] up to date"},
+         "You're up to date"},
+        {"older",
+         "200 OK",
+         feed(item("0.0.9", "0.0.9", "https://example.org/0.0.9")),
+         {"[updates] appcast loaded (1 item(s))", "[updates] up to date"},
+         "You're up to date"},
+        {"malformed",
+         "200 OK",
+         feed("<item><fw:version>0.2</item>"),
+         {"[updates] aborted: the update feed cannot be read: Opening and ending tag mismatch. (line 2)"},
+         "Update check failed"},
+        {"no version",
+         "200 OK",
+         feed("<item><title>Soon</title></item>"),
+         {"[updates] aborted: the update feed cannot be read: item 1 has no version in dotted numbers"},
+         "Update check failed"},
+        {"not a feed",
+         "200 OK",
+         "<html><body>Moved</body></html>",
+         {"[updates] aborted: the update feed cannot be read: the document is not an RSS feed"},
+         "Update check failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.serve(c.status, c.body);
+        dialogs.asked.clear();
+        const auto updates = make(server.address());
+        updates->checkForUpdates();
+        EXPECT_EQ(linesOfCheck(), c.lines);
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].title, c.notice);
+    }
+    EXPECT_THAT(journal.entries("open"), IsEmpty());
+}
+
+TEST_F(FeedUpdaterTest, ANewerReleaseIsNamedAndOnlyItsPageOpensWhenAsked) {
+    server.serve("200 OK", feed(item("0.1.10", "0.1.10", "https://example.org/0.1.10") +
+                                item("0.2.0", "0.2", "https://example.org/releases/0.2") +
+                                item("0.1.9", "0.1.9", "https://example.org/0.1.9")));
+    const auto updates = make(server.address());
+    dialogs.answerNext({.index = 0});
+    updates->checkForUpdates();
+    EXPECT_THAT(linesOfCheck(),
+                ElementsAre("[updates] appcast loaded (3 item(s))", "[updates] update found: 0.2 (0.2.0)"));
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Fernwright 0.2 is available");
+    EXPECT_EQ(dialogs.asked[0].buttons, (std::vector<std::string>{"Open Release Page", "Later"}));
+    EXPECT_THAT(journal.entries("open"), ElementsAre("open https://example.org/releases/0.2"));
+
+    // "Later" opens nothing, and a link that is no web page is never offered.
+    for (const std::string link : {"https://example.org/releases/0.2", "file:///usr/bin/xterm"}) {
+        SCOPED_TRACE(link);
+        server.serve("200 OK", feed(item("0.2.0", "0.2", link)));
+        dialogs.answerNext({.index = 0 + (link.starts_with("https") ? 1 : 0)});
+        updates->checkForUpdates();
+        linesOfCheck();
+    }
+    EXPECT_EQ(dialogs.asked.back().buttons, std::vector<std::string>{"Later"});
+    EXPECT_THAT(journal.entries("open"), ElementsAre("open https://example.org/releases/0.2"));
+}
+
+TEST_F(FeedUpdaterTest, AFailedFetchOrAMissingFeedAbortsSayingWhy) {
+    server.serve("404 Not Found", "gone");
+    const auto updates = make(server.address());
+    updates->checkForUpdates();
+    EXPECT_THAT(linesOfCheck(), ElementsAre(testing::AllOf(testing::StartsWith("[updates] aborted: "),
+                                                           testing::HasSubstr("Not Found"))));
+
+    dialogs.asked.clear();
+    const auto none = make("");
+    none->setAutomaticallyChecksForUpdates(true);
+    none->checkForUpdates();
+    EXPECT_THAT(linesOfCheck(),
+                ElementsAre("[updates] automatic checks enabled",
+                            "[updates] aborted: this build of Fernwright has no update feed"));
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].message, "this build of Fernwright has no update feed");
+}
+
+TEST_F(FeedUpdaterTest, AutomaticChecksAreKeptWithThePreferencesAndHappenAtMostDaily) {
+    server.serve("200 OK", feed(""));
+    {
+        const auto updates = make(server.address());
+        EXPECT_FALSE(updates->automaticallyChecksForUpdates()) << "off until the user turns them on";
+        QTest::qWait(50);
+        EXPECT_EQ(server.requests, 0);
+        updates->setAutomaticallyChecksForUpdates(true);
+    }
+    EXPECT_EQ(defaults.stored(FeedUpdater::automaticKey), DefaultsValue(true));
+    seen = logMessages(log).size();
+
+    // A new run: the first check is due at once, and reports without asking anything.
+    const auto updates = make(server.address());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.requests == 1; }, 10'000));
+    EXPECT_EQ(linesOfCheck().back(), "[updates] up to date");
+    EXPECT_THAT(dialogs.asked, IsEmpty());
+    EXPECT_EQ(defaults.stored(FeedUpdater::lastCheckKey), DefaultsValue(now));
+}
+
+TEST(FeedUpdaterDueTest, ACheckIsDueADayAfterTheLastOneBegan) {
+    const double day = FeedUpdater::checkInterval;
+    EXPECT_TRUE(FeedUpdater::checkIsDue(std::nullopt, 5));
+    EXPECT_TRUE(FeedUpdater::checkIsDue(1000, 1000 + day));
+    EXPECT_FALSE(FeedUpdater::checkIsDue(1000, 1000 + day - 1));
+    EXPECT_FALSE(FeedUpdater::checkIsDue(1000, 1000));
+    EXPECT_TRUE(FeedUpdater::checkIsDue(1000 + day, 1000)) << "the clock was set back";
+}
+
+TEST(UpdateFeedTest, VersionsCompareAsDottedNumbers) {
+    struct Case {
+        const char* a;
+        const char* b;
+        std::optional<int> order;
+    };
+    const Case cases[] = {
+        {"1.10", "1.9", 1},
+        {"1.2", "1.2.0", 0},
+        {"1.2.0.1", "1.2", 1},
+        {"0.1.0", "0.2", -1},
+        {"007", "7", 0},
+        {"99999999999999999999", "1", 1},
+        {"1.2-beta", "1.2", std::nullopt},
+        {"", "1", std::nullopt},
+        {"1..2", "1.2", std::nullopt},
+        {"dev", "dev", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(UpdateFeed::compareVersions(c.a, c.b), c.order);
+        if (c.order) {
+            EXPECT_EQ(UpdateFeed::compareVersions(c.b, c.a), -*c.order);
+        }
+    }
+}
+
+TEST(UpdateFeedTest, ItemsWithoutADisplayVersionShowTheirVersion) {
+    const auto items = UpdateFeed::parse(QByteArray::fromStdString(
+        feed("<item><version>2.0</version></item><item><link>https://x.org</link><fw:version>2.1</fw:version>"
+             "<fw:displayVersion>2.1 “Fern”</fw:displayVersion></item>")));
+    ASSERT_TRUE(items) << items.error();
+    EXPECT_THAT(*items, ElementsAre(UpdateFeedItem{"2.0", "2.0", ""},
+                                    UpdateFeedItem{"2.1", "2.1 “Fern”", "https://x.org"}));
+}
+
+} // namespace
+} // namespace fw
