@@ -58,7 +58,7 @@ ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
     // Nothing to switch back here: with the dialog gone, the program is what its other windows make it.
     log.append("[modal] done '" + question.title +
                "' → restored policy=" + std::to_string(static_cast<int>(ActivationPolicy::current())));
-    return {code, view.answer().text};
+    return view.answer();
 }
 
 } // namespace fw

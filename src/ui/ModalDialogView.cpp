@@ -163,14 +163,15 @@ void ModalDialogView::settle(ModalAnswer answer) {
 }
 
 int ModalDialogView::runModal() {
-    if (answered_ || !isVisible()) {
-        return answer_.index;
+    if (!answered_ && isVisible()) {
+        QEventLoop loop;
+        loop_ = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        loop_ = nullptr;
     }
-    QEventLoop loop;
-    loop_ = &loop;
-    const int code = loop.exec(QEventLoop::DialogExec);
-    loop_ = nullptr;
-    return code;
+    // A loop ended from elsewhere (the program quitting ends every loop with its own code) is no answer.
+    settle({ModalDialog::dismissed, {}});
+    return answer_.index;
 }
 
 void ModalDialogView::leave() {

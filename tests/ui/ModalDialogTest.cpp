@@ -106,6 +106,16 @@ TEST_F(ModalDialogTest, AClosedWindowAnswersAsEscapeWouldAndNeverAsTheFirstButto
     EXPECT_THAT(logMessages(log), testing::Contains(StartsWith("[modal] ⚑ willClose vis=true key=true")));
 }
 
+TEST_F(ModalDialogTest, ALoopEndedByTheProgramQuittingIsNoAnswer) {
+    // Quitting ends every running loop with its own code, here 0: the first button's index.
+    const ModalAnswer answer = run(quitQuestion, [](ModalDialogView&) { QCoreApplication::exit(0); });
+    EXPECT_EQ(answer.index, ModalDialog::dismissed);
+    EXPECT_EQ(logMessages(log).back(), "[modal] done 'Quit Fernwright?' → restored policy=1");
+    // After exit() no loop runs until the application's own loop has run and ended.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {
     const ModalQuestion question{"Name", "What should it be called?", {"Rename", "Cancel"}, true};
     for (const auto& [key, index] : {std::pair{Qt::Key_Return, 0}, std::pair{Qt::Key_Escape, 1}}) {
