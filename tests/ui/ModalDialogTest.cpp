@@ -199,6 +199,9 @@ TEST_F(ModalDialogTest, TitleMessageAndLabelsAreShownAsPlainText) {
     EXPECT_EQ(view.findChild<QLabel*>("dialogTitle")->textFormat(), Qt::PlainText);
     EXPECT_EQ(view.findChild<QLabel*>("dialogMessage")->textFormat(), Qt::PlainText);
     EXPECT_EQ(view.findChild<QPushButton*>("dialogButton0")->text(), "<i>OK</i>");
+    const ModalDialogView ampersand({"Title", "Message", {"Keep", "Save & &Delete"}});
+    EXPECT_TRUE(ampersand.findChild<QPushButton*>("dialogButton1")->shortcut().isEmpty())
+        << "no Alt shortcut from the label";
 }
 
 TEST_F(ModalDialogTest, DrawsTheLightLookWhateverTheDesktopsLook) {
