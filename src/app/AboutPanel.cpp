@@ -21,9 +21,10 @@ QLabel* centred(const std::string& text, const QFont& font, const QString& name)
 
 } // namespace
 
+// A titled panel, not an ordinary window: showing it leaves the program a tray program, and tucking the
+// program away into the tray leaves it up.
 AboutPanel::AboutPanel(Look look, const std::string& version, const std::string& supportAddress)
-    : QWidget(nullptr,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("About Fernwright"));
     setPalette(Theme::palette(look));
     setAutoFillBackground(true);

@@ -145,6 +145,7 @@ MainMenu AppDelegate::mainMenu() const {
 }
 
 void AppDelegate::setupMainMenu() {
+    services_.updates.start();
     services_.menuBar.install(mainMenu(), [this](MainCommand command) { perform(command); });
 }
 

@@ -74,7 +74,7 @@ public:
 
     // The main menu as it reads; without a support address the Help menu has no mail item.
     MainMenu mainMenu() const;
-    // Installs the main menu; once, at launch.
+    // Starts the updater behind "Check for Updates…" and installs the main menu; once, at launch.
     void setupMainMenu();
     // The delegate's commands of the main menu; the editing ones are not the delegate's and do nothing.
     void perform(MainCommand command);

@@ -6,7 +6,9 @@ namespace fw {
 
 UpdateController::UpdateController(Updater& updater, EventLog& log)
     : updater_(updater)
-    , log_(log) {
+    , log_(log) {}
+
+void UpdateController::start() {
     updater_.start(*this);
 }
 

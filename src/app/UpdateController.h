@@ -10,10 +10,12 @@ class EventLog;
 // on, and writes what the updater finds to the activity log as "[updates]" lines. Main thread.
 class UpdateController final : public UpdaterListener {
 public:
-    // Starts the updater.
     UpdateController(Updater& updater, EventLog& log);
     UpdateController(const UpdateController&) = delete;
     UpdateController& operator=(const UpdateController&) = delete;
+
+    // Starts the updater; once, as the main menu that offers its checks is built during the launch.
+    void start();
 
     bool automaticallyChecksForUpdates() const;
     // Logged also when the switch already had that value.

@@ -50,16 +50,15 @@ ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
                " appActive=" + text(appActive));
 
     auto probe = std::make_unique<ModalProbe>(view, log);
-    view.exec();
-    const ModalAnswer answer = view.answer();
-    log.append("[modal] runModal RETURNED code=" + std::to_string(answer.index) +
+    const int code = view.runModal();
+    log.append("[modal] runModal RETURNED code=" + std::to_string(code) +
                " key=" + text(view.isActiveWindow()) + " vis=" + text(view.isVisible()));
     probe.reset();
     view.hide();
     // Nothing to switch back here: with the dialog gone, the program is what its other windows make it.
     log.append("[modal] done '" + question.title +
                "' → restored policy=" + std::to_string(static_cast<int>(ActivationPolicy::current())));
-    return answer;
+    return view.answer();
 }
 
 } // namespace fw

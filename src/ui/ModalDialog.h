@@ -14,7 +14,8 @@ class EventLog;
 // Main thread.
 class ModalDialog {
 public:
-    // The answer of a window that went without a button and without a cancelling one to answer for it.
+    // No button's answer: the window went with no cancelling button to answer for it, or its loop was
+    // ended from elsewhere (the program quitting).
     static constexpr int dismissed = -1;
 
     static ModalAnswer run(const ModalQuestion& question, EventLog& log);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -174,20 +175,37 @@ void ModalDialogView::addShortcut(const QKeySequence& keys, int index) {
 }
 
 void ModalDialogView::choose(int index) {
+    settle({index, field_ ? field_->toPlainText().toStdString() : std::string()});
+}
+
+void ModalDialogView::settle(ModalAnswer answer) {
     if (answered_) {
         return;
     }
     answered_ = true;
-    answer_ = {index, field_ ? field_->toPlainText().toStdString() : std::string()};
-    done(QDialog::Accepted);
+    answer_ = std::move(answer);
+    if (loop_) {
+        loop_->exit(answer_.index);
+    }
+}
+
+int ModalDialogView::runModal() {
+    if (!answered_ && isVisible()) {
+        QEventLoop loop;
+        loop_ = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        loop_ = nullptr;
+    }
+    // A loop ended from elsewhere (the program quitting ends every loop with its own code) is no answer.
+    settle({ModalDialog::dismissed, {}});
+    return answer_.index;
 }
 
 void ModalDialogView::leave() {
     if (cancel_) {
         choose(*cancel_);
-    } else if (!answered_) {
-        answered_ = true;
-        done(QDialog::Rejected);
+    } else {
+        settle({ModalDialog::dismissed, {}});
     }
 }
 
@@ -227,6 +245,12 @@ void ModalDialogView::keyPressEvent(QKeyEvent* event) {
 void ModalDialogView::closeEvent(QCloseEvent* event) {
     leave();
     event->accept();
+}
+
+void ModalDialogView::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // Taken down from elsewhere before an answer came: no button was pressed.
+    settle({ModalDialog::dismissed, {}});
 }
 
 void ModalDialogView::reject() {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QEventLoop;
 class QPlainTextEdit;
 
 namespace fw {
@@ -28,12 +29,17 @@ public:
     const ModalAnswer& answer() const { return answer_; }
     // Chooses a button as a press of it would; nothing once an answer came.
     void choose(int index);
+    // Blocks, with the rest of the program's windows unresponsive, until an answer comes or the window is
+    // hidden, and returns the answer's index. An answer leaves the window up: whoever runs the dialog
+    // takes it down.
+    int runModal();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void reject() override;
 
 private:
@@ -45,11 +51,14 @@ private:
     void addShortcut(const QKeySequence& keys, int index);
     // A way out that is not a button: it answers as Escape would.
     void leave();
+    // The first answer ends the loop; later ones change nothing.
+    void settle(ModalAnswer answer);
 
     std::optional<int> cancel_;
     QPlainTextEdit* field_ = nullptr;
     ModalAnswer answer_;
     bool answered_ = false;
+    QEventLoop* loop_ = nullptr;
 };
 
 } // namespace fw

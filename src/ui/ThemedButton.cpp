@@ -25,6 +25,8 @@ ThemedButton::ThemedButton(const QString& label, bool prominent, QWidget* parent
     setCursor(Qt::ArrowCursor);
     // Return and Escape are given by whoever lays the buttons out, never by focus.
     setAutoDefault(false);
+    // The label is drawn as written, so an ampersand in it makes no Alt shortcut either.
+    setShortcut(QKeySequence());
 }
 
 QSize ThemedButton::sizeHint() const {

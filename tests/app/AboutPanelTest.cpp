@@ -1,6 +1,7 @@
 #include "app/AboutPanel.h"
 
 #include "app/icons/AppIconRenderer.h"
+#include "ui/ActivationPolicy.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +39,7 @@ TEST(AboutPanel, ShowsIconNameVersionAndCreditsInEitherLook) {
         AboutPanel panel(look, "0.1.0", "help@example.org");
         panel.present();
         EXPECT_EQ(panel.windowTitle(), "About Fernwright");
+        EXPECT_FALSE(ActivationPolicy::isOrdinaryWindow(panel)) << "a panel, left up by tucking away";
         EXPECT_EQ(panel.findChild<QLabel*>("aboutVersion")->text(), "Version 0.1.0");
         const QImage image = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
         image.save(

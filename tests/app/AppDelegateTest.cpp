@@ -84,6 +84,7 @@ TEST_F(AppDelegateTest, FirstLaunchLoadsThenPlacesTheItemThenStartsTheEngine) {
                                      "defaults.get logRawTouches",
                                      "defaults.get logAxDiagnostics",
                                      "engine.loadProfile",
+                                     "updater.start",
                                      "menubar.install",
                                      "status.create",
                                      "defaults.get engineEnabled",
@@ -316,6 +317,7 @@ TEST_F(AppDelegateTest, AQuitQuestionQueuedForAGoneDelegateIsNeverAsked) {
 }
 
 TEST_F(AppDelegateTest, UpdateFindingsAndTheAutomaticSwitchAreLogged) {
+    updates.start();
     updates.setAutomaticallyChecksForUpdates(true);
     updates.setAutomaticallyChecksForUpdates(true);
     updates.setAutomaticallyChecksForUpdates(false);

@@ -18,8 +18,6 @@ namespace fw {
 // "paths.reveal", "app.quit", "windows.hide" and "open <url>" beside the fakes' own entries. The journal
 // starts empty. A base of the delegates' test fixtures.
 struct ShellFakes {
-    ShellFakes() { journal.clear(); } // the update controller started its updater
-
     AppDelegate::Services services(StatusItem& statusItem) { return services(statusItem, defaults); }
     // With other preferences.
     AppDelegate::Services services(StatusItem& statusItem, UserDefaults& preferences) {

@@ -72,7 +72,8 @@ TEST_F(ModalDialogTest, ReturnPressesTheFirstButtonAndEscapeOnlyACancelOrQuitBut
         bool stillUp = false;
         const ModalAnswer answer = run({"Title", "Message", c.buttons}, [&](ModalDialogView& view) {
             key(view, c.key);
-            stillUp = view.isVisible();
+            // An answer leaves the window up; only a key that answers nothing leaves it unanswered.
+            stillUp = view.isVisible() && view.answer().index == ModalDialog::dismissed;
             if (stillUp) {
                 view.hide(); // ends the loop from elsewhere
             }
@@ -103,6 +104,16 @@ TEST_F(ModalDialogTest, AClosedWindowAnswersAsEscapeWouldAndNeverAsTheFirstButto
         EXPECT_EQ(answer.index, expected);
     }
     EXPECT_THAT(logMessages(log), testing::Contains(StartsWith("[modal] ⚑ willClose vis=true key=true")));
+}
+
+TEST_F(ModalDialogTest, ALoopEndedByTheProgramQuittingIsNoAnswer) {
+    // Quitting ends every running loop with its own code, here 0: the first button's index.
+    const ModalAnswer answer = run(quitQuestion, [](ModalDialogView&) { QCoreApplication::exit(0); });
+    EXPECT_EQ(answer.index, ModalDialog::dismissed);
+    EXPECT_EQ(logMessages(log).back(), "[modal] done 'Quit Fernwright?' → restored policy=1");
+    // After exit() no loop runs until the application's own loop has run and ended.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {
@@ -142,12 +153,14 @@ TEST_F(ModalDialogTest, LogsEveryStepWithThePolicyItFoundAndLeft) {
     EXPECT_THAT(lines[1],
                 testing::MatchesRegex(R"(\[modal\] shown key=(true|false) vis=true frame=\{\{-?[0-9]+, )"
                                       R"(-?[0-9]+\}, \{[0-9]+, [0-9]+\}\} appActive=(true|false))"));
-    EXPECT_THAT(lines[lines.size() - 2], StartsWith("[modal] runModal RETURNED code=0 key="));
+    // The answer leaves the window up and active until the dialog has stopped watching it.
+    EXPECT_EQ(lines[lines.size() - 2], "[modal] runModal RETURNED code=0 key=true vis=true");
     EXPECT_EQ(lines.back(), "[modal] done 'Quit Fernwright?' → restored policy=1");
     // What the probe saw while the dialog was up: at least the window becoming active.
     const std::vector<std::string> probe(lines.begin() + 2, lines.end() - 2);
     EXPECT_THAT(probe, testing::Contains(testing::MatchesRegex(
                            R"(\[modal\] ⚑ didBecomeKey vis=true key=true appActive=(true|false) policy=0)")));
+    EXPECT_THAT(probe, testing::Not(testing::Contains(HasSubstr("didResignKey"))));
 }
 
 TEST_F(ModalDialogTest, AnOrdinaryWindowAlreadyUpKeepsTheProgramRegular) {
@@ -186,6 +199,9 @@ TEST_F(ModalDialogTest, TitleMessageAndLabelsAreShownAsPlainText) {
     EXPECT_EQ(view.findChild<QLabel*>("dialogTitle")->textFormat(), Qt::PlainText);
     EXPECT_EQ(view.findChild<QLabel*>("dialogMessage")->textFormat(), Qt::PlainText);
     EXPECT_EQ(view.findChild<QPushButton*>("dialogButton0")->text(), "<i>OK</i>");
+    const ModalDialogView ampersand({"Title", "Message", {"Keep", "Save & &Delete"}});
+    EXPECT_TRUE(ampersand.findChild<QPushButton*>("dialogButton1")->shortcut().isEmpty())
+        << "no Alt shortcut from the label";
 }
 
 TEST_F(ModalDialogTest, DrawsTheLightLookWhateverTheDesktopsLook) {

@@ -20,17 +20,25 @@ TEST(Theme, ColoursAreTheProgramsOwn) {
 }
 
 TEST(Theme, FontsHaveFixedPixelSizesButTheMonospacedBodyFollowsTheDesktop) {
-    const std::pair<const QFont*, int> sizes[] = {
-        {&Theme::fontCaption(), 10}, {&Theme::fontSmall(), 11},     {&Theme::fontBody(), 12},
-        {&Theme::fontTitle(), 14},   {&Theme::fontMonoSmall(), 11}, {&Theme::fontMonoCaption(), 10},
-        {&Theme::fontBadge(), 11},   {&Theme::fontChevron(), 8},    {&Theme::fontIconLarge(), 26},
+    struct Case {
+        const QFont* font;
+        int pixels;
+        QFont::Weight weight;
     };
-    for (const auto& [font, pixels] : sizes) {
-        EXPECT_EQ(font->pixelSize(), pixels) << font->toString().toStdString();
+    const Case cases[] = {
+        {&Theme::fontCaption(), 10, QFont::Normal},     {&Theme::fontCaptionBold(), 10, QFont::DemiBold},
+        {&Theme::fontSmall(), 11, QFont::Normal},       {&Theme::fontSmallSemibold(), 11, QFont::DemiBold},
+        {&Theme::fontBody(), 12, QFont::Normal},        {&Theme::fontBodySemibold(), 12, QFont::DemiBold},
+        {&Theme::fontTitle(), 14, QFont::DemiBold},     {&Theme::fontMonoSmall(), 11, QFont::Normal},
+        {&Theme::fontMonoCaption(), 10, QFont::Normal}, {&Theme::fontBadge(), 11, QFont::Bold},
+        {&Theme::fontChevron(), 8, QFont::DemiBold},    {&Theme::fontIconLarge(), 26, QFont::Normal},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.font->pixelSize(), c.pixels) << c.font->toString().toStdString();
+        EXPECT_EQ(c.font->weight(), c.weight) << c.font->toString().toStdString();
     }
     EXPECT_EQ(Theme::fontMono().pixelSize(), QFontInfo(QApplication::font()).pixelSize());
-    EXPECT_EQ(Theme::fontCaptionBold().weight(), QFont::DemiBold);
-    EXPECT_EQ(Theme::fontBadge().weight(), QFont::Bold);
+    EXPECT_EQ(Theme::fontMono().weight(), QFont::Normal);
     EXPECT_TRUE(QFontInfo(Theme::fontMonoSmall()).fixedPitch());
 }
 

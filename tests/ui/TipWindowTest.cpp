@@ -27,10 +27,13 @@ TEST(TipWindow, PlacesTheTipCentredAboveTheAnchorAndKeepsItOnTheUsableArea) {
     const Case cases[] = {
         {"centred, 6 above", {400, 300, 100, 20}, usable, {310, 254}},
         {"right edge 4 inside", {950, 300, 40, 20}, usable, {716, 254}},
-        {"right edge exactly at the margin", {786, 300, 80, 20}, usable, {686, 254}},
+        {"right edge exactly at the margin", {836, 300, 40, 20}, usable, {716, 254}},
+        {"one pixel past the right margin", {837, 300, 40, 20}, usable, {716, 254}},
+        {"one pixel short of the right margin", {835, 300, 40, 20}, usable, {715, 254}},
         {"left edge 4 inside", {0, 300, 40, 20}, usable, {4, 254}},
-        {"left edge exactly at the margin", {100, 300, 10, 20}, usable, {4, 254}},
-        {"one pixel off the left margin", {101, 300, 10, 20}, usable, {4, 254}},
+        {"left edge exactly at the margin", {134, 300, 20, 20}, usable, {4, 254}},
+        {"one pixel past the left margin", {133, 300, 20, 20}, usable, {4, 254}},
+        {"one pixel short of the left margin", {135, 300, 20, 20}, usable, {5, 254}},
         {"fits just under the top", {400, 76, 100, 20}, usable, {310, 30}},
         {"one pixel too high: below", {400, 75, 100, 20}, usable, {310, 101}},
         {"no screen: no adjustment", {-100, 0, 40, 20}, std::nullopt, {-220, -46}},
@@ -40,8 +43,6 @@ TEST(TipWindow, PlacesTheTipCentredAboveTheAnchorAndKeepsItOnTheUsableArea) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(TipWindow::place(c.anchor, tip, c.usable), c.origin);
     }
-    // One pixel to the right of the margin stays where centring puts it.
-    EXPECT_EQ(TipWindow::place({146, 300, 10, 20}, tip, usable), QPointF(11, 254));
 }
 
 class TipWindowTest : public testing::Test {
