@@ -8,12 +8,12 @@ LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile, 
     , displays_(log)
     , workspace_(processLauncher_, log)
     , pointer_(log)
-    , eventPoster_(log)
-    , permissions_(log)
+    , eventPoster_(log, display_, postedInput_)
+    , permissions_(log, display_)
     , userDefaults_(std::move(defaultsFile), log)
     , systemPreferences_(log)
     , multitouchSource_(log)
-    , inputTap_(log)
+    , inputTap_(log, display_, postedInput_)
     , appleScriptRunner_(log) {}
 
 } // namespace fw
