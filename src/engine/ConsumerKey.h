@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/InputEvent.h"
 #include "platform/PostedEvent.h"
 
 #include <cstdint>
@@ -10,9 +11,8 @@
 
 namespace fw::ConsumerKey {
 
-// Media and system keys (volume, brightness, play/pause, eject, keyboard light, ...) join the key-code space
-// of ordinary keys as this base plus the system key type, above every virtual key code of a keyboard.
-inline constexpr std::int64_t codeBase = 0x10000;
+// Media and system keys (volume, brightness, play/pause, eject, keyboard light, ...) as key codes.
+inline constexpr std::int64_t codeBase = kMediaKeyCodeBase;
 
 // One press or release of a media key.
 struct Event {

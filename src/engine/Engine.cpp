@@ -117,6 +117,7 @@ void Engine::wire(const std::vector<ProfileBinding>& bindings) {
                             platform.deviceRegistry(), services_.repeatLoop, services_.clock, services_.log,
                             services_.trace, services_.out, services_.err});
     KeyEngine::setShared(keyEngine_);
+    tap_.setSwallowable({keyEngine_->swallowableKeys(), mouseEngine_->swallowableButtons()});
 }
 
 void Engine::registerDevicesIfNeeded() {

@@ -24,7 +24,19 @@ bool EventTap::create() {
     }
     handle_ = services_.taps.create({mask, InputTap::Mode::active}, services_.loop,
                                     [this](const InputEvent& event) { return route(event); });
+    if (handle_) {
+        const std::lock_guard guard(enableLock_);
+        handle_->setSwallowable(swallowable_);
+    }
     return exists();
+}
+
+void EventTap::setSwallowable(const InputTap::Swallowable& swallowable) {
+    const std::lock_guard guard(enableLock_);
+    swallowable_ = swallowable;
+    if (handle_) {
+        handle_->setSwallowable(swallowable_);
+    }
 }
 
 void EventTap::setEnabled(bool enabled) {

@@ -53,6 +53,8 @@ public:
     bool exists() const { return handle_ != nullptr; }
     // Nothing without a tap.
     void setEnabled(bool enabled);
+    // What the bindings may drop, kept for a tap made later; every wiring tells it again.
+    void setSwallowable(const InputTap::Swallowable& swallowable);
 
     // Event-tap loop: true when the event is to be dropped. It never changes an event it passes on.
     bool route(const InputEvent& event);
@@ -65,9 +67,11 @@ private:
     Services services_;
     // Set once by create(), before the tap can deliver anything, and kept.
     std::unique_ptr<InputTap::Handle> handle_;
-    std::mutex enableLock_; // guards wanted_ and the tap's enabling, so a stop never loses to a re-enable
+    std::mutex enableLock_; // guards wanted_, swallowable_ and the tap's enabling, so a stop never loses to a
+                            // re-enable
     // Whether the engine wants the tap on: the system turning it off is undone only then.
     bool wanted_ = false;
+    InputTap::Swallowable swallowable_;
 };
 
 } // namespace fw

@@ -107,6 +107,17 @@ std::optional<std::uint64_t> KeyEngine::modifierBit(std::int64_t keyCode) {
     }
 }
 
+std::vector<InputTap::Swallowable::Press> KeyEngine::swallowableKeys() const {
+    std::vector<InputTap::Swallowable::Press> keys;
+    for (const auto& binding : pressBindings_) {
+        const InputTap::Swallowable::Press press{binding.keyCode, binding.modifiers};
+        if (binding.suppress && std::find(keys.begin(), keys.end(), press) == keys.end()) {
+            keys.push_back(press);
+        }
+    }
+    return keys;
+}
+
 bool KeyEngine::handle(const InputEvent& event) {
     const auto type = event.type;
     if (type != InputEventType::keyDown && type != InputEventType::keyUp &&

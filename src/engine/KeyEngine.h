@@ -2,7 +2,6 @@
 
 #include "actions/DebugTrace.h"
 #include "actions/KeyEventSource.h"
-#include "log/EventLog.h"
 #include "base/Clock.h"
 #include "base/TimerLoop.h"
 #include "engine/HeldKeyRepeater.h"
@@ -10,8 +9,10 @@
 #include "engine/KeyPressBinding.h"
 #include "engine/SenderIdentityCache.h"
 #include "engine/SequenceEngine.h"
+#include "log/EventLog.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/InputEvent.h"
+#include "platform/InputTap.h"
 #include "platform/Workspace.h"
 #include "profiles/GestureSettings.h"
 #include "profiles/ProfileBinding.h"
@@ -68,6 +69,9 @@ public:
     // Event-tap thread. True when the event is to be dropped. Key-downs, key-ups, modifier changes and media
     // keys; every other type passes.
     bool handle(const InputEvent& event);
+
+    // The keys with their modifiers whose presses a binding may drop.
+    std::vector<InputTap::Swallowable::Press> swallowableKeys() const;
 
     // Any thread: stopping the engine ends every repeat of a held key.
     void cancelRepeats() { repeater_.cancelAll(); }

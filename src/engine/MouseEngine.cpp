@@ -92,6 +92,19 @@ double MouseEngine::doubleClickInterval(const SystemPreferences& preferences) {
     return seconds && std::isfinite(*seconds) && *seconds > 0 ? *seconds : defaultDoubleClickInterval;
 }
 
+std::vector<InputTap::Swallowable::Press> MouseEngine::swallowableButtons() const {
+    std::vector<InputTap::Swallowable::Press> buttons;
+    for (const auto& [button, bindings] : byButton_) {
+        for (const auto& binding : bindings) {
+            const InputTap::Swallowable::Press press{button, binding.flags};
+            if (binding.suppress && std::find(buttons.begin(), buttons.end(), press) == buttons.end()) {
+                buttons.push_back(press);
+            }
+        }
+    }
+    return buttons;
+}
+
 bool MouseEngine::handle(const InputEvent& event) {
     if (event.isSyntheticKey()) {
         return false; // our own clicks, put back or posted by an action

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "actions/Actions.h"
-#include "log/EventLog.h"
 #include "base/TimerLoop.h"
 #include "engine/SenderIdentityCache.h"
+#include "log/EventLog.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/InputEvent.h"
+#include "platform/InputTap.h"
 #include "platform/Pointer.h"
 #include "platform/SystemPreferences.h"
 #include "profiles/ActionSpec.h"
@@ -85,6 +86,9 @@ public:
 
     // Any thread: no pending click fires or comes back any more.
     void cancelPending();
+
+    // The buttons with their modifiers whose presses a binding may drop.
+    std::vector<InputTap::Swallowable::Press> swallowableButtons() const;
 
     // The bindings by button number (0 left, 1 right, 2 middle, ...), each list in priority order.
     const std::map<std::int64_t, std::vector<Binding>>& byButton() const { return byButton_; }

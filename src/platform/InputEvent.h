@@ -8,6 +8,10 @@
 
 namespace fw {
 
+// Media and system keys (volume, brightness, play/pause, ...) join the key-code space of ordinary keys as
+// this base plus the system key type, above every virtual key code of a keyboard.
+inline constexpr std::int64_t kMediaKeyCodeBase = 0x10000;
+
 // The kinds of event a tap sees, numbered as the system numbers them, so that a tap's mask has bit n for
 // type n and traces show the familiar numbers.
 enum class InputEventType : std::uint32_t {

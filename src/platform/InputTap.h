@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace fw {
 
@@ -20,6 +21,21 @@ public:
 
     enum class Mode { active, listenOnly };
 
+    // The presses an active tap may be asked to drop: keys with the exact modifiers held (media keys as
+    // kMediaKeyCodeBase plus their system key type), buttons likewise. A system that can drop any event
+    // needs none of it; one that must claim presses in advance (X11) claims these, and every other event its
+    // tap only observes, whatever the callback answers. A release follows its press.
+    struct Swallowable {
+        struct Press {
+            std::int64_t code = 0; // a key code, or a button number (0 left, 1 right, 2 middle, ...)
+            std::uint64_t flags = 0;
+            bool operator==(const Press&) const = default;
+        };
+        std::vector<Press> keys{};
+        std::vector<Press> buttons{};
+        bool operator==(const Swallowable&) const = default;
+    };
+
     struct Options {
         std::uint64_t eventMask = 0; // see eventMask()
         Mode mode = Mode::active;
@@ -31,6 +47,8 @@ public:
         virtual ~Handle() = default;
         virtual void setEnabled(bool enabled) = 0;
         virtual bool isEnabled() const = 0;
+        // Replaces what the tap may drop; it starts with nothing.
+        virtual void setSwallowable(const Swallowable& swallowable) = 0;
     };
 
     virtual ~InputTap() = default;

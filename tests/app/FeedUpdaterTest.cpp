@@ -81,7 +81,9 @@ protected:
                 .openURL = [this](const std::string& url) { journal.record("open " + url); },
                 .now = [this] { return now; },
             });
-        return std::make_unique<UpdateController>(*updater, log);
+        auto controller = std::make_unique<UpdateController>(*updater, log);
+        controller->start(); // as the launch does when it builds the main menu
+        return controller;
     }
     // Waits for the check's last line; answers the lines logged since the last call.
     std::vector<std::string> linesOfCheck() {

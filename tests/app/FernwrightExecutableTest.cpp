@@ -1,6 +1,7 @@
 #include "base/FileIo.h"
 #include "profiles/ProfileInterchange.h"
 #include "profiles/ProfileLibrary.h"
+#include "support/PrivateXServer.h"
 #include "support/TemporaryFolder.h"
 
 #include <QImage>
@@ -25,6 +26,14 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(home.path().string()));
         environment.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
+        // A desktop only where a test gives the program one.
+        environment.remove("WAYLAND_DISPLAY");
+        environment.remove("XDG_CURRENT_DESKTOP");
+        if (display.empty()) {
+            environment.remove("DISPLAY");
+        } else {
+            environment.insert("DISPLAY", QString::fromStdString(display));
+        }
         return environment;
     }
     Outcome run(const QStringList& arguments) {
@@ -39,6 +48,7 @@ protected:
     QString inHome(const std::string& name) const { return QString::fromStdString((home / name).string()); }
 
     TemporaryFolder home;
+    std::string display;
 };
 
 TEST_F(FernwrightExecutableTest, TheIconSetModesWriteTenFilesOrPrintTheirUsage) {
@@ -131,7 +141,7 @@ TEST_F(FernwrightExecutableTest, OpenedFilesAreTakenAtLaunchAndASecondStartHands
     EXPECT_TRUE(first.waitForFinished(10'000));
 }
 
-// On this system the program is not trusted to observe input yet, so both listening modes take their
+// Without an X11 desktop the program is not trusted to observe input, so both listening modes take their
 // "no permission" way out.
 TEST_F(FernwrightExecutableTest, TheListeningModesEndWithStatusOneWithoutThePermission) {
     const Outcome echo = run({"--key-echo", inHome("echo.log")});
@@ -150,6 +160,56 @@ TEST_F(FernwrightExecutableTest, TheListeningModesEndWithStatusOneWithoutThePerm
     EXPECT_FALSE(std::filesystem::exists(home / "sequence.json"));
     // Neither mode touches the activity log.
     EXPECT_FALSE(std::filesystem::exists(home / "state" / "fernwright"));
+}
+
+TEST_F(FernwrightExecutableTest, TheKeyEchoSeesTheKeysItPostsOnAnXServer) {
+    const auto server = PrivateXServer::startIfInstalled({.screens = {{0, 0, 800, 600}}});
+    if (!server) {
+        GTEST_SKIP() << PrivateXServer::missingTools(WindowManager::none);
+    }
+    ASSERT_EQ(server->failure(), "");
+    display = server->display();
+    const Outcome echo = run({"--key-echo", inHome("echo.log")});
+    EXPECT_EQ(echo.status, 0) << echo.err;
+    using testing::ContainsRegex;
+    const std::string own = " src=0x46576b657973\n";
+    EXPECT_THAT(echo.out,
+                ContainsRegex("A: posting plain F19 \\(kc=80\\) down/up…\n\\[[^]]+\\] keyDown kc=80 "
+                              "flags=0x0" +
+                              own));
+    EXPECT_THAT(echo.out, ContainsRegex("\\] keyDown kc=80 flags=0x100000" + own));
+    // Command held for Tab is the desktop's switcher modifier, Alt.
+    EXPECT_THAT(echo.out, ContainsRegex("\\] keyDown kc=48 flags=0x80000" + own));
+    EXPECT_THAT(echo.out, ContainsRegex("\\] keyDown kc=53 flags=0x80000" + own));
+    EXPECT_EQ(readFile(home / "echo.log").value(), echo.out);
+}
+
+TEST_F(FernwrightExecutableTest, RecordWritesTheKeysTypedOnAnXServer) {
+    const auto server = PrivateXServer::startIfInstalled({.screens = {{0, 0, 800, 600}}});
+    if (!server) {
+        GTEST_SKIP() << PrivateXServer::missingTools(WindowManager::none);
+    }
+    ASSERT_EQ(server->failure(), "");
+    display = server->display();
+    QProcess recorder;
+    recorder.setProcessEnvironment(environment());
+    recorder.start(FW_EXECUTABLE, {"record", inHome("sequence.json")});
+    std::string printed;
+    for (int i = 0; i < 200 && printed.find("type it now") == std::string::npos; ++i) {
+        recorder.waitForReadyRead(100);
+        printed += recorder.readAllStandardOutput().toStdString();
+    }
+    ASSERT_THAT(printed, testing::HasSubstr("type it now"));
+    EXPECT_EQ(server->run({"xdotool", "key", "shift+a", "b"}), 0);
+    // It stops by itself once nobody types for a while.
+    ASSERT_TRUE(recorder.waitForFinished(20'000));
+    EXPECT_EQ(recorder.exitCode(), 0) << recorder.readAllStandardError().toStdString();
+    const auto written = readFile(home / "sequence.json");
+    ASSERT_TRUE(written);
+    EXPECT_THAT(*written,
+                testing::ContainsRegex(
+                    R"("keyCode":[[:space:]]*0,[^}]*"modifiers":[[:space:]]*\[[[:space:]]*"shift")"));
+    EXPECT_THAT(*written, testing::ContainsRegex(R"("keyCode":[[:space:]]*11,)"));
 }
 
 } // namespace

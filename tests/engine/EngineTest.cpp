@@ -112,6 +112,21 @@ TEST_F(EngineTest, ReloadingWhileRunningLoadsTwiceAndKeepsTheTap) {
     EXPECT_TRUE(journal("multitouch").empty());
 }
 
+TEST_F(EngineTest, TheTapLearnsWhatTheBindingsMaySwallowAtEveryLoad) {
+    rig.engine.start();
+    using Press = InputTap::Swallowable::Press;
+    EXPECT_EQ(rig.desktop.inputTap().swallowable(1),
+              (InputTap::Swallowable{.keys = {Press{96, 0}}, .buttons = {Press{2, 0}}}));
+
+    rig.writeBindings("work", {R"({"trigger":{"type":"keyPress","keyCode":98,"suppress":false},
+                                   "action":{"type":"lockScreen"}})",
+                               R"({"trigger":{"type":"keyPress","keyCode":99,"modifiers":["command"]},
+                                   "action":{"type":"lockScreen"}})"});
+    rig.engine.reload();
+    EXPECT_EQ(rig.desktop.inputTap().swallowable(1),
+              (InputTap::Swallowable{.keys = {Press{99, ModifierFlags::command}}, .buttons = {}}));
+}
+
 TEST_F(EngineTest, StoppingDropsTheClicksHeldBackForAMultiClick) {
     rig.engine.start();
     EXPECT_EQ(rig.send(mouseEvent(2, true)), "drop");

@@ -11,6 +11,7 @@ struct FakeInputTap::Tap {
     Callback callback;
     bool enabled = false;
     bool removed = false;
+    Swallowable swallowable;
 
     bool sees(InputEventType type) const {
         const bool notice =
@@ -42,6 +43,11 @@ public:
         return tap_->enabled;
     }
 
+    void setSwallowable(const Swallowable& swallowable) override {
+        std::lock_guard guard(owner_.lock_);
+        tap_->swallowable = swallowable;
+    }
+
 private:
     FakeInputTap& owner_;
     std::shared_ptr<Tap> tap_;
@@ -58,7 +64,7 @@ std::unique_ptr<InputTap::Handle> FakeInputTap::create(const Options& options, E
     if (journal_.record(fmt::format("tap.create {} {} mask={:#x}", number, mode, options.eventMask))) {
         return nullptr;
     }
-    auto tap = std::make_shared<Tap>(Tap{number, options, thread, std::move(callback)});
+    auto tap = std::make_shared<Tap>(Tap{number, options, thread, std::move(callback), false, false, {}});
     std::lock_guard guard(lock_);
     taps_.push_back(tap);
     return std::make_unique<TapHandle>(*this, std::move(tap));
@@ -104,6 +110,11 @@ std::vector<InputEvent> FakeInputTap::passed() const {
 std::vector<InputEvent> FakeInputTap::dropped() const {
     std::lock_guard guard(lock_);
     return dropped_;
+}
+
+InputTap::Swallowable FakeInputTap::swallowable(std::size_t number) const {
+    std::lock_guard guard(lock_);
+    return number >= 1 && number <= taps_.size() ? taps_[number - 1]->swallowable : Swallowable{};
 }
 
 } // namespace fw

@@ -26,6 +26,8 @@ public:
     // The events that went past every tap, and those an active tap dropped, in the order they got there.
     std::vector<InputEvent> passed() const;
     std::vector<InputEvent> dropped() const;
+    // What tap n (from 1) was last told it may drop; the fake itself drops whatever an active tap answers.
+    InputTap::Swallowable swallowable(std::size_t number) const;
 
 private:
     struct Tap;

@@ -10,4 +10,8 @@ bool FakePermissions::requestTrust() {
     return !journal_.record("permissions.prompt") && trusted_;
 }
 
+void FakePermissions::openAccessibilitySettings() {
+    journal_.record("permissions.settings");
+}
+
 } // namespace fw

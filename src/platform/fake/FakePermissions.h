@@ -6,7 +6,8 @@
 namespace fw {
 
 // Trusted unless a test says otherwise. Calls are journalled as "permissions.trusted" and
-// "permissions.prompt"; a failing check answers not trusted.
+// "permissions.prompt", and showing the settings as "permissions.settings"; a failing check answers not
+// trusted.
 class FakePermissions : public Permissions {
 public:
     explicit FakePermissions(FakeJournal& journal)
@@ -16,6 +17,7 @@ public:
 
     bool isTrusted() const override;
     bool requestTrust() override;
+    void openAccessibilitySettings() override;
 
 private:
     FakeJournal& journal_;

@@ -1,10 +1,228 @@
 #include "platform/linux/LinuxEventPoster.h"
 
+#include <array>
+#include <cstdlib>
+#include <variant>
+#include <xcb/xtest.h>
+
 namespace fw {
 
-bool LinuxEventPoster::post(const PostedEvent&) {
-    notice_.tell();
-    return false;
+namespace {
+
+using Kind = PostedInputLedger::Kind;
+
+constexpr std::int64_t tabKey = 48;
+constexpr std::int64_t mediaKeySubtype = 8;
+constexpr std::array<std::uint64_t, 4> modifierFlags{X11Keyboard::commandFlag, X11Keyboard::optionFlag,
+                                                     X11Keyboard::controlFlag, X11Keyboard::shiftFlag};
+
+// The program's buttons (0 left, 1 right, 2 middle, 3 and up the side buttons) as X numbers them, with the
+// wheel's four buttons in between.
+std::uint32_t xButton(std::int64_t button) {
+    switch (button) {
+    case 0:
+        return 1;
+    case 1:
+        return 3;
+    case 2:
+        return 2;
+    default:
+        return static_cast<std::uint32_t>(button + 5);
+    }
+}
+
+// The modifier flag a virtual key code presses; none for every other key.
+std::optional<std::uint64_t> flagOfKey(std::int64_t keyCode) {
+    const auto keysym = X11Keyboard::keysymOfKey(keyCode);
+    return keysym ? X11Keyboard::flagOfKeysym(*keysym) : std::nullopt;
+}
+
+} // namespace
+
+std::uint64_t switcherFlagForDesktop(const std::string& currentDesktop) {
+    return currentDesktop.find("GNOME") != std::string::npos ? X11Keyboard::commandFlag
+                                                             : X11Keyboard::optionFlag;
+}
+
+std::uint64_t switcherFlagFromEnvironment() {
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    return switcherFlagForDesktop(desktop ? desktop : "");
+}
+
+LinuxEventPoster::LinuxEventPoster(EventLog& log, X11Display display, PostedInputLedger& ledger,
+                                   std::uint64_t switcherFlag)
+    : session_(log, "Posting events", std::move(display))
+    , ledger_(ledger)
+    , switcherFlag_(switcherFlag) {}
+
+bool LinuxEventPoster::post(const PostedEvent& event) {
+    XcbConnection* x = session_.connection();
+    if (!x || !x->xtest()) {
+        return false;
+    }
+    const std::lock_guard guard(lock_);
+    refreshKeyboard(*x);
+    const std::int64_t marker = event.sourceUserData;
+    return std::visit(
+        [&](const auto& kind) {
+            using T = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<T, KeyboardEvent>) {
+                return postKey(*x, kind, marker);
+            } else if constexpr (std::is_same_v<T, MouseButtonEvent>) {
+                return postClick(*x, kind, marker);
+            } else if constexpr (std::is_same_v<T, SystemDefinedEvent>) {
+                return postMedia(*x, kind, marker);
+            } else {
+                return false;
+            }
+        },
+        event.kind);
+}
+
+void LinuxEventPoster::refreshKeyboard(XcbConnection& x) {
+    bool changed = !keyboard_;
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(x.get())}) {
+        changed = changed || (event->response_type & ~0x80) == XCB_MAPPING_NOTIFY;
+    }
+    if (changed) {
+        keyboard_ = X11Keyboard::load(x.get());
+    }
+}
+
+std::optional<xcb_keycode_t> LinuxEventPoster::keycodeOf(XcbConnection& x,
+                                                         std::optional<std::uint32_t> keysym) {
+    if (!keysym) {
+        return std::nullopt;
+    }
+    if (const auto keycode = keyboard_->keycodeOf(*keysym)) {
+        return keycode;
+    }
+    // A symbol the keyboard lacks (F19 on most) is put on a key without symbols, and stays there.
+    const auto spare = keyboard_->spareKeycode();
+    if (!spare) {
+        return std::nullopt;
+    }
+    const std::vector<xcb_keysym_t> symbols(keyboard_->keysymsPerKeycode(), *keysym);
+    const auto cookie = xcb_change_keyboard_mapping_checked(x.get(), 1, *spare,
+                                                            keyboard_->keysymsPerKeycode(), symbols.data());
+    if (XcbReply<xcb_generic_error_t> error{xcb_request_check(x.get(), cookie)}) {
+        return std::nullopt;
+    }
+    keyboard_ = X11Keyboard::load(x.get());
+    return keyboard_->keycodeOf(*keysym);
+}
+
+bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker) {
+    const auto keycode = keycodeOf(x, X11Keyboard::keysymOfKey(key.keyCode));
+    if (!keycode) {
+        return false;
+    }
+    if (const auto flag = flagOfKey(key.keyCode)) {
+        return postModifierKey(x, *flag, *keycode, key.down, marker);
+    }
+    const bool opensSwitcher =
+        key.keyCode == tabKey && key.down && (key.flags & X11Keyboard::commandFlag) != 0;
+    if (!settleCommand(x, opensSwitcher, marker)) {
+        return false;
+    }
+    const auto type = static_cast<std::uint8_t>(key.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE);
+    return withModifiers(x, key.flags, marker, [&] { return fake(x, type, *keycode, marker); });
+}
+
+bool LinuxEventPoster::postModifierKey(XcbConnection& x, std::uint64_t flag, xcb_keycode_t keycode, bool down,
+                                       std::int64_t marker) {
+    if (flag == X11Keyboard::commandFlag) {
+        if (down) {
+            held_ |= flag;
+            commandPending_ = !commandStandIn_;
+            return true;
+        }
+        if (!settleCommand(x, false, marker)) {
+            return false;
+        }
+        held_ &= ~flag;
+        const auto standIn = *commandStandIn_;
+        commandStandIn_.reset();
+        return fake(x, XCB_KEY_RELEASE, standIn, marker);
+    }
+    held_ = down ? held_ | flag : held_ & ~flag;
+    return fake(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, marker);
+}
+
+bool LinuxEventPoster::settleCommand(XcbConnection& x, bool opensSwitcher, std::int64_t marker) {
+    if (!commandPending_) {
+        return true;
+    }
+    commandPending_ = false;
+    commandStandIn_ = keyboard_->keycodeOfFlag(opensSwitcher ? switcherFlag_ : X11Keyboard::commandFlag);
+    return commandStandIn_ && fake(x, XCB_KEY_PRESS, *commandStandIn_, marker);
+}
+
+bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std::int64_t marker,
+                                     const std::function<bool()>& post) {
+    std::vector<xcb_keycode_t> pressed;
+    bool ok = true;
+    for (const std::uint64_t flag : modifierFlags) {
+        if ((flags & flag) == 0 || (held_ & flag) != 0) {
+            continue;
+        }
+        const auto keycode = keyboard_->keycodeOfFlag(flag);
+        if (keycode && fake(x, XCB_KEY_PRESS, *keycode, marker)) {
+            pressed.push_back(*keycode);
+        } else {
+            ok = false;
+        }
+    }
+    ok = ok && post();
+    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) {
+        fake(x, XCB_KEY_RELEASE, *it, marker);
+    }
+    return ok;
+}
+
+bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker) {
+    if (click.button < 0) {
+        return false;
+    }
+    if (!settleCommand(x, false, marker)) {
+        return false;
+    }
+    if (click.down) {
+        const auto moved = xcb_test_fake_input_checked(x.get(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME,
+                                                       x.root(), static_cast<std::int16_t>(click.location.x),
+                                                       static_cast<std::int16_t>(click.location.y), XCB_NONE);
+        if (XcbReply<xcb_generic_error_t> error{xcb_request_check(x.get(), moved)}) {
+            return false;
+        }
+    }
+    const auto type = static_cast<std::uint8_t>(click.down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE);
+    const auto button = xButton(click.button);
+    return withModifiers(x, click.flags, marker, [&] { return fake(x, type, button, marker); });
+}
+
+bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker) {
+    // Pressed (0x0A) or released (0x0B) in the state byte; any other state names no key press.
+    const std::int64_t keyType = (media.data1 >> 16) & 0xFFFF;
+    if (media.subtype != mediaKeySubtype || (media.data1 & 0xFE00) != 0x0A00) {
+        return false;
+    }
+    const auto keycode = keycodeOf(x, X11Keyboard::keysymOfMediaKey(keyType));
+    if (!keycode || !settleCommand(x, false, marker)) {
+        return false;
+    }
+    const bool down = (media.data1 & 0x100) == 0;
+    return fake(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
+}
+
+bool LinuxEventPoster::fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker) {
+    const bool isKey = type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
+    const bool down = type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS;
+    // Written before the server has it, so the tap never sees the event before its record.
+    ledger_.posted(isKey ? Kind::key : Kind::button, detail, down, marker);
+    const auto cookie = xcb_test_fake_input_checked(x.get(), type, static_cast<std::uint8_t>(detail),
+                                                    XCB_CURRENT_TIME, XCB_NONE, 0, 0, XCB_NONE);
+    const XcbReply<xcb_generic_error_t> error{xcb_request_check(x.get(), cookie)};
+    return !error;
 }
 
 } // namespace fw

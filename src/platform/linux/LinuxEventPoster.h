@@ -1,21 +1,59 @@
 #pragma once
 
 #include "platform/EventPoster.h"
-#include "platform/linux/OnceNotice.h"
+#include "platform/linux/x11/PostedInputLedger.h"
+#include "platform/linux/x11/X11Keyboard.h"
+#include "platform/linux/x11/X11Session.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
 
 namespace fw {
 
-// Synthetic input is not posted on Linux yet: every event counts as one that could not be made, which its
-// callers skip. Any thread.
+// The modifier the desktop's own application switcher is held with: Super on GNOME, Alt elsewhere.
+std::uint64_t switcherFlagForDesktop(const std::string& currentDesktop);
+std::uint64_t switcherFlagFromEnvironment();
+
+// Posts keys, media keys and clicks through XTest, on a connection of its own, as if typed and clicked:
+// a key's modifier flags become real presses of the modifier keys around it, a media key its XF86 key, a
+// click a pointer move and the button. Command held and then Tab, the way the app switcher opens, holds the
+// desktop's switcher modifier instead of Super, so that the desktop's own switcher opens. Every posted press
+// and release is written in the ledger with its mark. Dock swipes and gestures have no counterpart on X.
+// Any thread.
 class LinuxEventPoster final : public EventPoster {
 public:
-    explicit LinuxEventPoster(EventLog& log)
-        : notice_(log, "Posting events: synthetic keys and clicks are not posted on Linux yet") {}
+    LinuxEventPoster(EventLog& log, X11Display display, PostedInputLedger& ledger,
+                     std::uint64_t switcherFlag = switcherFlagFromEnvironment());
 
     bool post(const PostedEvent& event) override;
 
 private:
-    OnceNotice notice_;
+    // The key that types the symbol, put on a spare key when the keyboard has none.
+    std::optional<xcb_keycode_t> keycodeOf(XcbConnection& x, std::optional<std::uint32_t> keysym);
+    bool postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker);
+    bool postModifierKey(XcbConnection& x, std::uint64_t flag, xcb_keycode_t keycode, bool down,
+                         std::int64_t marker);
+    bool postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker);
+    bool postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker);
+    // Presses the modifiers of `flags` that are not held, runs `post`, and releases them again.
+    bool withModifiers(XcbConnection& x, std::uint64_t flags, std::int64_t marker,
+                       const std::function<bool()>& post);
+    // A Command pressed alone is held back until the next key tells whether it opens the switcher.
+    bool settleCommand(XcbConnection& x, bool opensSwitcher, std::int64_t marker);
+    bool fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker);
+    void refreshKeyboard(XcbConnection& x);
+
+    X11Session session_;
+    PostedInputLedger& ledger_;
+    const std::uint64_t switcherFlag_;
+    std::mutex lock_; // guards the connection's use and everything below
+    std::optional<X11Keyboard> keyboard_;
+    std::uint64_t held_ = 0;                      // modifier flags held down by posted modifier keys
+    bool commandPending_ = false;                 // Command is down but not pressed yet
+    std::optional<xcb_keycode_t> commandStandIn_; // the key pressed for a held Command
 };
 
 } // namespace fw

@@ -1,21 +1,33 @@
 #pragma once
 
+#include "log/EventLog.h"
 #include "platform/InputTap.h"
-#include "platform/linux/OnceNotice.h"
+#include "platform/linux/x11/PostedInputLedger.h"
+#include "platform/linux/x11/X11Session.h"
+
+#include <cstddef>
+#include <mutex>
+#include <string>
 
 namespace fw {
 
-// The session's input is not observed on Linux yet: no tap can be created, which the engine, the recorder
-// and the key echo report as they would without the permission.
+// Taps on the session's X server, each with a connection and a thread of its own (see XInputTap). No tap
+// is made off X11 or where the server lacks XInput 2; the engine, the recorder and the key echo then report
+// it as they would without the permission.
 class LinuxInputTap final : public InputTap {
 public:
-    explicit LinuxInputTap(EventLog& log)
-        : notice_(log, "Input tap: the keyboard and mouse are not observed on Linux yet") {}
+    LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger);
 
     std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) override;
 
 private:
-    OnceNotice notice_;
+    // None, after one log line for the first failure: a tap asked for again fails the same way.
+    std::nullptr_t fail(const std::string& why);
+
+    EventLog& log_;
+    X11Display display_;
+    PostedInputLedger& ledger_;
+    std::once_flag told_;
 };
 
 } // namespace fw

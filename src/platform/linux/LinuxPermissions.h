@@ -1,23 +1,25 @@
 #pragma once
 
 #include "platform/Permissions.h"
-#include "platform/linux/OnceNotice.h"
+#include "platform/linux/x11/X11Session.h"
 
 namespace fw {
 
-// Reading other programs' input and windows is not built for Linux yet, so the program is never trusted:
-// the engine and the key echo take their "no permission" paths. Asking changes nothing.
+// On X11 no permission guards input: any client may observe it and post it, so the program is trusted
+// when the session's X server offers what the tap and the poster use (XInput 2 and XTest). Off X11 it is
+// never trusted, and the engine and the key echo take their "no permission" paths. Asking changes nothing.
 class LinuxPermissions final : public Permissions {
 public:
-    explicit LinuxPermissions(EventLog& log)
-        : notice_(log, "Permissions: observing input and controlling windows is not built for Linux yet; "
-                       "Fernwright counts as not trusted") {}
+    LinuxPermissions(EventLog& log, X11Display display);
 
     bool isTrusted() const override;
     bool requestTrust() override;
+    // Writes to the activity log what this session needs, since there is no settings pane to open.
+    void openAccessibilitySettings() override;
 
 private:
-    mutable OnceNotice notice_;
+    EventLog& log_;
+    mutable X11Session session_;
 };
 
 } // namespace fw

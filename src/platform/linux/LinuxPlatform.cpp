@@ -8,12 +8,12 @@ LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile, 
     , displays_(log, display_)
     , workspace_(processLauncher_, log)
     , pointer_(log, display_, displays_)
-    , eventPoster_(log)
-    , permissions_(log)
+    , eventPoster_(log, display_, postedInput_)
+    , permissions_(log, display_)
     , userDefaults_(std::move(defaultsFile), log)
     , systemPreferences_(log, display_)
     , multitouchSource_(log)
-    , inputTap_(log)
+    , inputTap_(log, display_, postedInput_)
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {}
 
 } // namespace fw

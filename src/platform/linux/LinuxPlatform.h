@@ -48,6 +48,7 @@ public:
 
 private:
     X11Display display_;
+    PostedInputLedger postedInput_; // shared by the poster and the taps
     LinuxProcessLauncher processLauncher_;
     LinuxAccessibility accessibility_;
     LinuxDisplays displays_;

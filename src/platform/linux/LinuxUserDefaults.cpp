@@ -1,9 +1,9 @@
 #include "platform/linux/LinuxUserDefaults.h"
 
-#include "log/EventLog.h"
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
 #include "base/JsonText.h"
+#include "log/EventLog.h"
 
 #include <cmath>
 #include <fmt/format.h>

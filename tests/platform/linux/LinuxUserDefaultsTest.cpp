@@ -1,8 +1,8 @@
 #include "platform/linux/LinuxUserDefaults.h"
 
-#include "log/EventLog.h"
 #include "base/FileIo.h"
 #include "base/JsonText.h"
+#include "log/EventLog.h"
 #include "support/QuietStdout.h"
 #include "support/TemporaryFolder.h"
 

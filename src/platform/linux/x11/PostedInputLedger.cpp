@@ -1,0 +1,37 @@
+#include "platform/linux/x11/PostedInputLedger.h"
+
+#include <algorithm>
+
+namespace fw {
+
+void PostedInputLedger::posted(Kind kind, std::uint32_t detail, bool down, std::int64_t marker) {
+    const auto now = Clock::now();
+    const std::lock_guard guard(lock_);
+    forgetStale(now);
+    if (records_.size() == capacity) {
+        records_.pop_front();
+    }
+    records_.push_back({kind, detail, down, marker, now});
+}
+
+std::int64_t PostedInputLedger::take(Kind kind, std::uint32_t detail, bool down) {
+    const std::lock_guard guard(lock_);
+    forgetStale(Clock::now());
+    const auto found = std::find_if(records_.begin(), records_.end(), [&](const Record& record) {
+        return record.kind == kind && record.detail == detail && record.down == down;
+    });
+    if (found == records_.end()) {
+        return 0;
+    }
+    const std::int64_t marker = found->marker;
+    records_.erase(found);
+    return marker;
+}
+
+void PostedInputLedger::forgetStale(Clock::time_point now) {
+    while (!records_.empty() && now - records_.front().at > lifetime) {
+        records_.pop_front();
+    }
+}
+
+} // namespace fw

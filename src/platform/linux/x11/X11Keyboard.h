@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace fw {
+
+// The one translation between the program's key codes and modifier flags and this desktop's keys. Above
+// the platform a key is a virtual key code and a modifier a flag bit; here it is a key symbol, found on the
+// server's keyboard map. Command is the Super key, option is Alt, control is Ctrl, shift is Shift; media keys
+// are the XF86 keys (volume, brightness, play, ...), named by the system key type the program gives them.
+class X11Keyboard {
+public:
+    // The modifiers a binding can ask for, as the program's flag bits.
+    static constexpr std::uint64_t shiftFlag = 0x20000;
+    static constexpr std::uint64_t controlFlag = 0x40000;
+    static constexpr std::uint64_t optionFlag = 0x80000;
+    static constexpr std::uint64_t commandFlag = 0x100000;
+
+    // The symbol of a virtual key code; none for a code without a key here.
+    static std::optional<std::uint32_t> keysymOfKey(std::int64_t virtualKey);
+    // The virtual key code of a symbol, looked up by its lower-case form; none for a symbol we do not map.
+    static std::optional<std::int64_t> keyOfKeysym(std::uint32_t keysym);
+    // The XF86 symbol of a media key type, and back.
+    static std::optional<std::uint32_t> keysymOfMediaKey(std::int64_t keyType);
+    static std::optional<std::int64_t> mediaKeyOfKeysym(std::uint32_t keysym);
+    // The flag a modifier key's symbol stands for; none for every other symbol.
+    static std::optional<std::uint64_t> flagOfKeysym(std::uint32_t keysym);
+
+    // The server's keyboard and modifier maps, read in one round trip; empty when the server does not answer.
+    static X11Keyboard load(xcb_connection_t* c);
+
+    // The first key code that carries the symbol in its first group; none when the keyboard lacks it.
+    std::optional<xcb_keycode_t> keycodeOf(std::uint32_t keysym) const;
+    // The symbol a key types without modifiers; 0 for a key without one.
+    std::uint32_t keysymAt(xcb_keycode_t keycode) const;
+    // The X modifier bits (ShiftMask ... Mod5Mask) a key sets while held.
+    std::uint16_t modifierBitsOf(xcb_keycode_t keycode) const;
+    // The X modifier bits of the program's flags: Super, Alt, Ctrl and Shift as this keyboard places them.
+    std::uint16_t modifierBitsOfFlags(std::uint64_t flags) const;
+    // The bits of Caps Lock and Num Lock, which a grab must accept in every combination.
+    std::uint16_t lockBits() const;
+    // The key to press for one modifier flag; none when the keyboard has no such key.
+    std::optional<xcb_keycode_t> keycodeOfFlag(std::uint64_t flag) const;
+
+    // A key code without any symbol, from the top, where a symbol the keyboard lacks can be put; none when
+    // every key has one.
+    std::optional<xcb_keycode_t> spareKeycode() const;
+    std::uint8_t keysymsPerKeycode() const { return perKeycode_; }
+
+private:
+    std::uint16_t bitsOfKeysym(std::uint32_t keysym) const;
+
+    xcb_keycode_t minKeycode_ = 0;
+    std::uint8_t perKeycode_ = 0;
+    std::vector<xcb_keysym_t> keysyms_;
+    std::uint8_t perModifier_ = 0;
+    std::vector<xcb_keycode_t> modifierKeys_; // 8 rows of perModifier_ key codes
+};
+
+} // namespace fw

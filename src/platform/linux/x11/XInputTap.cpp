@@ -1,0 +1,596 @@
+#include "platform/linux/x11/XInputTap.h"
+
+#include "platform/linux/evdev/LinuxDeviceRegistry.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fmt/format.h>
+#include <poll.h>
+#include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#define XK_MISCELLANY
+#include <X11/keysymdef.h>
+
+namespace fw {
+
+namespace {
+
+using Kind = PostedInputLedger::Kind;
+
+constexpr std::int64_t mediaKeySubtype = 8;
+constexpr std::int64_t keyPressed = 0x0A;
+constexpr std::int64_t keyReleased = 0x0B;
+constexpr double doubleClickSeconds = 0.5;
+constexpr std::uint32_t firstWheelButton = 4;
+constexpr std::uint32_t firstSideButton = 8;
+
+// X numbers the middle button 2 and the right one 3, and the wheel takes 4 to 7.
+std::optional<std::int64_t> programButton(std::uint32_t button) {
+    switch (button) {
+    case 1:
+        return 0;
+    case 2:
+        return 2;
+    case 3:
+        return 1;
+    default:
+        return button >= firstSideButton ? std::optional<std::int64_t>(button - 5) : std::nullopt;
+    }
+}
+
+std::uint32_t xButton(std::int64_t button) {
+    return button == 0 ? 1 : button == 1 ? 3 : button == 2 ? 2 : static_cast<std::uint32_t>(button + 5);
+}
+
+InputEventType buttonType(std::int64_t button, bool down) {
+    switch (button) {
+    case 0:
+        return down ? InputEventType::leftMouseDown : InputEventType::leftMouseUp;
+    case 1:
+        return down ? InputEventType::rightMouseDown : InputEventType::rightMouseUp;
+    default:
+        return down ? InputEventType::otherMouseDown : InputEventType::otherMouseUp;
+    }
+}
+
+// Every combination of the lock bits added to the modifiers, so that Caps Lock or Num Lock never hides a
+// press from its grab.
+Point pointOf(const xcb_input_key_press_event_t& event) {
+    return {static_cast<double>(event.root_x) / 65536.0, static_cast<double>(event.root_y) / 65536.0};
+}
+
+std::vector<std::uint32_t> withLocks(std::uint32_t modifiers, std::uint32_t locks) {
+    std::vector<std::uint32_t> combinations;
+    for (std::uint32_t subset = locks;; subset = (subset - 1) & locks) {
+        combinations.push_back(modifiers | subset);
+        if (subset == 0) {
+            break;
+        }
+    }
+    return combinations;
+}
+
+} // namespace
+
+struct XInputTap::Delivery {
+    InputTap::Callback callback;
+    std::atomic<bool> removed{false};
+};
+
+struct XInputTap::Answer {
+    std::mutex lock;
+    std::condition_variable given;
+    std::optional<bool> drop;
+};
+
+XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, const InputTap::Options& options, Executor& thread,
+                     InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log)
+    : x_(std::move(x))
+    , options_(options)
+    , thread_(thread)
+    , delivery_(std::make_shared<Delivery>())
+    , ledger_(ledger)
+    , log_(log)
+    , wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    delivery_->callback = std::move(callback);
+    worker_ = std::thread([this] { run(); });
+}
+
+XInputTap::~XInputTap() {
+    delivery_->removed = true;
+    {
+        const std::lock_guard guard(control_);
+        stop_ = true;
+    }
+    wake();
+    worker_.join();
+    ::close(wakeFd_);
+}
+
+void XInputTap::setEnabled(bool enabled) {
+    {
+        const std::lock_guard guard(control_);
+        enabled_ = enabled;
+        ++asked_;
+    }
+    wake();
+}
+
+bool XInputTap::isEnabled() const {
+    const std::lock_guard guard(control_);
+    return enabled_;
+}
+
+void XInputTap::setSwallowable(const InputTap::Swallowable& swallowable) {
+    {
+        const std::lock_guard guard(control_);
+        swallowable_ = swallowable;
+        ++asked_;
+    }
+    wake();
+}
+
+bool XInputTap::waitUntilInForce(std::chrono::milliseconds deadline) const {
+    std::unique_lock wait(control_);
+    return inForce_.wait_for(wait, deadline, [this] { return applied_ == asked_; });
+}
+
+void XInputTap::wake() const {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
+}
+
+void XInputTap::run() {
+    keyboard_ = X11Keyboard::load(x_->get());
+    learnDevices();
+    selectRawEvents();
+    followControl();
+    while (true) {
+        {
+            const std::lock_guard guard(control_);
+            if (stop_) {
+                break;
+            }
+        }
+        followControl();
+        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(x_->get())}) {
+            handle(event.get());
+        }
+        x_->flush();
+        if (x_->broken()) {
+            log_.append(
+                "Input tap: the connection to the X server broke; keys and clicks are no longer seen");
+            break;
+        }
+        pollfd fds[] = {{x_->fileDescriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        ::poll(fds, 2, -1);
+        std::uint64_t drained = 0;
+        [[maybe_unused]] const auto read = ::read(wakeFd_, &drained, sizeof drained);
+    }
+}
+
+void XInputTap::selectRawEvents() {
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+             XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    xcb_input_xi_select_events(x_->get(), x_->root(), 1, &select.head);
+    // Keys already held when the tap starts still count as modifiers.
+    const XcbReply<xcb_query_keymap_reply_t> keymap{
+        xcb_query_keymap_reply(x_->get(), xcb_query_keymap(x_->get()), nullptr)};
+    for (std::size_t code = 0; keymap && code < pressed_.size(); ++code) {
+        pressed_[code] = (keymap->keys[code / 8] >> (code % 8) & 1) != 0;
+    }
+}
+
+void XInputTap::learnDevices() {
+    xcb_connection_t* c = x_->get();
+    static constexpr std::string_view nodeProperty = "Device Node";
+    const auto atomCookie = xcb_intern_atom(c, 1, nodeProperty.size(), nodeProperty.data());
+    const XcbReply<xcb_input_xi_query_device_reply_t> devices{
+        xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr)};
+    if (const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(c, atomCookie, nullptr)}) {
+        deviceNode_ = atom->atom;
+    }
+    if (!devices) {
+        return;
+    }
+    for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem;
+         xcb_input_xi_device_info_next(&it)) {
+        const std::string_view name(xcb_input_xi_device_info_name(it.data), it.data->name_len);
+        if (name.find("XTEST") != std::string_view::npos) {
+            xtestDevices_.insert(it.data->deviceid);
+        }
+    }
+}
+
+void XInputTap::followControl() {
+    bool wanted = false;
+    std::uint64_t asked = 0;
+    {
+        const std::lock_guard guard(control_);
+        if (applied_ == asked_) {
+            return;
+        }
+        asked = asked_;
+        wanted = enabled_ && options_.mode == InputTap::Mode::active;
+    }
+    ungrab();
+    if (wanted) {
+        grab();
+    }
+    x_->flush();
+    const std::lock_guard guard(control_);
+    applied_ = asked;
+    inForce_.notify_all();
+}
+
+void XInputTap::grab() {
+    InputTap::Swallowable swallowable;
+    {
+        const std::lock_guard guard(control_);
+        swallowable = swallowable_;
+    }
+    const std::uint32_t locks = keyboard_.lockBits();
+    std::map<xcb_keycode_t, std::vector<std::uint32_t>> keys;
+    for (const auto& key : swallowable.keys) {
+        const auto keysym = key.code >= kMediaKeyCodeBase
+                                ? X11Keyboard::keysymOfMediaKey(key.code - kMediaKeyCodeBase)
+                                : X11Keyboard::keysymOfKey(key.code);
+        const auto keycode = keysym ? keyboard_.keycodeOf(*keysym) : std::nullopt;
+        // Modifiers alone always pass, so they are never claimed.
+        if (!keycode || X11Keyboard::flagOfKeysym(*keysym)) {
+            continue;
+        }
+        const auto combinations = withLocks(keyboard_.modifierBitsOfFlags(key.flags), locks);
+        keys[*keycode].insert(keys[*keycode].end(), combinations.begin(), combinations.end());
+    }
+    std::map<std::uint32_t, std::vector<std::uint32_t>> buttons;
+    for (const auto& button : swallowable.buttons) {
+        if (button.code < 0) {
+            continue;
+        }
+        const auto combinations = withLocks(keyboard_.modifierBitsOfFlags(button.flags), locks);
+        auto& list = buttons[xButton(button.code)];
+        list.insert(list.end(), combinations.begin(), combinations.end());
+    }
+    for (auto& [keycode, modifiers] : keys) {
+        addGrab({XCB_INPUT_GRAB_TYPE_KEYCODE, keycode, std::move(modifiers)});
+    }
+    for (auto& [button, modifiers] : buttons) {
+        addGrab({XCB_INPUT_GRAB_TYPE_BUTTON, button, std::move(modifiers)});
+    }
+    grabbing_ = true;
+}
+
+bool XInputTap::addGrab(Grab grab) {
+    std::sort(grab.modifiers.begin(), grab.modifiers.end());
+    grab.modifiers.erase(std::unique(grab.modifiers.begin(), grab.modifiers.end()), grab.modifiers.end());
+    const bool isKey = grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE;
+    const std::uint32_t mask =
+        isKey ? XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE
+              : XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
+    // The server reads the first mode as the pointer's and the second as the keyboard's, whichever device
+    // is grabbed; with the sync mode in the other place the device never freezes and replay silently fails.
+    const auto keyMode = isKey ? XCB_INPUT_GRAB_MODE_22_SYNC : XCB_INPUT_GRAB_MODE_22_ASYNC;
+    const auto pointerMode = isKey ? XCB_INPUT_GRAB_MODE_22_ASYNC : XCB_INPUT_GRAB_MODE_22_SYNC;
+    const auto cookie = xcb_input_xi_passive_grab_device(
+        x_->get(), XCB_CURRENT_TIME, x_->root(), XCB_NONE, grab.detail, XCB_INPUT_DEVICE_ALL_MASTER,
+        static_cast<std::uint16_t>(grab.modifiers.size()), 1, grab.type, pointerMode, keyMode, 0, &mask,
+        grab.modifiers.data());
+    xcb_generic_error_t* error = nullptr;
+    const XcbReply<xcb_input_xi_passive_grab_device_reply_t> reply{
+        xcb_input_xi_passive_grab_device_reply(x_->get(), cookie, &error)};
+    const XcbReply<xcb_generic_error_t> failed{error};
+    const bool taken = !reply || reply->num_modifiers != 0;
+    grabs_.push_back(std::move(grab));
+    if (taken) {
+        const Grab refused = grabs_.back();
+        grabs_.pop_back();
+        xcb_input_xi_passive_ungrab_device(x_->get(), x_->root(), refused.detail, XCB_INPUT_DEVICE_ALL_MASTER,
+                                           static_cast<std::uint16_t>(refused.modifiers.size()), refused.type,
+                                           refused.modifiers.data());
+        log_.append(
+            fmt::format("Input tap: {} {} is claimed by another program; it is seen but never swallowed",
+                        isKey ? "key" : "button", refused.detail));
+        return false;
+    }
+    return true;
+}
+
+void XInputTap::ungrab() {
+    for (const auto& grab : grabs_) {
+        xcb_input_xi_passive_ungrab_device(x_->get(), x_->root(), grab.detail, XCB_INPUT_DEVICE_ALL_MASTER,
+                                           static_cast<std::uint16_t>(grab.modifiers.size()), grab.type,
+                                           grab.modifiers.data());
+    }
+    grabs_.clear();
+    grabbing_ = false;
+}
+
+void XInputTap::handle(const xcb_generic_event_t* event) {
+    const std::uint8_t type = event->response_type & ~0x80;
+    if (type == XCB_MAPPING_NOTIFY) {
+        keyboard_ = X11Keyboard::load(x_->get());
+        const std::lock_guard guard(control_);
+        ++asked_; // the keys moved: claim them again where they are now
+        return;
+    }
+    if (type != XCB_GE_GENERIC || !x_->xinput()) {
+        return;
+    }
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if (generic->extension != x_->xinput()->majorOpcode) {
+        return;
+    }
+    const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+    const auto* device = reinterpret_cast<const xcb_input_key_press_event_t*>(event);
+    switch (generic->event_type) {
+    case XCB_INPUT_RAW_KEY_PRESS:
+        return onRaw(*raw, true, true);
+    case XCB_INPUT_RAW_KEY_RELEASE:
+        return onRaw(*raw, true, false);
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+        return onRaw(*raw, false, true);
+    case XCB_INPUT_RAW_BUTTON_RELEASE:
+        return onRaw(*raw, false, false);
+    case XCB_INPUT_KEY_PRESS:
+        return onGrabbed(*device, true);
+    case XCB_INPUT_BUTTON_PRESS:
+        return onGrabbed(*device, false);
+    case XCB_INPUT_KEY_RELEASE:
+        return onGrabbedRelease(*device, true);
+    case XCB_INPUT_BUTTON_RELEASE:
+        return onGrabbedRelease(*device, false);
+    default:
+        return;
+    }
+}
+
+void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down) {
+    flushAwaited();
+    if (isKey && raw.detail < pressed_.size()) {
+        pressed_[raw.detail] = down;
+    }
+    const auto source = static_cast<std::uint16_t>(raw.sourceid);
+    if (!isEnabled()) {
+        ownMark(isKey, raw.detail, down, source); // its record is spent either way
+        return;
+    }
+    const bool claimedPress = down && claimed(isKey, raw.detail);
+    const auto event = isKey ? keyEvent(static_cast<xcb_keycode_t>(raw.detail), down, false, source)
+                             : buttonEvent(raw.detail, down, pointer(), source);
+    if (!event) {
+        return;
+    }
+    if (claimedPress) {
+        awaited_ = Awaited{isKey, raw.detail, *event}; // the grabbed press answers for it
+        return;
+    }
+    if (wants(event->type)) {
+        tell(*event);
+    }
+}
+
+bool XInputTap::claimed(bool isKey, std::uint32_t detail) const {
+    if (!grabbing_) {
+        return false;
+    }
+    const std::uint32_t type = isKey ? XCB_INPUT_GRAB_TYPE_KEYCODE : XCB_INPUT_GRAB_TYPE_BUTTON;
+    const std::uint32_t held = heldModifierBits();
+    return std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab& grab) {
+        return grab.type == type && grab.detail == detail &&
+               std::find(grab.modifiers.begin(), grab.modifiers.end(), held) != grab.modifiers.end();
+    });
+}
+
+void XInputTap::flushAwaited() {
+    // Another client's grab took the press before ours: it was only seen.
+    if (awaited_) {
+        const InputEvent event = awaited_->event;
+        awaited_.reset();
+        if (wants(event.type)) {
+            tell(event);
+        }
+    }
+}
+
+void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey) {
+    std::optional<InputEvent> event;
+    if (awaited_ && awaited_->isKey == isKey && awaited_->detail == pressed.detail) {
+        event = awaited_->event;
+        awaited_.reset();
+    } else {
+        flushAwaited();
+        const bool repeat = (pressed.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0;
+        event = isKey ? keyEvent(static_cast<xcb_keycode_t>(pressed.detail), true, repeat, pressed.sourceid)
+                      : buttonEvent(pressed.detail, true, pointOf(pressed), pressed.sourceid);
+    }
+    std::optional<bool> drop = false;
+    if (event && isEnabled() && wants(event->type)) {
+        drop = ask(*event);
+    }
+    const bool swallow = drop.value_or(false) && options_.mode == InputTap::Mode::active;
+    if (swallow && isKey) {
+        // Ending the grab swallows the press and thaws the keyboard without it; keys the callback posted
+        // meanwhile (a mirrored key, say) then go to the focused window instead of coming back to the grab.
+        xcb_input_xi_ungrab_device(x_->get(), XCB_CURRENT_TIME, pressed.deviceid);
+    } else {
+        xcb_input_xi_allow_events(
+            x_->get(), XCB_CURRENT_TIME, pressed.deviceid,
+            swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE, 0, x_->root());
+    }
+    x_->flush();
+    if (!drop) {
+        timedOut();
+    }
+}
+
+void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bool isKey) {
+    // While its grab lasts, the grabber gets no raw events of the device: the release comes only this way.
+    flushAwaited();
+    if (isKey && released.detail < pressed_.size()) {
+        pressed_[released.detail] = false;
+    }
+    const auto event =
+        isKey ? keyEvent(static_cast<xcb_keycode_t>(released.detail), false, false, released.sourceid)
+              : buttonEvent(released.detail, false, pointOf(released), released.sourceid);
+    if (event && isEnabled() && wants(event->type)) {
+        tell(*event);
+    }
+}
+
+std::optional<InputEvent> XInputTap::keyEvent(xcb_keycode_t keycode, bool down, bool repeat,
+                                              std::uint16_t source) {
+    const std::uint32_t keysym = keyboard_.keysymAt(keycode);
+    InputEvent event;
+    event.flags = heldFlags();
+    event.autorepeat = repeat;
+    event.senderID = senderID(source);
+    event.sourceUserData = repeat ? 0 : ownMark(true, keycode, down, source);
+    if (X11Keyboard::flagOfKeysym(keysym) || keysym == XK_Caps_Lock) {
+        const auto key = X11Keyboard::keyOfKeysym(keysym);
+        if (!key) {
+            return std::nullopt;
+        }
+        event.type = InputEventType::flagsChanged;
+        event.keyCode = *key;
+        return event;
+    }
+    if (const auto media = X11Keyboard::mediaKeyOfKeysym(keysym)) {
+        event.type = InputEventType::systemDefined;
+        event.subtype = mediaKeySubtype;
+        event.data1 = *media << 16 | (down ? keyPressed : keyReleased) << 8 | (repeat ? 1 : 0);
+        return event;
+    }
+    const auto key = X11Keyboard::keyOfKeysym(keysym);
+    if (!key) {
+        return std::nullopt;
+    }
+    event.type = down ? InputEventType::keyDown : InputEventType::keyUp;
+    event.keyCode = *key;
+    return event;
+}
+
+std::optional<InputEvent> XInputTap::buttonEvent(std::uint32_t button, bool down, Point at,
+                                                 std::uint16_t source) {
+    const auto number = programButton(button);
+    if (!number) {
+        ownMark(false, button, down, source);
+        return std::nullopt; // the wheel
+    }
+    InputEvent event;
+    event.type = buttonType(*number, down);
+    event.buttonNumber = *number;
+    event.location = at;
+    event.flags = heldFlags();
+    event.senderID = senderID(source);
+    event.sourceUserData = ownMark(false, button, down, source);
+    if (down) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool again = button == lastButton_ &&
+                           std::chrono::duration<double>(now - lastClick_).count() <= doubleClickSeconds;
+        clicks_ = again ? clicks_ + 1 : 1;
+        lastButton_ = button;
+        lastClick_ = now;
+    }
+    event.clickState = clicks_;
+    return event;
+}
+
+Point XInputTap::pointer() const {
+    const XcbReply<xcb_query_pointer_reply_t> reply{
+        xcb_query_pointer_reply(x_->get(), xcb_query_pointer(x_->get(), x_->root()), nullptr)};
+    return reply ? Point{static_cast<double>(reply->root_x), static_cast<double>(reply->root_y)} : Point{};
+}
+
+std::uint16_t XInputTap::heldModifierBits() const {
+    std::uint16_t bits = 0;
+    for (std::size_t code = 0; code < pressed_.size(); ++code) {
+        if (pressed_[code]) {
+            bits |= keyboard_.modifierBitsOf(static_cast<xcb_keycode_t>(code));
+        }
+    }
+    return static_cast<std::uint16_t>(bits & ~keyboard_.lockBits());
+}
+
+std::uint64_t XInputTap::heldFlags() const {
+    std::uint64_t flags = 0;
+    for (std::size_t code = 0; code < pressed_.size(); ++code) {
+        if (pressed_[code]) {
+            flags |=
+                X11Keyboard::flagOfKeysym(keyboard_.keysymAt(static_cast<xcb_keycode_t>(code))).value_or(0);
+        }
+    }
+    return flags;
+}
+
+std::uint64_t XInputTap::senderID(std::uint16_t source) {
+    const auto known = senders_.find(source);
+    if (known != senders_.end()) {
+        return known->second;
+    }
+    // A device's identity is the device number of its event node, as the device registry numbers it.
+    std::uint64_t id = 0;
+    const auto cookie = xcb_input_xi_get_property(x_->get(), source, 0, deviceNode_, XCB_ATOM_ANY, 0, 256);
+    const XcbReply<xcb_input_xi_get_property_reply_t> reply{
+        xcb_input_xi_get_property_reply(x_->get(), cookie, nullptr)};
+    if (reply && reply->format == 8 && reply->num_items > 0) {
+        const auto* text = static_cast<const char*>(xcb_input_xi_get_property_items(reply.get()));
+        id = LinuxDeviceRegistry::registryID(std::string(text, strnlen(text, reply->num_items)));
+    }
+    senders_[source] = id;
+    return id;
+}
+
+std::int64_t XInputTap::ownMark(bool isKey, std::uint32_t detail, bool down, std::uint16_t source) {
+    if (!xtestDevices_.contains(source)) {
+        return 0;
+    }
+    return ledger_.take(isKey ? Kind::key : Kind::button, detail, down);
+}
+
+bool XInputTap::wants(InputEventType type) const {
+    return inMask(options_.eventMask, type);
+}
+
+void XInputTap::tell(const InputEvent& event) {
+    thread_.post([delivery = delivery_, event] {
+        if (!delivery->removed) {
+            delivery->callback(event);
+        }
+    });
+}
+
+std::optional<bool> XInputTap::ask(const InputEvent& event) {
+    auto answer = std::make_shared<Answer>();
+    thread_.post([delivery = delivery_, event, answer] {
+        const bool drop = !delivery->removed && delivery->callback(event);
+        const std::lock_guard guard(answer->lock);
+        answer->drop = drop;
+        answer->given.notify_all();
+    });
+    std::unique_lock wait(answer->lock);
+    if (!answer->given.wait_for(wait, answerDeadline, [&] { return answer->drop.has_value(); })) {
+        return std::nullopt;
+    }
+    return answer->drop;
+}
+
+void XInputTap::timedOut() {
+    {
+        const std::lock_guard guard(control_);
+        enabled_ = false;
+        ++asked_;
+    }
+    log_.append("Input tap: the callback did not answer within 250 ms; the press went on and the tap is off");
+    InputEvent notice;
+    notice.type = InputEventType::tapDisabledByTimeout;
+    tell(notice);
+}
+
+} // namespace fw

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "log/EventLog.h"
+#include "platform/InputTap.h"
+#include "platform/linux/x11/PostedInputLedger.h"
+#include "platform/linux/x11/X11Keyboard.h"
+#include "platform/linux/x11/XcbConnection.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+#include <xcb/xinput.h>
+
+namespace fw {
+
+// One tap on the X server, with a connection and a thread of its own. It observes every key and button
+// from XInput 2's raw events, which reach it whatever other clients grab, and drops nothing of those. An
+// active tap also claims the presses it may drop with synchronous passive grabs on the root window: the
+// server then holds the keyboard (or pointer) until the callback answers, and the press is either
+// swallowed or replayed to the window that would have had it. The tap never grabs more, so the desktop
+// keeps its own shortcuts. A callback that does not answer within answerDeadline has its press replayed,
+// and the tap turns itself off and reports tapDisabledByTimeout.
+class XInputTap final : public InputTap::Handle {
+public:
+    static constexpr std::chrono::milliseconds answerDeadline{250};
+
+    XInputTap(std::unique_ptr<XcbConnection> x, const InputTap::Options& options, Executor& thread,
+              InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log);
+    ~XInputTap() override;
+    XInputTap(const XInputTap&) = delete;
+    XInputTap& operator=(const XInputTap&) = delete;
+
+    void setEnabled(bool enabled) override;
+    bool isEnabled() const override;
+    void setSwallowable(const InputTap::Swallowable& swallowable) override;
+
+    // Waits until the server has the grabs of the latest enabling and swallowable set; false when the
+    // deadline passed first. Any thread but a callback's.
+    bool waitUntilInForce(std::chrono::milliseconds deadline) const;
+
+private:
+    struct Delivery;
+    struct Answer;
+    struct Grab {
+        std::uint8_t type = 0; // XCB_INPUT_GRAB_TYPE_KEYCODE or _BUTTON
+        std::uint32_t detail = 0;
+        std::vector<std::uint32_t> modifiers;
+    };
+    // A press whose raw event came first and whose grabbed event should follow.
+    struct Awaited {
+        bool isKey = true;
+        std::uint32_t detail = 0;
+        InputEvent event;
+    };
+
+    // Everything below runs on the tap's own thread.
+    void run();
+    void selectRawEvents();
+    void learnDevices();
+    void followControl();
+    void grab();
+    void ungrab();
+    bool addGrab(Grab grab);
+    void handle(const xcb_generic_event_t* event);
+    void onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down);
+    void onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey);
+    void onGrabbedRelease(const xcb_input_key_press_event_t& released, bool isKey);
+    void flushAwaited();
+    bool claimed(bool isKey, std::uint32_t detail) const;
+    std::optional<InputEvent> keyEvent(xcb_keycode_t keycode, bool down, bool repeat, std::uint16_t source);
+    std::optional<InputEvent> buttonEvent(std::uint32_t button, bool down, Point at, std::uint16_t source);
+    Point pointer() const;
+    std::uint16_t heldModifierBits() const;
+    std::uint64_t heldFlags() const;
+    std::uint64_t senderID(std::uint16_t source);
+    std::int64_t ownMark(bool isKey, std::uint32_t detail, bool down, std::uint16_t source);
+    bool wants(InputEventType type) const;
+    // Hands the event over without waiting; the answer cannot change it.
+    void tell(const InputEvent& event);
+    // The callback's answer, or none when it came too late.
+    std::optional<bool> ask(const InputEvent& event);
+    void timedOut();
+    void wake() const;
+
+    std::unique_ptr<XcbConnection> x_;
+    const InputTap::Options options_;
+    Executor& thread_;
+    std::shared_ptr<Delivery> delivery_;
+    PostedInputLedger& ledger_;
+    EventLog& log_;
+    int wakeFd_ = -1;
+
+    mutable std::mutex control_; // guards everything up to the condition variable
+    bool enabled_ = false;
+    InputTap::Swallowable swallowable_;
+    std::uint64_t asked_ = 0;   // counts the changes of enabled_ and swallowable_
+    std::uint64_t applied_ = 0; // the last of them the grabs follow
+    bool stop_ = false;
+    mutable std::condition_variable inForce_;
+
+    // The tap thread's own.
+    X11Keyboard keyboard_;
+    std::array<bool, 256> pressed_{};
+    std::vector<Grab> grabs_;
+    bool grabbing_ = false;
+    std::optional<Awaited> awaited_;
+    std::set<std::uint16_t> xtestDevices_;
+    std::map<std::uint16_t, std::uint64_t> senders_;
+    xcb_atom_t deviceNode_ = XCB_NONE;
+    std::uint32_t lastButton_ = 0;
+    std::chrono::steady_clock::time_point lastClick_{};
+    std::int64_t clicks_ = 0;
+
+    std::thread worker_; // last: it starts once everything above is ready
+};
+
+} // namespace fw

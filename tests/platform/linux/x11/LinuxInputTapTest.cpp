@@ -1,0 +1,240 @@
+#include "platform/linux/LinuxInputTap.h"
+
+#include "base/ThreadTimerLoop.h"
+#include "platform/linux/LinuxEventPoster.h"
+#include "platform/linux/x11/XInputTap.h"
+#include "support/LogMessages.h"
+#include "support/PrivateXServer.h"
+#include "support/QuietStdout.h"
+#include "support/TestWindow.h"
+
+#include <condition_variable>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fw {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::int64_t keyA = 0, keyB = 11, keyF19 = 80, keyShift = 56;
+constexpr std::uint64_t shiftFlag = 0x20000;
+constexpr std::uint32_t keysymB = 0x62, keysymC = 0x63;
+
+// What a tap's callback saw, in order, and a way to wait for one event.
+class Seen {
+public:
+    void add(const InputEvent& event) {
+        const std::lock_guard guard(lock_);
+        events_.push_back(event);
+        arrived_.notify_all();
+    }
+    std::optional<InputEvent> waitFor(const std::function<bool(const InputEvent&)>& wanted,
+                                      std::chrono::milliseconds deadline = 5s) {
+        std::unique_lock wait(lock_);
+        std::optional<InputEvent> found;
+        arrived_.wait_for(wait, deadline, [&] {
+            for (const auto& event : events_) {
+                if (wanted(event)) {
+                    found = event;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable arrived_;
+    std::vector<InputEvent> events_;
+};
+
+std::function<bool(const InputEvent&)> key(InputEventType type, std::int64_t code) {
+    return [=](const InputEvent& event) { return event.type == type && event.keyCode == code; };
+}
+
+class LinuxInputTapTest : public XServerSuite<LinuxInputTapTest> {
+public:
+    static XServerOptions serverOptions() { return {.screens = {{0, 0, 1024, 768}}}; }
+
+protected:
+    void SetUp() override {
+        XServerSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        window = std::make_unique<TestWindow>(server->display());
+        ASSERT_EQ(window->failure(), "");
+        taps.emplace(log, server->display(), ledger);
+        poster.emplace(log, server->display(), ledger, X11Keyboard::optionFlag);
+    }
+
+    // A tap whose callback notes every event and answers with `drop`.
+    std::unique_ptr<InputTap::Handle> tap(InputTap::Mode mode, std::uint64_t mask,
+                                          std::function<bool(const InputEvent&)> drop = {}) {
+        auto handle = taps->create({mask, mode}, loop, [this, drop](const InputEvent& event) {
+            seen.add(event);
+            return drop && drop(event);
+        });
+        EXPECT_NE(handle, nullptr);
+        return handle;
+    }
+    // Enables the tap and waits until the server holds its grabs.
+    static void start(InputTap::Handle& handle, const InputTap::Swallowable& swallowable = {}) {
+        handle.setSwallowable(swallowable);
+        handle.setEnabled(true);
+        ASSERT_TRUE(dynamic_cast<XInputTap&>(handle).waitUntilInForce(5s));
+    }
+    void xdotool(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "xdotool");
+        ASSERT_EQ(server->run(arguments), 0);
+    }
+    void postKey(std::int64_t code, bool down, std::uint64_t flags = 0) {
+        ASSERT_TRUE(poster->post(
+            {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker}));
+    }
+
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    PostedInputLedger ledger;
+    ThreadTimerLoop loop{"tap-test"};
+    Seen seen;
+    std::unique_ptr<TestWindow> window;
+    std::optional<LinuxInputTap> taps;
+    std::optional<LinuxEventPoster> poster;
+};
+
+const std::uint64_t keyMask = eventMask({InputEventType::keyDown, InputEventType::keyUp,
+                                         InputEventType::flagsChanged, InputEventType::systemDefined});
+
+TEST_F(LinuxInputTapTest, ObservesTypedKeysAndMarksOnlyItsOwn) {
+    auto handle = tap(InputTap::Mode::listenOnly, keyMask);
+    start(*handle);
+    xdotool({"key", "shift+a"});
+    const auto typed = seen.waitFor(key(InputEventType::keyDown, keyA));
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->flags, shiftFlag);
+    EXPECT_EQ(typed->sourceUserData, 0) << "xdotool's keys come from the XTest device too, but are not ours";
+    EXPECT_TRUE(seen.waitFor(key(InputEventType::flagsChanged, keyShift)));
+
+    postKey(keyF19, true);
+    postKey(keyF19, false);
+    const auto own = seen.waitFor(key(InputEventType::keyUp, keyF19));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->sourceUserData, kSyntheticKeyMarker);
+    EXPECT_TRUE(window->waitFor("KeyPress 0x61 state=0x1"));
+}
+
+TEST_F(LinuxInputTapTest, AMediaKeyIsASystemDefinedEventWithItsKeyType) {
+    auto handle = tap(InputTap::Mode::listenOnly, keyMask);
+    start(*handle);
+    xdotool({"key", "XF86AudioPlay"});
+    const auto play =
+        seen.waitFor([](const InputEvent& event) { return event.type == InputEventType::systemDefined; });
+    ASSERT_TRUE(play);
+    EXPECT_EQ(play->subtype, 8);
+    EXPECT_EQ(play->data1, 16 << 16 | 0x0A00); // play/pause, pressed
+}
+
+TEST_F(LinuxInputTapTest, SwallowsOrReplaysOnlyTheClaimedKey) {
+    auto handle = tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) {
+        return event.keyCode == keyB && event.flags == shiftFlag;
+    });
+    start(*handle, {.keys = {{keyB, shiftFlag}, {keyB, 0}}});
+    window->lines();
+    xdotool({"key", "shift+b", "b", "c"});
+    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+    const auto lines = window->lines();
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x62 state=0x1"))) << "the callback swallowed ⇧B";
+    EXPECT_THAT(lines, Contains("KeyPress 0x62 state=0x0")) << "B alone was replayed";
+    EXPECT_TRUE(seen.waitFor(key(InputEventType::keyDown, 8)));
+}
+
+TEST_F(LinuxInputTapTest, SwallowsOrReplaysARightClick) {
+    const auto mask = eventMask({InputEventType::rightMouseDown, InputEventType::rightMouseUp});
+    std::atomic<bool> swallow = true;
+    auto handle = tap(InputTap::Mode::active, mask, [&](const InputEvent& event) {
+        return swallow && event.type == InputEventType::rightMouseDown;
+    });
+    start(*handle, {.buttons = {{1, 0}}});
+    xdotool({"mousemove", "100", "120", "click", "3"});
+    const auto click =
+        seen.waitFor([](const InputEvent& event) { return event.type == InputEventType::rightMouseUp; });
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->buttonNumber, 1);
+    EXPECT_EQ(click->location, (Point{100, 120}));
+    EXPECT_THAT(window->lines(), Not(Contains("ButtonPress 3 state=0x0")));
+
+    swallow = false; // read on the loop, which only runs the callback once the next click comes
+    xdotool({"click", "3"});
+    EXPECT_TRUE(window->waitFor("ButtonPress 3 state=0x0"));
+    EXPECT_TRUE(window->waitFor("ButtonRelease 3 state=0x400"));
+}
+
+TEST_F(LinuxInputTapTest, AKeyPostedForASwallowedOneReachesTheWindow) {
+    auto handle = tap(InputTap::Mode::active, keyMask, [this](const InputEvent& event) {
+        if (event.keyCode != keyB || event.sourceUserData != 0) {
+            return false;
+        }
+        const bool down = event.type == InputEventType::keyDown;
+        poster->post({KeyboardEvent{8, down, 0}, kSyntheticKeyMarker}); // mirrored onto C
+        return true;
+    });
+    start(*handle, {.keys = {{keyB, 0}}});
+    xdotool({"key", "b"});
+    EXPECT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+    EXPECT_TRUE(window->waitFor("KeyRelease 0x63 state=0x0"));
+    EXPECT_THAT(window->lines(), Not(Contains("KeyPress 0x62 state=0x0")));
+}
+
+TEST_F(LinuxInputTapTest, AHeldClaimedKeyRepeats) {
+    auto handle =
+        tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
+    start(*handle, {.keys = {{keyB, 0}}});
+    xdotool({"keydown", "b"});
+    const auto repeat =
+        seen.waitFor([](const InputEvent& event) { return event.keyCode == keyB && event.autorepeat; }, 3s);
+    xdotool({"keyup", "b"});
+    ASSERT_TRUE(repeat) << "the server's auto-repeat of a held key";
+    EXPECT_EQ(repeat->type, InputEventType::keyDown);
+    EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyB)));
+    EXPECT_THAT(window->lines(), Not(Contains("KeyPress 0x62 state=0x0")));
+}
+
+TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
+    auto handle = tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) {
+        if (event.keyCode == keyB && event.type == InputEventType::keyDown) {
+            std::this_thread::sleep_for(XInputTap::answerDeadline + 150ms);
+            return true;
+        }
+        return false;
+    });
+    start(*handle, {.keys = {{keyB, 0}}});
+    xdotool({"key", "b"});
+    EXPECT_TRUE(window->waitFor("KeyPress 0x62 state=0x0")) << "the press went on to the window";
+    EXPECT_TRUE(seen.waitFor(
+        [](const InputEvent& event) { return event.type == InputEventType::tapDisabledByTimeout; }));
+    EXPECT_FALSE(handle->isEnabled());
+    EXPECT_THAT(logMessages(log), Contains(HasSubstr("did not answer within 250 ms")));
+}
+
+TEST_F(LinuxInputTapTest, WithoutAnXServerThereIsNoTapAndOneLine) {
+    LinuxInputTap none(log, tl::unexpected(std::string("no DISPLAY is set")), ledger);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(
+            none.create({keyMask, InputTap::Mode::listenOnly}, loop, [](const InputEvent&) { return false; }),
+            nullptr);
+    }
+    EXPECT_THAT(logMessages(log),
+                testing::ElementsAre("Input tap: not available without an X11 desktop (no DISPLAY is set)"));
+}
+
+} // namespace
+} // namespace fw
