@@ -15,6 +15,9 @@ packages=(
     xvfb openbox x11-xserver-utils xdotool # the tests' private X server, window manager, xrandr and xprop
     trayer xsettingsd # a tray host and a settings daemon for the desktop tests
     dbus-daemon # private D-Bus sessions for the tests
+    libatspi2.0-dev at-spi2-core # other applications' menus through the accessibility bus
+    python3-gi gir1.2-gtk-3.0 # a small GTK application whose menu the tests click
+    metacity # a second window manager for the window tests
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
 )
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/x11/XcbConnection.h"
+#include "support/PrivateDbusSession.h"
 #include "support/Subprocess.h"
 
 #include <chrono>
@@ -12,7 +13,8 @@
 
 namespace fw {
 
-enum class WindowManager { none, openbox };
+// metacity comes with a private D-Bus session of its own, which it needs.
+enum class WindowManager { none, openbox, metacity };
 
 // A monitor of the private server, in X coordinates (origin top-left of the screen, y down).
 struct XMonitor {
@@ -74,12 +76,13 @@ public:
 
 private:
     bool startServer(int width, int height);
-    bool startWindowManager();
+    bool startWindowManager(WindowManager windowManager);
     bool waitForWindowManager(std::chrono::milliseconds timeout);
 
     std::string display_;
     std::string failure_;
     std::optional<Subprocess> server_;
+    std::unique_ptr<PrivateDbusSession> bus_;
     std::optional<Subprocess> windowManager_;
 };
 

@@ -4,9 +4,9 @@ namespace fw {
 
 LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile, X11Display display)
     : display_(std::move(display))
-    , accessibility_(log)
+    , accessibility_(log, display_)
     , displays_(log)
-    , workspace_(processLauncher_, log)
+    , workspace_(processLauncher_, log, display_)
     , pointer_(log)
     , eventPoster_(log)
     , permissions_(log)

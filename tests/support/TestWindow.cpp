@@ -1,0 +1,106 @@
+#include "support/TestWindow.h"
+
+#include <algorithm>
+#include <poll.h>
+
+namespace fw {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds showTimeout{10};
+constexpr std::chrono::seconds remapAfter{1};
+
+void setText(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+             const std::string& text) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 8,
+                        static_cast<std::uint32_t>(text.size()), text.data());
+}
+
+} // namespace
+
+TestWindow::TestWindow(const std::string& display, const TestWindowSpec& spec) {
+    auto opened = XcbConnection::open(display);
+    if (!opened) {
+        failure_ = opened.error();
+        return;
+    }
+    connection_ = std::move(*opened);
+    xcb_connection_t* c = connection_->get();
+    window_ = xcb_generate_id(c);
+    const std::uint32_t values[] = {connection_->screen().white_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, connection_->root(),
+                      static_cast<std::int16_t>(spec.x), static_cast<std::int16_t>(spec.y),
+                      static_cast<std::uint16_t>(spec.width), static_cast<std::uint16_t>(spec.height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    // WM_CLASS: the instance, then the class, each ending in NUL.
+    const std::string wmClass =
+        "fwtest" + std::string(1, '\0') + spec.applicationClass + std::string(1, '\0');
+    setText(c, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
+    setText(c, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, spec.title);
+    setText(c, window_, (*connection_)[Atom::netWmName], (*connection_)[Atom::utf8String], spec.title);
+    const auto pid = static_cast<std::uint32_t>(spec.pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::netWmPid], XCB_ATOM_CARDINAL,
+                        32, 1, &pid);
+    xcb_map_window(c, window_);
+    connection_->flush();
+    const auto wm =
+        readProperty(c, connection_->root(), (*connection_)[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW);
+    if (!waitUntilShown(windowProperty(wm.get()).has_value(), showTimeout)) {
+        failure_ = "the test window did not show";
+    }
+}
+
+TestWindow::~TestWindow() {
+    destroy();
+}
+
+void TestWindow::destroy() {
+    if (connection_ && window_ != XCB_NONE) {
+        xcb_destroy_window(connection_->get(), window_);
+        XcbReply<xcb_get_input_focus_reply_t>{
+            xcb_get_input_focus_reply(connection_->get(), xcb_get_input_focus(connection_->get()), nullptr)};
+        window_ = XCB_NONE;
+    }
+}
+
+// Managed: listed in the client list with its frame extents set. Unmanaged: viewable.
+bool TestWindow::waitUntilShown(bool managed, std::chrono::milliseconds timeout) {
+    xcb_connection_t* c = connection_->get();
+    const auto deadline = Clock::now() + timeout;
+    auto remap = Clock::now() + remapAfter;
+    while (Clock::now() < deadline) {
+        bool shown = false;
+        if (managed) {
+            const auto list =
+                readProperty(c, connection_->root(), (*connection_)[Atom::netClientList], XCB_ATOM_WINDOW);
+            const auto clients =
+                propertyValues32(list.get(), XCB_ATOM_WINDOW).value_or(std::vector<std::uint32_t>{});
+            const auto extents =
+                readProperty(c, window_, (*connection_)[Atom::netFrameExtents], XCB_ATOM_CARDINAL);
+            shown = std::ranges::count(clients, window_) > 0 &&
+                    propertyValues32(extents.get(), XCB_ATOM_CARDINAL).has_value();
+        } else {
+            XcbReply<xcb_get_window_attributes_reply_t> attributes{
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr)};
+            shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        }
+        if (shown) {
+            return true;
+        }
+        if (managed && Clock::now() > remap) {
+            // A window mapped while the window manager was still starting may have been passed over.
+            xcb_unmap_window(c, window_);
+            xcb_map_window(c, window_);
+            connection_->flush();
+            remap = Clock::now() + remapAfter;
+        }
+        pollfd ready{connection_->fileDescriptor(), POLLIN, 0};
+        ::poll(&ready, 1, 20);
+        while (XcbReply<xcb_generic_event_t>{xcb_poll_for_event(c)}) {
+        }
+    }
+    return false;
+}
+
+} // namespace fw

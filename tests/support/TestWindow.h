@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/RunningApplication.h"
+#include "platform/linux/x11/XcbConnection.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace fw {
+
+struct TestWindowSpec {
+    int x = 100, y = 100, width = 400, height = 300;
+    std::string applicationClass = "Fwtest"; // WM_CLASS is "fwtest", then this
+    ProcessId pid = 4242;                    // what _NET_WM_PID claims
+    std::string title = "Test window";
+};
+
+// A plain top-level window of a client of its own (so the window manager sees another application), with
+// no size hints: it takes every size it is given. Mapped by the constructor, which waits until the window
+// manager lists it (or, without one, until it is mapped); failure() says why it did not come up.
+class TestWindow {
+public:
+    TestWindow(const std::string& display, const TestWindowSpec& spec);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    xcb_window_t id() const { return window_; }
+    const std::string& failure() const { return failure_; }
+    // Destroys the window now, as a closing application would.
+    void destroy();
+
+private:
+    bool waitUntilShown(bool managed, std::chrono::milliseconds timeout);
+
+    std::unique_ptr<XcbConnection> connection_;
+    xcb_window_t window_ = XCB_NONE;
+    std::string failure_;
+};
+
+} // namespace fw
