@@ -98,7 +98,7 @@ private:
 //     };
 //
 // A suite's own SetUp calls XServerSuite::SetUp() first and returns when IsSkipped() or HasFatalFailure().
-template <typename Suite> class XServerSuite : public testing::Test {
+template <typename Suite> class XServerSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = PrivateXServer::startIfInstalled(Suite::serverOptions()); }
     static void TearDownTestSuite() { server.reset(); }
