@@ -129,8 +129,9 @@ bool PrivateXServer::startWindowManager(WindowManager windowManager) {
     return true;
 }
 
-// A window manager announces itself by setting _NET_SUPPORTING_WM_CHECK on the root: wait for the
-// PropertyNotify that carries it.
+// A window manager announces itself by setting _NET_SUPPORTING_WM_CHECK on the root, and publishes its
+// client list once it has taken over the windows already there: only then does it manage a window mapped
+// next (openbox passes over one mapped in between). Wait for the PropertyNotify that carries both.
 bool PrivateXServer::waitForWindowManager(std::chrono::milliseconds timeout) {
     auto connection = XcbConnection::open(display_);
     if (!connection) {
@@ -143,7 +144,8 @@ bool PrivateXServer::waitForWindowManager(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
         const auto check = readProperty(c, root, (**connection)[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW);
-        if (windowProperty(check.get())) {
+        const auto clients = readProperty(c, root, (**connection)[Atom::netClientList], XCB_ATOM_WINDOW);
+        if (windowProperty(check.get()) && propertyValues32(clients.get(), XCB_ATOM_WINDOW)) {
             return true;
         }
         pollfd ready{(*connection)->fileDescriptor(), POLLIN, 0};

@@ -95,6 +95,7 @@ bool TestWindow::waitUntilShown(bool managed, std::chrono::milliseconds timeout)
             connection_->flush();
             remap = Clock::now() + remapAfter;
         }
+
         pollfd ready{connection_->fileDescriptor(), POLLIN, 0};
         ::poll(&ready, 1, 20);
         while (XcbReply<xcb_generic_event_t>{xcb_poll_for_event(c)}) {
