@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <poll.h>
+#include <xcb/xcb_icccm.h>
 
 namespace fw {
 
@@ -42,6 +43,15 @@ TestWindow::TestWindow(const std::string& display, const TestWindowSpec& spec) {
     const auto pid = static_cast<std::uint32_t>(spec.pid);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::netWmPid], XCB_ATOM_CARDINAL,
                         32, 1, &pid);
+    if (spec.shadow != std::array<std::uint32_t, 4>{}) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::gtkFrameExtents],
+                            XCB_ATOM_CARDINAL, 32, 4, spec.shadow.data());
+    }
+    if (spec.widthIncrement > 0 && spec.heightIncrement > 0) {
+        xcb_size_hints_t hints{};
+        xcb_icccm_size_hints_set_resize_inc(&hints, spec.widthIncrement, spec.heightIncrement);
+        xcb_icccm_set_wm_normal_hints(c, window_, &hints);
+    }
     xcb_map_window(c, window_);
     connection_->flush();
     const auto wm =

@@ -3,6 +3,7 @@
 #include "platform/RunningApplication.h"
 #include "platform/linux/x11/XcbConnection.h"
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,11 +15,16 @@ struct TestWindowSpec {
     std::string applicationClass = "Fwtest"; // WM_CLASS is "fwtest", then this
     ProcessId pid = 4242;                    // what _NET_WM_PID claims
     std::string title = "Test window";
+    // A client-decorated window's invisible shadow (_GTK_FRAME_EXTENTS: left, right, top, bottom); none
+    // when all zero.
+    std::array<std::uint32_t, 4> shadow{};
+    // Size increments (WM_NORMAL_HINTS), as a terminal's character cells; none when zero.
+    int widthIncrement = 0, heightIncrement = 0;
 };
 
-// A plain top-level window of a client of its own (so the window manager sees another application), with
-// no size hints: it takes every size it is given. Mapped by the constructor, which waits until the window
-// manager lists it (or, without one, until it is mapped); failure() says why it did not come up.
+// A plain top-level window of a client of its own (so the window manager sees another application), by
+// default with no size hints: it takes every size it is given. Mapped by the constructor, which waits until
+// the window manager lists it (or, without one, until it is mapped); failure() says why it did not come up.
 class TestWindow {
 public:
     TestWindow(const std::string& display, const TestWindowSpec& spec);

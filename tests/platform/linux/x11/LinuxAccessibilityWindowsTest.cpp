@@ -33,14 +33,36 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure()) {
             return;
         }
-        window.emplace(Suite::server->display(), TestWindowSpec{.pid = pid});
-        ASSERT_EQ(window->failure(), "");
         accessibility.emplace(log, Suite::server->display());
+        show({.pid = pid});
+    }
+
+    // Replaces the test's window with one made to spec, focused, and finds it as the application's
+    // focused window.
+    void show(const TestWindowSpec& spec) {
+        window.reset();
+        window.emplace(Suite::server->display(), spec);
+        ASSERT_EQ(window->failure(), "");
         X11Windows windows(*this->connection);
         ASSERT_TRUE(windows.activate(window->id()));
-        const auto focused = ax().attribute(ax().applicationElement(pid), ax::focusedWindow);
+        const auto focused = ax().attribute(ax().applicationElement(spec.pid), ax::focusedWindow);
         ASSERT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
         element = std::get<AXElement>(*focused);
+    }
+
+    // The client area's size as the server has it.
+    Size clientSize() {
+        xcb_connection_t* c = this->connection->get();
+        XcbReply<xcb_get_geometry_reply_t> geometry{
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window->id()), nullptr)};
+        return geometry ? Size{double(geometry->width), double(geometry->height)} : Size{};
+    }
+
+    // The window manager's decorations around the window: left, right, top, bottom.
+    std::vector<std::uint32_t> decorations() {
+        const auto reply = readProperty(this->connection->get(), window->id(),
+                                        (*this->connection)[Atom::netFrameExtents], XCB_ATOM_CARDINAL);
+        return propertyValues32(reply.get(), XCB_ATOM_CARDINAL).value_or(std::vector<std::uint32_t>(4));
     }
 
     LinuxAccessibility& ax() { return *accessibility; }
@@ -88,6 +110,28 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, EveryFrameWrittenIsReadBackExactly) {
         EXPECT_EQ(this->frame(), target);
     }
     EXPECT_EQ(this->ax().attribute(this->element, ax::title), AXResult<AXValue>(std::string("Test window")));
+}
+
+TYPED_TEST(LinuxAccessibilityWindowsTest, AClientDrawnShadowIsLeftOutOfTheFrame) {
+    this->show({.pid = this->pid, .shadow = {10, 14, 6, 20}});
+    const Rect target{200, 100, 700, 500};
+    this->setFrame(target);
+    EXPECT_EQ(this->frame(), target);
+    // The client area is the frame without the decorations, with the shadow around it.
+    const auto decor = this->decorations();
+    EXPECT_EQ(this->clientSize(), (Size{700.0 - decor[0] - decor[1] + 24, 500.0 - decor[2] - decor[3] + 26}));
+}
+
+TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowThatKeepsToItsSizeStepsIsReadBackAsItIs) {
+    this->show({.width = 400, .height = 300, .pid = this->pid, .widthIncrement = 7, .heightIncrement = 13});
+    this->setFrame({100, 100, 800, 600});
+    const auto frame = this->frame();
+    ASSERT_TRUE(frame);
+    const auto decor = this->decorations();
+    const Size client = this->clientSize();
+    EXPECT_EQ(frame->size, (Size{client.width + decor[0] + decor[1], client.height + decor[2] + decor[3]}));
+    EXPECT_NE(frame->size, (Size{800, 600}));
+    EXPECT_EQ(frame->origin, (Point{100, 100}));
 }
 
 TYPED_TEST(LinuxAccessibilityWindowsTest, FullScreenCoversTheMonitorAndComesBack) {
