@@ -2,6 +2,7 @@
 
 #include "base/FileDescriptor.h"
 #include "platform/linux/x11/XcbConnection.h"
+#include "support/TestWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,12 @@ bool PrivateXServer::startWindowManager(WindowManager windowManager) {
     windowManager_.emplace(spawn({name, "--sm-disable"}));
     if (!waitForWindowManager(startTimeout)) {
         failure_ = name + " did not announce itself";
+        return false;
+    }
+    // openbox passes over a window mapped while it is still starting up: the first window it takes on
+    // shows that it is past that, so no test window meets it.
+    if (const TestWindow probe(display_, {.title = "probe"}); !probe.failure().empty()) {
+        failure_ = name + " does not manage windows";
         return false;
     }
     return true;

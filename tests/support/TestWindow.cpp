@@ -99,7 +99,8 @@ bool TestWindow::waitUntilShown(bool managed, std::chrono::milliseconds timeout)
             return true;
         }
         if (managed && Clock::now() > remap) {
-            // A window mapped while the window manager was still starting may have been passed over.
+            // A window mapped while the window manager was still starting may have been passed over (the
+            // server's own probe window meets this, so that test windows do not).
             xcb_unmap_window(c, window_);
             xcb_map_window(c, window_);
             connection_->flush();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <strings.h>
 #include <systemd/sd-bus.h>
 #include <utility>
@@ -16,8 +17,10 @@ namespace {
 // elements the search may visit before giving up on a crowded window.
 constexpr int menuBarDepth = 6;
 constexpr int searchedElements = 400;
-// Milliseconds an application may take to answer one call.
+// Milliseconds an application may take to answer one call, and microseconds the session bus may take to
+// say where the accessibility bus is (it may have to start it).
 constexpr int callTimeout = 1500;
+constexpr std::uint64_t busTimeout = 5'000'000;
 
 struct ObjectDeleter {
     void operator()(AtspiAccessible* object) const { g_object_unref(object); }
@@ -40,8 +43,7 @@ struct Text {
     ~Text() { g_free(text); }
 };
 
-// Whether the session offers an accessibility bus, asked the way the library finds it, so that a session
-// without one leaves the library unstarted (it cannot be started twice).
+// Whether the session offers an accessibility bus now, asked the way the library finds it.
 bool accessibilityBusOffered() {
     if (std::getenv("AT_SPI_BUS_ADDRESS") != nullptr) {
         return true;
@@ -50,6 +52,7 @@ bool accessibilityBusOffered() {
     if (sd_bus_open_user(&bus) < 0) {
         return false;
     }
+    sd_bus_set_method_call_timeout(bus, busTimeout);
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     const int asked = sd_bus_call_method(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
@@ -58,6 +61,23 @@ bool accessibilityBusOffered() {
     sd_bus_error_free(&error);
     sd_bus_flush_close_unref(bus);
     return asked >= 0;
+}
+
+// The library connects to the accessibility bus once per process and cannot try again (once it has
+// failed, its next call aborts the program): it is started when a bus is first offered, and never again
+// after a failure.
+bool libraryConnected() {
+    enum class Library { untried, connected, failed };
+    static std::mutex lock;
+    static Library library = Library::untried; // guarded by lock
+    std::lock_guard guard(lock);
+    if (library == Library::untried) {
+        library = atspi_init() == 0 ? Library::connected : Library::failed;
+        if (library == Library::connected) {
+            atspi_set_timeout(callTimeout, callTimeout);
+        }
+    }
+    return library == Library::connected;
 }
 
 std::vector<Object> childrenOf(AtspiAccessible* object) {
@@ -123,17 +143,8 @@ struct AtspiMenus::State {
         Seen seen;
     };
 
-    bool started = false;
     std::map<Handle, Entry> entries;
     std::map<std::pair<AtspiAccessible*, Seen>, Handle> handles;
-
-    bool start() {
-        if (!started && accessibilityBusOffered()) {
-            started = atspi_init() <= 1;
-            atspi_set_timeout(callTimeout, callTimeout);
-        }
-        return started;
-    }
 
     Handle handleFor(AtspiAccessible* object, Seen seen) {
         if (const auto known = handles.find({object, seen}); known != handles.end()) {
@@ -162,7 +173,7 @@ AtspiMenus::AtspiMenus()
 AtspiMenus::~AtspiMenus() = default;
 
 AXResult<AtspiMenus::Handle> AtspiMenus::menuBar(ProcessId pid) {
-    if (!state_->start()) {
+    if (!accessibilityBusOffered() || !libraryConnected()) {
         return tl::unexpected(AXError::cannotComplete);
     }
     state_->forget();

@@ -47,11 +47,7 @@ Rect X11Windows::Placement::frame() const {
 }
 
 X11Windows::X11Windows(XcbConnection& connection)
-    : connection_(connection) {
-    // The root tells us when the window manager's abilities or the monitors change.
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection_.get(), connection_.root(), XCB_CW_EVENT_MASK, &mask);
-}
+    : connection_(connection) {}
 
 X11Windows::~X11Windows() {
     if (clock_ != XCB_NONE) {
@@ -361,22 +357,17 @@ void X11Windows::sendToRoot(xcb_window_t window, Atom type, std::array<std::uint
     connection_.flush();
 }
 
+// Asked afresh each time: a connection that watched the root for changes would have to read its events
+// even while nothing is asked of it.
 bool X11Windows::supports(Atom request) {
     drainEvents();
-    if (!supported_) {
-        const auto reply = readProperty(connection_.get(), connection_.root(),
-                                        connection_[Atom::netSupported], XCB_ATOM_ATOM);
-        const auto atoms =
-            propertyValues32(reply.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
-        supported_.emplace(atoms.begin(), atoms.end());
-    }
-    return supported_->contains(connection_[request]);
+    const auto reply =
+        readProperty(connection_.get(), connection_.root(), connection_[Atom::netSupported], XCB_ATOM_ATOM);
+    const auto atoms = propertyValues32(reply.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
+    return std::ranges::count(atoms, connection_[request]) > 0;
 }
 
 Point X11Windows::globalOrigin() {
-    if (origin_) {
-        return *origin_;
-    }
     Point origin{0, 0};
     if (connection_.randr() && connection_.randr()->atLeast(1, 5)) {
         xcb_connection_t* c = connection_.get();
@@ -395,7 +386,6 @@ Point X11Windows::globalOrigin() {
             }
         }
     }
-    origin_ = origin;
     return origin;
 }
 
@@ -445,17 +435,8 @@ bool X11Windows::awaitEvent(const std::function<bool(const xcb_generic_event_t&)
 }
 
 bool X11Windows::drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted) {
+    // Besides our clock's notices, only errors of requests about windows that have gone arrive here.
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
-        const auto type = event->response_type & ~0x80;
-        if (type == XCB_PROPERTY_NOTIFY) {
-            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-            if (notify->window == connection_.root() && notify->atom == connection_[Atom::netSupported]) {
-                supported_.reset();
-            }
-        } else if (type == XCB_CONFIGURE_NOTIFY) {
-            // Monitors added or removed show only as a new root configuration.
-            origin_.reset();
-        }
         if (wanted && wanted(*event)) {
             return true;
         }

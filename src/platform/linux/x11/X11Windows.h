@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <tl/expected.hpp>
 #include <vector>
@@ -95,8 +94,6 @@ private:
 
     XcbConnection& connection_;
     xcb_window_t clock_ = XCB_NONE; // our own unmapped window, whose property changes tell the server's time
-    std::optional<std::set<xcb_atom_t>> supported_; // the window manager's _NET_SUPPORTED, until it changes
-    std::optional<Point> origin_;                   // the primary monitor's corner, until the monitors change
 };
 
 } // namespace fw
