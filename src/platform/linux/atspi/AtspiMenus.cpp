@@ -100,6 +100,9 @@ AtspiRole roleOf(AtspiAccessible* object) {
 
 Object findApplication(ProcessId pid) {
     Object desktop{atspi_get_desktop(0)};
+    // The library keeps what it learnt about the desktop up to date only from signals, which nobody
+    // dispatches here: forget it, so applications started since are seen and their menus read afresh.
+    atspi_accessible_clear_cache(desktop.get());
     for (auto& application : childrenOf(desktop.get())) {
         ErrorHolder error;
         if (atspi_accessible_get_process_id(application.get(), &error) == static_cast<guint>(pid) && !error) {

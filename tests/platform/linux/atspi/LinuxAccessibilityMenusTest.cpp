@@ -36,6 +36,28 @@ std::string missingAccessibilityTools() {
     return PrivateDbusSession::missingTools();
 }
 
+// The two toolkits' menu shapes: a GTK application and a Qt one, each with the same menus.
+struct MenuApplication {
+    std::string applicationClass;
+    std::vector<std::string> command;
+    EnvironmentOverrides environment;
+};
+
+std::vector<MenuApplication> menuApplications(const std::string& display) {
+    return {{"Fwmenutest", {python, menuApp}, {{"DISPLAY", display}}},
+            // Qt joins the accessibility bus only when told to.
+            {"fwqtmenutest",
+             {FW_QT_MENU_APP},
+             {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}}}};
+}
+
+// One of them running; each activated item is a line on reports.
+struct Running {
+    MenuApplication spec;
+    FileDescriptor reports;
+    Subprocess process;
+};
+
 // Sets an environment variable (or unsets it, with nothing) while it lives.
 class EnvironmentVariable {
 public:
@@ -53,8 +75,9 @@ private:
     std::optional<std::string> previous_;
 };
 
-// A GTK application's menu bar, reached over a private session's accessibility bus, clicked by the
-// menu-bar actuator of a desktop whose windows, workspace and menus are the Linux ones.
+// Menu bars of a GTK and a Qt application, reached over a private session's accessibility bus (one bus
+// per process: the accessibility library cannot move to another), clicked by the menu-bar actuator of a
+// desktop whose windows, workspace and menus are the Linux ones.
 class LinuxAccessibilityMenusTest : public XServerSuite<LinuxAccessibilityMenusTest> {
 public:
     static XServerOptions serverOptions() { return {.windowManager = WindowManager::openbox}; }
@@ -67,18 +90,28 @@ public:
         }
         // The accessibility bus starts on demand from the system's service files, as in a desktop session.
         bus = PrivateDbusSession::startIfInstalled({"/usr/share/dbus-1/services"});
-        int ends[2];
-        if (!bus || !bus->failure().empty() || ::pipe2(ends, O_CLOEXEC) != 0) {
+        if (!bus || !bus->failure().empty()) {
             return;
         }
-        reports = FileDescriptor(ends[0]);
-        const FileDescriptor writing(ends[1]);
-        application.emplace(Subprocess({python, menuApp}, {{"DISPLAY", server->display()}}, writing.get()));
+        for (auto& spec : menuApplications(server->display())) {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0) {
+                return;
+            }
+            FileDescriptor reports(ends[0]);
+            const FileDescriptor writing(ends[1]);
+            Subprocess process(spec.command, spec.environment, writing.get());
+            running.push_back({std::move(spec), std::move(reports), std::move(process)});
+        }
+        for (const auto& app : running) {
+            if (readLine(app.reports.get(), 20s) != "ready") {
+                failure = app.spec.applicationClass + " did not start";
+            }
+        }
     }
 
     static void TearDownTestSuite() {
-        application.reset();
-        reports.close();
+        running.clear();
         bus.reset();
         XServerSuite::TearDownTestSuite();
     }
@@ -93,24 +126,26 @@ protected:
             GTEST_SKIP() << missing;
         }
         ASSERT_TRUE(bus && bus->failure().empty()) << (bus ? bus->failure() : "no D-Bus session");
-        ASSERT_TRUE(application);
-        if (!ready) {
-            ASSERT_EQ(readLine(reports.get(), 20s), "ready");
-            ready = true;
-        }
+        ASSERT_EQ(running.size(), 2u);
+        ASSERT_EQ(failure, "");
         desktop.emplace(log, *connection, server->display());
-        X11Windows windows(*connection);
-        const auto window = applicationWindow(windows);
-        ASSERT_TRUE(window) << "the menu test application shows no window";
-        ASSERT_TRUE(windows.activate(*window));
     }
 
-    // The window manager takes the application's window on a while after it was shown.
-    static std::optional<xcb_window_t> applicationWindow(X11Windows& windows) {
+    // Brings the application's window to the front, once its menus are on the bus.
+    void bringToFront(const Running& app) {
+        X11Windows windows(*connection);
+        const auto window = applicationWindow(windows, app.spec.applicationClass);
+        ASSERT_TRUE(window) << app.spec.applicationClass << " shows no window";
+        ASSERT_TRUE(windows.activate(*window));
+        ASSERT_TRUE(joinedTheBus(app.process.pid())) << app.spec.applicationClass << " shows no menu bar";
+    }
+
+    // The window manager takes an application's window on a while after it was shown.
+    static std::optional<xcb_window_t> applicationWindow(X11Windows& windows, const std::string& name) {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         do {
             const auto clients = windows.clients();
-            const auto found = std::ranges::find(clients, "Fwmenutest", &ClientWindow::applicationClass);
+            const auto found = std::ranges::find(clients, name, &ClientWindow::applicationClass);
             if (found != clients.end()) {
                 return found->window;
             }
@@ -119,19 +154,33 @@ protected:
         return std::nullopt;
     }
 
-    // The actuator's walk, run now; the log lines it wrote.
+    // An application joins the accessibility bus a while after its window shows (Qt takes its time).
+    bool joinedTheBus(ProcessId pid) {
+        Accessibility& ax = desktop->accessibility();
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!ax.attribute(ax.applicationElement(pid), ax::menuBar)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
+    // The actuator's walk, run now; the log lines it wrote since the last call.
     std::vector<std::string> act(std::vector<std::string> path) {
+        const auto before = logMessages(log).size();
         MenuBarActuator actuator(*desktop, log, mainQueue);
         actuator.act(std::move(path));
         mainQueue.drain();
-        return logMessages(log);
+        const auto lines = logMessages(log);
+        return {lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()};
     }
 
     static inline std::string missing;
+    static inline std::string failure;
     static inline std::unique_ptr<PrivateDbusSession> bus;
-    static inline FileDescriptor reports;
-    static inline std::optional<Subprocess> application;
-    static inline bool ready = false;
+    static inline std::vector<Running> running;
 
     QuietStdout quiet;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
@@ -146,28 +195,37 @@ TEST_F(LinuxAccessibilityMenusTest, ItemsAreClickedByTheirPathFromTheMenuBar) {
         {"edit", "PASTE"},            // case folded
     };
     const char* clicked[] = {"File > Open…", "File > Export > As PDF", "Edit > Paste"};
-    for (std::size_t i = 0; i < std::size(paths); ++i) {
-        SCOPED_TRACE(clicked[i]);
-        EXPECT_THAT(act(paths[i]), ElementsAre());
-        EXPECT_EQ(readLine(reports.get(), 5s), clicked[i]);
+    for (const auto& app : running) {
+        SCOPED_TRACE(app.spec.applicationClass);
+        bringToFront(app);
+        for (std::size_t i = 0; i < std::size(paths); ++i) {
+            SCOPED_TRACE(clicked[i]);
+            EXPECT_THAT(act(paths[i]), ElementsAre());
+            EXPECT_EQ(readLine(app.reports.get(), 5s), clicked[i]);
+        }
     }
 }
 
 TEST_F(LinuxAccessibilityMenusTest, AWrongPathIsLoggedWithWhatThereIs) {
-    EXPECT_THAT(
-        act({"File", "Print"}),
-        ElementsAre("Act on Menubar: no menu item “Print” under “File” in Fwmenutest — available: New, "
-                    "Open…, Export"));
-    EXPECT_EQ(act({"File", "New", "Window"}).back(),
-              "Act on Menubar: “File › New” is not a submenu in Fwmenutest");
+    for (const auto& app : running) {
+        SCOPED_TRACE(app.spec.applicationClass);
+        bringToFront(app);
+        const std::string& name = app.spec.applicationClass;
+        EXPECT_THAT(act({"File", "Print"}),
+                    ElementsAre("Act on Menubar: no menu item “Print” under “File” in " + name +
+                                " — available: New, Open…, Export"));
+        EXPECT_THAT(act({"File", "New", "Window"}),
+                    ElementsAre("Act on Menubar: “File › New” is not a submenu in " + name));
+    }
 }
 
 TEST_F(LinuxAccessibilityMenusTest, WithoutAnAccessibilityBusTheMenuBarCannotBeRead) {
+    const Running& app = running.front();
+    bringToFront(app);
     const EnvironmentVariable noSession("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     const EnvironmentVariable noBus("AT_SPI_BUS_ADDRESS", nullptr);
-    LinuxAccessibility accessibility(log, server->display());
-    const auto pid = desktop->workspace().frontmostApplication()->pid;
-    EXPECT_EQ(accessibility.attribute(accessibility.applicationElement(pid), ax::menuBar),
+    Accessibility& ax = desktop->accessibility();
+    EXPECT_EQ(ax.attribute(ax.applicationElement(app.process.pid()), ax::menuBar),
               tl::unexpected(AXError::cannotComplete));
     EXPECT_THAT(act({"File", "New"}), ElementsAre("Act on Menubar: can't read Fwmenutest's menu bar (is "
                                                   "Accessibility enabled for Fernwright?)"));
