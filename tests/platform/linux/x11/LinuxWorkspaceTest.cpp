@@ -1,8 +1,11 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "platform/AXNames.h"
 #include "platform/fake/FakeProcessLauncher.h"
+#include "platform/linux/LinuxPlatform.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestWindow.h"
 
 #include <gmock/gmock.h>
@@ -69,6 +72,22 @@ TEST_F(LinuxWorkspaceTest, HidingMinimisesTheApplicationsWindows) {
     EXPECT_EQ(windows.minimized(first->id()), true);
     EXPECT_EQ(windows.minimized(second->id()), false);
     EXPECT_FALSE(workspace->hide(7777));
+}
+
+TEST_F(LinuxWorkspaceTest, ThePlatformServesTheSessionsApplicationsAndWindows) {
+    TemporaryFolder folder;
+    LinuxPlatform platform(log, folder / "defaults.json", server->display());
+    X11Windows windows(*connection);
+    ASSERT_TRUE(windows.activate(first->id()));
+    EXPECT_EQ(platform.workspace().frontmostApplication(), alpha);
+    Accessibility& ax = platform.accessibility();
+    const auto focused = ax.attribute(ax.applicationElement(alpha.pid), ax::focusedWindow);
+    ASSERT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
+    // The frame: the 400 × 300 client area and openbox's decorations.
+    const auto size = ax.attribute(std::get<AXElement>(*focused), ax::size);
+    ASSERT_TRUE(size && std::holds_alternative<Size>(*size));
+    EXPECT_GT(std::get<Size>(*size).width, 400);
+    EXPECT_GT(std::get<Size>(*size).height, 300);
 }
 
 } // namespace
