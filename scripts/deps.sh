@@ -20,6 +20,9 @@ packages=(
     trayer xsettingsd # a tray host and a settings daemon for the desktop tests
     dbus-daemon # private D-Bus sessions for the tests
     desktop-file-utils shared-mime-info # check the desktop entries, register the profile file type
+    libatspi2.0-dev at-spi2-core # other applications' menus through the accessibility bus
+    python3-gi gir1.2-gtk-3.0 # a small GTK application whose menu the tests click
+    metacity # a second window manager for the window tests
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
 )
 

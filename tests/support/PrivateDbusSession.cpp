@@ -56,9 +56,14 @@ PrivateDbusSession::PrivateDbusSession(std::vector<std::filesystem::path> servic
     }
     FileDescriptor reading(ends[0]);
     FileDescriptor writing(ends[1]);
+    // Services the bus starts keep their sockets in a runtime folder of this session's own, not in the
+    // user's, where the sessions of tests running side by side would take each other's.
+    const auto runtime = folder_ / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     daemon_.emplace(std::vector<std::string>{"dbus-daemon", "--config-file=" + config.string(), "--nofork",
                                              "--print-address=3"},
-                    EnvironmentOverrides{}, writing.get());
+                    EnvironmentOverrides{{"XDG_RUNTIME_DIR", runtime.string()}}, writing.get());
     writing.close();
     const auto address = readLine(reading.get(), std::chrono::seconds(20));
     if (daemon_->pid() < 0 || !address || address->empty()) {

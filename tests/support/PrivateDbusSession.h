@@ -12,7 +12,8 @@
 namespace fw {
 
 // A private D-Bus session bus (dbus-daemon with a configuration of its own, listening in a temporary
-// folder, allowing everything), for one test suite. While it lives, DBUS_SESSION_BUS_ADDRESS names it, so
+// folder, allowing everything, the services it starts given a runtime folder of their own), for one test
+// suite. While it lives, DBUS_SESSION_BUS_ADDRESS names it, so
 // code under test that opens "the user's bus" reaches it; the previous value comes back in the destructor.
 //
 //     static void SetUpTestSuite() { bus = PrivateDbusSession::startIfInstalled(); }

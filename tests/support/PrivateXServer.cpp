@@ -2,6 +2,7 @@
 
 #include "base/FileDescriptor.h"
 #include "platform/linux/x11/XcbConnection.h"
+#include "support/TestWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,14 @@ std::string PrivateXServer::missingTools(WindowManager windowManager) {
     if (windowManager == WindowManager::openbox && !installed("openbox")) {
         missing.push_back("openbox");
     }
+    if (windowManager == WindowManager::metacity) {
+        if (!installed("metacity")) {
+            missing.push_back("metacity");
+        }
+        if (!installed("dbus-daemon")) {
+            missing.push_back("dbus-daemon");
+        }
+    }
     if (missing.empty()) {
         return "";
     }
@@ -71,13 +80,14 @@ PrivateXServer::PrivateXServer(XServerOptions options) {
             return;
         }
     }
-    if (options.windowManager == WindowManager::openbox) {
-        startWindowManager();
+    if (options.windowManager != WindowManager::none) {
+        startWindowManager(options.windowManager);
     }
 }
 
 PrivateXServer::~PrivateXServer() {
     windowManager_.reset();
+    bus_.reset();
     server_.reset();
 }
 
@@ -104,10 +114,24 @@ bool PrivateXServer::startServer(int width, int height) {
     return true;
 }
 
-bool PrivateXServer::startWindowManager() {
-    windowManager_.emplace(spawn({"openbox", "--sm-disable"}));
+bool PrivateXServer::startWindowManager(WindowManager windowManager) {
+    const std::string name = windowManager == WindowManager::openbox ? "openbox" : "metacity";
+    if (windowManager == WindowManager::metacity) {
+        bus_ = std::make_unique<PrivateDbusSession>();
+        if (!bus_->failure().empty()) {
+            failure_ = "no D-Bus session for metacity: " + bus_->failure();
+            return false;
+        }
+    }
+    windowManager_.emplace(spawn({name, "--sm-disable"}));
     if (!waitForWindowManager(startTimeout)) {
-        failure_ = "openbox did not announce itself";
+        failure_ = name + " did not announce itself";
+        return false;
+    }
+    // openbox passes over a window mapped while it is still starting up: the first window it takes on
+    // shows that it is past that, so no test window meets it.
+    if (const TestWindow probe(display_, {.title = "probe"}); !probe.failure().empty()) {
+        failure_ = name + " does not manage windows";
         return false;
     }
     return true;

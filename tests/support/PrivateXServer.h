@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/linux/x11/XcbConnection.h"
+#include "support/PrivateDbusSession.h"
 #include "support/Subprocess.h"
 
 #include <chrono>
@@ -14,7 +15,8 @@
 
 namespace fw {
 
-enum class WindowManager { none, openbox };
+// metacity comes with a private D-Bus session of its own, which it needs.
+enum class WindowManager { none, openbox, metacity };
 
 // A monitor of the private server, in X coordinates (origin top-left of the screen, y down).
 struct XMonitor {
@@ -79,12 +81,13 @@ public:
 
 private:
     bool startServer(int width, int height);
-    bool startWindowManager();
+    bool startWindowManager(WindowManager windowManager);
     bool waitForWindowManager(std::chrono::milliseconds timeout);
 
     std::string display_;
     std::string failure_;
     std::optional<Subprocess> server_;
+    std::unique_ptr<PrivateDbusSession> bus_;
     std::optional<Subprocess> windowManager_;
 };
 
@@ -100,7 +103,7 @@ private:
 //     };
 //
 // A suite's own preparations that need the server go in SetUpWithServer, which runs only once it is up.
-template <typename Suite> class XServerSuite : public testing::Test {
+template <typename Suite> class XServerSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = PrivateXServer::startIfInstalled(Suite::serverOptions()); }
     static void TearDownTestSuite() { server.reset(); }

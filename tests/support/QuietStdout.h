@@ -11,10 +11,10 @@ namespace fw {
 // its fixture.
 class QuietStdout {
 public:
-    QuietStdout() { testing::internal::CaptureStdout(); }
+    QuietStdout() { ::testing::internal::CaptureStdout(); }
     ~QuietStdout() {
-        const std::string printed = testing::internal::GetCapturedStdout();
-        if (testing::Test::HasFailure()) {
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        if (::testing::Test::HasFailure()) {
             std::cout << printed;
         }
     }

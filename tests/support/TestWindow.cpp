@@ -1,111 +1,118 @@
 #include "support/TestWindow.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <poll.h>
+#include <xcb/xcb_icccm.h>
 
 namespace fw {
 
-TestWindow::TestWindow(const std::string& display) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds showTimeout{10};
+constexpr std::chrono::seconds remapAfter{1};
+
+void setText(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+             const std::string& text) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 8,
+                        static_cast<std::uint32_t>(text.size()), text.data());
+}
+
+} // namespace
+
+TestWindow::TestWindow(const std::string& display, const TestWindowSpec& spec) {
     auto opened = XcbConnection::open(display);
     if (!opened) {
         failure_ = opened.error();
         return;
     }
-    x_ = std::move(*opened);
-    xcb_connection_t* c = x_->get();
+    connection_ = std::move(*opened);
+    xcb_connection_t* c = connection_->get();
     window_ = xcb_generate_id(c);
-    const std::uint32_t values[] = {XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, x_->root(), 0, 0, 400, 400, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
-    xcb_map_window(c, window_);
-    xcb_flush(c);
-    loadKeymap();
-    if (!waitFor("MapNotify")) {
-        failure_ = "the test window was never mapped";
-        return;
+    const std::uint32_t values[] = {connection_->screen().white_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, connection_->root(),
+                      static_cast<std::int16_t>(spec.x), static_cast<std::int16_t>(spec.y),
+                      static_cast<std::uint16_t>(spec.width), static_cast<std::uint16_t>(spec.height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    // WM_CLASS: the instance, then the class, each ending in NUL.
+    const std::string wmClass =
+        "fwtest" + std::string(1, '\0') + spec.applicationClass + std::string(1, '\0');
+    setText(c, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
+    setText(c, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, spec.title);
+    setText(c, window_, (*connection_)[Atom::netWmName], (*connection_)[Atom::utf8String], spec.title);
+    const auto pid = static_cast<std::uint32_t>(spec.pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::netWmPid], XCB_ATOM_CARDINAL,
+                        32, 1, &pid);
+    if (spec.shadow != std::array<std::uint32_t, 4>{}) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::gtkFrameExtents],
+                            XCB_ATOM_CARDINAL, 32, 4, spec.shadow.data());
     }
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
-    lines();
-}
-
-void TestWindow::loadKeymap() {
-    xcb_connection_t* c = x_->get();
-    const auto setup = xcb_get_setup(c);
-    const XcbReply<xcb_get_keyboard_mapping_reply_t> keys{xcb_get_keyboard_mapping_reply(
-        c,
-        xcb_get_keyboard_mapping(c, setup->min_keycode,
-                                 static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
-        nullptr)};
-    if (keys) {
-        const auto* syms = xcb_get_keyboard_mapping_keysyms(keys.get());
-        keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(keys.get()));
-        minKeycode_ = setup->min_keycode;
-        perKeycode_ = keys->keysyms_per_keycode;
+    if (spec.widthIncrement > 0 && spec.heightIncrement > 0) {
+        xcb_size_hints_t hints{};
+        xcb_icccm_size_hints_set_resize_inc(&hints, spec.widthIncrement, spec.heightIncrement);
+        xcb_icccm_set_wm_normal_hints(c, window_, &hints);
+    }
+    xcb_map_window(c, window_);
+    connection_->flush();
+    const auto wm =
+        readProperty(c, connection_->root(), (*connection_)[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW);
+    if (!waitUntilShown(windowProperty(wm.get()).has_value(), showTimeout)) {
+        failure_ = "the test window did not show";
     }
 }
 
 TestWindow::~TestWindow() {
-    if (x_) {
-        xcb_destroy_window(x_->get(), window_);
-        xcb_flush(x_->get());
+    destroy();
+}
+
+void TestWindow::destroy() {
+    if (connection_ && window_ != XCB_NONE) {
+        xcb_destroy_window(connection_->get(), window_);
+        XcbReply<xcb_get_input_focus_reply_t>{
+            xcb_get_input_focus_reply(connection_->get(), xcb_get_input_focus(connection_->get()), nullptr)};
+        window_ = XCB_NONE;
     }
 }
 
-bool TestWindow::waitFor(const std::string& line, std::chrono::milliseconds deadline) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (!x_ || left.count() <= 0) {
-            return false;
+// Managed: listed in the client list with its frame extents set. Unmanaged: viewable.
+bool TestWindow::waitUntilShown(bool managed, std::chrono::milliseconds timeout) {
+    xcb_connection_t* c = connection_->get();
+    const auto deadline = Clock::now() + timeout;
+    auto remap = Clock::now() + remapAfter;
+    while (Clock::now() < deadline) {
+        bool shown = false;
+        if (managed) {
+            const auto list =
+                readProperty(c, connection_->root(), (*connection_)[Atom::netClientList], XCB_ATOM_WINDOW);
+            const auto clients =
+                propertyValues32(list.get(), XCB_ATOM_WINDOW).value_or(std::vector<std::uint32_t>{});
+            const auto extents =
+                readProperty(c, window_, (*connection_)[Atom::netFrameExtents], XCB_ATOM_CARDINAL);
+            shown = std::ranges::count(clients, window_) > 0 &&
+                    propertyValues32(extents.get(), XCB_ATOM_CARDINAL).has_value();
+        } else {
+            XcbReply<xcb_get_window_attributes_reply_t> attributes{
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr)};
+            shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         }
-        read(left);
-    }
-    return true;
-}
+        if (shown) {
+            return true;
+        }
+        if (managed && Clock::now() > remap) {
+            // A window mapped while the window manager was still starting may have been passed over (the
+            // server's own probe window meets this, so that test windows do not).
+            xcb_unmap_window(c, window_);
+            xcb_map_window(c, window_);
+            connection_->flush();
+            remap = Clock::now() + remapAfter;
+        }
 
-std::vector<std::string> TestWindow::lines() {
-    if (x_) {
-        // A round trip: everything the server sent before it is then in.
-        const XcbReply<xcb_get_input_focus_reply_t> focus{
-            xcb_get_input_focus_reply(x_->get(), xcb_get_input_focus(x_->get()), nullptr)};
-        read(std::chrono::milliseconds(0));
-    }
-    return lines_;
-}
-
-void TestWindow::read(std::chrono::milliseconds timeout) {
-    xcb_flush(x_->get());
-    // Events a reply brought along wait in xcb's queue, where poll() cannot see them.
-    XcbReply<xcb_generic_event_t> first{xcb_poll_for_event(x_->get())};
-    if (!first) {
-        pollfd fd{x_->fileDescriptor(), POLLIN, 0};
-        ::poll(&fd, 1, static_cast<int>(timeout.count()));
-        first.reset(xcb_poll_for_event(x_->get()));
-    }
-    for (XcbReply<xcb_generic_event_t> event = std::move(first); event;
-         event.reset(xcb_poll_for_event(x_->get()))) {
-        const auto type = event->response_type & ~0x80;
-        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
-            const std::size_t index = static_cast<std::size_t>(key->detail - minKeycode_) * perKeycode_;
-            lines_.push_back(fmt::format("{} {:#x} state={:#x}",
-                                         type == XCB_KEY_PRESS ? "KeyPress" : "KeyRelease",
-                                         index < keysyms_.size() ? keysyms_[index] : 0, key->state));
-        } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
-            const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(event.get());
-            lines_.push_back(fmt::format("{} {} state={:#x}",
-                                         type == XCB_BUTTON_PRESS ? "ButtonPress" : "ButtonRelease",
-                                         button->detail, button->state));
-        } else if (type == XCB_MAPPING_NOTIFY) {
-            loadKeymap();
-        } else if (type == XCB_MAP_NOTIFY) {
-            lines_.push_back("MapNotify");
+        pollfd ready{connection_->fileDescriptor(), POLLIN, 0};
+        ::poll(&ready, 1, 20);
+        while (XcbReply<xcb_generic_event_t>{xcb_poll_for_event(c)}) {
         }
     }
+    return false;
 }
 
 } // namespace fw

@@ -1,46 +1,47 @@
 #pragma once
 
+#include "platform/RunningApplication.h"
 #include "platform/linux/x11/XcbConnection.h"
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace fw {
 
-// A plain window on a test's X server that has the input focus and writes down every key and button it
-// receives: "KeyPress 0x62 state=0x0" (the key's symbol without modifiers, and the modifier state), and
-// "ButtonPress 3 state=0x0". It covers the top-left 400×400 pixels, so clicks there reach it.
+struct TestWindowSpec {
+    int x = 100, y = 100, width = 400, height = 300;
+    std::string applicationClass = "Fwtest"; // WM_CLASS is "fwtest", then this
+    ProcessId pid = 4242;                    // what _NET_WM_PID claims
+    std::string title = "Test window";
+    // A client-decorated window's invisible shadow (_GTK_FRAME_EXTENTS: left, right, top, bottom); none
+    // when all zero.
+    std::array<std::uint32_t, 4> shadow{};
+    // Size increments (WM_NORMAL_HINTS), as a terminal's character cells; none when zero.
+    int widthIncrement = 0, heightIncrement = 0;
+};
+
+// A plain top-level window of a client of its own (so the window manager sees another application), by
+// default with no size hints: it takes every size it is given. Mapped by the constructor, which waits until
+// the window manager lists it (or, without one, until it is mapped); failure() says why it did not come up.
 class TestWindow {
 public:
-    explicit TestWindow(const std::string& display);
+    TestWindow(const std::string& display, const TestWindowSpec& spec);
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 
-    // Empty when the window is up and focused, else why not.
+    xcb_window_t id() const { return window_; }
     const std::string& failure() const { return failure_; }
-    // Waits until a line equal to `line` came, or the deadline passed; true when it came.
-    bool waitFor(const std::string& line, std::chrono::milliseconds deadline = std::chrono::seconds(5));
-    // Everything received so far, after a round trip to the server.
-    std::vector<std::string> lines();
-    // Forgets what came so far, after a round trip: later waits and lines see only what comes next.
-    void forget() {
-        lines();
-        lines_.clear();
-    }
+    // Destroys the window now, as a closing application would.
+    void destroy();
 
 private:
-    void loadKeymap();
-    void read(std::chrono::milliseconds timeout);
+    bool waitUntilShown(bool managed, std::chrono::milliseconds timeout);
 
-    std::unique_ptr<XcbConnection> x_;
-    xcb_window_t window_ = 0;
-    std::vector<xcb_keysym_t> keysyms_;
-    std::uint8_t minKeycode_ = 0;
-    std::uint8_t perKeycode_ = 0;
-    std::vector<std::string> lines_;
+    std::unique_ptr<XcbConnection> connection_;
+    xcb_window_t window_ = XCB_NONE;
     std::string failure_;
 };
 

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "platform/Accessibility.h"
-#include "platform/linux/OnceNotice.h"
+#include "platform/linux/atspi/AtspiMenus.h"
+#include "platform/linux/x11/SessionWindows.h"
 
 namespace fw {
 
-// Other applications' windows and menus cannot be reached on Linux yet: every call answers the error of an
-// untrusted program, which the actions already report and skip.
+// Other applications' windows through the X11 window manager, their menu bars through the accessibility
+// bus. An application element answers its focused window ("AXFocusedWindow") and its menu bar
+// ("AXMenuBar"); a window its frame ("AXPosition", "AXSize", settable), "AXFullScreen" and "AXMinimized"
+// (settable) and "AXTitle"; a menu element its "AXChildren" and "AXTitle", and the action "AXPress". A window
+// that has gone answers invalidUIElement. Without an X11 desktop every window call answers apiDisabled, as
+// for a program not allowed to reach other windows. Main thread only.
 class LinuxAccessibility final : public Accessibility {
 public:
-    explicit LinuxAccessibility(EventLog& log)
-        : notice_(log,
-                  "Accessibility: other applications' windows and menus cannot be reached on Linux yet") {}
+    LinuxAccessibility(EventLog& log, X11Display display)
+        : windows_(log, "Accessibility", std::move(display)) {}
 
     AXElement applicationElement(ProcessId pid) override;
     AXResult<AXValue> attribute(const AXElement& element, std::string_view name) override;
@@ -19,9 +23,14 @@ public:
     AXError performAction(const AXElement& element, std::string_view action) override;
 
 private:
-    AXError refuse();
+    AXResult<AXValue> applicationAttribute(ProcessId pid, std::string_view name);
+    AXResult<AXValue> windowAttribute(xcb_window_t window, std::string_view name);
+    AXError setWindowAttribute(xcb_window_t window, std::string_view name, const AXValue& value);
+    AXResult<AXValue> menuAttribute(AtspiMenus::Handle menu, std::string_view name);
+    AXResult<AXValue> focusedWindow(ProcessId pid);
 
-    OnceNotice notice_;
+    SessionWindows windows_;
+    AtspiMenus menus_;
 };
 
 } // namespace fw

@@ -4,9 +4,9 @@ namespace fw {
 
 LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile, X11Display display)
     : display_(std::move(display))
-    , accessibility_(log)
+    , accessibility_(log, display_)
     , displays_(log, display_)
-    , workspace_(processLauncher_, log)
+    , workspace_(processLauncher_, log, display_)
     , pointer_(log, display_, displays_)
     , eventPoster_(log, display_, postedInput_)
     , permissions_(log, display_)

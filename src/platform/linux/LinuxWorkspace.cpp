@@ -1,28 +1,75 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace fw {
 
+namespace {
+
+RunningApplication applicationOf(const ClientWindow& window) {
+    RunningApplication application{*window.pid, window.applicationClass, std::nullopt};
+    if (!window.applicationClass.empty()) {
+        application.name = window.applicationClass;
+    }
+    return application;
+}
+
+} // namespace
+
+template <class T> T LinuxWorkspace::withWindows(const std::function<T(X11Windows&)>& use, T fallback) const {
+    std::lock_guard guard(lock_);
+    X11Windows* windows = windows_.get();
+    return windows ? use(*windows) : fallback;
+}
+
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
-    notice_.tell();
-    return std::nullopt;
+    using Answer = std::optional<RunningApplication>;
+    return withWindows<Answer>(
+        [](X11Windows& windows) -> Answer {
+            const auto active = windows.activeWindow();
+            const auto client = active ? windows.client(*active) : std::nullopt;
+            if (!client || !client->pid) {
+                return std::nullopt;
+            }
+            return applicationOf(*client);
+        },
+        std::nullopt);
 }
 
 std::optional<RunningApplication> LinuxWorkspace::menuBarOwningApplication() const {
-    notice_.tell();
-    return std::nullopt;
+    return frontmostApplication();
 }
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
-    notice_.tell();
-    return {};
+    using Answer = std::vector<RunningApplication>;
+    return withWindows<Answer>(
+        [](X11Windows& windows) {
+            Answer applications;
+            for (const auto& client : windows.clients()) {
+                if (client.pid && std::ranges::find(applications, *client.pid, &RunningApplication::pid) ==
+                                      applications.end()) {
+                    applications.push_back(applicationOf(client));
+                }
+            }
+            return applications;
+        },
+        {});
 }
 
-bool LinuxWorkspace::hide(ProcessId) {
-    notice_.tell();
-    return false;
+bool LinuxWorkspace::hide(ProcessId pid) {
+    return withWindows<bool>(
+        [pid](X11Windows& windows) {
+            bool hidden = false;
+            for (const auto& client : windows.clients()) {
+                if (client.pid == pid) {
+                    hidden = windows.minimize(client.window).has_value() || hidden;
+                }
+            }
+            return hidden;
+        },
+        false);
 }
 
 bool LinuxWorkspace::openURL(const std::string& url) {

@@ -2,20 +2,26 @@
 
 #include "platform/ProcessLauncher.h"
 #include "platform/Workspace.h"
-#include "platform/linux/OnceNotice.h"
+#include "platform/linux/x11/SessionWindows.h"
+
+#include <functional>
+#include <mutex>
 
 namespace fw {
 
-// Files, folders and URLs open through the desktop's "xdg-open", in the user's chosen application. The
-// running applications are not listed on Linux yet: there is no frontmost one and none can be hidden.
+// The running applications are the owners of the window manager's client windows: each process with a
+// window once, in the order its first window was mapped, named and identified by the class part of its
+// windows' WM_CLASS (the id the key engine's application scope and the editor's app picker use). The
+// frontmost one owns the active window, and also shows its menus. Hiding an application minimises its
+// windows. Files, folders and URLs open through the desktop's "xdg-open", in the user's chosen application.
 class LinuxWorkspace final : public Workspace {
 public:
     static constexpr const char* opener = "/usr/bin/xdg-open";
 
-    LinuxWorkspace(ProcessLauncher& launcher, EventLog& log)
+    LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Display display)
         : launcher_(launcher)
         , log_(log)
-        , notice_(log, "Workspace: running applications are not listed on Linux yet") {}
+        , windows_(log, "Workspace", std::move(display)) {}
 
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> menuBarOwningApplication() const override;
@@ -28,10 +34,13 @@ public:
 
 private:
     bool open(const std::string& target);
+    // Runs use on the workspace's windows under its lock; fallback without an X11 desktop.
+    template <class T> T withWindows(const std::function<T(X11Windows&)>& use, T fallback) const;
 
     ProcessLauncher& launcher_;
     EventLog& log_;
-    mutable OnceNotice notice_;
+    mutable std::mutex lock_; // guards windows_
+    mutable SessionWindows windows_;
 };
 
 } // namespace fw

@@ -30,8 +30,8 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
         Accessibility& ax = platform.accessibility();
         const AXElement app = ax.applicationElement(123);
         EXPECT_EQ(ax.attribute(app, "AXFocusedWindow"), tl::unexpected(AXError::apiDisabled));
-        EXPECT_EQ(ax.setAttribute(app, "AXSize", Size{1, 1}), AXError::apiDisabled);
-        EXPECT_EQ(ax.performAction(app, "AXRaise"), AXError::apiDisabled);
+        EXPECT_EQ(ax.setAttribute(app, "AXSize", Size{1, 1}), AXError::attributeUnsupported);
+        EXPECT_EQ(ax.performAction(app, "AXRaise"), AXError::actionUnsupported);
         EXPECT_TRUE(platform.displays().activeDisplays().empty());
         EXPECT_TRUE(platform.displays().screens().empty());
         EXPECT_FALSE(platform.pointer().warp({1, 2}));
@@ -56,7 +56,7 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
 TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
     FakeJournal journal;
     FakeProcessLauncher launcher(journal);
-    LinuxWorkspace workspace(launcher, log);
+    LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("no DISPLAY is set")));
     EXPECT_TRUE(workspace.openFile("/home/someone/.config/fernwright"));
     EXPECT_TRUE(workspace.openURL("https://example.org/a b"));
     EXPECT_TRUE(workspace.openFile("-notes.txt"));

@@ -41,6 +41,7 @@ constexpr std::pair<Atom, std::string_view> names[] = {
     {Atom::netWmStrut, "_NET_WM_STRUT"},
     {Atom::netWmStrutPartial, "_NET_WM_STRUT_PARTIAL"},
     {Atom::netFrameExtents, "_NET_FRAME_EXTENTS"},
+    {Atom::gtkFrameExtents, "_GTK_FRAME_EXTENTS"},
     {Atom::netWmUserTime, "_NET_WM_USER_TIME"},
     {Atom::netSystemTrayS0, "_NET_SYSTEM_TRAY_S0"},
     {Atom::xsettingsS0, "_XSETTINGS_S0"},

@@ -39,6 +39,7 @@ enum class Atom : std::size_t {
     netWmStrut,
     netWmStrutPartial,
     netFrameExtents,
+    gtkFrameExtents,
     netWmUserTime,
     netSystemTrayS0,
     xsettingsS0,

@@ -3,7 +3,7 @@
 #include "support/LogMessages.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
-#include "support/TestWindow.h"
+#include "support/InputLogWindow.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        window = std::make_unique<TestWindow>(server->display());
+        window = std::make_unique<InputLogWindow>(server->display());
         ASSERT_EQ(window->failure(), "");
     }
     // Posts each event, then a plain C to know when the window has them all; answers what the window got
@@ -53,7 +53,7 @@ protected:
     QuietStdout quiet;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     PostedInputLedger ledger;
-    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<InputLogWindow> window;
 };
 
 TEST_F(LinuxEventPosterTest, AKeysFlagsBecomeModifierPressesAroundIt) {

@@ -6,7 +6,7 @@
 #include "support/LogMessages.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
-#include "support/TestWindow.h"
+#include "support/InputLogWindow.h"
 
 #include <condition_variable>
 #include <functional>
@@ -70,7 +70,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        window = std::make_unique<TestWindow>(server->display());
+        window = std::make_unique<InputLogWindow>(server->display());
         ASSERT_EQ(window->failure(), "");
         taps.emplace(log, server->display(), ledger);
         poster.emplace(log, server->display(), ledger, X11Keyboard::optionFlag);
@@ -106,7 +106,7 @@ protected:
     PostedInputLedger ledger;
     ThreadTimerLoop loop{"tap-test"};
     Seen seen;
-    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<InputLogWindow> window;
     std::optional<LinuxInputTap> taps;
     std::optional<LinuxEventPoster> poster;
 };

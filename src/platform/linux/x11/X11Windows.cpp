@@ -1,0 +1,447 @@
+#include "platform/linux/x11/X11Windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <poll.h>
+#include <thread>
+#include <xcb/randr.h>
+#include <xcb/xcb_icccm.h>
+
+namespace fw {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// How long a write waits for the window manager; a slow one still acts later, unobserved.
+constexpr auto settleTime = 250ms;
+constexpr auto stateTime = 500ms;
+constexpr auto pollInterval = 4ms;
+
+constexpr std::uint32_t sourceTool = 2; // requests come from a tool acting for the user
+constexpr std::uint32_t iconicState = 3;
+constexpr std::uint32_t gravityNorthWest = 1;
+constexpr std::uint32_t moveResizeX = 1 << 8, moveResizeY = 1 << 9, moveResizeWidth = 1 << 10,
+                        moveResizeHeight = 1 << 11, moveResizeSource = sourceTool << 12;
+constexpr std::uint32_t stateRemove = 0, stateAdd = 1;
+
+std::int32_t whole(double value) {
+    return static_cast<std::int32_t>(std::lround(value));
+}
+
+std::uint32_t wholeLength(double value) {
+    return static_cast<std::uint32_t>(std::max<std::int32_t>(1, whole(value)));
+}
+
+std::uint32_t bits(std::int32_t value) {
+    return static_cast<std::uint32_t>(value);
+}
+
+} // namespace
+
+Rect X11Windows::Placement::frame() const {
+    return {client.minX() - decoration.left + shadow.left, client.minY() - decoration.top + shadow.top,
+            client.width() + decoration.left + decoration.right - shadow.left - shadow.right,
+            client.height() + decoration.top + decoration.bottom - shadow.top - shadow.bottom};
+}
+
+X11Windows::X11Windows(XcbConnection& connection)
+    : connection_(connection) {}
+
+X11Windows::~X11Windows() {
+    if (clock_ != XCB_NONE) {
+        xcb_destroy_window(connection_.get(), clock_);
+        connection_.flush();
+    }
+}
+
+std::vector<ClientWindow> X11Windows::clients(bool stackingOrder) {
+    drainEvents();
+    const auto list = readProperty(
+        connection_.get(), connection_.root(),
+        connection_[stackingOrder ? Atom::netClientListStacking : Atom::netClientList], XCB_ATOM_WINDOW);
+    return describe(propertyValues32(list.get(), XCB_ATOM_WINDOW).value_or(std::vector<std::uint32_t>{}));
+}
+
+std::optional<ClientWindow> X11Windows::client(xcb_window_t window) {
+    drainEvents();
+    auto found = describe({window});
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    return found.front();
+}
+
+std::vector<ClientWindow> X11Windows::describe(const std::vector<xcb_window_t>& windows) {
+    xcb_connection_t* c = connection_.get();
+    std::vector<xcb_get_geometry_cookie_t> alive;
+    std::vector<xcb_get_property_cookie_t> pids;
+    std::vector<xcb_get_property_cookie_t> classes;
+    for (const xcb_window_t window : windows) {
+        alive.push_back(xcb_get_geometry(c, window));
+        pids.push_back(
+            xcb_get_property_unchecked(c, 0, window, connection_[Atom::netWmPid], XCB_ATOM_CARDINAL, 0, 1));
+        classes.push_back(xcb_icccm_get_wm_class_unchecked(c, window));
+    }
+    std::vector<ClientWindow> described;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        xcb_generic_error_t* error = nullptr;
+        XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, alive[i], &error)};
+        XcbReply<xcb_generic_error_t> failed{error};
+        XcbReply<xcb_get_property_reply_t> pid{xcb_get_property_reply(c, pids[i], nullptr)};
+        xcb_icccm_get_wm_class_reply_t names{};
+        const bool named = xcb_icccm_get_wm_class_reply(c, classes[i], &names, nullptr) != 0;
+        ClientWindow entry{windows[i], std::nullopt, named && names.class_name ? names.class_name : ""};
+        if (named) {
+            xcb_icccm_get_wm_class_reply_wipe(&names);
+        }
+        if (const auto number = cardinal(pid.get()); number && *number > 0) {
+            entry.pid = static_cast<ProcessId>(*number);
+        }
+        if (geometry) {
+            described.push_back(std::move(entry));
+        }
+    }
+    return described;
+}
+
+std::optional<xcb_window_t> X11Windows::activeWindow() {
+    drainEvents();
+    const auto reply = readProperty(connection_.get(), connection_.root(), connection_[Atom::netActiveWindow],
+                                    XCB_ATOM_WINDOW, 1);
+    const auto window = windowProperty(reply.get());
+    if (!window || *window == XCB_NONE) {
+        return std::nullopt;
+    }
+    return window;
+}
+
+WindowResult<X11Windows::Placement> X11Windows::placement(xcb_window_t window) {
+    drainEvents();
+    xcb_connection_t* c = connection_.get();
+    const auto geometryCookie = xcb_get_geometry(c, window);
+    const auto rootCookie = xcb_translate_coordinates(c, window, connection_.root(), 0, 0);
+    const auto decorationCookie =
+        xcb_get_property_unchecked(c, 0, window, connection_[Atom::netFrameExtents], XCB_ATOM_CARDINAL, 0, 4);
+    const auto shadowCookie =
+        xcb_get_property_unchecked(c, 0, window, connection_[Atom::gtkFrameExtents], XCB_ATOM_CARDINAL, 0, 4);
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, geometryCookie, &error)};
+    XcbReply<xcb_generic_error_t> geometryError{error};
+    error = nullptr;
+    XcbReply<xcb_translate_coordinates_reply_t> onRoot{
+        xcb_translate_coordinates_reply(c, rootCookie, &error)};
+    XcbReply<xcb_generic_error_t> rootError{error};
+    XcbReply<xcb_get_property_reply_t> decoration{xcb_get_property_reply(c, decorationCookie, nullptr)};
+    XcbReply<xcb_get_property_reply_t> shadow{xcb_get_property_reply(c, shadowCookie, nullptr)};
+    if (!geometry || !onRoot) {
+        return tl::unexpected(WindowFault::gone);
+    }
+    const auto edges = [](const xcb_get_property_reply_t* reply) {
+        const auto values = propertyValues32(reply, XCB_ATOM_CARDINAL);
+        if (!values || values->size() < 4) {
+            return Edges{};
+        }
+        return Edges{double((*values)[0]), double((*values)[1]), double((*values)[2]), double((*values)[3])};
+    };
+    const Point origin = globalOrigin();
+    return Placement{
+        Rect(onRoot->dst_x - origin.x, onRoot->dst_y - origin.y, geometry->width, geometry->height),
+        edges(decoration.get()), edges(shadow.get())};
+}
+
+WindowResult<Rect> X11Windows::frame(xcb_window_t window) {
+    return placement(window).map(&Placement::frame);
+}
+
+WindowResult<void> X11Windows::move(xcb_window_t window, Point origin) {
+    const auto now = placement(window);
+    if (!now) {
+        return tl::unexpected(now.error());
+    }
+    const Rect before = now->frame();
+    if (before.origin == Point{double(whole(origin.x)), double(whole(origin.y))}) {
+        return {};
+    }
+    // With north-west gravity the window manager puts the corner of its own frame where we say.
+    const Point corner = globalOrigin();
+    configure(window, Point{origin.x + corner.x - now->shadow.left, origin.y + corner.y - now->shadow.top},
+              std::nullopt);
+    return settle(window, before);
+}
+
+WindowResult<void> X11Windows::resize(xcb_window_t window, Size size) {
+    const auto now = placement(window);
+    if (!now) {
+        return tl::unexpected(now.error());
+    }
+    const Rect before = now->frame();
+    const Size client{
+        size.width - now->decoration.left - now->decoration.right + now->shadow.left + now->shadow.right,
+        size.height - now->decoration.top - now->decoration.bottom + now->shadow.top + now->shadow.bottom};
+    if (Size{double(wholeLength(client.width)), double(wholeLength(client.height))} == now->client.size) {
+        return {};
+    }
+    configure(window, std::nullopt, client);
+    return settle(window, before);
+}
+
+void X11Windows::configure(xcb_window_t window, std::optional<Point> at, std::optional<Size> size) {
+    if (supports(Atom::netMoveresizeWindow)) {
+        std::uint32_t flags = gravityNorthWest | moveResizeSource;
+        flags |= at ? moveResizeX | moveResizeY : 0;
+        flags |= size ? moveResizeWidth | moveResizeHeight : 0;
+        sendToRoot(window, Atom::netMoveresizeWindow,
+                   {flags, at ? bits(whole(at->x)) : 0, at ? bits(whole(at->y)) : 0,
+                    size ? wholeLength(size->width) : 0, size ? wholeLength(size->height) : 0});
+        return;
+    }
+    // No window manager to ask: the window is ours to place.
+    if (at) {
+        const std::uint32_t values[] = {bits(whole(at->x)), bits(whole(at->y))};
+        xcb_configure_window(connection_.get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    }
+    if (size) {
+        const std::uint32_t values[] = {wholeLength(size->width), wholeLength(size->height)};
+        xcb_configure_window(connection_.get(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+    }
+    connection_.flush();
+}
+
+WindowResult<void> X11Windows::settle(xcb_window_t window, const Rect& before) {
+    const auto deadline = Clock::now() + settleTime;
+    std::optional<Rect> seen;
+    while (Clock::now() < deadline) {
+        const auto now = frame(window);
+        if (!now) {
+            return tl::unexpected(now.error());
+        }
+        if (*now != before && seen == *now) {
+            return {};
+        }
+        seen = *now;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    return {};
+}
+
+WindowResult<XcbReply<xcb_get_property_reply_t>> X11Windows::property(xcb_window_t window, xcb_atom_t name,
+                                                                      xcb_atom_t type) {
+    drainEvents();
+    xcb_connection_t* c = connection_.get();
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<xcb_get_property_reply_t> reply{
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 1 << 16), &error)};
+    XcbReply<xcb_generic_error_t> failed{error};
+    if (!reply) {
+        return tl::unexpected(WindowFault::gone);
+    }
+    return reply;
+}
+
+WindowResult<std::string> X11Windows::title(xcb_window_t window) {
+    const auto utf8 = property(window, connection_[Atom::netWmName], connection_[Atom::utf8String]);
+    if (!utf8) {
+        return tl::unexpected(utf8.error());
+    }
+    if (auto text = propertyText(utf8->get(), connection_[Atom::utf8String])) {
+        return *text;
+    }
+    const auto latin1 = property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+    if (!latin1) {
+        return tl::unexpected(latin1.error());
+    }
+    return propertyText(latin1->get(), XCB_ATOM_STRING).value_or("");
+}
+
+WindowResult<std::vector<xcb_atom_t>> X11Windows::states(xcb_window_t window) {
+    return property(window, connection_[Atom::netWmState], XCB_ATOM_ATOM).map([](const auto& reply) {
+        return propertyValues32(reply.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
+    });
+}
+
+WindowResult<bool> X11Windows::fullScreen(xcb_window_t window) {
+    const xcb_atom_t fullScreenState = connection_[Atom::netWmStateFullscreen];
+    return states(window).map(
+        [&](const auto& list) { return std::ranges::count(list, fullScreenState) > 0; });
+}
+
+WindowResult<void> X11Windows::setFullScreen(xcb_window_t window, bool on) {
+    const auto now = fullScreen(window);
+    if (!now || *now == on) {
+        return now.map([](bool) {});
+    }
+    const auto before = frame(window);
+    if (!before) {
+        return tl::unexpected(before.error());
+    }
+    if (!supports(Atom::netWmStateFullscreen)) {
+        return tl::unexpected(WindowFault::refused);
+    }
+    sendToRoot(window, Atom::netWmState,
+               {on ? stateAdd : stateRemove, connection_[Atom::netWmStateFullscreen], 0, sourceTool, 0});
+    const auto reached = await([&]() { return fullScreen(window).map([on](bool is) { return is == on; }); });
+    if (!reached || !*reached) {
+        return tl::unexpected(reached ? WindowFault::refused : reached.error());
+    }
+    // The state is announced before the frame has grown or shrunk.
+    return settle(window, *before);
+}
+
+WindowResult<bool> X11Windows::minimized(xcb_window_t window) {
+    const auto wmState = property(window, connection_[Atom::wmState], connection_[Atom::wmState]);
+    if (!wmState) {
+        return tl::unexpected(wmState.error());
+    }
+    const auto values = propertyValues32(wmState->get(), connection_[Atom::wmState]);
+    if (values && !values->empty()) {
+        return values->front() == iconicState;
+    }
+    const xcb_atom_t hidden = connection_[Atom::netWmStateHidden];
+    return states(window).map([&](const auto& list) { return std::ranges::count(list, hidden) > 0; });
+}
+
+WindowResult<void> X11Windows::minimize(xcb_window_t window) {
+    const auto now = minimized(window);
+    if (!now || *now) {
+        return now.map([](bool) {});
+    }
+    sendToRoot(window, Atom::wmChangeState, {iconicState, 0, 0, 0, 0});
+    const auto reached = await([&]() { return minimized(window); });
+    if (!reached || !*reached) {
+        return tl::unexpected(reached ? WindowFault::refused : reached.error());
+    }
+    return {};
+}
+
+WindowResult<void> X11Windows::activate(xcb_window_t window) {
+    if (!client(window)) {
+        return tl::unexpected(WindowFault::gone);
+    }
+    if (!supports(Atom::netActiveWindow)) {
+        return tl::unexpected(WindowFault::refused);
+    }
+    // A real timestamp: window managers ignore or distrust an activation stamped 0.
+    sendToRoot(window, Atom::netActiveWindow,
+               {sourceTool, serverTime(), activeWindow().value_or(XCB_NONE), 0, 0});
+    const auto reached = await([&]() -> WindowResult<bool> { return activeWindow() == window; });
+    if (!reached || !*reached) {
+        return tl::unexpected(reached ? WindowFault::refused : reached.error());
+    }
+    return {};
+}
+
+WindowResult<bool> X11Windows::await(const std::function<WindowResult<bool>()>& check) {
+    const auto deadline = Clock::now() + stateTime;
+    for (;;) {
+        auto answer = check();
+        if (!answer || *answer || Clock::now() >= deadline) {
+            return answer;
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
+void X11Windows::sendToRoot(xcb_window_t window, Atom type, std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t event{}; // value-initialised: all 32 bytes zero
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = connection_[type];
+    std::ranges::copy(data, event.data.data32);
+    xcb_send_event(connection_.get(), 0, connection_.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    connection_.flush();
+}
+
+// Asked afresh each time: a connection that watched the root for changes would have to read its events
+// even while nothing is asked of it.
+bool X11Windows::supports(Atom request) {
+    drainEvents();
+    const auto reply =
+        readProperty(connection_.get(), connection_.root(), connection_[Atom::netSupported], XCB_ATOM_ATOM);
+    const auto atoms = propertyValues32(reply.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
+    return std::ranges::count(atoms, connection_[request]) > 0;
+}
+
+Point X11Windows::globalOrigin() {
+    Point origin{0, 0};
+    if (connection_.randr() && connection_.randr()->atLeast(1, 5)) {
+        xcb_connection_t* c = connection_.get();
+        XcbReply<xcb_randr_get_monitors_reply_t> monitors{
+            xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, connection_.root(), 1), nullptr)};
+        bool first = true;
+        for (auto it = monitors ? xcb_randr_get_monitors_monitors_iterator(monitors.get())
+                                : xcb_randr_monitor_info_iterator_t{};
+             it.rem > 0; xcb_randr_monitor_info_next(&it)) {
+            if (first || it.data->primary) {
+                origin = Point{double(it.data->x), double(it.data->y)};
+            }
+            first = false;
+            if (it.data->primary) {
+                break;
+            }
+        }
+    }
+    return origin;
+}
+
+xcb_timestamp_t X11Windows::serverTime() {
+    xcb_connection_t* c = connection_.get();
+    if (clock_ == XCB_NONE) {
+        clock_ = xcb_generate_id(c);
+        const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, clock_, connection_.root(), -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    }
+    // Appending nothing to a property still stamps a PropertyNotify with the server's time.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, clock_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    awaitEvent(
+        [&](const xcb_generic_event_t& event) {
+            if ((event.response_type & ~0x80) != XCB_PROPERTY_NOTIFY) {
+                return false;
+            }
+            const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (notify.window != clock_) {
+                return false;
+            }
+            time = notify.time;
+            return true;
+        },
+        stateTime);
+    return time;
+}
+
+bool X11Windows::awaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted,
+                            std::chrono::milliseconds timeout) {
+    connection_.flush();
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (drainEvents(wanted)) {
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || connection_.broken()) {
+            return false;
+        }
+        pollfd socket{connection_.fileDescriptor(), POLLIN, 0};
+        poll(&socket, 1, static_cast<int>(left.count()) + 1);
+    }
+}
+
+bool X11Windows::drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted) {
+    // Besides our clock's notices, only errors of requests about windows that have gone arrive here.
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
+        if (wanted && wanted(*event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace fw

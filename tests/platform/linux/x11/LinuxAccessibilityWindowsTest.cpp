@@ -1,0 +1,192 @@
+#include "platform/AXNames.h"
+#include "platform/linux/LinuxAccessibility.h"
+#include "support/PrivateXServer.h"
+#include "support/QuietStdout.h"
+#include "support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+// Two monitors, the primary one on the right: global coordinates start at its top-left corner, so the
+// left monitor lies at negative x.
+const XMonitor left{0, 0, 1280, 1024};
+const XMonitor primary{1280, 0, 1920, 1200, true};
+const Rect primaryBounds{0, 0, 1920, 1200};
+
+template <WindowManager manager> struct Managed { static constexpr WindowManager windowManager = manager; };
+
+// The window side of the accessibility seam, under each window manager the program is tried with.
+template <class Manager>
+class LinuxAccessibilityWindowsTest : public XServerSuite<LinuxAccessibilityWindowsTest<Manager>> {
+public:
+    static XServerOptions serverOptions() {
+        return {.screens = {left, primary}, .windowManager = Manager::windowManager};
+    }
+
+protected:
+    using Suite = XServerSuite<LinuxAccessibilityWindowsTest<Manager>>;
+
+    void SetUp() override {
+        Suite::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) {
+            return;
+        }
+        accessibility.emplace(log, Suite::server->display());
+        show({.pid = pid});
+    }
+
+    // Replaces the test's window with one made to spec, focused, and finds it as the application's
+    // focused window.
+    void show(const TestWindowSpec& spec) {
+        window.reset();
+        window.emplace(Suite::server->display(), spec);
+        ASSERT_EQ(window->failure(), "");
+        X11Windows windows(*this->connection);
+        ASSERT_TRUE(windows.activate(window->id()));
+        const auto focused = ax().attribute(ax().applicationElement(spec.pid), ax::focusedWindow);
+        ASSERT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
+        element = std::get<AXElement>(*focused);
+    }
+
+    // The client area's size as the server has it.
+    Size clientSize() {
+        xcb_connection_t* c = this->connection->get();
+        XcbReply<xcb_get_geometry_reply_t> geometry{
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window->id()), nullptr)};
+        return geometry ? Size{double(geometry->width), double(geometry->height)} : Size{};
+    }
+
+    // The window manager's decorations around the window: left, right, top, bottom.
+    std::vector<std::uint32_t> decorations() {
+        const auto reply = readProperty(this->connection->get(), window->id(),
+                                        (*this->connection)[Atom::netFrameExtents], XCB_ATOM_CARDINAL);
+        return propertyValues32(reply.get(), XCB_ATOM_CARDINAL).value_or(std::vector<std::uint32_t>(4));
+    }
+
+    LinuxAccessibility& ax() { return *accessibility; }
+
+    std::optional<Rect> frame() {
+        const auto position = ax().attribute(element, ax::position);
+        const auto size = ax().attribute(element, ax::size);
+        if (!position || !size) {
+            return std::nullopt;
+        }
+        return Rect(std::get<Point>(*position), std::get<Size>(*size));
+    }
+
+    // As the window actions write a frame: size, position, size.
+    void setFrame(const Rect& to) {
+        EXPECT_EQ(ax().setAttribute(element, ax::size, to.size), AXError::success);
+        EXPECT_EQ(ax().setAttribute(element, ax::position, to.origin), AXError::success);
+        EXPECT_EQ(ax().setAttribute(element, ax::size, to.size), AXError::success);
+    }
+
+    static constexpr ProcessId pid = 4300;
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    std::optional<TestWindow> window;
+    std::optional<LinuxAccessibility> accessibility;
+    AXElement element;
+};
+
+using Managers = testing::Types<Managed<WindowManager::openbox>, Managed<WindowManager::metacity>>;
+TYPED_TEST_SUITE(LinuxAccessibilityWindowsTest, Managers);
+
+TYPED_TEST(LinuxAccessibilityWindowsTest, EveryFrameWrittenIsReadBackExactly) {
+    const Rect frames[] = {
+        {0, 0, 960, 1200},      // the left half of the primary monitor
+        {960, 600, 960, 600},   // its bottom-right quarter
+        {640, 0, 640, 1200},    // its middle third
+        {-1280, 0, 1280, 1024}, // all of the other monitor
+        {-900, 300, 517, 333},  // odd sizes, on the other monitor
+        {1500, 800, 300, 200},  // back, small
+    };
+    for (const Rect& target : frames) {
+        SCOPED_TRACE(testing::PrintToString(
+            std::vector{target.minX(), target.minY(), target.width(), target.height()}));
+        this->setFrame(target);
+        EXPECT_EQ(this->frame(), target);
+    }
+    EXPECT_EQ(this->ax().attribute(this->element, ax::title), AXResult<AXValue>(std::string("Test window")));
+}
+
+TYPED_TEST(LinuxAccessibilityWindowsTest, AClientDrawnShadowIsLeftOutOfTheFrame) {
+    this->show({.pid = this->pid, .shadow = {10, 14, 6, 20}});
+    const Rect target{200, 100, 700, 500};
+    this->setFrame(target);
+    EXPECT_EQ(this->frame(), target);
+    // The client area is the frame without the decorations, with the shadow around it.
+    const auto decor = this->decorations();
+    EXPECT_EQ(this->clientSize(), (Size{700.0 - decor[0] - decor[1] + 24, 500.0 - decor[2] - decor[3] + 26}));
+}
+
+TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowThatKeepsToItsSizeStepsIsReadBackAsItIs) {
+    this->show({.width = 400, .height = 300, .pid = this->pid, .widthIncrement = 7, .heightIncrement = 13});
+    this->setFrame({100, 100, 800, 600});
+    const auto frame = this->frame();
+    ASSERT_TRUE(frame);
+    const auto decor = this->decorations();
+    const Size client = this->clientSize();
+    EXPECT_EQ(frame->size, (Size{client.width + decor[0] + decor[1], client.height + decor[2] + decor[3]}));
+    EXPECT_NE(frame->size, (Size{800, 600}));
+    EXPECT_EQ(frame->origin, (Point{100, 100}));
+}
+
+TYPED_TEST(LinuxAccessibilityWindowsTest, FullScreenCoversTheMonitorAndComesBack) {
+    const Rect before{100, 100, 800, 600};
+    this->setFrame(before);
+    auto& ax = this->ax();
+    ASSERT_EQ(ax.attribute(this->element, ax::fullScreen), AXResult<AXValue>(false));
+
+    ASSERT_EQ(ax.setAttribute(this->element, ax::fullScreen, true), AXError::success);
+    EXPECT_EQ(ax.attribute(this->element, ax::fullScreen), AXResult<AXValue>(true));
+    EXPECT_EQ(this->frame(), primaryBounds);
+
+    ASSERT_EQ(ax.setAttribute(this->element, ax::fullScreen, false), AXError::success);
+    EXPECT_EQ(ax.attribute(this->element, ax::fullScreen), AXResult<AXValue>(false));
+    EXPECT_EQ(this->frame(), before);
+}
+
+TYPED_TEST(LinuxAccessibilityWindowsTest, MinimisingAndRestoring) {
+    auto& ax = this->ax();
+    ASSERT_EQ(ax.attribute(this->element, ax::minimized), AXResult<AXValue>(false));
+
+    ASSERT_EQ(ax.setAttribute(this->element, ax::minimized, true), AXError::success);
+    EXPECT_EQ(ax.attribute(this->element, ax::minimized), AXResult<AXValue>(true));
+
+    ASSERT_EQ(ax.setAttribute(this->element, ax::minimized, false), AXError::success);
+    EXPECT_EQ(ax.attribute(this->element, ax::minimized), AXResult<AXValue>(false));
+    X11Windows windows(*this->connection);
+    EXPECT_EQ(windows.activeWindow(), this->window->id());
+}
+
+TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowThatWentAnswersAsAnInvalidElement) {
+    auto& ax = this->ax();
+    this->window->destroy();
+    for (const auto name : {ax::position, ax::size, ax::fullScreen, ax::minimized, ax::title}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ax.attribute(this->element, name), tl::unexpected(AXError::invalidUIElement));
+    }
+    EXPECT_EQ(ax.setAttribute(this->element, ax::size, Size{300, 200}), AXError::invalidUIElement);
+    EXPECT_EQ(ax.setAttribute(this->element, ax::position, Point{10, 10}), AXError::invalidUIElement);
+    EXPECT_EQ(ax.setAttribute(this->element, ax::minimized, true), AXError::invalidUIElement);
+    EXPECT_EQ(ax.attribute(ax.applicationElement(this->pid), ax::focusedWindow),
+              tl::unexpected(AXError::noValue));
+}
+
+TYPED_TEST(LinuxAccessibilityWindowsTest, WhatAWindowDoesNotHaveIsSaidSo) {
+    auto& ax = this->ax();
+    const AXElement application = ax.applicationElement(this->pid);
+    EXPECT_EQ(ax.attribute(application, ax::enhancedUserInterface),
+              tl::unexpected(AXError::attributeUnsupported));
+    EXPECT_EQ(ax.setAttribute(application, ax::enhancedUserInterface, false), AXError::attributeUnsupported);
+    EXPECT_EQ(ax.setAttribute(this->element, ax::size, Point{1, 2}), AXError::illegalArgument);
+    EXPECT_EQ(ax.setAttribute(this->element, ax::fullScreen, std::string("yes")), AXError::illegalArgument);
+    EXPECT_EQ(ax.performAction(this->element, ax::press), AXError::actionUnsupported);
+    EXPECT_EQ(ax.attribute(ax.applicationElement(9999), ax::focusedWindow), tl::unexpected(AXError::noValue));
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,94 @@
+#include "platform/linux/LinuxWorkspace.h"
+
+#include "platform/AXNames.h"
+#include "platform/fake/FakeProcessLauncher.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "support/PrivateXServer.h"
+#include "support/QuietStdout.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestWindow.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using testing::ElementsAre;
+
+const RunningApplication alpha{5001, "Alpha", "Alpha"};
+const RunningApplication beta{5002, "Beta", "Beta"};
+
+class LinuxWorkspaceTest : public XServerSuite<LinuxWorkspaceTest> {
+public:
+    static XServerOptions serverOptions() { return {.windowManager = WindowManager::openbox}; }
+
+protected:
+    void SetUp() override {
+        XServerSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        first.emplace(server->display(), TestWindowSpec{.applicationClass = "Alpha", .pid = alpha.pid});
+        second.emplace(server->display(), TestWindowSpec{.applicationClass = "Beta", .pid = beta.pid});
+        ASSERT_EQ(first->failure(), "");
+        ASSERT_EQ(second->failure(), "");
+        workspace.emplace(launcher, log, server->display());
+    }
+
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    FakeJournal journal;
+    FakeProcessLauncher launcher{journal};
+    std::optional<TestWindow> first;
+    std::optional<TestWindow> second;
+    std::optional<LinuxWorkspace> workspace;
+};
+
+TEST_F(LinuxWorkspaceTest, EachClientProcessIsOneApplicationNamedByItsClass) {
+    // A second window of the first application does not list it twice.
+    TestWindow another(server->display(), {.applicationClass = "Alpha", .pid = alpha.pid});
+    ASSERT_EQ(another.failure(), "");
+    EXPECT_THAT(workspace->runningApplications(), ElementsAre(alpha, beta));
+    EXPECT_EQ(runningApplication(*workspace, beta.pid), beta);
+
+    second->destroy();
+    EXPECT_THAT(workspace->runningApplications(), ElementsAre(alpha));
+}
+
+TEST_F(LinuxWorkspaceTest, TheFrontmostApplicationFollowsActivation) {
+    X11Windows windows(*connection);
+    ASSERT_TRUE(windows.activate(first->id()));
+    EXPECT_EQ(workspace->frontmostApplication(), alpha);
+    EXPECT_EQ(workspace->menuBarOwningApplication(), alpha);
+
+    ASSERT_TRUE(windows.activate(second->id()));
+    EXPECT_EQ(workspace->frontmostApplication(), beta);
+}
+
+TEST_F(LinuxWorkspaceTest, HidingMinimisesTheApplicationsWindows) {
+    X11Windows windows(*connection);
+    EXPECT_TRUE(workspace->hide(alpha.pid));
+    EXPECT_EQ(windows.minimized(first->id()), true);
+    EXPECT_EQ(windows.minimized(second->id()), false);
+    EXPECT_FALSE(workspace->hide(7777));
+}
+
+TEST_F(LinuxWorkspaceTest, ThePlatformServesTheSessionsApplicationsAndWindows) {
+    TemporaryFolder folder;
+    LinuxPlatform platform(log, folder / "defaults.json", server->display());
+    X11Windows windows(*connection);
+    ASSERT_TRUE(windows.activate(first->id()));
+    EXPECT_EQ(platform.workspace().frontmostApplication(), alpha);
+    Accessibility& ax = platform.accessibility();
+    const auto focused = ax.attribute(ax.applicationElement(alpha.pid), ax::focusedWindow);
+    ASSERT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
+    // The frame: the 400 × 300 client area and openbox's decorations.
+    const auto size = ax.attribute(std::get<AXElement>(*focused), ax::size);
+    ASSERT_TRUE(size && std::holds_alternative<Size>(*size));
+    EXPECT_GT(std::get<Size>(*size).width, 400);
+    EXPECT_GT(std::get<Size>(*size).height, 300);
+}
+
+} // namespace
+} // namespace fw
