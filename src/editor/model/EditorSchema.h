@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/model/ActionKind.h"
 #include "editor/model/TriggerKind.h"
 
 #include <optional>
@@ -21,15 +22,36 @@ public:
     const std::vector<TriggerKind>& triggers() const { return triggers_; }
     const TriggerKind* trigger(std::string_view id) const;
 
-    // The first kind, in table order, that accepts the stored trigger, with its values.
-    struct TriggerMatch {
-        const TriggerKind* kind = nullptr;
+    // The thirty-two action kinds in menu order; every stored action is accepted by exactly one of them.
+    const std::vector<ActionKind>& actions() const { return actions_; }
+    const ActionKind* action(std::string_view id) const;
+
+    // The first kind, in table order, that accepts the stored record, with its values.
+    template <class Record> struct Match {
+        const KindSpec<Record>* kind = nullptr;
         FieldValues values;
     };
-    std::optional<TriggerMatch> triggerValues(const TriggerSpec& trigger) const;
+    std::optional<Match<TriggerSpec>> triggerValues(const TriggerSpec& trigger) const;
+    std::optional<Match<ActionSpec>> actionValues(const ActionSpec& action) const;
+
+    // The values a newly chosen kind starts with: the first choice, the smallest number (at least 3 for whole
+    // numbers), empty texts; nothing for optional and advanced fields and for what must be recorded or
+    // picked.
+    template <class Record> static FieldValues defaults(const KindSpec<Record>& kind) {
+        FieldValues values;
+        for (const auto& field : kind.fields) {
+            if (auto value = defaultValue(field)) {
+                values.insert_or_assign(field.key, std::move(*value));
+            }
+        }
+        return values;
+    }
 
 private:
+    static std::optional<FieldValue> defaultValue(const FieldSpec& field);
+
     std::vector<TriggerKind> triggers_;
+    std::vector<ActionKind> actions_;
 };
 
 } // namespace fw

@@ -1,18 +1,12 @@
 #include "editor/model/DeviceValues.h"
 
 #include "editor/model/ScreenValues.h"
+#include "editor/model/ValueMaking.h"
 
 #include <gtest/gtest.h>
 
 namespace fw {
 namespace {
-
-FieldValue text(const char* s) {
-    return std::string(s);
-}
-FieldValue integer(std::int64_t n) {
-    return n;
-}
 
 TEST(DeviceValuesTest, ScopeSuffixesNameTheRecordedDeviceUnlessAnyDeviceIsChosen) {
     struct Case {

@@ -2,14 +2,13 @@
 
 #include "editor/model/FieldKind.h"
 #include "editor/model/FieldSpec.h"
+#include "editor/model/ValueMaking.h"
 
 #include <gtest/gtest.h>
 #include <limits>
 
 namespace fw {
 namespace {
-
-using Mods = std::vector<ModifierName>;
 
 TEST(FieldValueTest, ValuesOfDifferentCasesNeverCompareEqual) {
     EXPECT_NE(FieldValue(std::int64_t{0}), FieldValue(false));

@@ -1,6 +1,7 @@
 #include "editor/model/KeyLabels.h"
 
 #include "editor/model/SequenceLabelCache.h"
+#include "editor/model/ValueMaking.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 namespace fw {
 namespace {
 
-using Mods = std::vector<ModifierName>;
 constexpr auto command = ModifierName::command;
 constexpr auto shift = ModifierName::shift;
 constexpr auto control = ModifierName::control;

@@ -2,6 +2,7 @@
 #include "editor/model/EditorSchema.h"
 #include "editor/model/FakeSchemaServices.h"
 #include "editor/model/KeyTriggerKinds.h"
+#include "editor/model/ValueMaking.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,15 +10,7 @@
 namespace fw {
 namespace {
 
-using Mods = std::vector<ModifierName>;
 using ::testing::ElementsAre;
-
-FieldValue text(const char* s) {
-    return std::string(s);
-}
-FieldValue integer(std::int64_t n) {
-    return n;
-}
 
 const InputDeviceRef keyboard{.vendorID = 1452, .productID = 641, .serial = {}, .name = "Magic Keyboard"};
 const InputDeviceRef mouse{.vendorID = {}, .productID = {}, .serial = "M-77", .name = "Ergo"};
@@ -199,10 +192,6 @@ TEST_F(TriggerKindsTest, Sentences) {
     services.appNames["com.apple.mail"] = "Mail";
     services.sequenceNames["sequences/copy.json"] = "⌘ C C";
     const FieldValues ergo{{"devSerial", text("M-77")}, {"devName", text("Ergo")}};
-    auto with = [](FieldValues values, const FieldValues& more) {
-        values.insert(more.begin(), more.end());
-        return values;
-    };
     struct Case {
         const char* kind;
         FieldValues values;
