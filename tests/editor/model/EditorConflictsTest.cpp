@@ -188,17 +188,8 @@ TEST_F(EditorConflictsTest, TheTableModelRowsCountsAndMarks) {
 TEST_F(EditorConflictsTest, TableRowsOfUnfinishedBindingsAndSelectionChanges) {
     add("p", {binding(swipe(3, "up"), action("maximize")), binding(swipe(3, "up"), action("sleep"))});
     open();
+    state->addBinding(); // nothing chosen yet
     auto list = state->bindings();
-    list.push_back(EditableBinding{.id = Uuid::random(),
-                                   .enabled = true,
-                                   .name = "",
-                                   .notes = "",
-                                   .hud = {},
-                                   .triggerKind = "",
-                                   .triggerValues = {},
-                                   .actionKind = "",
-                                   .actionValues = {},
-                                   .sourceProfile = {}});
     list[1].actionKind.clear();
     state->setBindings(list);
     const auto before = state->tableModel();

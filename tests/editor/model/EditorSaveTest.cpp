@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 namespace fw {
@@ -23,12 +22,15 @@ Json scriptFile(const std::string& file) {
 
 class EditorSaveTest : public ::testing::Test, protected EditorRig {
 protected:
-    std::string fileText(const std::string& id) { return readFile(dir(id) / "profile.json").value_or("(none)"); }
+    std::string fileText(const std::string& id) {
+        return readFile(dir(id) / "profile.json").value_or("(none)");
+    }
     Json stored(const std::string& id) { return Json::parse(fileText(id)); }
     std::vector<std::string> saveLines() {
         std::vector<std::string> lines;
         for (const auto& line : logMessages(eventLog)) {
-            if (line.starts_with("Profile editor") || line.starts_with("Save") || line.starts_with("Sequence")) {
+            if (line.starts_with("Profile editor") || line.starts_with("Save") ||
+                line.starts_with("Sequence")) {
                 lines.push_back(line);
             }
         }
@@ -42,14 +44,17 @@ TEST_F(EditorSaveTest, SavingWritesTheProfileStoresTheTuningAndReloadsTheEngine)
     put("p", profile("P", {binding(swipe(3, "up"), action("maximize"))}));
     open();
     const auto hashBefore = rows().at(0).hash;
-    edit(0, [](EditableBinding& b) { b.actionKind = "openURL", b.actionValues = {{"url", text("https://a.b/c")}}; });
+    edit(0, [](EditableBinding& b) {
+        b.actionKind = "openURL", b.actionValues = {{"url", text("https://a.b/c")}};
+    });
     GestureSettings tuning;
     tuning.longTouchMs = 650.0;
     state->setGestures(tuning);
 
     EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved);
     EXPECT_THAT(fileText("p"), HasSubstr("\"url\": \"https://a.b/c\"")) << "pretty, slashes unescaped";
-    EXPECT_EQ(stored("p"), Json::parse(R"({"bindings": [{"action": {"type": "openURL", "url": "https://a.b/c"},
+    EXPECT_EQ(stored("p"),
+              Json::parse(R"({"bindings": [{"action": {"type": "openURL", "url": "https://a.b/c"},
         "trigger": {"device": "trackpad", "direction": "up", "fingers": 3, "type": "gesture"}}], "name": "P"})"));
     EXPECT_LT(fileText("p").find("\"bindings\""), fileText("p").find("\"name\"")) << "sorted keys";
     EXPECT_EQ(store.gestureSettings().longTouchMs, 650.0);
@@ -73,8 +78,9 @@ TEST_F(EditorSaveTest, TheDefaultGridIsLeftOutOfTheFile) {
 }
 
 TEST_F(EditorSaveTest, IncompleteBindingsStayInTheEditorButNotInTheFile) {
-    put("p", profile("P", {binding(swipe(3, "up"), action("maximize")), binding(swipe(4, "up"), action("sleep")),
-                           binding(keyPress(1), action("hideApp"))}));
+    put("p",
+        profile("P", {binding(swipe(3, "up"), action("maximize")), binding(swipe(4, "up"), action("sleep")),
+                      binding(keyPress(1), action("hideApp"))}));
     open();
     state->addBinding();
     state->setTriggerKind("keyPress", idAt(3));
@@ -128,11 +134,13 @@ TEST_F(EditorSaveTest, ScriptsThatCannotBeBundledKeepTheirPaths) {
     EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved);
     EXPECT_EQ(scriptOf(0), "/nowhere/x.sh");
     EXPECT_EQ(scriptOf(1), (folder / "a-folder.sh").string());
-    EXPECT_THAT(saveLines(),
-                ElementsAre("Save: couldn't copy script /nowhere/x.sh into the config folder — keeping the original path",
-                            "Save: couldn't copy script " + (folder / "a-folder.sh").string() +
-                                " into the config folder — keeping the original path",
-                            "Profile editor: saved 2 bindings to 'p' — engine reloaded"));
+    EXPECT_THAT(
+        saveLines(),
+        ElementsAre(
+            "Save: couldn't copy script /nowhere/x.sh into the config folder — keeping the original path",
+            "Save: couldn't copy script " + (folder / "a-folder.sh").string() +
+                " into the config folder — keeping the original path",
+            "Profile editor: saved 2 bindings to 'p' — engine reloaded"));
 }
 
 TEST_F(EditorSaveTest, ScriptsNotToCopyAreReferredToByTheirFullPath) {
@@ -149,8 +157,9 @@ TEST_F(EditorSaveTest, ScriptsNotToCopyAreReferredToByTheirFullPath) {
     EXPECT_EQ(scriptOf(1), "/usr/local/bin/y");
     EXPECT_EQ(scriptOf(2), "../../outside.sh");
     EXPECT_EQ(scriptOf(3), "scripts/kept.sh");
-    EXPECT_THAT(saveLines(), Contains("Save: script path ../../outside.sh leads out of the profile folder — keeping "
-                                      "it as it is"));
+    EXPECT_THAT(saveLines(),
+                Contains("Save: script path ../../outside.sh leads out of the profile folder — keeping "
+                         "it as it is"));
 }
 
 TEST_F(EditorSaveTest, SequenceFilesAreNamedAfterTheirSequence) {
@@ -177,12 +186,14 @@ TEST_F(EditorSaveTest, SequenceFilesAreNamedAfterTheirSequence) {
     EXPECT_EQ(sequenceOf(3), "sequences/cmd-a-b-c-1.json");
     EXPECT_EQ(sequenceOf(4), "sequences/open-mail-2.json");
     EXPECT_FALSE(fs::exists(dir("p") / "sequences/sequence-3.json"));
-    EXPECT_EQ(readFile(dir("p") / "sequences/open-mail.json").value_or(""), sequence("Taken", 0.3, {{1, {}}}));
+    EXPECT_EQ(readFile(dir("p") / "sequences/open-mail.json").value_or(""),
+              sequence("Taken", 0.3, {{1, {}}}));
     EXPECT_EQ(stored("p")["bindings"][0]["trigger"]["file"], "sequences/open-mail-3.json");
     EXPECT_EQ(state->seqContentVersion(), version + 1);
-    EXPECT_THAT(saveLines(), ElementsAre("Sequence renamed: sequences/auto.json → sequences/cmd-a-b-c-1.json",
-                                         "Sequence renamed: sequences/sequence-3.json → sequences/open-mail-3.json",
-                                         "Profile editor: saved 5 bindings to 'p' — engine reloaded"));
+    EXPECT_THAT(saveLines(),
+                ElementsAre("Sequence renamed: sequences/auto.json → sequences/cmd-a-b-c-1.json",
+                            "Sequence renamed: sequences/sequence-3.json → sequences/open-mail-3.json",
+                            "Profile editor: saved 5 bindings to 'p' — engine reloaded"));
     EXPECT_FALSE(state->dirty());
 }
 
@@ -213,15 +224,17 @@ TEST_F(EditorSaveTest, SequencePathsLeadingOutOfTheProfileAreNeverMoved) {
     state->saveAndReload();
     EXPECT_EQ(sequenceOf(0), "sequences/../../outside.json");
     EXPECT_TRUE(fs::exists(folder / "config/profiles/outside.json"));
-    EXPECT_THAT(saveLines(), Contains("Save: sequence path sequences/../../outside.json leads out of the profile "
-                                      "folder — not renaming it"));
+    EXPECT_THAT(saveLines(),
+                Contains("Save: sequence path sequences/../../outside.json leads out of the profile "
+                         "folder — not renaming it"));
 }
 
 TEST_F(EditorSaveTest, ANewOrChangedRiskyClickAsksFirst) {
     const Json leftClick{{"type", "mouseButton"}, {"button", 0}};
     put("p", profile("P", {binding(leftClick, action("sleep"))}));
     open();
-    EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved) << "saved enabled and unchanged before";
+    EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved)
+        << "saved enabled and unchanged before";
     EXPECT_FALSE(state->mouseAdvice());
 
     state->addBinding();
@@ -266,8 +279,9 @@ TEST_F(EditorSaveTest, AfterAFailedLoadNothingIsSavedOverTheUnreadableProfile) {
     EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::failed);
     EXPECT_EQ(fileText("b"), "{ broken");
     EXPECT_EQ(engineReloads, 0);
-    EXPECT_THAT(saveLines(), ElementsAre("Profile editor: SAVE REFUSED — 'b' could not be loaded, and the editor "
-                                         "still holds another profile's bindings"));
+    EXPECT_THAT(saveLines(),
+                ElementsAre("Profile editor: SAVE REFUSED — 'b' could not be loaded, and the editor "
+                            "still holds another profile's bindings"));
 }
 
 } // namespace
