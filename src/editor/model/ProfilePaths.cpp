@@ -39,7 +39,8 @@ std::optional<fs::path> pathInsideFolder(const fs::path& folder, std::string_vie
     }
     const fs::path root = folder.lexically_normal();
     const fs::path joined = (root / given).lexically_normal();
-    if (!isWithin(joined, root) || joined == root) {
+    // The folder itself, or any folder path ("x/.", "x/"), names no file to read, write or move.
+    if (!joined.has_filename() || !isWithin(joined, root) || joined == root) {
         return std::nullopt;
     }
     // A linked folder on the way may lead elsewhere; what exists of the path must resolve inside too.
