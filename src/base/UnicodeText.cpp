@@ -117,6 +117,18 @@ std::size_t graphemeCount(std::string_view utf8) {
     return graphemes(utf8).size();
 }
 
+std::string shortenedText(std::string_view utf8, std::size_t limit) {
+    const auto characters = graphemes(utf8);
+    if (characters.size() <= limit) {
+        return std::string(utf8);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < limit; ++i) {
+        text += characters[i];
+    }
+    return text + "…";
+}
+
 std::string_view trimmedWhitespace(std::string_view utf8) {
     const char* text = utf8.data();
     const auto length = static_cast<int32_t>(utf8.size());

@@ -30,6 +30,10 @@ std::string foldedCaseAndDiacritics(std::string_view utf8);
 std::vector<std::string> graphemes(std::string_view utf8);
 std::size_t graphemeCount(std::string_view utf8);
 
+// The text cut after its first `limit` user-perceived characters, with "…" in place of the rest; unchanged
+// when it has no more than that. An accent or a flag is never split.
+std::string shortenedText(std::string_view utf8, std::size_t limit);
+
 // The text without white space and line breaks at either end (the White_Space property: tabs, line and
 // paragraph separators, no-break and ideographic spaces included).
 std::string_view trimmedWhitespace(std::string_view utf8);

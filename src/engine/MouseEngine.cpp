@@ -10,23 +10,10 @@
 namespace fw {
 namespace {
 
-std::string_view clickWord(std::int64_t clicks) {
-    switch (clicks) {
-    case 1:
-        return "click";
-    case 2:
-        return "double-click";
-    case 3:
-        return "triple-click";
-    default:
-        return "quadruple-click";
-    }
-}
-
 // "double-click button 2 (command+option) on MX Master": the modifiers' names in alphabetical order, the
 // mouse by its name, else its serial number.
 std::string label(const MouseButtonTrigger& trigger) {
-    std::string text = fmt::format("{} button {}", clickWord(trigger.clicks), trigger.button);
+    std::string text = fmt::format("{} button {}", clickCountWord(trigger.clicks), trigger.button);
     if (!trigger.modifiers.empty()) {
         std::vector<std::string_view> names;
         for (const auto modifier : trigger.modifiers) {

@@ -10,27 +10,15 @@
 namespace fw {
 namespace {
 
+// Long inline scripts are cut so that a log line or the on-screen message stays readable.
+constexpr std::size_t inlineScriptLimit = 40;
+
 // Truncated toward zero; a value with no integer form still gets a name rather than a failure.
 std::string coordinate(double value) {
     if (!std::isfinite(value)) {
         return fmt::format("{}", value);
     }
     return fmt::format("{:.0f}", std::trunc(value) + 0.0); // + 0.0 turns -0 into 0
-}
-
-// Long inline scripts are cut so that a log line or the on-screen message stays readable; characters are
-// counted as the user sees them, so an accent or a flag is never split.
-std::string shortened(const std::string& script) {
-    constexpr std::size_t limit = 40;
-    const auto characters = graphemes(script);
-    if (characters.size() <= limit) {
-        return script;
-    }
-    std::string text;
-    for (std::size_t i = 0; i < limit; ++i) {
-        text += characters[i];
-    }
-    return text + "…";
 }
 
 std::string screenSuffix(const ScreenTarget& target) {
@@ -41,37 +29,6 @@ std::string screenSuffix(const ScreenTarget& target) {
         return " on the screen under the pointer";
     }
     return " on the window's screen";
-}
-
-std::string placementText(bool preserveOtherAxis, GridPositioning positioning) {
-    if (!preserveOtherAxis) {
-        return "fill zone";
-    }
-    switch (positioning) {
-    case GridPositioning::center:
-        return "fit axis, other centered";
-    case GridPositioning::edge:
-        return "fit axis, other at edge";
-    case GridPositioning::centerAlongAxis:
-        return "slide only, centered";
-    case GridPositioning::edgeAlongAxis:
-        return "slide only, at edge";
-    }
-    return {};
-}
-
-std::string edgeText(GridEdgeBehavior edge) {
-    switch (edge) {
-    case GridEdgeBehavior::clamp:
-        return "stop at edge";
-    case GridEdgeBehavior::wrap:
-        return "wrap around";
-    case GridEdgeBehavior::spill:
-        return "spill to display";
-    case GridEdgeBehavior::spillWrap:
-        return "spill + wrap";
-    }
-    return {};
 }
 
 std::string str(std::string_view text) {
@@ -105,13 +62,13 @@ std::string name(const PressKeyAction& a) {
     return text + std::to_string(a.keyCode);
 }
 std::string name(const ShellAction& a) {
-    return "shell: " + shortened(a.command);
+    return "shell: " + shortenedText(a.command, inlineScriptLimit);
 }
 std::string name(const ShellFileAction& a) {
     return "run script " + a.file;
 }
 std::string name(const AppleScriptAction& a) {
-    return "applescript: " + shortened(a.source);
+    return "applescript: " + shortenedText(a.source, inlineScriptLimit);
 }
 std::string name(const AppleScriptFileAction& a) {
     return "run applescript " + a.file;
@@ -125,11 +82,11 @@ std::string name(const MoveToZoneAction& a) {
 }
 std::string name(const MoveToAdjacentZoneAction& a) {
     return "move window to " + str(a.previous ? "previous" : "next") + " grid zone · " +
-           placementText(a.preserveOtherAxis, a.positioning);
+           str(placementPhrase(a.preserveOtherAxis, a.positioning));
 }
 std::string name(const MoveToZoneInDirectionAction& a) {
-    return "move window " + str(toString(a.direction)) + " in grid · " + edgeText(a.edge) + " · " +
-           placementText(a.preserveOtherAxis, a.positioning);
+    return "move window " + str(toString(a.direction)) + " in grid · " + str(edgePhrase(a.edge)) + " · " +
+           str(placementPhrase(a.preserveOtherAxis, a.positioning));
 }
 std::string name(const MoveToScreenAction& a) {
     return "move window to " + a.screen.label();

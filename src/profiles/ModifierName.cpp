@@ -1,5 +1,8 @@
 #include "profiles/ModifierName.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace fw {
 
 std::uint64_t modifierFlag(ModifierName name) {
@@ -22,6 +25,19 @@ std::uint64_t modifierFlags(const std::vector<ModifierName>& names) {
         flags |= modifierFlag(name);
     }
     return flags;
+}
+
+std::string modifierIdentityText(const std::vector<ModifierName>& names) {
+    std::vector<std::string_view> texts;
+    for (const auto name : names) {
+        texts.push_back(toString(name));
+    }
+    std::sort(texts.begin(), texts.end());
+    std::string joined;
+    for (const auto text : texts) {
+        joined += (joined.empty() ? "" : "+") + std::string(text);
+    }
+    return joined;
 }
 
 } // namespace fw

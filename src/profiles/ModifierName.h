@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,5 +31,9 @@ std::uint64_t modifierFlag(ModifierName name);
 
 // A list of modifiers stands for the union of their flags.
 std::uint64_t modifierFlags(const std::vector<ModifierName>& names);
+
+// The names sorted and joined with "+", as trigger identities spell a modifier set: the order in which the
+// modifiers were written does not matter; duplicates stay.
+std::string modifierIdentityText(const std::vector<ModifierName>& names);
 
 } // namespace fw

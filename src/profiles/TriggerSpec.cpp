@@ -2,8 +2,6 @@
 
 #include "profiles/TaggedRecord.h"
 
-#include <algorithm>
-
 namespace fw {
 namespace {
 
@@ -14,20 +12,6 @@ std::string deviceSuffix(const std::optional<InputDeviceRef>& sourceDevice) {
 template <class Touch> std::string touchKey(const Touch& t, std::string_view detail) {
     return std::string(Touch::type) + "/" + std::string(toString(t.device)) + "/" +
            std::to_string(t.fingers) + std::string(detail) + deviceSuffix(t.sourceDevice);
-}
-
-// Sorted so that the order in which modifiers were written does not matter; duplicates stay.
-std::string modifierList(const std::vector<ModifierName>& modifiers) {
-    std::vector<std::string_view> names;
-    for (const auto m : modifiers) {
-        names.push_back(toString(m));
-    }
-    std::sort(names.begin(), names.end());
-    std::string joined;
-    for (const auto name : names) {
-        joined += (joined.empty() ? "" : "+") + std::string(name);
-    }
-    return joined;
 }
 
 struct IdentityKey {
@@ -45,7 +29,7 @@ struct IdentityKey {
     }
     std::string operator()(const LongTouchTrigger& t) const { return touchKey(t, ""); }
     std::string operator()(const KeyPressTrigger& t) const {
-        return "key/" + std::to_string(t.keyCode) + "/" + modifierList(t.modifiers) + "/" +
+        return "key/" + std::to_string(t.keyCode) + "/" + modifierIdentityText(t.modifiers) + "/" +
                t.app.value_or("") + deviceSuffix(t.sourceDevice);
     }
     std::string operator()(const KeySequenceTrigger& t) const {
@@ -54,11 +38,25 @@ struct IdentityKey {
     // The mouse stands inside the key, so it never carries an "@" part.
     std::string operator()(const MouseButtonTrigger& t) const {
         return "mouse/" + (t.device ? t.device->matchKey() : "any") + "/" + std::to_string(t.button) + "/" +
-               std::to_string(t.clicks) + "/" + modifierList(t.modifiers);
+               std::to_string(t.clicks) + "/" + modifierIdentityText(t.modifiers);
     }
 };
 
 } // namespace
+
+std::string_view clickCountWord(std::int64_t clicks) {
+    if (clicks < 2) {
+        return "click";
+    }
+    switch (clicks) {
+    case 2:
+        return "double-click";
+    case 3:
+        return "triple-click";
+    default:
+        return "quadruple-click";
+    }
+}
 
 std::string TriggerSpec::identityKey() const {
     return std::visit(IdentityKey{}, kind);

@@ -182,6 +182,10 @@ struct MouseButtonTrigger {
     }
 };
 
+// "click", "double-click", "triple-click" or "quadruple-click" (four and more); counts below two read
+// "click".
+std::string_view clickCountWord(std::int64_t clicks);
+
 // The trigger half of a binding.
 struct TriggerSpec {
     using Kind = std::variant<GestureTrigger, TapTrigger, ClickTrigger, TipTapTrigger, PinchTrigger,

@@ -125,5 +125,18 @@ TEST(UnicodeText, FoldsCaseAndAccentsAway) {
     EXPECT_EQ(foldedCaseAndDiacritics("Éxport…"), "export…");
 }
 
+TEST(UnicodeTextTest, ShortenedTextCutsAfterTheLimitOfUserPerceivedCharacters) {
+    const std::string forty(40, 'a');
+    EXPECT_EQ(shortenedText(forty, 40), forty);
+    EXPECT_EQ(shortenedText(forty + "b", 40), forty + "…");
+    // A flag and an accented letter made of two code points each count as one character.
+    std::string flags;
+    for (int i = 0; i < 40; ++i) {
+        flags += "🇫🇷";
+    }
+    EXPECT_EQ(shortenedText(flags, 40), flags);
+    EXPECT_EQ(shortenedText(flags + "e\u0301", 40), flags + "…");
+}
+
 } // namespace
 } // namespace fw

@@ -1,0 +1,193 @@
+#include "editor/model/EditorState.h"
+
+#include "editor/model/BindingAdvice.h"
+#include "editor/model/EditorSchema.h"
+#include "editor/model/SequenceLabelCache.h"
+#include "platform/UserDefaults.h"
+#include "profiles/ConfigPaths.h"
+#include "profiles/ProfileResolver.h"
+#include "profiles/ProfileStore.h"
+
+namespace fw {
+
+EditorState::EditorState(EditorServices services)
+    : services_(std::move(services)) {
+    advancedToggleAvailable_ = services_.defaults.boolean("showAdvancedToggle").value_or(false);
+    // Without the switch the stored choice is ignored, not cleared.
+    advanced_ = advancedToggleAvailable_ && services_.defaults.boolean("advancedMode").value_or(false);
+    load();
+}
+
+void EditorState::load() {
+    ProfileStore& store = services_.store;
+    store.bootstrap();
+    assign(profileList_, store.list(), ProfileList);
+    seqIdentityCache_.clear();
+    services_.sequenceLabels.clear();
+
+    if (!isCombined() && (!currentProfileID_ || !store.info(*currentProfileID_))) {
+        // A profile deleted behind the editor's back gives way to the first enabled one; an existing profile
+        // stays chosen even when it is disabled.
+        assign(currentProfileID_, store.defaultEditingProfileID(), CurrentProfileID);
+    }
+    if (isCombined()) {
+        loadCombined();
+        return;
+    }
+    if (!currentProfileID_) {
+        return;
+    }
+    const auto dir = store.profileDir(*currentProfileID_);
+    services_.paths.setActiveProfileDir(dir);
+    const auto profile = ProfileStore::readProfile(dir);
+    if (!profile) {
+        // The lists keep what they held; contentMatchesCurrentProfile() now says they belong elsewhere.
+        return;
+    }
+    currentProfileName_ = profile->name;
+    assign(palm_, store.palmSettings(), Palm);
+    assign(gestures_, store.gestureSettings(), Gestures);
+    assign(grid_, profile->grid.value_or(GridSpec::default_()), Grid);
+    std::vector<EditableBinding> editable;
+    std::vector<ProfileBinding> passthrough;
+    for (const auto& stored : profile->bindings) {
+        if (auto binding = EditableBinding::from(stored, services_.schema, services_.newUuid())) {
+            editable.push_back(std::move(*binding));
+        } else {
+            passthrough.push_back(stored);
+        }
+    }
+    passthrough_ = std::move(passthrough);
+    assign(bindings_, std::move(editable), Bindings);
+    setSelection(bindings_.empty() ? std::nullopt : std::optional(bindings_.front().id));
+    contentProfileID_ = currentProfileID_;
+    assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
+}
+
+void EditorState::loadCombined() {
+    ProfileStore& store = services_.store;
+    currentProfileName_ = "Combined";
+    assign(palm_, store.palmSettings(), Palm);
+    assign(gestures_, store.gestureSettings(), Gestures);
+    const auto resolution = ProfileResolver::resolve(store);
+    assign(grid_, resolution.grid, Grid);
+    std::vector<EditableBinding> editable;
+    for (const auto& resolved : resolution.resolved) {
+        if (auto binding = EditableBinding::from(resolved.binding, services_.schema, services_.newUuid())) {
+            binding->sourceProfile = resolved.profileName;
+            editable.push_back(std::move(*binding));
+        }
+    }
+    passthrough_.clear();
+    assign(bindings_, std::move(editable), Bindings);
+    setSelection(bindings_.empty() ? std::nullopt : std::optional(bindings_.front().id));
+    contentProfileID_ = combinedViewID;
+    assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
+}
+
+bool EditorState::dirty() const {
+    return saved_ && *saved_ != Snapshot{bindings_, palm_, gestures_, grid_};
+}
+
+std::string EditorState::currentProfileDisplayName() const {
+    if (isCombined()) {
+        return "Combined";
+    }
+    if (!currentProfileID_) {
+        return "—";
+    }
+    for (const auto& info : profileList_) {
+        if (info.id == *currentProfileID_) {
+            return info.enabled ? info.name : info.name + " (disabled)";
+        }
+    }
+    return *currentProfileID_;
+}
+
+void EditorState::setBindings(std::vector<EditableBinding> bindings) {
+    assign(bindings_, std::move(bindings), Bindings);
+}
+void EditorState::setPalm(PalmSettings palm) {
+    assign(palm_, std::move(palm), Palm);
+}
+void EditorState::setGestures(GestureSettings gestures) {
+    assign(gestures_, std::move(gestures), Gestures);
+}
+void EditorState::setGrid(GridSpec grid) {
+    assign(grid_, std::move(grid), Grid);
+}
+void EditorState::setGridEditing(std::optional<GridEditContext> request) {
+    assign(gridEditing_, std::move(request), GridEditing);
+}
+void EditorState::setHUDEditing(std::optional<HUDEditContext> request) {
+    assign(hudEditing_, std::move(request), HUDEditing);
+}
+void EditorState::setSequenceEditing(std::optional<SequenceEditContext> request) {
+    assign(sequenceEditing_, std::move(request), SequenceEditing);
+}
+void EditorState::setSelection(std::optional<Uuid> id) {
+    assign(selection_, id, Selection);
+    if (id) {
+        seedSystemWarning(*id);
+    }
+}
+void EditorState::setFilter(DeviceFilter filter) {
+    assign(filter_, filter, Filter);
+}
+void EditorState::setAdvanced(bool on) {
+    assign(advanced_, on, Advanced);
+    services_.defaults.set("advancedMode", on);
+}
+void EditorState::setHighlightTriggerPicker(bool on) {
+    assign(highlightTriggerPicker_, on, HighlightTriggerPicker);
+}
+void EditorState::setHighlightActionPicker(bool on) {
+    assign(highlightActionPicker_, on, HighlightActionPicker);
+}
+void EditorState::setSeqContentVersion(std::int64_t version) {
+    assign(seqContentVersion_, version, SeqContentVersion);
+}
+void EditorState::setSystemGestureAlert(std::optional<std::string> text) {
+    assign(systemGestureAlert_, std::move(text), SystemGestureAlert);
+}
+void EditorState::setMouseAdvice(std::optional<MouseAdvice> advice) {
+    assign(mouseAdvice_, std::move(advice), MouseAdviceProp);
+}
+void EditorState::setCurrentProfileID(std::optional<std::string> id) {
+    assign(currentProfileID_, std::move(id), CurrentProfileID);
+}
+void EditorState::setManagingProfiles(bool on) {
+    assign(managingProfiles_, on, ManagingProfiles);
+}
+void EditorState::setPendingSwitchID(std::optional<std::string> id) {
+    assign(pendingSwitchID_, std::move(id), PendingSwitchID);
+}
+void EditorState::setPendingDeleteID(std::optional<std::string> id) {
+    assign(pendingDeleteID_, std::move(id), PendingDeleteID);
+}
+void EditorState::setHighlightProfileID(std::optional<std::string> id) {
+    assign(highlightProfileID_, std::move(id), HighlightProfileID);
+}
+
+const EditableBinding* EditorState::binding(const Uuid& id) const {
+    for (const auto& b : bindings_) {
+        if (b.id == id) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+std::string EditorState::sentence(const EditableBinding& binding) const {
+    return bindingSentence(binding, services_.schema);
+}
+
+std::optional<std::string> EditorState::mouseClickAdvice(const EditableBinding& binding) const {
+    return fw::mouseClickAdvice(binding);
+}
+
+std::optional<std::string> EditorState::mouseInlineWarning(const EditableBinding& binding) const {
+    return fw::mouseInlineWarning(binding);
+}
+
+} // namespace fw

@@ -1,0 +1,245 @@
+#pragma once
+
+#include "editor/model/ChangeNotifier.h"
+#include "editor/model/EditableBinding.h"
+#include "editor/model/EditorServices.h"
+#include "editor/model/SheetRequests.h"
+#include "profiles/GestureSettings.h"
+#include "profiles/GridSpec.h"
+#include "profiles/PalmSettings.h"
+#include "profiles/ProfileInfo.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+// The reserved id under which the editor shows the merged bindings of every enabled profile, read-only. It
+// never names a profile folder.
+inline const std::string combinedViewID = "\x01"
+                                          "combined";
+
+// Everything behind the profile editor window: an editable copy of one profile (or the merged view), the
+// global tuning, the requests that open sheets and the flags the views show. Views observe it through
+// observe() and call its operations. Main thread only.
+class EditorState {
+public:
+    // One bit per observable property, in the masks observers receive.
+    enum Prop : std::uint32_t {
+        Bindings = 1u << 0,
+        Palm = 1u << 1,
+        Gestures = 1u << 2,
+        Grid = 1u << 3,
+        GridEditing = 1u << 4,
+        HUDEditing = 1u << 5,
+        Selection = 1u << 6,
+        Filter = 1u << 7,
+        Advanced = 1u << 8,
+        HighlightTriggerPicker = 1u << 9,
+        HighlightActionPicker = 1u << 10,
+        SequenceEditing = 1u << 11,
+        SeqContentVersion = 1u << 12,
+        SystemGestureAlert = 1u << 13,
+        MouseAdviceProp = 1u << 14,
+        Saved = 1u << 15,
+        CurrentProfileID = 1u << 16,
+        ProfileList = 1u << 17,
+        ManagingProfiles = 1u << 18,
+        PendingSwitchID = 1u << 19,
+        PendingDeleteID = 1u << 20,
+        HighlightProfileID = 1u << 21,
+    };
+
+    // A confirmation the window asks for before a risky change; confirming runs onConfirm.
+    struct MouseAdvice {
+        std::string message;
+        std::string confirmLabel;
+        std::function<void()> onConfirm;
+    };
+
+    // What was last loaded or saved; dirty compares against it.
+    struct Snapshot {
+        std::vector<EditableBinding> bindings;
+        PalmSettings palm;
+        GestureSettings gestures;
+        GridSpec grid;
+        bool operator==(const Snapshot&) const = default;
+    };
+
+    // One row of the bindings list, its texts and marks worked out.
+    struct RowModel {
+        Uuid id;
+        bool enabled = true;
+        std::string name;
+        std::optional<std::string> devicePill;
+        std::optional<std::string> triggerText;
+        std::optional<std::string> actionName;
+        std::optional<std::string> actionText;
+        std::string notes;
+        std::optional<std::string> sourceProfile;
+        std::optional<std::string> conflict;
+        std::optional<std::string> crossProfile;
+        bool overridden = false;
+        bool selected = false;
+        bool operator==(const RowModel&) const = default;
+    };
+    struct TableModel {
+        std::vector<RowModel> rows;                 // the bindings the filter lets through, in list order
+        std::map<DeviceFilter, std::size_t> counts; // a filter no binding falls under has no entry
+    };
+
+    // Whose action runs when another enabled profile binds the same trigger.
+    struct CrossProfileNote {
+        std::string text;
+        bool overridden = false; // a profile higher in the list wins
+        bool operator==(const CrossProfileNote&) const = default;
+    };
+
+    // Reads the two preferences, then loads the default editing profile.
+    explicit EditorState(EditorServices services);
+    EditorState(const EditorState&) = delete;
+    EditorState& operator=(const EditorState&) = delete;
+
+    [[nodiscard]] ChangeNotifier::Subscription observe(ChangeNotifier::Observer observer) {
+        return notifier_.subscribe(std::move(observer));
+    }
+
+    // --- Loading ---
+    // (Re)reads the profile list and the current profile, or the combined view; afterwards the state is clean
+    // unless the profile's file could not be read.
+    void load();
+    bool dirty() const;
+    bool isCombined() const { return currentProfileID_ == combinedViewID; }
+    std::string currentProfileDisplayName() const;
+    // False after a load whose profile could not be read: the lists still hold another profile's bindings,
+    // which must never be saved over the unreadable file.
+    bool contentMatchesCurrentProfile() const { return contentProfileID_ == currentProfileID_; }
+
+    // --- Properties ---
+    const std::vector<EditableBinding>& bindings() const { return bindings_; }
+    void setBindings(std::vector<EditableBinding> bindings);
+    const PalmSettings& palm() const { return palm_; }
+    void setPalm(PalmSettings palm);
+    const GestureSettings& gestures() const { return gestures_; }
+    void setGestures(GestureSettings gestures);
+    const GridSpec& grid() const { return grid_; }
+    void setGrid(GridSpec grid);
+    const std::optional<GridEditContext>& gridEditing() const { return gridEditing_; }
+    void setGridEditing(std::optional<GridEditContext> request);
+    const std::optional<HUDEditContext>& hudEditing() const { return hudEditing_; }
+    void setHUDEditing(std::optional<HUDEditContext> request);
+    const std::optional<SequenceEditContext>& sequenceEditing() const { return sequenceEditing_; }
+    void setSequenceEditing(std::optional<SequenceEditContext> request);
+    const std::optional<Uuid>& selection() const { return selection_; }
+    // Selecting a binding records its current system-gesture warning as known, so only a later edit alerts.
+    void setSelection(std::optional<Uuid> id);
+    DeviceFilter filter() const { return filter_; }
+    void setFilter(DeviceFilter filter);
+    bool advanced() const { return advanced_; }
+    // Also remembered in the preference "advancedMode".
+    void setAdvanced(bool on);
+    bool advancedToggleAvailable() const { return advancedToggleAvailable_; }
+    bool highlightTriggerPicker() const { return highlightTriggerPicker_; }
+    void setHighlightTriggerPicker(bool on);
+    bool highlightActionPicker() const { return highlightActionPicker_; }
+    void setHighlightActionPicker(bool on);
+    std::int64_t seqContentVersion() const { return seqContentVersion_; }
+    void setSeqContentVersion(std::int64_t version);
+    const std::optional<std::string>& systemGestureAlert() const { return systemGestureAlert_; }
+    void setSystemGestureAlert(std::optional<std::string> text);
+    const std::optional<MouseAdvice>& mouseAdvice() const { return mouseAdvice_; }
+    void setMouseAdvice(std::optional<MouseAdvice> advice);
+    const std::optional<Snapshot>& saved() const { return saved_; }
+    const std::vector<ProfileBinding>& passthrough() const { return passthrough_; }
+    const std::optional<std::string>& currentProfileID() const { return currentProfileID_; }
+    void setCurrentProfileID(std::optional<std::string> id);
+    const std::optional<std::string>& currentProfileName() const { return currentProfileName_; }
+    const std::vector<ProfileInfo>& profileList() const { return profileList_; }
+    bool managingProfiles() const { return managingProfiles_; }
+    void setManagingProfiles(bool on);
+    const std::optional<std::string>& pendingSwitchID() const { return pendingSwitchID_; }
+    void setPendingSwitchID(std::optional<std::string> id);
+    const std::optional<std::string>& pendingDeleteID() const { return pendingDeleteID_; }
+    void setPendingDeleteID(std::optional<std::string> id);
+    const std::optional<std::string>& highlightProfileID() const { return highlightProfileID_; }
+    void setHighlightProfileID(std::optional<std::string> id);
+
+    // The binding with that id, if it is in the list.
+    const EditableBinding* binding(const Uuid& id) const;
+
+    // --- Sentences and advice ---
+    std::string sentence(const EditableBinding& binding) const;
+    std::optional<std::string> mouseClickAdvice(const EditableBinding& binding) const;
+    std::optional<std::string> mouseInlineWarning(const EditableBinding& binding) const;
+
+    // --- Conflicts and system-gesture warnings ---
+    void seedSystemWarning(const Uuid& id);
+    // After the binding's trigger changed: alerts once for a new, non-empty warning of an enabled binding.
+    void triggerEdited(const Uuid& id);
+    // Whether an enabled binding of the list, the edited one included, has this trigger identity.
+    bool identityInUse(std::string_view identity) const;
+    // The duplicate-trigger message for a binding whose trigger another enabled binding already uses.
+    std::optional<std::string> conflict(const EditableBinding& binding) const;
+    // Names what already uses the trigger the binding would have with that option chosen.
+    std::optional<std::string> optionConflict(const EditableBinding& binding, std::string_view fieldKey,
+                                              const std::string& option) const;
+    // The note when other enabled profiles, as saved, bind the same trigger.
+    std::optional<CrossProfileNote> crossProfileNote(const EditableBinding& binding);
+
+    // --- The bindings list ---
+    TableModel tableModel();
+
+private:
+    void loadCombined();
+    void notify(std::uint32_t changed) const { notifier_.notify(changed); }
+    template <class T> void assign(T& field, T value, Prop prop) {
+        field = std::move(value);
+        notify(prop);
+    }
+
+    std::string triggerIdentity(const EditableBinding& binding) const;
+    std::string currentSystemWarning(const EditableBinding& binding) const;
+    const EditableBinding* owner(std::string_view identity, const Uuid& excluding) const;
+    std::string actionNameOr(const EditableBinding& binding, std::string_view fallback) const;
+    std::optional<std::string> crossIdentity(const EditableBinding& binding);
+
+    EditorServices services_;
+    ChangeNotifier notifier_;
+
+    std::vector<EditableBinding> bindings_;
+    PalmSettings palm_;
+    GestureSettings gestures_;
+    GridSpec grid_ = GridSpec::default_();
+    std::optional<GridEditContext> gridEditing_;
+    std::optional<HUDEditContext> hudEditing_;
+    std::optional<Uuid> selection_;
+    DeviceFilter filter_ = DeviceFilter::all;
+    bool advanced_ = false;
+    bool highlightTriggerPicker_ = false;
+    bool highlightActionPicker_ = false;
+    std::optional<SequenceEditContext> sequenceEditing_;
+    std::int64_t seqContentVersion_ = 0;
+    std::optional<std::string> systemGestureAlert_;
+    std::optional<MouseAdvice> mouseAdvice_;
+    bool advancedToggleAvailable_ = false;
+    std::optional<Snapshot> saved_;
+    std::vector<ProfileBinding> passthrough_;
+    std::optional<std::string> currentProfileID_;
+    std::optional<std::string> currentProfileName_;
+    std::vector<ProfileInfo> profileList_;
+    bool managingProfiles_ = false;
+    std::optional<std::string> pendingSwitchID_;
+    std::optional<std::string> pendingDeleteID_;
+    std::optional<std::string> highlightProfileID_;
+    std::map<Uuid, std::string> lastSystemWarning_;
+    std::map<std::string, std::string> seqIdentityCache_;
+    // The profile whose content the lists hold: none before the first successful load.
+    std::optional<std::string> contentProfileID_;
+};
+
+} // namespace fw

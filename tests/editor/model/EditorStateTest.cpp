@@ -1,0 +1,231 @@
+#include "editor/model/EditorRig.h"
+#include "editor/model/ValueMaking.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using namespace ProfileJson;
+using ::testing::ElementsAre;
+
+class EditorStateTest : public ::testing::Test, protected EditorRig {
+protected:
+    std::vector<std::string> triggerKinds() const {
+        std::vector<std::string> kinds;
+        for (const auto& b : state->bindings()) {
+            kinds.push_back(b.triggerKind + "/" + b.actionKind +
+                            (b.sourceProfile ? "@" + *b.sourceProfile : ""));
+        }
+        return kinds;
+    }
+};
+
+TEST_F(EditorStateTest, LoadingReadsTheFirstEnabledProfile) {
+    put("work",
+        profile("Work",
+                {binding(swipe(3, "up"), action("maximize")), binding(keyPress(12), action("sleep"), false)},
+                Json{{"rowDividers", {0.5}}, {"columnDividers", Json::array()}}));
+    put("games", profile("Games", {binding(swipe(4, "left"), action("lockScreen"))}));
+    store.bootstrap();
+    store.setEnabled(false, "games"); // listed first, in id order, but disabled
+
+    open();
+    EXPECT_EQ(state->currentProfileID(), "work");
+    EXPECT_EQ(state->profileList().size(), 2u);
+    EXPECT_EQ(state->currentProfileName(), "Work");
+    EXPECT_THAT(triggerKinds(), ElementsAre("gesture/maximize", "keyPress/sleep"));
+    EXPECT_FALSE(at(1).enabled);
+    EXPECT_EQ(state->grid().rowDividers, std::vector<double>{0.5});
+    EXPECT_EQ(state->selection(), idAt(0));
+    EXPECT_FALSE(state->dirty());
+    EXPECT_TRUE(state->passthrough().empty());
+    EXPECT_EQ(paths.activeProfileDir(), dir("work"));
+    EXPECT_EQ(state->currentProfileDisplayName(), "Work");
+}
+
+TEST_F(EditorStateTest, AVanishedOrMissingProfileGivesWayToTheFirstEnabledOne) {
+    put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}));
+    put("b", profile("B"));
+    store.bootstrap();
+    store.setEnabled(false, "a");
+    open();
+    EXPECT_EQ(state->currentProfileID(), "b");
+    EXPECT_TRUE(state->bindings().empty());
+    EXPECT_EQ(state->selection(), std::nullopt);
+    EXPECT_FALSE(state->dirty());
+
+    // A disabled profile chosen by the user stays chosen.
+    state->setCurrentProfileID("a");
+    state->load();
+    EXPECT_EQ(state->currentProfileID(), "a");
+    EXPECT_EQ(state->currentProfileDisplayName(), "A (disabled)");
+
+    state->setCurrentProfileID("gone");
+    state->load();
+    EXPECT_EQ(state->currentProfileID(), "b");
+
+    store.setEnabled(false, "b");
+    state->setCurrentProfileID("gone");
+    state->load();
+    EXPECT_EQ(state->currentProfileID(), "a") << "with every profile disabled, the first one";
+}
+
+TEST_F(EditorStateTest, WithoutGridTheDefaultGridLoads) {
+    put("p", profile("P"));
+    open();
+    EXPECT_EQ(state->grid(), GridSpec::default_());
+}
+
+TEST_F(EditorStateTest, DirtyComparesEverythingAgainstWhatWasLoaded) {
+    put("p", profile("P", {binding(swipe(3, "up"), action("maximize")),
+                           binding(swipe(4, "up"), action("sleep"))}));
+    open();
+    ASSERT_EQ(state->bindings().size(), 2u);
+    const auto loaded = state->bindings();
+
+    auto swapped = loaded;
+    std::swap(swapped[0], swapped[1]);
+    state->setBindings(swapped);
+    EXPECT_TRUE(state->dirty());
+    state->setBindings(loaded);
+    EXPECT_FALSE(state->dirty());
+
+    edit(0, [](EditableBinding& b) { b.name = "Zoom"; });
+    EXPECT_TRUE(state->dirty());
+    edit(0, [](EditableBinding& b) { b.name = ""; });
+    EXPECT_FALSE(state->dirty());
+
+    GestureSettings tuning;
+    tuning.longTouchMs = 700.0;
+    state->setGestures(tuning);
+    EXPECT_TRUE(state->dirty()) << "the global tuning belongs to no profile but is saved with the editor";
+    state->setGestures({});
+    state->setGrid(GridSpec{{0.5}, {}});
+    EXPECT_TRUE(state->dirty());
+}
+
+TEST_F(EditorStateTest, NothingIsDirtyBeforeAProfileHasLoaded) {
+    put("p", "{ not json");
+    open();
+    EXPECT_EQ(state->currentProfileID(), "p");
+    EXPECT_EQ(state->saved(), std::nullopt);
+    state->setBindings({EditableBinding{}});
+    EXPECT_FALSE(state->dirty());
+}
+
+TEST_F(EditorStateTest, AFailedLoadKeepsTheOldListsButKnowsTheyBelongElsewhere) {
+    put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}));
+    put("b", "{ bindings: [");
+    open();
+    ASSERT_EQ(state->currentProfileID(), "a");
+    EXPECT_TRUE(state->contentMatchesCurrentProfile());
+
+    state->setCurrentProfileID("b");
+    state->load();
+    EXPECT_EQ(state->currentProfileID(), "b");
+    EXPECT_EQ(paths.activeProfileDir(), dir("b")) << "set on every load";
+    EXPECT_EQ(state->bindings().size(), 1u);
+    EXPECT_EQ(state->currentProfileName(), "A");
+    EXPECT_FALSE(state->contentMatchesCurrentProfile());
+
+    put("b", profile("B"));
+    state->load();
+    EXPECT_TRUE(state->contentMatchesCurrentProfile());
+    EXPECT_TRUE(state->bindings().empty());
+}
+
+TEST_F(EditorStateTest, TheCombinedViewShowsWhatRunsAndWhereItComesFrom) {
+    put("a", profile("A",
+                     {binding(swipe(3, "up"), action("maximize")),
+                      binding(swipe(4, "up"), action("sleep"), false)},
+                     Json{{"rowDividers", {0.25}}, {"columnDividers", Json::array()}}));
+    put("b", profile("B", {binding(swipe(3, "up"), action("lockScreen")),
+                           binding(keyPress(1), action("hideApp"))}));
+    open();
+    const auto activeBefore = paths.activeProfileDir();
+    state->setCurrentProfileID(combinedViewID);
+    state->load();
+    EXPECT_TRUE(state->isCombined());
+    EXPECT_EQ(state->currentProfileID(), combinedViewID);
+    EXPECT_EQ(state->currentProfileName(), "Combined");
+    EXPECT_EQ(state->currentProfileDisplayName(), "Combined");
+    EXPECT_THAT(triggerKinds(), ElementsAre("gesture/maximize@A", "keyPress/hideApp@B"));
+    EXPECT_EQ(state->grid().rowDividers, std::vector<double>{0.25});
+    EXPECT_EQ(paths.activeProfileDir(), activeBefore);
+    EXPECT_FALSE(state->dirty());
+    EXPECT_TRUE(state->contentMatchesCurrentProfile());
+}
+
+TEST_F(EditorStateTest, DisplayNames) {
+    put("work", profile("Work"));
+    open();
+    state->setCurrentProfileID("elsewhere");
+    EXPECT_EQ(state->currentProfileDisplayName(), "elsewhere");
+    state->setCurrentProfileID(std::nullopt);
+    EXPECT_EQ(state->currentProfileDisplayName(), "—");
+    EXPECT_FALSE(state->isCombined());
+}
+
+TEST_F(EditorStateTest, AdvancedModeNeedsTheSwitchToBeOffered) {
+    put("p", profile("P"));
+    desktop.userDefaults().set("advancedMode", true);
+    open();
+    EXPECT_FALSE(state->advancedToggleAvailable());
+    EXPECT_FALSE(state->advanced());
+    EXPECT_EQ(desktop.userDefaults().boolean("advancedMode"), true) << "ignored, not cleared";
+
+    state->setAdvanced(false);
+    EXPECT_EQ(desktop.userDefaults().boolean("advancedMode"), false);
+    state->setAdvanced(true);
+    EXPECT_EQ(desktop.userDefaults().boolean("advancedMode"), true);
+
+    desktop.userDefaults().set("showAdvancedToggle", true);
+    open();
+    EXPECT_TRUE(state->advancedToggleAvailable());
+    EXPECT_TRUE(state->advanced());
+}
+
+TEST_F(EditorStateTest, ObserversHearEveryWriteUntilTheyLetGo) {
+    put("p", profile("P", {binding(swipe(3, "up"), action("maximize"))}));
+    open();
+    std::vector<std::uint32_t> heard;
+    auto subscription = state->observe([&](std::uint32_t changed) { heard.push_back(changed); });
+    state->setFilter(DeviceFilter::keyboard);
+    state->setFilter(DeviceFilter::keyboard);
+    state->setSelection(std::nullopt);
+    EXPECT_THAT(heard, ElementsAre(EditorState::Filter, EditorState::Filter, EditorState::Selection));
+
+    heard.clear();
+    state->load();
+    std::uint32_t all = 0;
+    for (const auto bits : heard) {
+        all |= bits;
+    }
+    EXPECT_EQ(all & (EditorState::Bindings | EditorState::Selection | EditorState::Saved |
+                     EditorState::ProfileList),
+              EditorState::Bindings | EditorState::Selection | EditorState::Saved | EditorState::ProfileList);
+
+    subscription.reset();
+    heard.clear();
+    state->setFilter(DeviceFilter::all);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(EditorStateTest, LoadingReadsSequenceFilesAfresh) {
+    put("p", profile("P", {binding(keySequence("sequences/a.json"), action("sleep"))}));
+    putInProfile("p", "sequences/a.json", sequence("a", 0.3, {{0, {}}}));
+    open();
+    EXPECT_EQ(state->sentence(at(0)),
+              "When you type the key sequence “A”, Fernwright will put the Mac to sleep.");
+    putInProfile("p", "sequences/a.json", sequence("a", 0.3, {{11, {"command"}}}));
+    EXPECT_EQ(state->sentence(at(0)),
+              "When you type the key sequence “A”, Fernwright will put the Mac to sleep.");
+    state->load();
+    EXPECT_EQ(state->sentence(at(0)),
+              "When you type the key sequence “⌘ B”, Fernwright will put the Mac to sleep.");
+}
+
+} // namespace
+} // namespace fw
