@@ -19,6 +19,7 @@ EditorState::EditorState(EditorServices services)
 }
 
 void EditorState::load() {
+    ++loadGeneration_;
     ProfileStore& store = services_.store;
     store.bootstrap();
     assign(profileList_, store.list(), ProfileList);

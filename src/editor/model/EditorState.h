@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -194,7 +195,62 @@ public:
     // --- The bindings list ---
     TableModel tableModel();
 
+    // --- Saving ---
+    enum class SaveOutcome {
+        nothing,        // no profile to save
+        saved,          // written and the engine reloaded
+        awaitingAdvice, // a mouse-button confirmation is published; confirming saves
+        failed,         // refused or not written; logged
+    };
+    // Save & Reload: the combined view stores only the tuning; a new or changed risky mouse-button binding
+    // asks first.
+    SaveOutcome saveAndReload();
+
+    // --- Switching and the profile manager ---
+    // Switches at once, or asks first (pendingSwitchID) while there are unsaved changes.
+    void requestSwitch(const std::string& id);
+    // Saves, then switches only once the save succeeded; a save that waits for a confirmation switches when
+    // it is confirmed.
+    void confirmSwitchSaving();
+    void confirmSwitchDiscarding();
+    void afterManagerMutation();
+    void managerRename(const std::string& id, std::string_view newName);
+    void managerDelete(const std::string& id);
+
+    // --- Editing bindings ---
+    std::optional<std::size_t> index(const std::optional<Uuid>& id) const;
+    std::optional<EditableBinding> bindingFor(const Uuid& id) const;
+    void addBinding();
+    void duplicate(const Uuid& id);
+    void remove(const Uuid& id);
+    void setTriggerKind(const std::string& kind, const Uuid& id);
+    void setActionKind(const std::string& kind, const Uuid& id);
+    void setEnabled(bool enabled, const Uuid& id);
+    void openSequenceEditor(const Uuid& id, bool recordNew);
+    void applySequenceFile(const std::string& file, const std::optional<InputDeviceRef>& device,
+                           const Uuid& id);
+    void openHUDEditor(const Uuid& id);
+    void applyHUD(HUDConfig hud, const Uuid& id);
+
+    // How long a picker glows after a pulse.
+    static constexpr double pickerGlowSeconds = 4.0;
+
 private:
+    SaveOutcome performSave();
+    void normalizeScriptFiles();
+    // Plans the new names of sequence files and links each under its new name; the old names go once the
+    // profile is written (commitSequenceRenames) or the links are undone (abandonSequenceRenames).
+    std::map<std::string, std::string> prepareSequenceRenames();
+    void commitSequenceRenames(const std::map<std::string, std::string>& renames);
+    void abandonSequenceRenames(const std::map<std::string, std::string>& renames);
+    void switchTo(const std::string& id);
+    void changeBinding(std::size_t index, const std::function<void(EditableBinding&)>& change);
+    void pulseTriggerPicker();
+    void pulseActionPicker();
+    // Runs work later on the main queue unless the state is gone by then.
+    void later(double seconds, std::function<void(EditorState&)> work);
+    std::function<void()> whileAlive(std::function<void(EditorState&)> work);
+    void log(const std::string& line) const;
     void loadCombined();
     void notify(std::uint32_t changed) const { notifier_.notify(changed); }
     template <class T> void assign(T& field, T value, Prop prop) {
@@ -240,6 +296,10 @@ private:
     std::map<std::string, std::string> seqIdentityCache_;
     // The profile whose content the lists hold: none before the first successful load.
     std::optional<std::string> contentProfileID_;
+    // Counts loads, so that a confirmation asked about one loaded profile never acts on another.
+    std::uint64_t loadGeneration_ = 0;
+    // Scheduled steps and confirmations hold this weakly and do nothing once the state is gone.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 } // namespace fw

@@ -1,0 +1,369 @@
+// The editor state's save pipeline, profile switching and profile-manager operations.
+#include "base/AtomicFile.h"
+#include "base/HomeFolder.h"
+#include "base/TimerLoop.h"
+#include "editor/model/EditorSchema.h"
+#include "editor/model/EditorState.h"
+#include "editor/model/KeyLabels.h"
+#include "editor/model/ProfilePaths.h"
+#include "editor/model/SequenceLabelCache.h"
+#include "log/EventLog.h"
+#include "profiles/ConfigPaths.h"
+#include "profiles/Profile.h"
+#include "profiles/ProfileStore.h"
+
+#include <set>
+#include <system_error>
+#include <unistd.h>
+
+namespace fw {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isAbsolutePath(std::string_view path) {
+    return path.starts_with('/') || path.starts_with('~');
+}
+
+bool isScriptFileKind(const std::string& kind) {
+    return kind == "shellFile" || kind == "appleScriptFile";
+}
+
+} // namespace
+
+void EditorState::log(const std::string& line) const {
+    services_.log.append(line);
+}
+
+std::function<void()> EditorState::whileAlive(std::function<void(EditorState&)> work) {
+    return [this, alive = std::weak_ptr<int>(lifetime_), work = std::move(work)] {
+        if (alive.lock()) {
+            work(*this);
+        }
+    };
+}
+
+void EditorState::later(double seconds, std::function<void(EditorState&)> work) {
+    services_.timers.scheduleOnce(seconds, whileAlive(std::move(work)));
+}
+
+void EditorState::changeBinding(std::size_t index, const std::function<void(EditableBinding&)>& change) {
+    auto list = bindings_;
+    change(list.at(index));
+    setBindings(std::move(list));
+}
+
+EditorState::SaveOutcome EditorState::saveAndReload() {
+    if (isCombined()) {
+        services_.store.savePalmSettings(palm_);
+        services_.store.saveGestureSettings(gestures_);
+        assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
+        services_.reloadEngine();
+        return SaveOutcome::saved;
+    }
+    if (!currentProfileID_) {
+        return SaveOutcome::nothing;
+    }
+    std::map<Uuid, const EditableBinding*> before;
+    if (saved_) {
+        for (const auto& b : saved_->bindings) {
+            before.emplace(b.id, &b);
+        }
+    }
+    for (const auto& b : bindings_) {
+        const auto advice = mouseClickAdvice(b);
+        if (!advice) {
+            continue;
+        }
+        const auto old = before.find(b.id);
+        const bool unchanged = old != before.end() && old->second->enabled &&
+                               old->second->triggerKind == b.triggerKind &&
+                               old->second->triggerValues == b.triggerValues;
+        if (unchanged) {
+            continue;
+        }
+        // The confirmation is about this profile as loaded now; after a switch or reload it does nothing.
+        const auto generation = loadGeneration_;
+        setMouseAdvice(MouseAdvice{*advice, "Save Anyway", whileAlive([generation](EditorState& state) {
+                                       if (state.loadGeneration_ == generation) {
+                                           state.performSave();
+                                       }
+                                   })});
+        return SaveOutcome::awaitingAdvice;
+    }
+    return performSave();
+}
+
+EditorState::SaveOutcome EditorState::performSave() {
+    if (!currentProfileID_) {
+        return SaveOutcome::nothing;
+    }
+    const std::string id = *currentProfileID_;
+    if (!contentMatchesCurrentProfile()) {
+        log("Profile editor: SAVE REFUSED — '" + id +
+            "' could not be loaded, and the editor still holds another profile's bindings");
+        return SaveOutcome::failed;
+    }
+    normalizeScriptFiles();
+    const auto renames = prepareSequenceRenames();
+
+    Profile profile;
+    for (const auto& b : bindings_) {
+        if (auto stored = b.toBinding(services_.schema)) {
+            if (auto* sequence = std::get_if<KeySequenceTrigger>(&stored->trigger.kind)) {
+                if (const auto renamed = renames.find(sequence->file); renamed != renames.end()) {
+                    sequence->file = renamed->second;
+                }
+            }
+            profile.bindings.push_back(std::move(*stored));
+        }
+    }
+    for (const auto& stored : passthrough_) {
+        profile.bindings.push_back(stored);
+    }
+    profile.name = currentProfileName_;
+    if (grid_ != GridSpec::default_()) {
+        profile.grid = grid_;
+    }
+    const auto written =
+        writeFileAtomically(services_.store.profileDir(id) / "profile.json", profile.toText());
+    if (!written) {
+        abandonSequenceRenames(renames);
+        log("Profile editor: SAVE FAILED — " + written.error());
+        return SaveOutcome::failed;
+    }
+    commitSequenceRenames(renames);
+
+    services_.store.savePalmSettings(palm_);
+    services_.store.saveGestureSettings(gestures_);
+    services_.store.refreshContentHash(id);
+    services_.store.clearTriggerIndex();
+    assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
+    services_.reloadEngine();
+    log("Profile editor: saved " + std::to_string(bindings_.size()) + " bindings to '" + id +
+        "' — engine reloaded");
+    return SaveOutcome::saved;
+}
+
+void EditorState::normalizeScriptFiles() {
+    const fs::path profileDir = services_.paths.activeProfileDir();
+    const std::size_t count = bindings_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const EditableBinding& b = bindings_[i];
+        const auto file = stringValue(b.actionValues, "file");
+        if (!isScriptFileKind(b.actionKind) || !file || file->empty()) {
+            continue;
+        }
+        std::optional<std::string> replacement;
+        if (boolValue(b.actionValues, "noCopy") == true) {
+            if (isAbsolutePath(*file)) {
+                continue;
+            }
+            const auto inside = pathInsideFolder(profileDir, *file);
+            if (!inside) {
+                log("Save: script path " + *file + " leads out of the profile folder — keeping it as it is");
+                continue;
+            }
+            replacement = inside->string();
+        } else {
+            if (!isAbsolutePath(*file)) {
+                continue;
+            }
+            replacement = bundleScript(expandingTilde(*file), profileDir);
+            if (!replacement) {
+                log("Save: couldn't copy script " + *file +
+                    " into the config folder — keeping the original path");
+                continue;
+            }
+        }
+        changeBinding(i, [&](EditableBinding& edited) { edited.actionValues["file"] = *replacement; });
+    }
+}
+
+std::map<std::string, std::string> EditorState::prepareSequenceRenames() {
+    const fs::path profileDir = services_.paths.activeProfileDir();
+    std::map<std::string, std::string> renames;
+    std::set<std::string> seen;
+    for (const auto& b : bindings_) {
+        const auto file = stringValue(b.triggerValues, "file");
+        if (b.triggerKind != "keySequence" || !file || !file->starts_with("sequences/") ||
+            !seen.insert(*file).second) {
+            continue;
+        }
+        const auto& definition = services_.sequenceLabels.definition(*file);
+        if (!definition) {
+            continue;
+        }
+        const auto from = pathInsideFolder(profileDir, *file);
+        if (!from) {
+            log("Save: sequence path " + *file + " leads out of the profile folder — not renaming it");
+            continue;
+        }
+        const std::string name =
+            definition->autoNamed ? sequenceShortName(definition->keystrokes, 3, true) : definition->name;
+        const std::string slug = sequenceFileSlug(name);
+        std::error_code error;
+        for (int n = 1;; ++n) {
+            const std::string candidate =
+                "sequences/" + slug + (n == 1 ? "" : "-" + std::to_string(n)) + ".json";
+            if (candidate == *file) {
+                break; // already named after its sequence
+            }
+            const auto to = pathInsideFolder(profileDir, candidate);
+            if (!to) {
+                log("Save: sequence path " + candidate + " leads out of the profile folder — not renaming " +
+                    *file);
+                break;
+            }
+            if (fs::exists(*to, error) || fs::is_symlink(*to, error)) {
+                continue;
+            }
+            // A second name for the same file; link() never replaces an existing file, so nothing is lost
+            // when another file took the name meanwhile.
+            if (::link(from->c_str(), to->c_str()) != 0) {
+                log("Sequence rename FAILED (" + *file + " → " + candidate +
+                    "): " + std::generic_category().message(errno));
+            } else {
+                renames.emplace(*file, candidate);
+            }
+            break;
+        }
+    }
+    return renames;
+}
+
+void EditorState::commitSequenceRenames(const std::map<std::string, std::string>& renames) {
+    if (renames.empty()) {
+        return;
+    }
+    const fs::path profileDir = services_.paths.activeProfileDir();
+    for (const auto& [from, to] : renames) {
+        std::error_code error;
+        fs::remove(profileDir / from, error);
+        log("Sequence renamed: " + from + " → " + to);
+    }
+    const std::size_t count = bindings_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto file = stringValue(bindings_[i].triggerValues, "file");
+        if (bindings_[i].triggerKind != "keySequence" || !file) {
+            continue;
+        }
+        if (const auto renamed = renames.find(*file); renamed != renames.end()) {
+            changeBinding(i, [&](EditableBinding& b) { b.triggerValues["file"] = renamed->second; });
+        }
+    }
+    for (const auto& [from, to] : renames) {
+        for (const auto& path : {from, to}) {
+            seqIdentityCache_.erase(path);
+            services_.sequenceLabels.remove(path);
+        }
+    }
+    setSeqContentVersion(seqContentVersion_ + 1);
+}
+
+void EditorState::abandonSequenceRenames(const std::map<std::string, std::string>& renames) {
+    const fs::path profileDir = services_.paths.activeProfileDir();
+    for (const auto& [from, to] : renames) {
+        std::error_code error;
+        fs::remove(profileDir / to, error);
+    }
+}
+
+void EditorState::switchTo(const std::string& id) {
+    setCurrentProfileID(id);
+    load();
+}
+
+void EditorState::requestSwitch(const std::string& id) {
+    if (currentProfileID_ == id) {
+        return;
+    }
+    if (dirty()) {
+        setPendingSwitchID(id);
+        return;
+    }
+    switchTo(id);
+}
+
+void EditorState::confirmSwitchSaving() {
+    const auto target = pendingSwitchID_;
+    setPendingSwitchID(std::nullopt);
+    if (!target) {
+        return;
+    }
+    switch (saveAndReload()) {
+    case SaveOutcome::saved:
+    case SaveOutcome::nothing:
+        switchTo(*target);
+        return;
+    case SaveOutcome::awaitingAdvice: {
+        // Confirming saves and then switches; the confirmation still belongs to this profile.
+        auto confirm = mouseAdvice_->onConfirm;
+        mouseAdvice_->onConfirm = whileAlive([confirm, target](EditorState& state) {
+            const auto generation = state.loadGeneration_;
+            confirm();
+            if (state.loadGeneration_ == generation && !state.dirty()) {
+                state.switchTo(*target);
+            }
+        });
+        return;
+    }
+    case SaveOutcome::failed:
+        // The unsaved edits stay; the user can fix what failed and try again.
+        return;
+    }
+}
+
+void EditorState::confirmSwitchDiscarding() {
+    const auto target = pendingSwitchID_;
+    setPendingSwitchID(std::nullopt);
+    if (target) {
+        switchTo(*target);
+    }
+}
+
+void EditorState::afterManagerMutation() {
+    assign(profileList_, services_.store.list(), ProfileList);
+    services_.store.clearTriggerIndex();
+    services_.reloadEngine();
+    if (isCombined()) {
+        load();
+    }
+}
+
+void EditorState::managerRename(const std::string& id, std::string_view newName) {
+    const std::size_t first = newName.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return;
+    }
+    const std::string name(newName.substr(first, newName.find_last_not_of(" \t") - first + 1));
+    const std::string newID = services_.store.rename(id, name);
+    if (currentProfileID_ == id) {
+        setCurrentProfileID(newID);
+        currentProfileName_ = name;
+        services_.paths.setActiveProfileDir(services_.store.profileDir(newID));
+        // The lists follow the profile to its new folder.
+        if (contentProfileID_ == id) {
+            contentProfileID_ = newID;
+        }
+    }
+    if (highlightProfileID_ == id) {
+        setHighlightProfileID(newID);
+    }
+    afterManagerMutation();
+}
+
+void EditorState::managerDelete(const std::string& id) {
+    services_.store.deleteProfile(id);
+    // The store refuses to delete the last profile; then the edited profile and its edits stay.
+    const bool deleted = !services_.store.info(id).has_value();
+    if (deleted && currentProfileID_ == id) {
+        setCurrentProfileID(std::nullopt);
+    }
+    afterManagerMutation();
+    if (!currentProfileID_) {
+        load();
+    }
+}
+
+} // namespace fw
