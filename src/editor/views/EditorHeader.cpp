@@ -87,8 +87,8 @@ EditorHeader::EditorHeader(EditorSignals& changes, MenuPresenter& menus, Hooks h
                                 atOpacity(Theme::mint(), 0.55), this));
     band->addLayout(titles);
     band->addWidget(buildTabSwitch());
+    // The profile group ends in the band's flexible space, so that no spacing is spent on a spacer.
     band->addWidget(buildProfileGroup(), 1);
-    band->addStretch(0);
 
     if (hooks_.replayTour) {
         auto* help = bandButton(this, "helpButton", Symbol::questionMark, {}, std::nullopt,
@@ -175,7 +175,8 @@ QWidget* EditorHeader::buildProfileGroup() {
     eye->setPixmap(Symbols::pixmap(Symbol::eye, Theme::fontCaption().pixelSize(),
                                    atOpacity(Theme::mint(), 0.7), devicePixelRatioF()));
     layout->addWidget(eye);
-    layout->addWidget(combinedNote_, 1);
+    layout->addWidget(combinedNote_, 10);
+    layout->addStretch(1);
     return group;
 }
 
