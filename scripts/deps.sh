@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libexpected-dev libsqlite3-dev libssl-dev libarchive-dev libicu-dev libfmt-dev
     qt6-base-dev qt6-qpa-plugins # the X11 platform plugin the program needs on a desktop
+    qt6-svg-dev # the editor's symbols are drawn from the program's own SVG glyphs
     xdg-utils
     libudev-dev libevdev-dev # finding trackpads and reading their contacts
     umockdev libumockdev-dev # the trackpad tests' mock devices

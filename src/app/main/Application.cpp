@@ -23,6 +23,12 @@
 #include "base/InstanceLock.h"
 #include "base/SteadyClock.h"
 #include "base/ThreadTimerLoop.h"
+#include "editor/model/EditorSchema.h"
+#include "editor/model/EditorState.h"
+#include "editor/model/LiveSchemaServices.h"
+#include "editor/model/SequenceLabelCache.h"
+#include "editor/views/EditorWindowController.h"
+#include "editor/views/QtMenuPresenter.h"
 #include "engine/ActionBridge.h"
 #include "engine/Engine.h"
 #include "engine/Recognizer.h"
@@ -146,13 +152,27 @@ struct Runtime {
     EngineSwitch engineSwitch;
 };
 
-// The profile editor has not joined the program yet: there is nothing to show and no state to refresh.
-class AbsentEditor final : public ProfileEditorLink {
+// The profile conversations of the application reach the editor through its window's controller.
+class EditorLink final : public ProfileEditorLink {
 public:
-    void show() override {}
-    bool hasState() const override { return false; }
-    void afterManagerMutation() override {}
-    void manageProfiles(const std::string&) override {}
+    explicit EditorLink(EditorWindowController& editor)
+        : editor_(editor) {}
+    void show() override { editor_.show(); }
+    bool hasState() const override { return editor_.state() != nullptr; }
+    void afterManagerMutation() override {
+        if (EditorState* state = editor_.state()) {
+            state->afterManagerMutation();
+        }
+    }
+    void manageProfiles(const std::string& highlightID) override {
+        if (EditorState* state = editor_.state()) {
+            state->setHighlightProfileID(highlightID);
+            state->setManagingProfiles(true);
+        }
+    }
+
+private:
+    EditorWindowController& editor_;
 };
 
 double wallClock() {
@@ -197,6 +217,38 @@ int Application::run(int& argc, char** argv) {
     UpdateController updates(updater, log);
     WindowMenuBars menuBars;
     std::unique_ptr<AboutPanel> about; // made on first showing, in the desktop's look of that moment
+    SequenceLabelCache sequenceLabels([&runtime] { return runtime.paths.activeProfileDir(); });
+    LiveSchemaServices schemaServices(runtime.store, runtime.platform.workspace(), sequenceLabels);
+    const EditorSchema schema(schemaServices);
+    QtMenuPresenter menus;
+    const std::optional<std::string> feedbackURL = AppInfo::feedbackURL();
+    EditorWindowController editor({
+        .services =
+            [&] {
+                return EditorServices{
+                    .store = runtime.store,
+                    .paths = runtime.paths,
+                    .defaults = runtime.platform.userDefaults(),
+                    .sequenceLabels = sequenceLabels,
+                    .schema = schema,
+                    .log = log,
+                    .timers = runtime.mainQueue,
+                    .systemGestureConflict =
+                        [&runtime](const TriggerSpec& trigger) {
+                            return runtime.systemGestures.conflict(trigger);
+                        },
+                    .reloadEngine = [&runtime] { runtime.engine.reload(); },
+                };
+            },
+        .menus = menus,
+        .dialogs = dialogs,
+        .menuBarFor = [&menuBars](QWidget& window) { return menuBars.menuBarFor(window); },
+        .hooks = {.reconcileProfiles = [&runtime] { runtime.store.reconcile(); },
+                  .sendFeedback = feedbackURL ? std::function<void()>([&runtime, &feedbackURL] {
+                      runtime.platform.workspace().openURL(*feedbackURL);
+                  })
+                                              : std::function<void()>()},
+    });
     AppDelegate delegate(
         {
             .defaults = runtime.platform.userDefaults(),
@@ -205,7 +257,13 @@ int Application::run(int& argc, char** argv) {
             .statusItem = statusItem,
             .log = log,
             .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
-            .quit = [] { QCoreApplication::quit(); },
+            // Unsaved edits in the editor are saved, discarded or keep the program running first.
+            .quit =
+                [&editor] {
+                    if (editor.settleBeforeQuit()) {
+                        QCoreApplication::quit();
+                    }
+                },
             .mainQueue = runtime.mainQueue,
             .dialogs = dialogs,
             .updates = updates,
@@ -214,15 +272,17 @@ int Application::run(int& argc, char** argv) {
             .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
             .supportAddress = AppInfo::supportAddress(),
         },
-        {.showAbout = [&about] {
-            if (!about) {
-                about = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
-                                                     AppInfo::supportAddress());
-            }
-            about->present();
-        }});
-    AbsentEditor editor;
-    OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, editor});
+        {.showAbout =
+             [&about] {
+                 if (!about) {
+                     about = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
+                                                          AppInfo::supportAddress());
+                 }
+                 about->present();
+             },
+         .showEditor = [&editor] { editor.show(); }});
+    EditorLink editorLink(editor);
+    OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, editorLink});
     // Only the lock's holder takes over the socket: a run without a usable lock may not be the only one.
     std::unique_ptr<FileHandoff> handoff;
     if (lock.state() == InstanceLock::State::held) {

@@ -1,0 +1,71 @@
+#include "editor/views/QtFileDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace fw {
+
+namespace {
+
+std::optional<std::filesystem::path> run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(
+        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath().toStdString());
+}
+
+void prepare(QFileDialog& dialog, const FilePanel& panel) {
+    dialog.setWindowTitle(QString::fromStdString(panel.title));
+    if (!panel.folder.empty()) {
+        dialog.setDirectory(QString::fromStdString(panel.folder.string()));
+    }
+    const QString filter = QtFileDialogs::nameFilter(panel);
+    if (!filter.isEmpty()) {
+        dialog.setNameFilter(filter);
+    }
+}
+
+} // namespace
+
+QString QtFileDialogs::nameFilter(const FilePanel& panel) {
+    if (panel.suffixes.empty()) {
+        return {};
+    }
+    QStringList patterns;
+    for (const std::string& suffix : panel.suffixes) {
+        patterns << QStringLiteral("*.") + QString::fromStdString(suffix);
+    }
+    return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+std::optional<std::filesystem::path> QtFileDialogs::chooseToOpen(const FilePanel& panel) {
+    QFileDialog dialog(QApplication::activeWindow());
+    prepare(dialog, panel);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The desktop panels choose either files or folders; the program's own panel lets a name of either
+    // kind be chosen, and what is chosen must then exist.
+    dialog.setFileMode(panel.foldersToo ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, panel.foldersToo);
+    std::optional<std::filesystem::path> chosen = run(dialog);
+    if (chosen && !std::filesystem::exists(*chosen)) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+std::optional<std::filesystem::path> QtFileDialogs::chooseToSave(const FilePanel& panel) {
+    QFileDialog dialog(QApplication::activeWindow());
+    prepare(dialog, panel);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!panel.suffixes.empty()) {
+        dialog.setDefaultSuffix(QString::fromStdString(panel.suffixes.front()));
+    }
+    dialog.selectFile(QString::fromStdString(panel.proposedName));
+    return run(dialog);
+}
+
+} // namespace fw

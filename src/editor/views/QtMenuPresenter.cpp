@@ -1,0 +1,40 @@
+#include "editor/views/QtMenuPresenter.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+namespace fw {
+
+QMenu* QtMenuPresenter::build(const std::vector<PopupOption>& options,
+                              const std::optional<std::string>& selected, PickHandler onPick,
+                              QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const PopupOption& option : options) {
+        QAction* action = menu->addAction(QString::fromStdString(option.label));
+        action->setEnabled(!option.disabled);
+        // Only the selected entries are checkable: the desktop's style may draw an empty box for the rest.
+        const bool chosen = selected.has_value() && *selected == option.value;
+        action->setCheckable(chosen);
+        action->setChecked(chosen);
+        action->setData(QString::fromStdString(option.value));
+    }
+    QObject::connect(menu, &QMenu::triggered, menu, [onPick = std::move(onPick)](QAction* action) {
+        if (onPick && action->data().typeId() == QMetaType::QString) {
+            onPick(action->data().toString().toStdString());
+        }
+    });
+    return menu;
+}
+
+void QtMenuPresenter::present(std::vector<PopupOption> options, std::optional<std::string> selected,
+                              PickHandler onPick) {
+    QWidget* window = QApplication::activeWindow();
+    if (window == nullptr) {
+        return;
+    }
+    build(options, selected, std::move(onPick), window)->popup(QCursor::pos());
+}
+
+} // namespace fw

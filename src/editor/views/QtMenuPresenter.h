@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/views/MenuPresenter.h"
+
+class QMenu;
+class QWidget;
+
+namespace fw {
+
+// Pops up a menu built afresh on every call, over the active window, at the pointer. Nothing shows while
+// the program has no active window. Main thread.
+class QtMenuPresenter final : public MenuPresenter {
+public:
+    void present(std::vector<PopupOption> options, std::optional<std::string> selected,
+                 PickHandler onPick) override;
+
+    // The menu present shows, not yet shown; it deletes itself once closed. Each menu keeps its own
+    // handler, so a pick always reaches the chooser it came from.
+    static QMenu* build(const std::vector<PopupOption>& options, const std::optional<std::string>& selected,
+                        PickHandler onPick, QWidget* parent);
+};
+
+} // namespace fw

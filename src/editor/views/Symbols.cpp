@@ -1,0 +1,66 @@
+#include "editor/views/Symbols.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
+
+namespace fw {
+
+namespace {
+
+QString resourceOf(Symbol symbol) {
+    switch (symbol) {
+    case Symbol::chevronUpDown:
+        return QStringLiteral(":/symbols/chevron-up-down.svg");
+    case Symbol::layers:
+        return QStringLiteral(":/symbols/layers.svg");
+    case Symbol::sliders:
+        return QStringLiteral(":/symbols/sliders.svg");
+    case Symbol::eye:
+        return QStringLiteral(":/symbols/eye.svg");
+    case Symbol::questionMark:
+        return QStringLiteral(":/symbols/question-mark.svg");
+    case Symbol::envelope:
+        return QStringLiteral(":/symbols/envelope.svg");
+    case Symbol::wrench:
+        return QStringLiteral(":/symbols/wrench.svg");
+    case Symbol::wrenchFilled:
+        return QStringLiteral(":/symbols/wrench-filled.svg");
+    }
+    return {};
+}
+
+} // namespace
+
+QPixmap Symbols::pixmap(Symbol symbol, int side, const QColor& colour, qreal devicePixelRatio) {
+    const int pixels = std::max(1, static_cast<int>(std::lround(side * devicePixelRatio)));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer renderer(resourceOf(symbol));
+        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+        // Keep the drawing's coverage, replace its colour.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), colour);
+    }
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}
+
+void Symbols::paint(QPainter& painter, Symbol symbol, const QRectF& area, const QColor& colour) {
+    const double side = std::min(area.width(), area.height());
+    if (side <= 0) {
+        return;
+    }
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap glyph = pixmap(symbol, static_cast<int>(std::ceil(side)), colour, ratio);
+    const QRectF square(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
+    painter.drawPixmap(square, glyph, QRectF(glyph.rect()));
+}
+
+} // namespace fw

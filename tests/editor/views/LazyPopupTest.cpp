@@ -1,0 +1,152 @@
+#include "editor/views/LazyPopup.h"
+
+#include "FakeMenuPresenter.h"
+#include "editor/views/QtMenuPresenter.h"
+#include "support/PictureChecks.h"
+#include "ui/Theme.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace fw {
+namespace {
+
+const std::vector<PopupOption> fruit = {{"a", "Apple", false}, {"b", "Banana", false}, {"", "None", false}};
+
+struct MenuRow {
+    std::string label;
+    bool enabled;
+    bool checked;
+};
+
+std::vector<MenuRow> rowsOf(const QMenu& menu) {
+    std::vector<MenuRow> rows;
+    for (const QAction* action : menu.actions()) {
+        rows.push_back({action->text().toStdString(), action->isEnabled(), action->isChecked()});
+    }
+    return rows;
+}
+
+std::unique_ptr<QMenu> built(const std::vector<PopupOption>& options,
+                             const std::optional<std::string>& selected, PickHandler onPick = {}) {
+    return std::unique_ptr<QMenu>(QtMenuPresenter::build(options, selected, std::move(onPick), nullptr));
+}
+
+TEST(LazyPopup, AClickShowsTheEntriesOfTheLastUpdateAndThePickReachesItsOwnHandler) {
+    FakeMenuPresenter presenter;
+    LazyPopup first(presenter, 160);
+    LazyPopup second(presenter, 160);
+    std::vector<std::string> firstPicks;
+    std::vector<std::string> secondPicks;
+    first.setOptions(fruit);
+    first.setSelectedValue("b");
+    first.setOnPick([&](const std::string& value) { firstPicks.push_back(value); });
+    second.setOptions({{"x", "Xylophone", false}});
+    second.setOnPick([&](const std::string& value) { secondPicks.push_back(value); });
+
+    QTest::mouseClick(&first, Qt::LeftButton);
+    ASSERT_EQ(presenter.menus.size(), 1U);
+    EXPECT_EQ(presenter.menus[0].options, fruit);
+    EXPECT_EQ(presenter.menus[0].selected, "b");
+    QTest::mouseClick(&second, Qt::LeftButton);
+    EXPECT_TRUE(presenter.choose("Xylophone"));
+    EXPECT_TRUE(firstPicks.empty());
+    EXPECT_EQ(secondPicks, std::vector<std::string>{"x"});
+
+    // Entries changed between two clicks show in the next menu; the empty value is picked like any other.
+    first.setOptions({{"", "Nothing", false}, {"c", "Cherry", true}});
+    first.setSelectedValue(std::nullopt);
+    QTest::mouseClick(&first, Qt::LeftButton);
+    EXPECT_EQ(presenter.menus.back().options.size(), 2U);
+    EXPECT_EQ(presenter.menus.back().selected, std::nullopt);
+    EXPECT_FALSE(presenter.choose("Cherry")) << "disabled";
+    EXPECT_TRUE(presenter.choose("Nothing"));
+    EXPECT_EQ(firstPicks, std::vector<std::string>{""});
+}
+
+TEST(QtMenuPresenter, ChecksExactlyTheEntriesWhoseValueIsSelectedAndGreysDisabledOnes) {
+    const std::vector<PopupOption> options = {
+        {"a", "One", false}, {"a", "Two", false}, {"b", "Three", true}, {"", "Four", false}};
+    struct Case {
+        std::optional<std::string> selected;
+        std::vector<bool> checked;
+    };
+    const Case cases[] = {
+        {std::nullopt, {false, false, false, false}}, // no selection
+        {"zzz", {false, false, false, false}},        // selection equal to no value
+        {"a", {true, true, false, false}},            // duplicate values are both checked
+        {"b", {false, false, true, false}},           // disabled and selected: checked, still greyed
+        {"", {false, false, false, true}},            // the empty value is a value
+        {"A", {false, false, false, false}},          // exact comparison
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.value_or("<none>"));
+        const auto menu = built(options, c.selected);
+        const auto rows = rowsOf(*menu);
+        ASSERT_EQ(rows.size(), 4U);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].label, options[i].label);
+            EXPECT_EQ(rows[i].checked, c.checked[i]) << i;
+            EXPECT_EQ(rows[i].enabled, !options[i].disabled) << i;
+        }
+    }
+    EXPECT_TRUE(built({}, "a")->actions().isEmpty()) << "an empty list makes a menu without entries";
+}
+
+TEST(QtMenuPresenter, ChoosingAnEntryHandsOverItsValueAndADisabledOneCannotBeChosen) {
+    std::vector<std::string> picks;
+    const auto menu = built({{"a", "One", false}, {"b", "Two", true}, {"", "Three", false}}, "a",
+                            [&](const std::string& value) { picks.push_back(value); });
+    const auto actions = menu->actions();
+    actions[1]->trigger();
+    actions[2]->trigger();
+    actions[0]->trigger();
+    EXPECT_EQ(picks, (std::vector<std::string>{"", "a"}));
+    // Built without a handler, or dismissed: nothing is called and nothing breaks.
+    built(fruit, std::nullopt)->actions()[0]->trigger();
+    EXPECT_EQ(picks.size(), 2U);
+}
+
+TEST(LazyPopup, DrawsTheTitleOnAWhiteFieldWithTheAccentBadgeAtTheTrailingEdge) {
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    FakeMenuPresenter presenter;
+    QWidget sheet;
+    Theme::applySheetLook(sheet);
+    sheet.resize(220, 60);
+    LazyPopup shortTitle(presenter, 160, &sheet);
+    shortTitle.setTitle(QStringLiteral("Swipe"));
+    shortTitle.move(10, 6);
+    LazyPopup longTitle(presenter, 160, &sheet);
+    longTitle.setTitle(QStringLiteral("Move the window to the next display and keep its size"));
+    longTitle.move(10, 32);
+    sheet.show();
+    const QImage image = sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(FW_UI_SNAPSHOTS_DIR "/lazy-popup.png");
+
+    for (const LazyPopup* popup : {&shortTitle, &longTitle}) {
+        EXPECT_EQ(popup->size(), QSize(160, LazyPopup::height));
+        const QRect badge = popup->badgeRect().translated(popup->pos());
+        EXPECT_EQ(badge.right(), popup->geometry().right() - 3);
+        EXPECT_EQ(badge.size(), QSize(16, 16));
+        EXPECT_EQ(image.pixel(badge.left() + 2, badge.top() + 8), Theme::sky().rgb()) << "the badge's edge";
+        EXPECT_GT(countPixels(image, badge, [](const QColor& c) { return near(c, Qt::white, 40); }), 6)
+            << "the white chevrons";
+        EXPECT_EQ(image.pixel(popup->x() + 4, popup->y() + 11), QColor(Qt::white).rgb()) << "the field";
+        const QRect title = popup->titleRect().translated(popup->pos());
+        EXPECT_GT(countPixels(image, title, [](const QColor& c) { return c.lightness() < 120; }), 20);
+        // Nothing of the title reaches the badge: a long one is cut short.
+        EXPECT_EQ(countPixels(image,
+                              QRect(title.right() + 1, popup->y() + 4, badge.left() - title.right() - 1, 14),
+                              [](const QColor& c) { return c.lightness() < 120; }),
+                  0);
+    }
+    EXPECT_EQ(image.pixel(2, 2), Theme::canvas().rgb());
+}
+
+} // namespace
+} // namespace fw

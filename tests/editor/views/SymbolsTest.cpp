@@ -1,0 +1,88 @@
+#include "editor/views/Symbols.h"
+
+#include "support/PictureChecks.h"
+#include "ui/Theme.h"
+
+#include <QDir>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+constexpr Symbol allSymbols[] = {Symbol::chevronUpDown, Symbol::layers,       Symbol::sliders,
+                                 Symbol::eye,           Symbol::questionMark, Symbol::envelope,
+                                 Symbol::wrench,        Symbol::wrenchFilled};
+
+TEST(Symbols, EachGlyphDrawsInTheOneColourItIsGivenOnATransparentSquare) {
+    for (const Symbol symbol : allSymbols) {
+        SCOPED_TRACE(static_cast<int>(symbol));
+        for (const QColor& colour : {Theme::sky(), QColor(Qt::white)}) {
+            const QImage image = Symbols::pixmap(symbol, 32, colour).toImage();
+            ASSERT_EQ(image.size(), QSize(32, 32));
+            // Drawn, and only ever in the given colour (the faint edges lose precision to premultiplying).
+            const int solid =
+                countPixels(image, image.rect(), [](const QColor& c) { return c.alpha() == 255; });
+            EXPECT_GT(solid, 40);
+            EXPECT_LT(solid, 32 * 32 * 3 / 4) << "a glyph, not a filled square";
+            const int foreign = countPixels(image, image.rect(), [&](const QColor& c) {
+                return c.alpha() >= 128 && !near(QColor(c.red(), c.green(), c.blue()), colour, 3);
+            });
+            EXPECT_EQ(foreign, 0);
+        }
+    }
+}
+
+TEST(Symbols, TheFilledWrenchCoversMoreThanTheOutlinedOne) {
+    const auto coverage = [](Symbol symbol) {
+        const QImage image = Symbols::pixmap(symbol, 32, Qt::black).toImage();
+        return countPixels(image, image.rect(), [](const QColor& c) { return c.alpha() > 128; });
+    };
+    EXPECT_GT(coverage(Symbol::wrenchFilled), coverage(Symbol::wrench) + 40);
+}
+
+TEST(Symbols, PaintingCentresTheGlyphInTheAreaAndIsSharpAtHigherRatios) {
+    QImage sheet(40, 20, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    {
+        QPainter painter(&sheet);
+        Symbols::paint(painter, Symbol::envelope, QRectF(0, 0, 40, 20), Theme::ink());
+    }
+    // A 20-pixel square in the middle: nothing drawn in the outer tenths.
+    EXPECT_EQ(countPixels(sheet, QRect(0, 0, 9, 20), [](const QColor& c) { return c.alpha() > 0; }), 0);
+    EXPECT_EQ(countPixels(sheet, QRect(31, 0, 9, 20), [](const QColor& c) { return c.alpha() > 0; }), 0);
+    EXPECT_GT(countPixels(sheet, QRect(10, 0, 20, 20), [](const QColor& c) { return c.alpha() > 0; }), 40);
+
+    const QPixmap sharp = Symbols::pixmap(Symbol::eye, 16, Qt::black, 2.0);
+    EXPECT_EQ(sharp.size(), QSize(32, 32));
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(16, 16));
+}
+
+TEST(Symbols, DrawsTheSheetOfGlyphs) {
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    constexpr int cell = 40;
+    const int count = static_cast<int>(std::size(allSymbols));
+    QImage sheet(cell * count, cell * 2, QImage::Format_RGB32);
+    sheet.fill(Theme::canvas());
+    {
+        QPainter painter(&sheet);
+        painter.fillRect(QRect(0, cell, sheet.width(), cell), Theme::ink());
+        for (int i = 0; i < count; ++i) {
+            Symbols::paint(painter, allSymbols[i], QRectF(i * cell + 8, 8, 24, 24), Theme::ink());
+            Symbols::paint(painter, allSymbols[i], QRectF(i * cell + 8, cell + 8, 24, 24), Theme::mint());
+        }
+    }
+    sheet.save(FW_UI_SNAPSHOTS_DIR "/symbols.png");
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(countPixels(sheet, QRect(i * cell, 0, cell, cell),
+                              [](const QColor& c) { return near(c, Theme::ink(), 8); }),
+                  20);
+        EXPECT_GT(countPixels(sheet, QRect(i * cell, cell, cell, cell),
+                              [](const QColor& c) { return near(c, Theme::mint(), 8); }),
+                  20);
+    }
+}
+
+} // namespace
+} // namespace fw
