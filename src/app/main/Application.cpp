@@ -19,7 +19,7 @@
 #include "app/WindowMenuBars.h"
 #include "app/icons/AppIconRenderer.h"
 #include "app/main/EngineSwitch.h"
-#include "app/main/LinuxDesktopAccess.h"
+#include "platform/linux/LinuxDesktopAccess.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/ui/HUDPanel.h"
 #include "base/InstanceLock.h"

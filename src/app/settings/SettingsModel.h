@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/DesktopAccess.h"
+#include "app/settings/AccessFacts.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "app/AppInfo.h"
 #include "app/EngineControl.h"
 #include "app/UpdateController.h"
-#include "app/settings/DesktopAccess.h"
+#include "app/settings/AccessFacts.h"
 #include "app/settings/LogPane.h"
 #include "app/settings/SettingsView.h"
 #include "app/settings/SettingsWindow.h"

@@ -1,4 +1,4 @@
-#include "app/settings/DesktopAccess.h"
+#include "app/settings/AccessFacts.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "app/settings/DesktopAccess.h"
+#include "app/settings/AccessFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ Summary summary(const std::vector<AccessFact>& facts) {
     return out;
 }
 
-TEST(DesktopAccess, EachFactSaysWhatWasSeenAndWhatWouldFixIt) {
+TEST(AccessFacts, EachFactSaysWhatWasSeenAndWhatWouldFixIt) {
     const DesktopReadings full{.display = ":0",
                                .xinput = "2.3",
                                .xinputUsable = true,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/DesktopAccess.h"
+#include "platform/DesktopAccess.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/main/LinuxDesktopAccess.h"
+#include "platform/linux/LinuxDesktopAccess.h"
 
 #include "platform/linux/evdev/TouchpadDiscovery.h"
 #include "platform/linux/x11/XcbConnection.h"

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace fw {
 
@@ -24,22 +23,7 @@ struct DesktopReadings {
     bool operator==(const DesktopReadings&) const = default;
 };
 
-// One thing the program needs from the desktop: whether it has it here, what was seen, and, when it has
-// not, what would give it.
-struct AccessFact {
-    std::string name{};
-    bool available = false;
-    std::string seen{};
-    std::string fix{}; // empty when available
-
-    bool operator==(const AccessFact&) const = default;
-};
-
-// The facts the settings window lists, in a fixed order: the session, observing input, posting input,
-// the trackpads.
-std::vector<AccessFact> accessFacts(const DesktopReadings& readings);
-
-// Reads the desktop afresh. Main thread.
+// What this desktop lets the program reach, read afresh on every call, for the settings window. Main thread.
 class DesktopAccess {
 public:
     virtual ~DesktopAccess() = default;
