@@ -257,6 +257,12 @@ QWidget* SettingsView::liveSection(LogPane& pane) {
     auto* raw = new QCheckBox(QStringLiteral("Log raw touches (size / position)"));
     named(raw, "rawTouchesBox");
     raw->setFont(Theme::fontSmall());
+    // On the dark look's group an unticked box would vanish: it is filled in the dimmed text colour.
+    if (palette().color(QPalette::Window).lightness() < 128) {
+        QPalette box;
+        box.setColor(QPalette::Base, secondary_);
+        raw->setPalette(box);
+    }
     connect(raw, &QCheckBox::clicked, this, [this](bool on) { actions_.setRawTouches(on); });
     rawTouches_ = raw;
     rows->addWidget(raw);
@@ -274,7 +280,7 @@ QWidget* SettingsView::footer() {
     return row;
 }
 
-void SettingsView::show(const SettingsModel& model) {
+void SettingsView::showModel(const SettingsModel& model) {
     setQuietly(engine_, model.engineEnabled);
     setQuietly(login_, model.loginEnabled);
     setQuietly(autoUpdates_, model.autoUpdates);

@@ -34,7 +34,7 @@ public:
                  QWidget* parent = nullptr);
 
     // Brings every control to the model's values; lists the desktop's facts again only when they changed.
-    void show(const SettingsModel& model);
+    void showModel(const SettingsModel& model);
 
 private:
     QWidget* identityRow(const Identity& identity);

@@ -25,7 +25,7 @@ SettingsWindowController::SettingsWindowController(Services services)
     , pane_(new LogPane(services_.look)) {
     view_ = new SettingsView(services_.look, {services_.version, services_.supportAddress}, actions_, *pane_);
     window_ = std::make_unique<SettingsWindow>(*view_, services_.menuBars, [this] { windowClosed(); });
-    view_->show(model_);
+    view_->showModel(model_);
 }
 
 SettingsWindowController::~SettingsWindowController() {
@@ -105,7 +105,7 @@ void SettingsWindowController::refresh() {
     model_.advanced = defaults.boolean(advancedToggleDefaultsKey).value_or(false) &&
                       defaults.boolean(advancedDefaultsKey).value_or(false);
     model_.desktop = accessFacts(services_.desktop.read());
-    view_->show(model_);
+    view_->showModel(model_);
     if (services_.pollTick) {
         services_.pollTick();
     }
