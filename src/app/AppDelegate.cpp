@@ -59,6 +59,9 @@ void AppDelegate::toggleEnabled() {
         services_.engine.stop();
     }
     services_.statusItem.setActive(enabled);
+    if (windows_.engineSwitched) {
+        windows_.engineSwitched();
+    }
 }
 
 StatusMenu AppDelegate::buildMenu() const {

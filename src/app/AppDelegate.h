@@ -23,6 +23,8 @@ struct AppWindows {
     std::function<void()> showAbout{};
     std::function<void()> showSettings{};
     std::function<void()> showEditor{};
+    // Whatever else shows the engine switch catches up after the delegate flipped it.
+    std::function<void()> engineSwitched{};
 };
 
 // The application itself once it runs: the launch sequence in its fixed order, the status item with its

@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
+#include "app/FakeStatusItem.h"
 #include "app/ShellFakes.h"
 #include "log/EventLog.h"
 #include "support/LogMessages.h"
@@ -17,27 +18,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::StartsWith;
-
-class FakeStatusItem : public StatusItem {
-public:
-    explicit FakeStatusItem(FakeJournal& journal)
-        : journal_(journal) {}
-    bool create(Handlers handlers) override {
-        journal_.record("status.create");
-        handlers_ = std::move(handlers);
-        return placeable;
-    }
-    void setActive(bool engineOn) override {
-        journal_.record(engineOn ? "status.icon on" : "status.icon off");
-    }
-    void showMenu() override { journal_.record("status.menu"); }
-
-    bool placeable = true;
-    Handlers handlers_;
-
-private:
-    FakeJournal& journal_;
-};
 
 class AppDelegateTest : public testing::Test, protected ShellFakes {
 protected:

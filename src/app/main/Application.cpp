@@ -19,6 +19,8 @@
 #include "app/WindowMenuBars.h"
 #include "app/icons/AppIconRenderer.h"
 #include "app/main/EngineSwitch.h"
+#include "platform/linux/LinuxDesktopAccess.h"
+#include "app/settings/SettingsWindowController.h"
 #include "app/ui/HUDPanel.h"
 #include "base/InstanceLock.h"
 #include "base/SteadyClock.h"
@@ -34,6 +36,7 @@
 #include "engine/Recognizer.h"
 #include "engine/SystemGestures.h"
 #include "log/EventLog.h"
+#include "platform/linux/LinuxLoginItem.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SyslogSystemLog.h"
 #include "profiles/ConfigPaths.h"
@@ -216,6 +219,9 @@ int Application::run(int& argc, char** argv) {
          .now = &wallClock});
     UpdateController updates(updater, log);
     WindowMenuBars menuBars;
+    LinuxLoginItem loginItem(LinuxLoginItem::defaultFolder().value_or(configDir.parent_path() / "autostart"),
+                             QCoreApplication::applicationFilePath().toStdString());
+    LinuxDesktopAccess desktopAccess(runtime.platform.x11Display());
     std::unique_ptr<AboutPanel> about; // made on first showing, in the desktop's look of that moment
     SequenceLabelCache sequenceLabels([&runtime] { return runtime.paths.activeProfileDir(); });
     LiveSchemaServices schemaServices(runtime.store, runtime.platform.workspace(), sequenceLabels);
@@ -249,38 +255,72 @@ int Application::run(int& argc, char** argv) {
                   })
                                               : std::function<void()>()},
     });
-    AppDelegate delegate(
-        {
-            .defaults = runtime.platform.userDefaults(),
-            .permissions = runtime.platform.permissions(),
-            .engine = runtime.engineSwitch,
-            .statusItem = statusItem,
-            .log = log,
-            .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
-            // Unsaved edits in the editor are saved, discarded or keep the program running first.
-            .quit =
-                [&editor] {
-                    if (editor.settleBeforeQuit()) {
-                        QCoreApplication::quit();
-                    }
-                },
-            .mainQueue = runtime.mainQueue,
-            .dialogs = dialogs,
-            .updates = updates,
-            .menuBar = menuBars,
-            .hideWindows = &ActivationPolicy::hideOrdinaryWindows,
-            .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
-            .supportAddress = AppInfo::supportAddress(),
-        },
-        {.showAbout =
-             [&about] {
-                 if (!about) {
-                     about = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
-                                                          AppInfo::supportAddress());
-                 }
-                 about->present();
-             },
-         .showEditor = [&editor] { editor.show(); }});
+    std::optional<AppDelegate> delegate;
+    std::unique_ptr<SettingsWindowController> settings; // made on first showing, kept for the process
+    const auto openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); };
+    delegate.emplace(AppDelegate::Services{
+                         .defaults = runtime.platform.userDefaults(),
+                         .permissions = runtime.platform.permissions(),
+                         .engine = runtime.engineSwitch,
+                         .statusItem = statusItem,
+                         .log = log,
+                         .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
+                         .quit =
+                              [&editor] {
+                                  // Unsaved edits in the editor are saved, discarded or keep the program
+                                  // running first.
+                                  if (editor.settleBeforeQuit()) {
+                                      QCoreApplication::quit();
+                                  }
+                              },
+                         .mainQueue = runtime.mainQueue,
+                         .dialogs = dialogs,
+                         .updates = updates,
+                         .menuBar = menuBars,
+                         .hideWindows = &ActivationPolicy::hideOrdinaryWindows,
+                         .openURL = openURL,
+                         .supportAddress = AppInfo::supportAddress(),
+                     },
+                     AppWindows{
+                         .showAbout =
+                             [&about] {
+                                 if (!about) {
+                                     about = std::make_unique<AboutPanel>(
+                                         Theme::desktopLook(), AppInfo::version(), AppInfo::supportAddress());
+                                 }
+                                 about->present();
+                             },
+                         .showSettings =
+                             [&] {
+                                 if (!settings) {
+                                     settings = std::make_unique<SettingsWindowController>(
+                                         SettingsWindowController::Services{
+                                             .app = *delegate,
+                                             .engine = runtime.engineSwitch,
+                                             .defaults = runtime.platform.userDefaults(),
+                                             .permissions = runtime.platform.permissions(),
+                                             .loginItem = loginItem,
+                                             .updates = updates,
+                                             .log = log,
+                                             .mainQueue = runtime.mainQueue,
+                                             .dialogs = dialogs,
+                                             .desktop = desktopAccess,
+                                             .openURL = openURL,
+                                             .menuBars = &menuBars,
+                                             .version = AppInfo::version(),
+                                             .supportAddress = AppInfo::supportAddress(),
+                                             .look = Theme::desktopLook(),
+                                         });
+                                 }
+                                 settings->showWindow();
+                             },
+                         .engineSwitched =
+                             [&settings] {
+                                 if (settings) {
+                                     settings->refresh();
+                                 }
+                             },
+                     });
     EditorLink editorLink(editor);
     OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, editorLink});
     // Only the lock's holder takes over the socket: a run without a usable lock may not be the only one.
@@ -290,7 +330,7 @@ int Application::run(int& argc, char** argv) {
             socket, log, [&opened](const std::vector<std::string>& handed) { opened.open(handed); });
     }
     runtime.mainQueue.post([&delegate, &opened, &urls] {
-        delegate.applicationDidFinishLaunching();
+        delegate->applicationDidFinishLaunching();
         if (!urls.empty()) {
             opened.open(urls);
         }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/DesktopAccess.h"
+
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// One thing the program needs from the desktop: whether it has it here, what was seen, and, when it has
+// not, what would give it.
+struct AccessFact {
+    std::string name{};
+    bool available = false;
+    std::string seen{};
+    std::string fix{}; // empty when available
+
+    bool operator==(const AccessFact&) const = default;
+};
+
+// The facts the settings window lists, in a fixed order: the session, observing input, posting input,
+// the trackpads.
+std::vector<AccessFact> accessFacts(const DesktopReadings& readings);
+
+} // namespace fw

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/Theme.h"
+
+#include <QPlainTextEdit>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// The live activity log of the settings window: read-only monospaced lines that can be selected and
+// copied, filled from the log's buffer and then following what the log writes, its text kept bounded.
+// Main thread.
+class LogPane final : public QPlainTextEdit {
+public:
+    // More lines than this appended since the last fill cut the text to about its later half.
+    static constexpr std::size_t trimAfter = 1200;
+
+    explicit LogPane(Look look, QWidget* parent = nullptr);
+
+    // Replaces the text with the lines, each ending in a line break, and shows the end.
+    void fill(const std::vector<std::string>& lines);
+    // Adds the lines in one update and shows the end.
+    void append(const std::vector<std::string>& lines);
+    // The lines appended since the last fill; after a cut only an estimate.
+    std::size_t linesShown() const { return linesShown_; }
+
+private:
+    void trim();
+    void scrollToEnd();
+
+    std::size_t linesShown_ = 0;
+};
+
+} // namespace fw

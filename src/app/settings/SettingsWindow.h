@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace fw {
+
+class SettingsView;
+class WindowMenuBars;
+
+// The settings window: titled, closable and minimisable but not resizable, its size following the content.
+// Closing only hides it, so it keeps what it holds for the next showing. Main thread.
+class SettingsWindow final : public QWidget {
+public:
+    // menuBars: where the window takes its own copy of the main menu from; none: no menu bar.
+    SettingsWindow(SettingsView& content, const WindowMenuBars* menuBars, std::function<void()> closed);
+
+    // Takes the content's size again, after a section came or went.
+    void fitContent();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::function<void()> closed_;
+};
+
+} // namespace fw

@@ -1,0 +1,176 @@
+#include "app/settings/SettingsWindowController.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppInfo.h"
+#include "app/EngineControl.h"
+#include "app/UpdateController.h"
+#include "app/settings/AccessFacts.h"
+#include "app/settings/LogPane.h"
+#include "app/settings/SettingsView.h"
+#include "app/settings/SettingsWindow.h"
+#include "log/EventLog.h"
+#include "platform/LoginItem.h"
+#include "platform/Permissions.h"
+#include "platform/UserDefaults.h"
+#include "ui/Dialogs.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace fw {
+
+SettingsWindowController::SettingsWindowController(Services services)
+    : services_(std::move(services))
+    , actions_(buildActions())
+    , pane_(new LogPane(services_.look)) {
+    view_ = new SettingsView(services_.look, {services_.version, services_.supportAddress}, actions_, *pane_);
+    window_ = std::make_unique<SettingsWindow>(*view_, services_.menuBars, [this] { windowClosed(); });
+    view_->showModel(model_);
+}
+
+SettingsWindowController::~SettingsWindowController() {
+    windowClosed();
+    if (flush_) {
+        services_.mainQueue.cancel(*flush_);
+    }
+}
+
+// Every action reads the controller through this; none of them outlives it, as the view holding them is
+// the controller's.
+SettingsActions SettingsWindowController::buildActions() {
+    AppDelegate& app = services_.app;
+    return {
+        .toggleEnabled =
+            [this, &app](bool on) {
+                model_.engineEnabled = on;
+                // The delegate's switch refreshes this window, as it does from the status menu.
+                if (on != app.engineEnabled()) {
+                    app.toggleEnabled();
+                }
+            },
+        .toggleLogin =
+            [this](bool on) {
+                model_.loginEnabled = on;
+                setLogin(on);
+            },
+        .fixAccessibility = [this] { services_.permissions.requestTrust(); },
+        .openEditor = [&app] { app.perform(StatusCommand::editor); },
+        .openFolder = [&app] { app.perform(StatusCommand::configFolder); },
+        .reloadProfile = [this] { services_.engine.reload(); },
+        .setRawTouches =
+            [this](bool on) {
+                model_.rawTouches = on;
+                EventLog::rawTouches = on;
+                services_.defaults.set(rawTouchesDefaultsKey, on);
+            },
+        .quit = [&app] { app.confirmQuit(); },
+        .giveFeedback =
+            [this] {
+                if (const auto url = AppInfo::mailURL(services_.supportAddress, "Fernwright feedback")) {
+                    services_.openURL(*url);
+                }
+            },
+        .setAutoUpdates =
+            [this](bool on) {
+                model_.autoUpdates = on;
+                services_.updates.setAutomaticallyChecksForUpdates(on);
+            },
+        .checkForUpdates =
+            [this] {
+                services_.log.append("[updates] manual check requested");
+                services_.updates.checkForUpdates();
+            },
+    };
+}
+
+void SettingsWindowController::setLogin(bool on) {
+    if (const auto done = services_.loginItem.setEnabled(on); !done) {
+        services_.dialogs.ask({
+            .title = std::string("Could not ") + (on ? "enable" : "disable") + " launch at login.",
+            .message = done.error(),
+            .buttons = {"OK"},
+        });
+    }
+    loginEnabledCache_ = services_.loginItem.registered();
+    refresh();
+}
+
+void SettingsWindowController::refresh() {
+    UserDefaults& defaults = services_.defaults;
+    model_.engineEnabled = services_.app.engineEnabled();
+    model_.loginEnabled = loginEnabledCache_;
+    model_.rawTouches = EventLog::rawTouches;
+    model_.axGranted = services_.permissions.isTrusted();
+    model_.autoUpdates = services_.updates.automaticallyChecksForUpdates();
+    model_.advanced = defaults.boolean(advancedToggleDefaultsKey).value_or(false) &&
+                      defaults.boolean(advancedDefaultsKey).value_or(false);
+    model_.desktop = accessFacts(services_.desktop.read());
+    view_->showModel(model_);
+    if (services_.pollTick) {
+        services_.pollTick();
+    }
+}
+
+void SettingsWindowController::showWindow(bool) {
+    loginEnabledCache_ = services_.loginItem.registered();
+    refresh();
+    pane_->fill(services_.log.snapshot());
+    services_.log.setOnAppend([this](const std::string& line) { appendLog(line); }, services_.mainQueue);
+    window_->fitContent();
+    centerOnMainScreen();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    later([this] { centerOnMainScreen(); });
+    if (poll_) {
+        services_.mainQueue.cancel(*poll_);
+    }
+    poll_ = services_.mainQueue.scheduleRepeating(pollInterval, pollInterval, [this] { refresh(); });
+}
+
+void SettingsWindowController::appendLog(const std::string& line) {
+    pendingLogLines_.push_back(line);
+    if (!flush_) {
+        flush_ = services_.mainQueue.scheduleOnce(flushDelay, [this] { flushLog(); });
+    }
+}
+
+void SettingsWindowController::flushLog() {
+    flush_.reset();
+    pane_->append(pendingLogLines_);
+    pendingLogLines_.clear();
+}
+
+// The screen with the panel's primary place, else the first: centred on what the docks leave free.
+void SettingsWindowController::centerOnMainScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty()) {
+        screen = QGuiApplication::screens().front();
+    }
+    if (!screen) {
+        return;
+    }
+    window_->fitContent();
+    const QRect free = screen->availableGeometry();
+    const QSize frame = window_->frameGeometry().size();
+    window_->move(free.center().x() - frame.width() / 2, free.center().y() - frame.height() / 2);
+}
+
+// The poll and the log's hook run exactly while the window is open.
+void SettingsWindowController::windowClosed() {
+    if (poll_) {
+        services_.mainQueue.cancel(*poll_);
+        poll_.reset();
+        services_.log.clearOnAppend();
+    }
+}
+
+void SettingsWindowController::later(std::function<void()> work) {
+    services_.mainQueue.post([alive = std::weak_ptr(alive_), work = std::move(work)] {
+        if (alive.lock()) {
+            work();
+        }
+    });
+}
+
+} // namespace fw

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/settings/SettingsActions.h"
+#include "app/settings/SettingsModel.h"
+#include "base/TimerLoop.h"
+#include "ui/Theme.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class AppDelegate;
+class DesktopAccess;
+class Dialogs;
+class EngineControl;
+class EventLog;
+class LogPane;
+class LoginItem;
+class Permissions;
+class SettingsView;
+class SettingsWindow;
+class UpdateController;
+class UserDefaults;
+class WindowMenuBars;
+
+// The settings window's controller: builds the window once, fills its model from the program's state,
+// carries out what its controls ask, and while the window is open reads the state again every second
+// (the permission among it) and feeds the log pane from the activity log. Main thread.
+class SettingsWindowController {
+public:
+    static constexpr double pollInterval = 1.0;
+    // The pane takes the lines that came in meanwhile at most this often.
+    static constexpr double flushDelay = 0.15;
+    static constexpr const char* rawTouchesDefaultsKey = "logRawTouches";
+    static constexpr const char* advancedDefaultsKey = "advancedMode";
+    static constexpr const char* advancedToggleDefaultsKey = "showAdvancedToggle";
+
+    // What the controller drives. All of it outlives the controller.
+    struct Services {
+        AppDelegate& app;
+        EngineControl& engine;
+        UserDefaults& defaults;
+        Permissions& permissions;
+        LoginItem& loginItem;
+        UpdateController& updates;
+        EventLog& log;
+        // The main queue, with its timers: the poll, the pane's batches, the second centring.
+        TimerLoop& mainQueue;
+        Dialogs& dialogs;
+        DesktopAccess& desktop;
+        // Hands a link to the desktop (the feedback mail to the mail program).
+        std::function<void(const std::string&)> openURL;
+        // The end of every refresh: the guided tour's look at the permission.
+        std::function<void()> pollTick{};
+        const WindowMenuBars* menuBars = nullptr;
+        std::string version{};
+        std::string supportAddress{};
+        Look look = Look::light;
+    };
+
+    explicit SettingsWindowController(Services services);
+    ~SettingsWindowController();
+    SettingsWindowController(const SettingsWindowController&) = delete;
+    SettingsWindowController& operator=(const SettingsWindowController&) = delete;
+
+    // Shows the window in front, centred, with the state read afresh, the pane filled from the activity
+    // log and the poll started. Every step runs again when it is already open. The tour's showing is no
+    // different.
+    void showWindow(bool onboarding = false);
+    // Reads the model again from the program's state, then gives the tour its tick.
+    void refresh();
+
+    const SettingsModel& model() const { return model_; }
+    const SettingsActions& actions() const { return actions_; }
+    SettingsWindow& window() { return *window_; }
+    LogPane& logPane() { return *pane_; }
+    bool polling() const { return poll_.has_value(); }
+
+private:
+    SettingsActions buildActions();
+    void setLogin(bool on);
+    void appendLog(const std::string& line);
+    void flushLog();
+    void centerOnMainScreen();
+    void windowClosed();
+    // Runs work on the main queue unless the controller is gone by then.
+    void later(std::function<void()> work);
+
+    Services services_;
+    SettingsModel model_;
+    SettingsActions actions_;
+    bool loginEnabledCache_ = false;
+    std::vector<std::string> pendingLogLines_;
+    std::optional<TimerId> flush_;
+    std::optional<TimerId> poll_;
+    // The window owns the view, which holds the pane.
+    std::unique_ptr<SettingsWindow> window_;
+    LogPane* pane_ = nullptr;
+    SettingsView* view_ = nullptr;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+} // namespace fw

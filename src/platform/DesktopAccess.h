@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace fw {
+
+// What was found out about this desktop's reach: the session's X server, its input extensions and the
+// trackpads' event nodes.
+struct DesktopReadings {
+    // The X server's display name; none where the session has no X server of its own (Wayland, a console).
+    std::optional<std::string> display{};
+    // Why there is no X server to talk to: the session's reason, or the server's refusal.
+    std::string displayProblem{};
+    // The XInput version the server agreed on ("2.3"); none without the extension.
+    std::optional<std::string> xinput{};
+    bool xinputUsable = false; // 2.2 or later: raw events and touch
+    bool xtest = false;
+    std::size_t trackpads = 0;
+    std::size_t readableTrackpads = 0;
+
+    bool operator==(const DesktopReadings&) const = default;
+};
+
+// What this desktop lets the program reach, read afresh on every call, for the settings window. Main thread.
+class DesktopAccess {
+public:
+    virtual ~DesktopAccess() = default;
+    virtual DesktopReadings read() = 0;
+};
+
+} // namespace fw

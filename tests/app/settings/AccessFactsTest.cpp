@@ -1,0 +1,72 @@
+#include "app/settings/AccessFacts.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+// Whether each fact holds, in order, and the first fact that does not, or none.
+struct Summary {
+    std::vector<bool> available;
+    std::string firstMissing;
+    bool operator==(const Summary&) const = default;
+};
+
+Summary summary(const std::vector<AccessFact>& facts) {
+    Summary out;
+    for (const AccessFact& fact : facts) {
+        out.available.push_back(fact.available);
+        EXPECT_EQ(fact.fix.empty(), fact.available) << fact.name;
+        if (!fact.available && out.firstMissing.empty()) {
+            out.firstMissing = fact.name + ": " + fact.seen;
+        }
+    }
+    return out;
+}
+
+TEST(AccessFacts, EachFactSaysWhatWasSeenAndWhatWouldFixIt) {
+    const DesktopReadings full{.display = ":0",
+                               .xinput = "2.3",
+                               .xinputUsable = true,
+                               .xtest = true,
+                               .trackpads = 1,
+                               .readableTrackpads = 1};
+    struct Case {
+        const char* name;
+        DesktopReadings readings;
+        Summary expected;
+    };
+    DesktopReadings wayland;
+    wayland.displayProblem = "the session is Wayland";
+    wayland.trackpads = wayland.readableTrackpads = 1;
+    DesktopReadings oldXinput = full;
+    oldXinput.xinput = "2.1";
+    oldXinput.xinputUsable = false;
+    DesktopReadings noXtest = full;
+    noXtest.xtest = false;
+    DesktopReadings noTrackpad = full;
+    noTrackpad.trackpads = noTrackpad.readableTrackpads = 0;
+    DesktopReadings unreadable = full;
+    unreadable.trackpads = 2;
+    const Case cases[] = {
+        {"all there", full, {{true, true, true, true}, ""}},
+        {"no X server", wayland, {{false, false, false, true}, "X11 session: the session is Wayland"}},
+        {"old XInput", oldXinput, {{true, false, true, true}, "Observing input (XInput): version 2.1"}},
+        {"no XTEST",
+         noXtest,
+         {{true, true, false, true}, "Posting keys and clicks (XTEST): the server has no XTEST extension"}},
+        {"no trackpad", noTrackpad, {{true, true, true, false}, "Trackpad contacts: no trackpad found"}},
+        {"one of two readable",
+         unreadable,
+         {{true, true, true, false}, "Trackpad contacts: 1 of 2 trackpads readable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(summary(accessFacts(c.readings)), c.expected);
+    }
+    EXPECT_EQ(accessFacts(full)[0].seen, "display :0");
+    EXPECT_NE(accessFacts(unreadable)[3].fix.find("\"input\" group"), std::string::npos);
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,394 @@
+#include "app/settings/SettingsWindowController.h"
+
+#include "app/FakeStatusItem.h"
+#include "app/ShellFakes.h"
+#include "app/settings/LogPane.h"
+#include "app/settings/SettingsWindow.h"
+#include "base/ManualTimerLoop.h"
+#include "platform/fake/FakeLoginItem.h"
+#include "support/LogMessages.h"
+#include "support/PictureChecks.h"
+#include "support/QuietStdout.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// The journal's entries that start with the text, in order.
+Journal entriesStarting(const FakeJournal& journal, const std::string& start) {
+    Journal out;
+    for (const std::string& entry : journal.entries()) {
+        if (entry.starts_with(start)) {
+            out.push_back(entry);
+        }
+    }
+    return out;
+}
+
+class FakeDesktopAccess final : public DesktopAccess {
+public:
+    DesktopReadings read() override { return readings; }
+    DesktopReadings readings{.display = ":0", .xinput = "2.3", .xinputUsable = true, .xtest = true};
+};
+
+class SettingsWindowControllerTest : public testing::Test, protected ShellFakes {
+protected:
+    SettingsWindowControllerTest() { supportAddress = "help@example.org"; }
+    void TearDown() override { EventLog::rawTouches = false; }
+
+    SettingsWindowController& make(Look look = Look::light) {
+        settings = std::make_unique<SettingsWindowController>(SettingsWindowController::Services{
+            .app = delegate,
+            .engine = engine,
+            .defaults = defaults,
+            .permissions = permissions,
+            .loginItem = loginItem,
+            .updates = updates,
+            .log = log,
+            .mainQueue = loop,
+            .dialogs = dialogs,
+            .desktop = desktop,
+            .openURL = [this](const std::string& url) { journal.record("open " + url); },
+            .pollTick = [this] { ++ticks; },
+            .version = "0.1.0",
+            .supportAddress = supportAddress,
+            .look = look,
+        });
+        return *settings;
+    }
+    SettingsWindowController& shown() {
+        make().showWindow();
+        loop.runPending();
+        journal.clear();
+        ticks = 0;
+        return *settings;
+    }
+    QString paneText() { return settings->logPane().toPlainText(); }
+
+    QuietStdout quiet;
+    FakeStatusItem statusItem{journal};
+    AppDelegate delegate{services(statusItem),
+                         {.showEditor = [this] { journal.record("editor.show"); },
+                          .engineSwitched = [this] { settings->refresh(); }}};
+    FakeLoginItem loginItem{journal};
+    FakeDesktopAccess desktop;
+    ManualClock clock;
+    ManualTimerLoop loop{clock};
+    int ticks = 0;
+    std::unique_ptr<SettingsWindowController> settings;
+};
+
+TEST_F(SettingsWindowControllerTest, RefreshReadsTheProgramsStateAndEndsWithTheToursTick) {
+    make();
+    defaults.set(AppDelegate::enabledDefaultsKey, false);
+    permissions.setTrusted(false);
+    updater.setAutomaticallyChecks(false);
+    EventLog::rawTouches = true;
+    settings->refresh();
+    const SettingsModel& model = settings->model();
+    EXPECT_FALSE(model.engineEnabled);
+    EXPECT_FALSE(model.axGranted);
+    EXPECT_FALSE(model.autoUpdates);
+    EXPECT_TRUE(model.rawTouches);
+    EXPECT_FALSE(model.loginEnabled);
+    EXPECT_EQ(model.desktop, accessFacts(desktop.readings));
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(SettingsWindowControllerTest, AdvancedModeNeedsTheToggleToBeShown) {
+    struct Case {
+        std::optional<bool> toggleShown, advanced;
+        bool expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, false}, {false, true, false}, {true, false, false},
+        {true, std::nullopt, false}, {true, true, true},
+    };
+    make();
+    for (const Case& c : cases) {
+        defaults.remove(SettingsWindowController::advancedToggleDefaultsKey);
+        defaults.remove(SettingsWindowController::advancedDefaultsKey);
+        if (c.toggleShown) {
+            defaults.set(SettingsWindowController::advancedToggleDefaultsKey, *c.toggleShown);
+        }
+        if (c.advanced) {
+            defaults.set(SettingsWindowController::advancedDefaultsKey, *c.advanced);
+        }
+        settings->refresh();
+        EXPECT_EQ(settings->model().advanced, c.expected);
+        EXPECT_EQ(settings->logPane().isVisibleTo(&settings->window()), c.expected);
+    }
+}
+
+TEST_F(SettingsWindowControllerTest, WhileOpenThePermissionIsPolledEverySecondAndClosingEndsThePoll) {
+    permissions.setTrusted(false);
+    shown();
+    EXPECT_FALSE(settings->model().axGranted);
+    permissions.setTrusted(true);
+    loop.advanceTo(0.999);
+    EXPECT_FALSE(settings->model().axGranted);
+    EXPECT_EQ(ticks, 0);
+    loop.advanceTo(1.0);
+    EXPECT_TRUE(settings->model().axGranted);
+    EXPECT_EQ(ticks, 1);
+    loop.advanceTo(3.0);
+    EXPECT_EQ(ticks, 3);
+
+    settings->window().close();
+    EXPECT_FALSE(settings->polling());
+    loop.advanceTo(10.0);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(SettingsWindowControllerTest, ShowingAgainRestartsThePollRatherThanAddingOne) {
+    shown();
+    settings->showWindow();
+    EXPECT_EQ(ticks, 1);
+    loop.advanceTo(1.0);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(SettingsWindowControllerTest, TheEngineSwitchActsOnlyOnAChange) {
+    shown();
+    settings->actions().toggleEnabled(true);
+    EXPECT_THAT(entriesStarting(journal, "engine"), IsEmpty());
+    EXPECT_THAT(entriesStarting(journal, "defaults.set"), IsEmpty());
+
+    settings->actions().toggleEnabled(false);
+    EXPECT_THAT(entriesStarting(journal, "engine"), ElementsAre("engine.stop"));
+    EXPECT_THAT(entriesStarting(journal, "status.icon"), ElementsAre("status.icon off"));
+    EXPECT_FALSE(settings->model().engineEnabled);
+    EXPECT_EQ(ticks, 1); // the delegate's switch refreshed the window
+}
+
+TEST_F(SettingsWindowControllerTest, LaunchAtLoginShowsTheRealStateAndSaysWhyItFailed) {
+    shown();
+    settings->actions().toggleLogin(true);
+    EXPECT_THAT(entriesStarting(journal, "loginItem"), ElementsAre("loginItem.register"));
+    EXPECT_TRUE(settings->model().loginEnabled);
+
+    journal.fail("loginItem.unregister");
+    settings->actions().toggleLogin(false);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Could not disable launch at login.");
+    EXPECT_EQ(dialogs.asked[0].message, "the login item service failed");
+    EXPECT_TRUE(settings->model().loginEnabled);
+    EXPECT_TRUE(settings->window().findChild<QAbstractButton*>("loginSwitch")->isChecked());
+}
+
+TEST_F(SettingsWindowControllerTest, EnablingLaunchAtLoginThatFailsSpringsBackToOff) {
+    shown();
+    journal.fail("loginItem.register");
+    auto* toggle = settings->window().findChild<QAbstractButton*>("loginSwitch");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Could not enable launch at login.");
+    EXPECT_FALSE(settings->model().loginEnabled);
+    EXPECT_FALSE(toggle->isChecked());
+}
+
+TEST_F(SettingsWindowControllerTest, EachActionReachesItsService) {
+    struct Case {
+        const char* name;
+        std::function<void(const SettingsActions&)> use;
+        Journal expected;
+    };
+    engine.start();
+    const Case cases[] = {
+        {"fix", [](auto& a) { a.fixAccessibility(); }, {"permissions.prompt"}},
+        {"editor", [](auto& a) { a.openEditor(); }, {"editor.show"}},
+        {"folder", [](auto& a) { a.openFolder(); }, {"paths.reveal"}},
+        {"reload", [](auto& a) { a.reloadProfile(); }, {"engine.stop", "engine.loadProfile", "engine.start"}},
+        {"feedback",
+         [](auto& a) { a.giveFeedback(); },
+         {"open mailto:help@example.org?subject=Fernwright%20feedback"}},
+        {"auto updates", [](auto& a) { a.setAutoUpdates(false); }, {"updater.automatic false"}},
+        {"check", [](auto& a) { a.checkForUpdates(); }, {"updater.check"}},
+    };
+    shown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        c.use(settings->actions());
+        Journal seen;
+        for (const std::string& entry : journal.entries()) {
+            if (!entry.starts_with("defaults.")) {
+                seen.push_back(entry);
+            }
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+    EXPECT_FALSE(settings->model().autoUpdates);
+    EXPECT_EQ(logMessages(log).back(), "[updates] manual check requested");
+}
+
+TEST_F(SettingsWindowControllerTest, QuitAsksTheDelegatesQuestionAndRawTouchesAreKeptForTheNextLaunch) {
+    shown();
+    settings->actions().quit();
+    mainQueue.drain();
+    EXPECT_THAT(entriesStarting(journal, "dialog.ask"), ElementsAre("dialog.ask Quit Fernwright?"));
+
+    settings->actions().setRawTouches(true);
+    EXPECT_TRUE(EventLog::rawTouches);
+    EXPECT_EQ(defaults.boolean("logRawTouches"), true);
+}
+
+TEST_F(SettingsWindowControllerTest, ThePaneFollowsTheLogInBatchesOncePerFlushDelay) {
+    shown();
+    EXPECT_EQ(paneText(), "");
+    for (int i = 0; i < 30; ++i) {
+        log.append("line " + std::to_string(i));
+    }
+    loop.advanceBy(SettingsWindowController::flushDelay - 0.001);
+    EXPECT_EQ(paneText(), "");
+    loop.advanceBy(0.001);
+    const QStringList lines = paneText().split('\n');
+    ASSERT_EQ(lines.size(), 31); // each line ends in a line break
+    EXPECT_TRUE(lines[0].endsWith("line 0"));
+    EXPECT_TRUE(lines[29].endsWith("line 29"));
+    EXPECT_EQ(settings->logPane().linesShown(), 30u);
+}
+
+TEST_F(SettingsWindowControllerTest, ShowingFillsThePaneWithTheLogsLast500LinesAndClosingStopsItGrowing) {
+    for (int i = 0; i < 600; ++i) {
+        log.append("early " + std::to_string(i));
+    }
+    shown();
+    QStringList lines = paneText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 500);
+    EXPECT_TRUE(lines.front().endsWith("early 100"));
+    EXPECT_EQ(settings->logPane().linesShown(), 0u);
+
+    settings->window().close();
+    log.append("while closed");
+    loop.advanceBy(1.0);
+    EXPECT_FALSE(paneText().contains("while closed"));
+
+    settings->showWindow();
+    lines = paneText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 500);
+    EXPECT_TRUE(lines.back().endsWith("while closed"));
+    EXPECT_TRUE(lines.front().endsWith("early 101"));
+}
+
+TEST_F(SettingsWindowControllerTest, TheLogPaneIsFilledAlsoWhileAdvancedModeHidesIt) {
+    shown();
+    log.append("hidden");
+    loop.advanceBy(1.0);
+    EXPECT_FALSE(settings->logPane().isVisibleTo(&settings->window()));
+    EXPECT_TRUE(paneText().contains("hidden"));
+}
+
+TEST(LogPane, MoreThan1200AppendedLinesCutTheTextToItsLaterHalf) {
+    LogPane pane(Look::light);
+    std::vector<std::string> filled(500, "filled");
+    pane.fill(filled);
+    pane.append(std::vector<std::string>(1199, "x"));
+    pane.append({"at 1200"});
+    EXPECT_EQ(pane.linesShown(), 1200u);
+    EXPECT_EQ(pane.document()->blockCount(), 1701); // 1700 lines and the empty one after the last break
+
+    const qsizetype before = pane.toPlainText().size() + 8;
+    pane.append({"at 1201"});
+    EXPECT_EQ(pane.linesShown(), 600u);
+    const QString text = pane.toPlainText();
+    EXPECT_TRUE(text.endsWith("at 1200\nat 1201\n"));
+    // Whole lines from about the middle on remain.
+    EXPECT_TRUE(text.startsWith("filled\n"));
+    EXPECT_LE(text.size(), before / 2 + 7);
+    EXPECT_GT(text.size(), before / 2 - 7);
+}
+
+TEST_F(SettingsWindowControllerTest, TheSwitchesAndTheEditorShortcutReachTheActions) {
+    shown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings->window()));
+    QTest::mouseClick(settings->window().findChild<QAbstractButton*>("engineSwitch"), Qt::LeftButton);
+    EXPECT_THAT(entriesStarting(journal, "engine"), ElementsAre("engine.stop"));
+    EXPECT_FALSE(settings->window().findChild<QAbstractButton*>("engineSwitch")->isChecked());
+    journal.clear();
+    QTest::keyClick(&settings->window(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_THAT(entriesStarting(journal, "editor"), ElementsAre("editor.show"));
+}
+
+TEST_F(SettingsWindowControllerTest, TheGrantButtonGivesWayToTheGreenMarkOnceTrusted) {
+    permissions.setTrusted(false);
+    shown();
+    auto* grant = settings->window().findChild<QWidget*>("grantButton");
+    auto* mark = settings->window().findChild<QWidget*>("grantedMark");
+    EXPECT_TRUE(grant->isVisible());
+    EXPECT_FALSE(mark->isVisible());
+    permissions.setTrusted(true);
+    loop.advanceTo(1.0);
+    EXPECT_FALSE(grant->isVisible());
+    EXPECT_TRUE(mark->isVisible());
+}
+
+// Pixels of the widget's area in the window's picture that are near the colour.
+int pixelsNear(const QImage& image, const QWidget& window, const QWidget& widget, const QColor& colour) {
+    const QRect area(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+    return countPixels(image, area, [&](const QColor& seen) { return near(seen, colour, 40); });
+}
+
+TEST_F(SettingsWindowControllerTest, TheWindowShowsItsSectionsInEitherLook) {
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    defaults.set(SettingsWindowController::advancedToggleDefaultsKey, true);
+    defaults.set(SettingsWindowController::advancedDefaultsKey, true);
+    permissions.setTrusted(false);
+    desktop.readings.trackpads = 2;
+    desktop.readings.readableTrackpads = 1;
+    for (int i = 0; i < 12; ++i) {
+        log.append("[engine] line " + std::to_string(i));
+    }
+    for (const Look look : {Look::light, Look::dark}) {
+        const char* name = look == Look::dark ? "dark" : "light";
+        SCOPED_TRACE(name);
+        make(look).showWindow();
+        SettingsWindow& window = settings->window();
+        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        image.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/settings-%1.png").arg(name));
+        EXPECT_EQ(image.width(), 480);
+        EXPECT_GT(image.height(), 500);
+        const QPalette palette = Theme::palette(look);
+        EXPECT_TRUE(near(image.pixelColor(4, 4), palette.color(QPalette::Window), 2));
+
+        const auto* title = window.findChild<QLabel*>("settingsName");
+        EXPECT_GT(pixelsNear(image, window, *title, palette.color(QPalette::WindowText)), 30);
+        // Secondary texts take the look's dimmed colour.
+        const auto* version = window.findChild<QLabel*>("settingsVersion");
+        EXPECT_GT(pixelsNear(image, window, *version, palette.color(QPalette::PlaceholderText)), 20);
+        const auto* icon = window.findChild<QLabel*>("settingsIcon");
+        EXPECT_FALSE(
+            near(image.pixelColor(icon->mapTo(&window, QPoint(22, 22))), palette.color(QPalette::Window), 8));
+        const auto* editor = window.findChild<QWidget*>("openEditorButton");
+        EXPECT_GT(pixelsNear(image, window, *editor, Theme::sky()), editor->width() * editor->height() / 2);
+        // The switches are on, in the accent.
+        const auto* engineSwitch = window.findChild<QWidget*>("engineSwitch");
+        EXPECT_GT(pixelsNear(image, window, *engineSwitch, Theme::sky()), 100);
+        // The missing trackpad access is named in the warning colour; the X server's facts are not.
+        const auto facts = window.findChildren<QLabel*>("desktopFact");
+        ASSERT_EQ(facts.size(), 4);
+        EXPECT_EQ(pixelsNear(image, window, *facts[0], Theme::tangerine()), 0);
+        EXPECT_GT(pixelsNear(image, window, *facts[3], Theme::tangerine()), 30);
+        EXPECT_TRUE(window.findChild<QWidget*>("grantButton")->isVisible());
+        // The log pane shows the recent lines on its own background.
+        const LogPane& pane = settings->logPane();
+        const QColor paneBase = pane.palette().color(QPalette::Base);
+        const QColor paneText = pane.palette().color(QPalette::Text);
+        EXPECT_GT(pixelsNear(image, window, pane, paneBase), pane.width() * 100);
+        EXPECT_GT(pixelsNear(image, window, pane, paneText), 200);
+        EXPECT_TRUE(pane.toPlainText().contains("[engine] line 11"));
+        window.close();
+    }
+}
+
+} // namespace
+} // namespace fw
