@@ -8,6 +8,8 @@
 #include "app/AboutPanel.h"
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
+#include "app/DefaultProfileQuestion.h"
+#include "app/EnvFacts.h"
 #include "app/FeedUpdater.h"
 #include "app/FileHandoff.h"
 #include "app/OpenedProfileFiles.h"
@@ -34,6 +36,7 @@
 #include "profiles/ProfileStore.h"
 #include "ui/ActivationPolicy.h"
 #include "ui/ModalDialog.h"
+#include "ui/OnboardingCoordinator.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -150,6 +153,7 @@ struct Runtime {
 class AbsentEditor final : public ProfileEditorLink {
 public:
     void show() override {}
+    void selectFirstBinding() override {}
     bool hasState() const override { return false; }
     void afterManagerMutation() override {}
     void manageProfiles(const std::string&) override {}
@@ -197,6 +201,12 @@ int Application::run(int& argc, char** argv) {
     UpdateController updates(updater, log);
     WindowMenuBars menuBars;
     std::unique_ptr<AboutPanel> about; // made on first showing, in the desktop's look of that moment
+    AbsentEditor editor;
+    OnboardingCoordinator tour(runtime.platform.userDefaults(), log, envFacts());
+    OnboardingCoordinator::setShared(&tour);
+    DefaultProfileQuestion defaultProfileQuestion({runtime.platform.userDefaults(), runtime.store,
+                                                   runtime.mainQueue, dialogs, runtime.engineSwitch, editor,
+                                                   log});
     AppDelegate delegate(
         {
             .defaults = runtime.platform.userDefaults(),
@@ -213,15 +223,18 @@ int Application::run(int& argc, char** argv) {
             .hideWindows = &ActivationPolicy::hideOrdinaryWindows,
             .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
             .supportAddress = AppInfo::supportAddress(),
+            .tour = &tour,
+            .tourFinished = [&defaultProfileQuestion] { defaultProfileQuestion.maybeAsk(); },
         },
-        {.showAbout = [&about] {
-            if (!about) {
-                about = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
-                                                     AppInfo::supportAddress());
-            }
-            about->present();
-        }});
-    AbsentEditor editor;
+        {.showAbout =
+             [&about] {
+                 if (!about) {
+                     about = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
+                                                          AppInfo::supportAddress());
+                 }
+                 about->present();
+             },
+         .selectFirstBinding = [&editor] { editor.selectFirstBinding(); }});
     OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, editor});
     // Only the lock's holder takes over the socket: a run without a usable lock may not be the only one.
     std::unique_ptr<FileHandoff> handoff;

@@ -1,0 +1,110 @@
+#include "ui/OnboardingOverlay.h"
+
+#include "ui/OnboardingCoordinator.h"
+#include "ui/SpotlightLayout.h"
+#include "ui/Theme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace fw {
+
+OnboardingOverlay::OnboardingOverlay(OnboardingCoordinator& coordinator, OnboardingWindow window,
+                                     QWidget& host, OnboardingGateActions gate)
+    : QWidget(&host)
+    , coordinator_(coordinator)
+    , window_(window)
+    , host_(host)
+    , gate_(std::move(gate)) {
+    setObjectName(QStringLiteral("onboardingOverlay"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    host_.installEventFilter(this);
+    observation_ = coordinator_.observe([this] { stepChanged(); });
+    stepChanged();
+}
+
+OnboardingOverlay::~OnboardingOverlay() {
+    delete callout_;
+}
+
+void OnboardingOverlay::dropCallout() {
+    if (callout_) {
+        // Later: the callout's own button may be what moved the tour on.
+        callout_->hide();
+        callout_->deleteLater();
+        callout_ = nullptr;
+    }
+}
+
+void OnboardingOverlay::setSubRects(OnboardingSubRects subRects) {
+    if (subRects == subRects_) {
+        return;
+    }
+    subRects_ = std::move(subRects);
+    refresh();
+}
+
+std::optional<QRectF> OnboardingOverlay::hole() const {
+    return SpotlightLayout::hole(targetRect_);
+}
+
+void OnboardingOverlay::stepChanged() {
+    dropCallout();
+    const auto& current = coordinator_.current();
+    if (!current || current->window != window_) {
+        hide();
+        return;
+    }
+    callout_ = new OnboardingCallout(coordinator_, *current, gate_, &host_);
+    refresh();
+    show();
+    raise();
+    callout_->show();
+    callout_->raise();
+}
+
+void OnboardingOverlay::refresh() {
+    setGeometry(host_.rect());
+    const auto& current = coordinator_.current();
+    if (!callout_ || !current) {
+        return;
+    }
+    targetRect_ = OnboardingAnchors::targetRect(*current, OnboardingAnchors::collect(host_), subRects_);
+    const QPointF origin = SpotlightLayout::calloutOrigin(targetRect_, size());
+    callout_->adjustSize();
+    callout_->move(origin.toPoint() -
+                   QPoint(OnboardingCallout::shadowMargin, OnboardingCallout::shadowMargin));
+    update();
+}
+
+void OnboardingOverlay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath scrim;
+    scrim.setFillRule(Qt::OddEvenFill);
+    scrim.addRect(rect());
+    const auto cutOut = hole();
+    if (cutOut) {
+        scrim.addRoundedRect(*cutOut, SpotlightLayout::holeCornerRadius, SpotlightLayout::holeCornerRadius);
+    }
+    QColor dim(Qt::black);
+    dim.setAlphaF(SpotlightLayout::scrimOpacity);
+    painter.fillPath(scrim, dim);
+    if (cutOut) {
+        painter.setPen(QPen(Theme::sky(), SpotlightLayout::ringWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(*cutOut, SpotlightLayout::holeCornerRadius,
+                                SpotlightLayout::holeCornerRadius);
+    }
+}
+
+bool OnboardingOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &host_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+                              event->type() == QEvent::Show)) {
+        refresh();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace fw
