@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RunningApplication.h"
+
 #include <functional>
 #include <string>
 
@@ -15,16 +17,22 @@ class ProcessLauncher;
 class Relauncher {
 public:
     static constexpr const char* shell = "/bin/sh";
-    // Long enough for this process to end and give up its single-instance lock.
-    static constexpr const char* command = "sleep 0.7; exec \"$1\"";
+    // A moment for this process to end; then, since a start while it still holds the single-instance lock
+    // would end at once, up to five seconds more while it is still there.
+    static constexpr const char* command =
+        "sleep 0.7; n=0; while kill -0 \"$2\" 2>/dev/null && [ $n -lt 50 ]; do sleep 0.1; n=$((n+1)); done; "
+        "exec \"$1\"";
 
-    Relauncher(std::string program, ProcessLauncher& launcher, EventLog& log, std::function<void()> quit);
+    // self: this process.
+    Relauncher(std::string program, ProcessId self, ProcessLauncher& launcher, EventLog& log,
+               std::function<void()> quit);
 
     // Quits even when the restart could not be started.
     void relaunch();
 
 private:
     std::string program_;
+    ProcessId self_;
     ProcessLauncher& launcher_;
     EventLog& log_;
     std::function<void()> quit_;

@@ -248,7 +248,9 @@ int Application::run(int& argc, char** argv) {
             opened.open(urls);
         }
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    OnboardingCoordinator::setShared(nullptr);
+    return status;
 }
 
 } // namespace fw
