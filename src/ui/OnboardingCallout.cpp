@@ -53,12 +53,8 @@ OnboardingCallout::OnboardingCallout(OnboardingCoordinator& coordinator, const O
     : QWidget(parent)
     , coordinator_(coordinator) {
     setObjectName(QStringLiteral("onboardingCallout"));
-    // The card looks the same whatever the window's look, its controls as in an active window.
-    QPalette light = Theme::palette(Look::light);
-    for (const auto group : {QPalette::Inactive, QPalette::Disabled}) {
-        light.setColor(group, QPalette::Highlight, Theme::sky());
-    }
-    setPalette(light);
+    // The card looks the same whatever the window's look, its controls alike whether the window is active.
+    setPalette(Theme::palette(Look::light));
     setFixedWidth(static_cast<int>(SpotlightLayout::calloutWidth) + 2 * shadowMargin);
 
     auto* column = new QVBoxLayout(this);

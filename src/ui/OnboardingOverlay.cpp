@@ -70,7 +70,7 @@ void OnboardingOverlay::refresh() {
     if (!callout_ || !current) {
         return;
     }
-    targetRect_ = OnboardingAnchors::targetRect(*current, OnboardingAnchors::collect(host_), subRects_);
+    targetRect_ = reportedTarget();
     const QPointF origin = SpotlightLayout::calloutOrigin(targetRect_, size());
     callout_->adjustSize();
     callout_->move(origin.toPoint() -
@@ -78,7 +78,20 @@ void OnboardingOverlay::refresh() {
     update();
 }
 
+std::optional<QRectF> OnboardingOverlay::reportedTarget() const {
+    const auto& current = coordinator_.current();
+    if (!current) {
+        return std::nullopt;
+    }
+    return OnboardingAnchors::targetRect(*current, OnboardingAnchors::collect(host_), subRects_);
+}
+
 void OnboardingOverlay::paintEvent(QPaintEvent*) {
+    // Whatever moves under the overlay repaints it: a target that moved on its own (a scrolled list) takes
+    // the hole and the callout along.
+    if (reportedTarget() != targetRect_) {
+        QMetaObject::invokeMethod(this, &OnboardingOverlay::refresh, Qt::QueuedConnection);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath scrim;

@@ -24,7 +24,8 @@ public:
     // Targets that are parts of a marked widget, as the window's views report them; none for the settings
     // window.
     void setSubRects(OnboardingSubRects subRects);
-    // Places hole, ring and callout again; for views whose marked widgets moved without the host resizing.
+    // Places hole, ring and callout again. The overlay does so itself when the host changes size or layout,
+    // and when a repaint finds the target moved.
     void refresh();
 
     // The target's rectangle and the hole as drawn now; none when there is no hole.
@@ -40,6 +41,7 @@ protected:
 private:
     void stepChanged();
     void dropCallout();
+    std::optional<QRectF> reportedTarget() const;
 
     OnboardingCoordinator& coordinator_;
     OnboardingWindow window_;

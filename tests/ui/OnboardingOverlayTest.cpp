@@ -138,6 +138,17 @@ TEST_F(OnboardingOverlayTest, ATargetNoViewReportsDimsEverythingAndCentresTheCal
               QPoint(320 - 170, 240 + 12));
 }
 
+TEST_F(OnboardingOverlayTest, TheHoleAndCalloutFollowATargetThatMoves) {
+    tour.start("openEditor");
+    button->move(300, 200);
+    host.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay.targetRect(), QRectF(300, 200, 160, 30));
+    EXPECT_EQ(overlay.callout()->geometry().topLeft() +
+                  QPoint(OnboardingCallout::shadowMargin, OnboardingCallout::shadowMargin),
+              QPoint(380 - 170, 230 + 12));
+}
+
 TEST_F(OnboardingOverlayTest, TheScrimLetsClicksThroughToTheWindow) {
     tour.start("openEditor");
     EXPECT_EQ(host.childAt(120, 55), button);
