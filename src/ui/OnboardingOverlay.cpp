@@ -59,9 +59,15 @@ void OnboardingOverlay::stepChanged() {
     callout_ = new OnboardingCallout(coordinator_, *current, gate_, &host_);
     refresh();
     show();
-    raise();
     callout_->show();
-    callout_->raise();
+    keepOnTop();
+}
+
+void OnboardingOverlay::keepOnTop() {
+    raise();
+    if (callout_) {
+        callout_->raise();
+    }
 }
 
 void OnboardingOverlay::refresh() {
@@ -116,6 +122,10 @@ bool OnboardingOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &host_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
                               event->type() == QEvent::Show)) {
         refresh();
+    }
+    // A widget the window adds later would cover the tour; queued, as the new child is still being made.
+    if (watched == &host_ && event->type() == QEvent::ChildAdded) {
+        QMetaObject::invokeMethod(this, &OnboardingOverlay::keepOnTop, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -41,6 +41,7 @@ protected:
 private:
     void stepChanged();
     void dropCallout();
+    void keepOnTop();
     std::optional<QRectF> reportedTarget() const;
 
     OnboardingCoordinator& coordinator_;

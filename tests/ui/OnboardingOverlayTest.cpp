@@ -149,6 +149,17 @@ TEST_F(OnboardingOverlayTest, TheHoleAndCalloutFollowATargetThatMoves) {
               QPoint(380 - 170, 230 + 12));
 }
 
+TEST_F(OnboardingOverlayTest, StaysOverWidgetsTheWindowAddsLater) {
+    tour.start("openEditor");
+    auto* later = new QWidget(&host);
+    later->setGeometry(0, 0, 640, 480);
+    later->show();
+    QCoreApplication::processEvents();
+    const auto stack = host.children();
+    EXPECT_EQ(stack.at(stack.size() - 2), &overlay);
+    EXPECT_EQ(stack.back(), overlay.callout());
+}
+
 TEST_F(OnboardingOverlayTest, TheScrimLetsClicksThroughToTheWindow) {
     tour.start("openEditor");
     EXPECT_EQ(host.childAt(120, 55), button);
