@@ -96,8 +96,6 @@ void OnboardingCallout::addStepButtons(QHBoxLayout& row) {
     auto* next = new ThemedButton(coordinator_.isLastStep() ? QStringLiteral("Done") : QStringLiteral("Next"),
                                   true, this);
     next->setObjectName(QStringLiteral("onboardingNext"));
-    next->setDefault(true);
-    next->setShortcut(Qt::Key_Return);
     connect(next, &QPushButton::clicked, this, [this] {
         if (const auto current = coordinator_.current(); current && !current->gate) {
             coordinator_.advance(*current);
