@@ -8,6 +8,7 @@
 #include "platform/Permissions.h"
 #include "platform/UserDefaults.h"
 #include "ui/Dialogs.h"
+#include "ui/OnboardingCoordinator.h"
 
 namespace fw {
 
@@ -44,6 +45,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         services_.engine.start();
     }
     item.setActive(engineEnabled());
+    startOnboarding();
 }
 
 bool AppDelegate::engineEnabled() const {
@@ -206,6 +208,38 @@ void AppDelegate::showAbout() {
     if (windows_.showAbout) {
         windows_.showAbout();
     }
+}
+
+void AppDelegate::startOnboarding() {
+    if (services_.tour == nullptr) {
+        return;
+    }
+    // The hooks do nothing once the delegate is gone.
+    const auto whileAlive = [alive = std::weak_ptr(alive_)](auto run) {
+        return [alive, run](auto... arguments) {
+            if (alive.lock()) {
+                run(arguments...);
+            }
+        };
+    };
+    const auto call = [](const std::function<void()>& run) {
+        if (run) {
+            run();
+        }
+    };
+    services_.tour->setHooks({
+        .accessibilityGranted =
+            [this, alive = std::weak_ptr(alive_)] {
+                return alive.lock() && services_.permissions.isTrusted();
+            },
+        .openEditor = whileAlive([this, call] { call(windows_.showEditor); }),
+        .selectFirstBinding = whileAlive([this, call] { call(windows_.selectFirstBinding); }),
+        .focus = whileAlive([this, call](OnboardingWindow window) {
+            call(window == OnboardingWindow::settings ? windows_.showSettings : windows_.showEditor);
+        }),
+        .didFinish = whileAlive([this, call] { call(services_.tourFinished); }),
+    });
+    services_.tour->startOnLaunch();
 }
 
 void AppDelegate::emailSupport() {

@@ -14,6 +14,7 @@ namespace fw {
 class Dialogs;
 class EventLog;
 class Executor;
+class OnboardingCoordinator;
 class Permissions;
 class UpdateController;
 class UserDefaults;
@@ -25,6 +26,8 @@ struct AppWindows {
     std::function<void()> showEditor{};
     // Whatever else shows the engine switch catches up after the delegate flipped it.
     std::function<void()> engineSwitched{};
+    // Selects the first row of the editor's bindings list, so its trigger and action show.
+    std::function<void()> selectFirstBinding{};
 };
 
 // The application itself once it runs: the launch sequence in its fixed order, the status item with its
@@ -54,6 +57,10 @@ public:
         std::function<void(const std::string&)> openURL{};
         // The maker's address for support mail; empty: none.
         std::string supportAddress{};
+        // The guided tour, started at the end of launch; none: no tour.
+        OnboardingCoordinator* tour = nullptr;
+        // Runs each time the tour finishes.
+        std::function<void()> tourFinished{};
     };
 
     explicit AppDelegate(Services services, AppWindows windows = {});
@@ -86,6 +93,8 @@ public:
     // Hides the ordinary windows, unclosed, so the editor keeps unsaved edits; the engine goes on.
     void tuckIntoMenuBar();
     void showAbout();
+    // Gives the tour the delegate's windows and the permission check, then starts it where the user left off.
+    void startOnboarding();
     // A mail to the support address with the program and version in the subject, in the mail program.
     void emailSupport();
 

@@ -12,6 +12,8 @@ public:
     virtual ~ProfileEditorLink() = default;
     // Brings the editor's window to the front, making it on first use.
     virtual void show() = 0;
+    // Selects the first row of the bindings list, so that its trigger and action show (the guided tour).
+    virtual void selectFirstBinding() = 0;
     // False until the editor has a state; the two below do nothing then.
     virtual bool hasState() const = 0;
     // Re-reads the library into the editor's profile list and reloads the engine.

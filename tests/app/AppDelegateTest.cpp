@@ -7,6 +7,7 @@
 #include "log/EventLog.h"
 #include "support/LogMessages.h"
 #include "support/QuietStdout.h"
+#include "ui/OnboardingCoordinator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -328,6 +329,45 @@ TEST(AppInfo, MailLinksEncodeTheSubjectAndNeedAPlainAddress) {
         EXPECT_EQ(AppInfo::mailURL(address, "x"), std::nullopt) << address;
     }
     EXPECT_EQ(AppInfo::feedbackURL().has_value(), !AppInfo::supportAddress().empty());
+}
+
+} // namespace
+} // namespace fw
+
+namespace fw {
+namespace {
+
+TEST_F(AppDelegateTest, LaunchEndsByStartingTheTourWhichUsesTheDelegatesWindows) {
+    OnboardingCoordinator tour(defaults, log, "facts");
+    AppDelegate::Services withTour = services(statusItem);
+    withTour.tour = &tour;
+    withTour.tourFinished = [this] { journal.record("tour.finished"); };
+    delegate = std::make_unique<AppDelegate>(
+        std::move(withTour),
+        AppWindows{.showSettings = [this] { journal.record("settings.show"); },
+                   .showEditor = [this] { journal.record("editor.show"); },
+                   .selectFirstBinding = [this] { journal.record("editor.selectFirstBinding"); }});
+    permissions.setTrusted(false);
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(only("status.").back(), "status.icon on") << "the tour starts last";
+    EXPECT_EQ(tour.current()->id, "accessibility");
+    EXPECT_THAT(only("settings."), ElementsAre("settings.show"));
+
+    journal.clear();
+    permissions.setTrusted(true);
+    tour.accessibilityPollTick();
+    tour.start("triggerCard");
+    tour.finish();
+    EXPECT_THAT(only("settings."), ElementsAre("settings.show"));
+    EXPECT_THAT(only("editor."), ElementsAre("editor.show", "editor.selectFirstBinding", "editor.show"));
+    EXPECT_THAT(only("tour."), ElementsAre("tour.finished"));
+
+    // Hooks left behind by a delegate that is gone do nothing and see no permission.
+    delegate.reset();
+    journal.clear();
+    tour.start("triggerCard");
+    tour.finish();
+    EXPECT_THAT(journal.entries(), testing::Each(testing::StartsWith("defaults.")));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "app/AboutPanel.h"
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
+#include "app/DefaultProfileQuestion.h"
+#include "app/EnvFacts.h"
 #include "app/FeedUpdater.h"
 #include "app/FileHandoff.h"
 #include "app/OpenedProfileFiles.h"
@@ -43,6 +45,7 @@
 #include "profiles/ProfileStore.h"
 #include "ui/ActivationPolicy.h"
 #include "ui/ModalDialog.h"
+#include "ui/OnboardingCoordinator.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -161,6 +164,7 @@ public:
     explicit EditorLink(EditorWindowController& editor)
         : editor_(editor) {}
     void show() override { editor_.show(); }
+    void selectFirstBinding() override { editor_.selectFirstBinding(); }
     bool hasState() const override { return editor_.state() != nullptr; }
     void afterManagerMutation() override {
         if (EditorState* state = editor_.state()) {
@@ -255,6 +259,12 @@ int Application::run(int& argc, char** argv) {
                   })
                                               : std::function<void()>()},
     });
+    EditorLink editorLink(editor);
+    OnboardingCoordinator tour(runtime.platform.userDefaults(), log, envFacts());
+    OnboardingCoordinator::setShared(&tour);
+    DefaultProfileQuestion defaultProfileQuestion({runtime.platform.userDefaults(), runtime.store,
+                                                   runtime.mainQueue, dialogs, runtime.engineSwitch, editorLink,
+                                                   log});
     std::optional<AppDelegate> delegate;
     std::unique_ptr<SettingsWindowController> settings; // made on first showing, kept for the process
     const auto openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); };
@@ -280,6 +290,8 @@ int Application::run(int& argc, char** argv) {
                          .hideWindows = &ActivationPolicy::hideOrdinaryWindows,
                          .openURL = openURL,
                          .supportAddress = AppInfo::supportAddress(),
+                         .tour = &tour,
+                         .tourFinished = [&defaultProfileQuestion] { defaultProfileQuestion.maybeAsk(); },
                      },
                      AppWindows{
                          .showAbout =
@@ -314,14 +326,15 @@ int Application::run(int& argc, char** argv) {
                                  }
                                  settings->showWindow();
                              },
+                         .showEditor = [&editor] { editor.show(); },
                          .engineSwitched =
                              [&settings] {
                                  if (settings) {
                                      settings->refresh();
                                  }
                              },
+                         .selectFirstBinding = [&editor] { editor.selectFirstBinding(); },
                      });
-    EditorLink editorLink(editor);
     OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, editorLink});
     // Only the lock's holder takes over the socket: a run without a usable lock may not be the only one.
     std::unique_ptr<FileHandoff> handoff;
@@ -335,7 +348,9 @@ int Application::run(int& argc, char** argv) {
             opened.open(urls);
         }
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    OnboardingCoordinator::setShared(nullptr);
+    return status;
 }
 
 } // namespace fw

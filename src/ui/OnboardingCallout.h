@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/OnboardingStep.h"
+
+#include <QWidget>
+#include <functional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace fw {
+
+class OnboardingCoordinator;
+
+// What the gate's buttons do: the gate offers no way past it but the permission, so they end the program.
+struct OnboardingGateActions {
+    std::function<void()> quit = [] {};
+    // Ends the program and starts it again, so that it runs with the permission just granted.
+    std::function<void()> relaunch = [] {};
+};
+
+// The tour's card: the step's text and its buttons. An ordinary step offers "Skip tour", "Back" when there
+// is a step to go back to, and "Next" ("Done" on the last step); the gate waits for the permission and
+// offers "Quit" and "Granted it? Relaunch", on a row below its waiting note. The buttons act on the step
+// current when they are pressed. Drawn alike over both looks: a white card with ink text. Main thread.
+class OnboardingCallout final : public QWidget {
+public:
+    OnboardingCallout(OnboardingCoordinator& coordinator, const OnboardingStep& step,
+                      const OnboardingGateActions& gate, QWidget* parent);
+
+    // The shadow's reach around the card, so the overlay can place the card itself.
+    static constexpr int shadowMargin = 24;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void addStepButtons(QHBoxLayout& row);
+    void addGateButtons(QVBoxLayout& column, const OnboardingGateActions& gate);
+
+    OnboardingCoordinator& coordinator_;
+};
+
+} // namespace fw
