@@ -89,6 +89,14 @@ TEST_F(BindingsPanePictureTest, ThirtyBindingsOfMixedKinds) {
         countPixels(image, box.translated(origin), [](const QColor& c) { return near(c, Theme::sky(), 10); }),
         40);
 
+    // The chosen chip is filled with the accent, the others white.
+    const auto chipInside = [&](const char* name) {
+        const QWidget* chip = find(name);
+        return image.pixelColor(chip->mapTo(&window, QPoint(4, chip->height() / 2)));
+    };
+    EXPECT_TRUE(near(chipInside("chip.all"), Theme::sky(), 3));
+    EXPECT_TRUE(near(chipInside("chip.keyboard"), Qt::white, 3));
+
     // The strip on ink2 with the sentence in mint, its system warning line drawn.
     const auto* strip = find<SentenceStrip>("sentenceStrip");
     const QPoint stripAt = strip->mapTo(&window, QPoint());

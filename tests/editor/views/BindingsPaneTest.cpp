@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QStackedLayout>
 #include <gmock/gmock.h>
 
@@ -119,7 +120,10 @@ TEST_F(BindingsPaneTest, SelectionTravelsBothWaysWithoutEcho) {
     mixed();
     shown();
     selectionNotices = 0;
+    QSignalSpy resets(table().model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(table().model(), &QAbstractItemModel::dataChanged);
     clickCell(2, Model::trigger);
+    EXPECT_EQ(resets.count() + changes.count(), 0) << "a new selection alone reloads nothing";
     EXPECT_EQ(state->selection(), idAt(2));
     EXPECT_EQ(selectionNotices, 1) << "one click, one change of the state";
     EXPECT_EQ(bindingSelections, 1);
