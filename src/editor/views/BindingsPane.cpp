@@ -1,6 +1,7 @@
 #include "editor/views/BindingsPane.h"
 
 #include "editor/views/Card.h"
+#include "editor/views/EditorSignals.h"
 #include "editor/views/FilterChip.h"
 #include "editor/views/Tint.h"
 #include "ui/Theme.h"
@@ -44,11 +45,11 @@ protected:
 
 } // namespace
 
-BindingsPane::BindingsPane(EditorState& state, const EditorSchema& schema,
+BindingsPane::BindingsPane(EditorSignals& changes, const EditorSchema& schema,
                            BindingDetailPane::SystemGestureCheck systemGestureConflict, MenuPresenter& menus,
                            Hooks hooks, QWidget* parent)
     : QWidget(parent)
-    , state_(state)
+    , state_(changes.state())
     , hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("bindingsPane"));
     auto* layout = new QVBoxLayout(this);
@@ -58,10 +59,15 @@ BindingsPane::BindingsPane(EditorState& state, const EditorSchema& schema,
     cardRow->setContentsMargins(12, 12, 12, 12);
     cardRow->addWidget(buildListCard(menus));
     layout->addLayout(cardRow, 1);
-    detail_ = new BindingDetailPane(state, schema, std::move(systemGestureConflict), this);
+    detail_ = new BindingDetailPane(state_, schema, std::move(systemGestureConflict), this);
     layout->addWidget(detail_);
 
-    subscription_ = state_.observe([this](std::uint32_t) { changed(); });
+    // What the rows, counts, buttons and the detail show.
+    for (const auto signal : {&EditorSignals::bindingsChanged, &EditorSignals::selectionChanged,
+                              &EditorSignals::filterChanged, &EditorSignals::currentProfileIDChanged,
+                              &EditorSignals::profileListChanged, &EditorSignals::savedChanged}) {
+        connect(&changes, signal, this, [this] { changed(); });
+    }
     refresh();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/model/ChangeNotifier.h"
 #include "editor/views/BindingDetailPane.h"
 #include "editor/views/BindingsTable.h"
 
@@ -12,6 +11,7 @@ class QPushButton;
 
 namespace fw {
 
+class EditorSignals;
 class FilterChip;
 class MenuPresenter;
 
@@ -28,7 +28,7 @@ public:
         std::function<void()> rowRectsChanged{};
     };
 
-    BindingsPane(EditorState& state, const EditorSchema& schema,
+    BindingsPane(EditorSignals& changes, const EditorSchema& schema,
                  BindingDetailPane::SystemGestureCheck systemGestureConflict, MenuPresenter& menus,
                  Hooks hooks, QWidget* parent = nullptr);
 
@@ -58,7 +58,6 @@ private:
     TableTourRects rowRects_;
     bool refreshing_ = false;
     bool again_ = false;
-    ChangeNotifier::Subscription subscription_;
 };
 
 } // namespace fw

@@ -3,6 +3,7 @@
 #include "FakeMenuPresenter.h"
 #include "editor/model/EditorRig.h"
 #include "editor/views/BindingsPane.h"
+#include "editor/views/EditorSignals.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ namespace fw {
 class BindingsPaneRig : public ::testing::Test, protected EditorRig {
 protected:
     FakeMenuPresenter menus;
+    std::unique_ptr<EditorSignals> changes;
     QWidget window;
     BindingsPane* pane = nullptr;
     int selectionNotices = 0;
@@ -33,8 +35,9 @@ protected:
             selectionNotices += (changed & EditorState::Selection) != 0 ? 1 : 0;
         });
         Theme::applySheetLook(window);
+        changes = std::make_unique<EditorSignals>(*state);
         pane = new BindingsPane(
-            *state, schema,
+            *changes, schema,
             [this](const TriggerSpec& trigger) -> std::optional<std::string> {
                 const auto found = systemWarnings.find(trigger.identityKey());
                 return found != systemWarnings.end() ? std::optional(found->second) : std::nullopt;
