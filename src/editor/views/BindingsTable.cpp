@@ -74,6 +74,8 @@ void BindingsTable::update(std::vector<EditorState::RowModel> rows, const std::o
         clearSelection();
     } else if (current.size() != 1 || current.front().row() != *wanted) {
         selectRow(*wanted);
+        // A binding selected elsewhere, a new one at the end for instance, comes into view.
+        scrollTo(model_.index(*wanted, 0));
     }
     syncing_ = false;
     if (onGeometry_) {

@@ -55,6 +55,8 @@ TEST_F(BindingsPanePictureTest, ThirtyBindingsOfMixedKinds) {
     EXPECT_EQ(state->bindings().size(), 30u) << ::testing::PrintToString(activity());
     // One still without a trigger or an action, at the end.
     state->addBinding();
+    const QRect added = table().visualRect(table().model()->index(30, 0));
+    EXPECT_TRUE(table().viewport()->rect().contains(added)) << "the new binding comes into view";
     state->setSelection(idAt(0));
     ASSERT_EQ(selectedRow(), 0);
 
