@@ -1,0 +1,195 @@
+#include "editor/views/BindingDetailPane.h"
+
+#include "editor/model/EditorSchema.h"
+#include "editor/views/SentenceStrip.h"
+#include "editor/views/Tint.h"
+#include "ui/InfoDot.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace fw {
+
+namespace {
+
+constexpr int sideMargin = 12;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::optional<QString> qsOpt(const std::optional<std::string>& text) {
+    return text ? std::optional(qs(*text)) : std::nullopt;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    setTextColour(*label, atOpacity(Theme::ink(), 0.85));
+    return label;
+}
+
+QLineEdit* field(const char* name, const QString& placeholder, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setPlaceholderText(placeholder);
+    edit->setFixedHeight(22);
+    return edit;
+}
+
+QHBoxLayout* padded(QWidget* widget, int bottom) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(sideMargin, 0, sideMargin, bottom);
+    row->addWidget(widget);
+    return row;
+}
+
+void setTextQuietly(QLineEdit& edit, const QString& text) {
+    if (edit.text() == text) {
+        return; // keeps the cursor and the focus while the user types
+    }
+    const QSignalBlocker quiet(&edit);
+    edit.setText(text);
+}
+
+} // namespace
+
+BindingDetailPane::BindingDetailPane(EditorState& state, const EditorSchema& schema,
+                                     SystemGestureCheck systemGestureConflict, QWidget* parent)
+    : QWidget(parent)
+    , state_(state)
+    , schema_(schema)
+    , systemGestureConflict_(std::move(systemGestureConflict)) {
+    setObjectName(QStringLiteral("detailPane"));
+    setFixedHeight(fixedHeight);
+    pages_ = new QStackedLayout(this);
+    auto* empty = new QLabel(QStringLiteral("No binding selected."), this);
+    empty->setObjectName(QStringLiteral("noBindingSelected"));
+    empty->setAlignment(Qt::AlignCenter);
+    setTextColour(*empty, atOpacity(Theme::ink(), 0.4));
+    pages_->addWidget(empty);
+    pages_->addWidget(buildDetail());
+    refresh();
+}
+
+QWidget* BindingDetailPane::buildDetail() {
+    detail_ = new QWidget(this);
+    detail_->setObjectName(QStringLiteral("bindingDetail"));
+    auto* stack = new QVBoxLayout(detail_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+
+    cards_ = new QScrollArea(detail_);
+    cards_->setObjectName(QStringLiteral("detailCards"));
+    cards_->setWidgetResizable(true);
+    cards_->setFrameShape(QFrame::NoFrame);
+    cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cards_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    cards_->viewport()->setAutoFillBackground(false);
+    stack->addLayout(padded(cards_, 0), 1);
+    stack->addLayout(padded(buildNameNotesRow(), 0));
+    strip_ = new SentenceStrip(detail_);
+    stack->addLayout(padded(strip_, sideMargin));
+    return detail_;
+}
+
+QWidget* BindingDetailPane::buildNameNotesRow() {
+    nameNotes_ = new QWidget(detail_);
+    nameNotes_->setObjectName(QStringLiteral("nameNotes"));
+    auto* row = new QHBoxLayout(nameNotes_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(caption(QStringLiteral("Name"), nameNotes_));
+    row->addWidget(new InfoDot(
+        QStringLiteral("A short name of your own for this binding (shown in the list)."), nameNotes_));
+    name_ = field("bindingName", QStringLiteral("optional"), nameNotes_);
+    name_->setFixedWidth(180);
+    row->addWidget(name_);
+    row->addSpacing(8);
+    row->addWidget(caption(QStringLiteral("Notes"), nameNotes_));
+    row->addWidget(
+        new InfoDot(QStringLiteral("Your own reminder about what this binding is for."), nameNotes_));
+    notes_ = field("bindingNotes", QStringLiteral("e.g. “my window-management set”"), nameNotes_);
+    row->addWidget(notes_, 1);
+
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        writeThrough([&](EditableBinding& b) { b.name = text.toStdString(); });
+    });
+    connect(notes_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        writeThrough([&](EditableBinding& b) { b.notes = text.toStdString(); });
+    });
+    return nameNotes_;
+}
+
+void BindingDetailPane::writeThrough(const std::function<void(EditableBinding&)>& change) {
+    // Dropped when the binding has gone from the list meanwhile.
+    const std::optional<std::size_t> at = shownID_ ? state_.index(*shownID_) : std::nullopt;
+    if (!at) {
+        return;
+    }
+    std::vector<EditableBinding> list = state_.bindings();
+    change(list[*at]);
+    state_.setBindings(std::move(list));
+}
+
+void BindingDetailPane::refresh() {
+    const std::optional<Uuid>& selection = state_.selection();
+    const EditableBinding* binding = selection ? state_.binding(*selection) : nullptr;
+    if (binding == nullptr) {
+        shownID_.reset();
+        pages_->setCurrentIndex(0);
+        return;
+    }
+    const Uuid id = binding->id;
+    if (shownID_ != id) {
+        // Another binding: its part starts afresh, with its current warning taken as already announced.
+        shownID_ = id;
+        shownTrigger_ = binding->triggerValues;
+        name_->setText(qs(binding->name));
+        notes_->setText(qs(binding->notes));
+        state_.seedSystemWarning(id);
+    } else if (shownTrigger_ != binding->triggerValues) {
+        shownTrigger_ = binding->triggerValues;
+        state_.triggerEdited(id); // may alert, which notifies again: re-read the binding below
+    }
+    if (const EditableBinding* now = state_.binding(id)) {
+        show(*now);
+    }
+}
+
+void BindingDetailPane::show(const EditableBinding& binding) {
+    pages_->setCurrentIndex(1);
+    const bool editable = !state_.isCombined();
+    cards_->setEnabled(editable);
+    nameNotes_->setEnabled(editable);
+    setTextQuietly(*name_, qs(binding.name));
+    setTextQuietly(*notes_, qs(binding.notes));
+    const auto cross = state_.crossProfileNote(binding);
+    strip_->setContent({
+        .sentence = qs(state_.sentence(binding)),
+        .disabled = !binding.enabled,
+        .conflict = qsOpt(state_.conflict(binding)),
+        .systemWarning = qsOpt(systemWarning(binding)),
+        .crossProfile = cross ? std::optional(qs(cross->text)) : std::nullopt,
+    });
+}
+
+std::optional<std::string> BindingDetailPane::systemWarning(const EditableBinding& binding) const {
+    if (auto mouse = state_.mouseInlineWarning(binding)) {
+        return mouse;
+    }
+    const TriggerKind* kind = schema_.trigger(binding.triggerKind);
+    if (kind == nullptr || !systemGestureConflict_) {
+        return std::nullopt;
+    }
+    return systemGestureConflict_(kind->fromValues(binding.triggerValues));
+}
+
+} // namespace fw

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "editor/model/EditorState.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QLineEdit;
+class QScrollArea;
+class QStackedLayout;
+
+namespace fw {
+
+class EditorSchema;
+class SentenceStrip;
+
+// The lower half of the bindings tab, always the same height: "No binding selected." or, for the selected
+// binding, the slot of its trigger and action cards, its name and notes and the sentence strip. The name
+// and notes write through to the editor state at every keystroke; in the combined view they and the cards
+// are read-only. Main thread.
+class BindingDetailPane final : public QWidget {
+public:
+    static constexpr int fixedHeight = 456;
+    using SystemGestureCheck = std::function<std::optional<std::string>(const TriggerSpec&)>;
+
+    BindingDetailPane(EditorState& state, const EditorSchema& schema,
+                      SystemGestureCheck systemGestureConflict, QWidget* parent = nullptr);
+
+    // Shows what the state now says; rebuilds the binding's part only when another binding is selected.
+    void refresh();
+    // The binding the pane edits, if any.
+    const std::optional<Uuid>& shownID() const { return shownID_; }
+    // Where the detail cards go.
+    QScrollArea& cardSlot() const { return *cards_; }
+
+private:
+    QWidget* buildDetail();
+    QWidget* buildNameNotesRow();
+    void show(const EditableBinding& binding);
+    void writeThrough(const std::function<void(EditableBinding&)>& change);
+    std::optional<std::string> systemWarning(const EditableBinding& binding) const;
+
+    EditorState& state_;
+    const EditorSchema& schema_;
+    SystemGestureCheck systemGestureConflict_;
+    std::optional<Uuid> shownID_;
+    FieldValues shownTrigger_;
+    QStackedLayout* pages_;
+    QWidget* detail_;
+    QScrollArea* cards_;
+    QWidget* nameNotes_;
+    QLineEdit* name_;
+    QLineEdit* notes_;
+    SentenceStrip* strip_;
+};
+
+} // namespace fw

@@ -1,0 +1,211 @@
+#include "editor/views/BindingsPane.h"
+
+#include "editor/views/Card.h"
+#include "editor/views/EditorSignals.h"
+#include "editor/views/FilterChip.h"
+#include "editor/views/Tint.h"
+#include "ui/Theme.h"
+#include "ui/ThemedButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace fw {
+
+namespace {
+
+constexpr DeviceFilter chipFilters[] = {DeviceFilter::all, DeviceFilter::trackpad, DeviceFilter::magicMouse,
+                                        DeviceFilter::mouse, DeviceFilter::keyboard};
+constexpr const char* chipTitles[] = {"All", "Trackpad", "Magic Mouse", "Regular Mouse", "Keyboard"};
+
+// The card lays its content out no wider than the content's preferred width; the list wants all the room
+// the card has.
+class WideContent final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {QWIDGETSIZE_MAX / 4, QWidget::sizeHint().height()}; }
+};
+
+// The rounded, faintly filled frame the list sits in.
+class ListFrame final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::cardStroke(), 1));
+        painter.setBrush(atOpacity(Theme::canvas(), 0.5));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+} // namespace
+
+BindingsPane::BindingsPane(EditorSignals& changes, const EditorSchema& schema,
+                           BindingDetailPane::SystemGestureCheck systemGestureConflict, MenuPresenter& menus,
+                           Hooks hooks, QWidget* parent)
+    : QWidget(parent)
+    , state_(changes.state())
+    , hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("bindingsPane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* cardRow = new QVBoxLayout;
+    cardRow->setContentsMargins(12, 12, 12, 12);
+    cardRow->addWidget(buildListCard(menus));
+    layout->addLayout(cardRow, 1);
+    detail_ = new BindingDetailPane(state_, schema, std::move(systemGestureConflict), this);
+    layout->addWidget(detail_);
+
+    // What the rows, counts, buttons and the detail show.
+    for (const auto signal : {&EditorSignals::bindingsChanged, &EditorSignals::selectionChanged,
+                              &EditorSignals::filterChanged, &EditorSignals::currentProfileIDChanged,
+                              &EditorSignals::profileListChanged, &EditorSignals::savedChanged}) {
+        connect(&changes, signal, this, [this] { changed(); });
+    }
+    refresh();
+}
+
+QWidget* BindingsPane::buildListCard(MenuPresenter& menus) {
+    auto* content = new WideContent;
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    stack->addWidget(buildChipRow());
+
+    listFrame_ = new ListFrame(content);
+    listFrame_->setObjectName(QStringLiteral("bindingsList"));
+    auto* frameLayout = new QVBoxLayout(listFrame_);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    table_ = new BindingsTable(menus,
+                               {
+                                   .onSelect =
+                                       [this](const Uuid& id) {
+                                           state_.setSelection(id);
+                                           if (hooks_.bindingSelected) {
+                                               hooks_.bindingSelected();
+                                           }
+                                       },
+                                   .onToggle = [this](const Uuid& id, bool on) { state_.setEnabled(on, id); },
+                                   .onDuplicate = [this](const Uuid& id) { state_.duplicate(id); },
+                                   .onRemove = [this](const Uuid& id) { state_.remove(id); },
+                               },
+                               listFrame_);
+    table_->setOnGeometry([this] { updateRowRects(); });
+    frameLayout->addWidget(table_);
+    stack->addWidget(listFrame_, 1);
+    stack->addWidget(buildButtonRow());
+    auto* card =
+        new Card(1, QStringLiteral("Bindings"), QStringLiteral("— what triggers what"), content, this);
+    card->setObjectName(QStringLiteral("bindingsCard"));
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return card;
+}
+
+QWidget* BindingsPane::buildChipRow() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    for (std::size_t i = 0; i < chips_.size(); ++i) {
+        auto* chip = new FilterChip(QString::fromLatin1(chipTitles[i]), row);
+        chip->setObjectName(QStringLiteral("chip.") +
+                            QString::fromUtf8(toString(chipFilters[i]).data(),
+                                              static_cast<qsizetype>(toString(chipFilters[i]).size())));
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, filter = chipFilters[i]] { state_.setFilter(filter); });
+        layout->addWidget(chip);
+        chips_[i] = chip;
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* BindingsPane::buildButtonRow() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    add_ = new ThemedButton(QStringLiteral("Add binding"), true, row);
+    add_->setObjectName(QStringLiteral("addBinding"));
+    duplicate_ = new ThemedButton(QStringLiteral("Duplicate"), false, row);
+    duplicate_->setObjectName(QStringLiteral("duplicateBinding"));
+    remove_ = new ThemedButton(QStringLiteral("Remove"), false, row);
+    remove_->setObjectName(QStringLiteral("removeBinding"));
+    connect(add_, &QAbstractButton::clicked, this, [this] { state_.addBinding(); });
+    connect(duplicate_, &QAbstractButton::clicked, this, [this] {
+        if (const auto selection = state_.selection()) {
+            state_.duplicate(*selection);
+        }
+    });
+    connect(remove_, &QAbstractButton::clicked, this, [this] {
+        if (const auto selection = state_.selection()) {
+            state_.remove(*selection);
+        }
+    });
+    auto* hint = new QLabel(QStringLiteral("Select a binding to edit it below."), row);
+    hint->setFont(Theme::fontCaption());
+    setTextColour(*hint, atOpacity(Theme::ink(), 0.45));
+    for (QWidget* widget :
+         {static_cast<QWidget*>(add_), static_cast<QWidget*>(duplicate_), static_cast<QWidget*>(remove_)}) {
+        layout->addWidget(widget);
+    }
+    layout->addStretch(1);
+    layout->addWidget(hint);
+    return row;
+}
+
+void BindingsPane::changed() {
+    if (refreshing_) {
+        again_ = true;
+        return;
+    }
+    refresh();
+}
+
+void BindingsPane::refresh() {
+    refreshing_ = true;
+    do {
+        again_ = false;
+        EditorState::TableModel model = state_.tableModel();
+        for (std::size_t i = 0; i < chips_.size(); ++i) {
+            const auto count = model.counts.find(chipFilters[i]);
+            chips_[i]->setCount(count != model.counts.end() ? count->second : 0);
+            chips_[i]->setSelected(state_.filter() == chipFilters[i]);
+        }
+        table_->update(std::move(model.rows), state_.selection());
+
+        const bool combined = state_.isCombined();
+        const bool resolves = state_.index(state_.selection()).has_value();
+        add_->setEnabled(!combined);
+        add_->setToolTip(combined
+                             ? QStringLiteral("The combined view is read-only — switch to a profile to edit.")
+                             : QStringLiteral("Add a new trigger → action pair."));
+        duplicate_->setEnabled(resolves && !combined);
+        remove_->setEnabled(resolves && !combined);
+        detail_->refresh();
+    } while (again_);
+    refreshing_ = false;
+}
+
+void BindingsPane::updateRowRects() {
+    TableTourRects rects = table_->tourRects();
+    const QPoint offset = table_->mapTo(listFrame_, QPoint(0, 0));
+    for (auto& [target, rect] : rects) {
+        rect.translate(offset);
+    }
+    if (rects == rowRects_) {
+        return;
+    }
+    rowRects_ = std::move(rects);
+    if (hooks_.rowRectsChanged) {
+        hooks_.rowRectsChanged();
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "editor/views/BindingDetailPane.h"
+#include "editor/views/BindingsTable.h"
+
+#include <QWidget>
+#include <array>
+
+class QAbstractButton;
+class QPushButton;
+
+namespace fw {
+
+class EditorSignals;
+class FilterChip;
+class MenuPresenter;
+
+// The bindings tab: a card with the device filter chips, the bindings list and the Add, Duplicate and
+// Remove buttons, above the detail pane of the selected binding. It follows the editor state, changes the
+// list only through the state's operations, and keeps the first row's rectangles for the guided tour.
+// Main thread.
+class BindingsPane final : public QWidget {
+public:
+    struct Hooks {
+        // The user chose a binding in the list (the guided tour waits for it).
+        std::function<void()> bindingSelected{};
+        // The tour rectangles changed.
+        std::function<void()> rowRectsChanged{};
+    };
+
+    BindingsPane(EditorSignals& changes, const EditorSchema& schema,
+                 BindingDetailPane::SystemGestureCheck systemGestureConflict, MenuPresenter& menus,
+                 Hooks hooks, QWidget* parent = nullptr);
+
+    // The first row's rectangles, relative to the framed list (the widget named "bindingsList").
+    const TableTourRects& rowRects() const { return rowRects_; }
+    BindingsTable& table() const { return *table_; }
+    BindingDetailPane& detail() const { return *detail_; }
+
+private:
+    QWidget* buildListCard(MenuPresenter& menus);
+    QWidget* buildChipRow();
+    QWidget* buildButtonRow();
+    // Redraws after a change of the state; a change made while redrawing redraws once more afterwards.
+    void changed();
+    void refresh();
+    void updateRowRects();
+
+    EditorState& state_;
+    Hooks hooks_;
+    std::array<FilterChip*, 5> chips_{};
+    QWidget* listFrame_ = nullptr;
+    BindingsTable* table_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* duplicate_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    BindingDetailPane* detail_;
+    TableTourRects rowRects_;
+    bool refreshing_ = false;
+    bool again_ = false;
+};
+
+} // namespace fw

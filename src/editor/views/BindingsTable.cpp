@@ -1,0 +1,207 @@
+#include "editor/views/BindingsTable.h"
+
+#include "editor/views/BindingsTableDelegate.h"
+#include "editor/views/MenuPresenter.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace fw {
+
+namespace {
+
+using Model = BindingsTableModel;
+
+struct ColumnWidth {
+    int width;
+    bool grows; // takes an equal share of the room left over, never narrower than its width
+};
+
+// Cell widths; the space between two cells comes on top.
+constexpr ColumnWidth columnWidths[Model::ColumnCount] = {
+    {24, false}, {110, false}, {92, false}, {100, false}, {150, true}, {200, false}, {220, true},
+};
+constexpr int cellSpacing = 2 * BindingsTableDelegate::cellInset;
+
+} // namespace
+
+BindingsTable::BindingsTable(MenuPresenter& menus, Callbacks callbacks, QWidget* parent)
+    : QTableView(parent)
+    , menus_(menus)
+    , callbacks_(std::move(callbacks)) {
+    setObjectName(QStringLiteral("bindingsTable"));
+    setModel(&model_);
+    setItemDelegate(new BindingsTableDelegate(this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(cellHeight + rowSpacing);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(0);
+    setShowGrid(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWordWrap(false);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
+    // The delegate draws the selection itself, paler than the style's.
+    QPalette palette = this->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, Qt::transparent);
+    }
+    setPalette(palette);
+    setColumnHidden(Model::profile, true);
+    layOutColumns();
+}
+
+void BindingsTable::update(std::vector<EditorState::RowModel> rows, const std::optional<Uuid>& selection) {
+    syncing_ = true;
+    model_.refresh(std::move(rows));
+    const bool showProfile = model_.anyFromProfile();
+    if (isColumnHidden(Model::profile) == showProfile) {
+        setColumnHidden(Model::profile, !showProfile);
+        layOutColumns();
+    }
+    const std::optional<int> wanted = selection ? model_.rowOf(*selection) : std::nullopt;
+    const QModelIndexList current = selectionModel()->selectedRows();
+    if (!wanted) {
+        clearSelection();
+    } else if (current.size() != 1 || current.front().row() != *wanted) {
+        selectRow(*wanted);
+        // A binding selected elsewhere, a new one at the end for instance, comes into view.
+        scrollTo(model_.index(*wanted, 0));
+    }
+    syncing_ = false;
+    if (onGeometry_) {
+        onGeometry_();
+    }
+}
+
+void BindingsTable::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTableView::selectionChanged(selected, deselected);
+    if (syncing_) {
+        return;
+    }
+    const QModelIndexList chosen = selectionModel()->selectedRows();
+    if (chosen.size() == 1 && callbacks_.onSelect) {
+        if (const auto* row = model_.row(chosen.front().row())) {
+            callbacks_.onSelect(row->id);
+        }
+    }
+}
+
+void BindingsTable::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    // The checkbox asks for the change and leaves the selection alone; it redraws when the rows come back.
+    if (event->button() == Qt::LeftButton && at.isValid() && at.column() == Model::on) {
+        if (const auto* row = model_.row(at.row()); row != nullptr && callbacks_.onToggle) {
+            callbacks_.onToggle(row->id, !row->enabled);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void BindingsTable::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    const auto* row = model_.row(rowAt(event->pos().y()));
+    if (row == nullptr) {
+        return;
+    }
+    showMenu(*row);
+}
+
+void BindingsTable::showMenu(const EditorState::RowModel& row) {
+    const std::string toggle = "toggle", duplicate = "duplicate", remove = "remove";
+    std::vector<PopupOption> options{
+        {toggle, row.enabled ? "Disable" : "Enable"},
+        {duplicate, "Duplicate"},
+        {remove, "Remove"},
+    };
+    // The menu names its binding by id: rows may have changed by the time an entry is chosen.
+    menus_.present(std::move(options), std::nullopt,
+                   [this, id = row.id, toggle, duplicate](const std::string& value) {
+                       withRow(id, [&](const EditorState::RowModel& now) {
+                           if (value == toggle && callbacks_.onToggle) {
+                               callbacks_.onToggle(now.id, !now.enabled);
+                           } else if (value == duplicate && callbacks_.onDuplicate) {
+                               callbacks_.onDuplicate(now.id);
+                           } else if (value != toggle && value != duplicate && callbacks_.onRemove) {
+                               callbacks_.onRemove(now.id);
+                           }
+                       });
+                   });
+}
+
+void BindingsTable::withRow(const Uuid& id,
+                            const std::function<void(const EditorState::RowModel&)>& act) const {
+    if (const std::optional<int> at = model_.rowOf(id)) {
+        act(*model_.row(*at));
+    }
+}
+
+void BindingsTable::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    layOutColumns();
+    if (onGeometry_) {
+        onGeometry_();
+    }
+}
+
+void BindingsTable::layOutColumns() {
+    int fixed = 0, growing = 0;
+    for (int c = 0; c < Model::ColumnCount; ++c) {
+        if (!isColumnHidden(c)) {
+            fixed += columnWidths[c].width + cellSpacing;
+            growing += columnWidths[c].grows ? 1 : 0;
+        }
+    }
+    const int extra = std::max(0, viewport()->width() - fixed);
+    for (int c = 0; c < Model::ColumnCount; ++c) {
+        const int share = columnWidths[c].grows ? extra / growing : 0;
+        setColumnWidth(c, columnWidths[c].width + cellSpacing + share);
+    }
+}
+
+QRect BindingsTable::span(std::initializer_list<BindingsTableModel::Column> columns, const QRect& row) const {
+    QRect united;
+    for (const auto column : columns) {
+        if (!isColumnHidden(column) && columnWidth(column) > 0) {
+            united |= QRect(columnViewportPosition(column), row.y(), columnWidth(column), row.height());
+        }
+    }
+    return united;
+}
+
+TableTourRects BindingsTable::tourRects() const {
+    if (model_.rowCount() == 0) {
+        return {};
+    }
+    const QRect row(0, rowViewportPosition(0), viewport()->width(), rowHeight(0));
+    if (row.isEmpty()) {
+        return {};
+    }
+    const QPoint offset = viewport()->pos();
+    TableTourRects rects{
+        {TableTourTarget::bindingRow, row},
+        {TableTourTarget::selectBinding, row},
+        {TableTourTarget::bindingToggle, span({Model::on}, row)},
+        {TableTourTarget::bindingTrigger,
+         span({Model::name, Model::device, Model::profile, Model::trigger}, row)},
+        {TableTourTarget::bindingAction, span({Model::actionName, Model::actionText}, row)},
+    };
+    std::erase_if(rects, [](const auto& entry) { return entry.second.isNull(); });
+    for (auto& [target, rect] : rects) {
+        rect.translate(offset);
+    }
+    return rects;
+}
+
+} // namespace fw

@@ -1,0 +1,332 @@
+#include "BindingsPaneRig.h"
+#include "editor/views/FilterChip.h"
+#include "editor/views/SentenceStrip.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStackedLayout>
+#include <gmock/gmock.h>
+
+namespace fw {
+namespace {
+
+using namespace ProfileJson;
+using Model = BindingsTableModel;
+using ::testing::ElementsAre;
+
+Json mouseButton(int button) {
+    return {{"type", "mouseButton"}, {"button", button}, {"clicks", 1}};
+}
+Json named(Json binding, const char* name, const char* notes = nullptr) {
+    binding["name"] = name;
+    if (notes != nullptr) {
+        binding["notes"] = notes;
+    }
+    return binding;
+}
+
+class BindingsPaneTest : public BindingsPaneRig {
+protected:
+    // Two trackpad swipes, a Magic Mouse swipe, a regular mouse button and a disabled key press.
+    void mixed() {
+        put("work",
+            profile("Work", {named(binding(swipe(3, "up"), action("maximize")), "Big", "fills the screen"),
+                             binding(swipe(3, "down"), action("minimizeWindow")),
+                             binding(swipe(2, "left", "magicMouse"), action("previousApp")),
+                             binding(mouseButton(2), action("showDesktop")),
+                             binding(keyPress(12), action("lockScreen"), false)}));
+    }
+    std::size_t count(const char* chip) const { return find<FilterChip>(chip)->count(); }
+    bool enabled(const char* name) const { return find(name)->isEnabled(); }
+    bool detailShown() const {
+        return find<QLabel>("noBindingSelected")->isHidden() && find("bindingDetail")->isVisible();
+    }
+};
+
+TEST_F(BindingsPaneTest, LoadShowsEveryRowAndCountsEachDevice) {
+    mixed();
+    shown();
+    QAbstractItemModelTester tester(table().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(table().model()->rowCount(), 5);
+    EXPECT_EQ(shownIDs(), (std::vector<Uuid>{idAt(0), idAt(1), idAt(2), idAt(3), idAt(4)}));
+    EXPECT_EQ(count("chip.all"), 5u);
+    EXPECT_EQ(count("chip.trackpad"), 2u);
+    EXPECT_EQ(count("chip.magicMouse"), 1u);
+    EXPECT_EQ(count("chip.mouse"), 1u);
+    EXPECT_EQ(count("chip.keyboard"), 1u);
+    EXPECT_TRUE(find<FilterChip>("chip.all")->selected());
+    EXPECT_EQ(cell(0, Model::name), "Big");
+    EXPECT_EQ(cell(1, Model::name), "—");
+    EXPECT_EQ(cell(2, Model::device), "Magic Mouse");
+    EXPECT_EQ(cell(3, Model::device), "Mouse");
+    EXPECT_EQ(cell(4, Model::device), "Keyboard");
+    EXPECT_EQ(cell(0, Model::actionName), "Maximize window");
+    EXPECT_TRUE(table().isColumnHidden(Model::profile));
+    EXPECT_EQ(selectedRow(), 0) << "the editor selects the first binding on load";
+    EXPECT_TRUE(detailShown());
+    EXPECT_EQ(find<QLineEdit>("bindingName")->text(), "Big");
+    EXPECT_EQ(find<QLineEdit>("bindingNotes")->text(), "fills the screen");
+    EXPECT_EQ(pane->detail().height(), BindingDetailPane::fixedHeight);
+}
+
+TEST_F(BindingsPaneTest, AnEmptyProfileCountsNothingAndSelectsNothing) {
+    put("work", profile("Work"));
+    shown();
+    for (const char* chip : {"chip.all", "chip.trackpad", "chip.magicMouse", "chip.mouse", "chip.keyboard"}) {
+        EXPECT_EQ(count(chip), 0u) << chip;
+    }
+    EXPECT_EQ(table().model()->rowCount(), 0);
+    EXPECT_FALSE(enabled("duplicateBinding"));
+    EXPECT_FALSE(enabled("removeBinding"));
+    EXPECT_TRUE(enabled("addBinding"));
+    EXPECT_FALSE(find<QLabel>("noBindingSelected")->isHidden());
+    EXPECT_EQ(find<QLabel>("noBindingSelected")->text(), "No binding selected.");
+    EXPECT_TRUE(pane->rowRects().empty());
+
+    QTest::mouseClick(find<QAbstractButton>("addBinding"), Qt::LeftButton);
+    ASSERT_EQ(state->bindings().size(), 1u);
+    EXPECT_EQ(selectedRow(), 0);
+    EXPECT_EQ(cell(0, Model::trigger), "choose a trigger…");
+    EXPECT_TRUE(detailShown());
+    EXPECT_EQ(find<SentenceStrip>("sentenceStrip")->content().sentence.toStdString(),
+              "Choose a trigger and an action to complete this binding — it won't be saved until then.");
+}
+
+TEST_F(BindingsPaneTest, ChipsFilterTheRowsAndKeepTheSelection) {
+    mixed();
+    shown();
+    const Uuid first = idAt(0);
+    QTest::mouseClick(find<QAbstractButton>("chip.mouse"), Qt::LeftButton);
+    EXPECT_EQ(state->filter(), DeviceFilter::mouse);
+    EXPECT_TRUE(find<FilterChip>("chip.mouse")->selected());
+    EXPECT_FALSE(find<FilterChip>("chip.all")->selected());
+    EXPECT_EQ(shownIDs(), std::vector<Uuid>{idAt(3)});
+    EXPECT_EQ(count("chip.all"), 5u) << "counts always count the whole list";
+    // The selected binding is filtered out: no row is selected, yet it is still the one being edited.
+    EXPECT_EQ(selectedRow(), std::nullopt);
+    EXPECT_EQ(state->selection(), first);
+    EXPECT_EQ(pane->detail().shownID(), first);
+    EXPECT_TRUE(detailShown());
+
+    QTest::mouseClick(find<QAbstractButton>("chip.trackpad"), Qt::LeftButton);
+    EXPECT_EQ(shownIDs(), (std::vector<Uuid>{idAt(0), idAt(1)}));
+    EXPECT_EQ(selectedRow(), 0) << "back in view, selected again";
+}
+
+TEST_F(BindingsPaneTest, SelectionTravelsBothWaysWithoutEcho) {
+    mixed();
+    shown();
+    selectionNotices = 0;
+    QSignalSpy resets(table().model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(table().model(), &QAbstractItemModel::dataChanged);
+    clickCell(2, Model::trigger);
+    EXPECT_EQ(resets.count() + changes.count(), 0) << "a new selection alone reloads nothing";
+    EXPECT_EQ(state->selection(), idAt(2));
+    EXPECT_EQ(selectionNotices, 1) << "one click, one change of the state";
+    EXPECT_EQ(bindingSelections, 1);
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(pane->detail().shownID(), idAt(2));
+
+    // From the state: the table follows without reporting a choice of its own.
+    selectionNotices = 0;
+    state->setSelection(idAt(4));
+    EXPECT_EQ(selectedRow(), 4);
+    EXPECT_EQ(selectionNotices, 1);
+    EXPECT_EQ(bindingSelections, 1);
+    state->setSelection(std::nullopt);
+    EXPECT_EQ(selectedRow(), std::nullopt);
+    EXPECT_FALSE(find<QLabel>("noBindingSelected")->isHidden());
+    EXPECT_FALSE(enabled("duplicateBinding"));
+    EXPECT_EQ(selectionNotices, 2);
+    EXPECT_EQ(bindingSelections, 1);
+}
+
+TEST_F(BindingsPaneTest, ContextMenuOffersTheFourCommandsOfTheClickedRow) {
+    mixed();
+    shown();
+    const Uuid off = idAt(4), second = idAt(1);
+    rightClick(cellCentre(4, Model::trigger));
+    ASSERT_EQ(menus.menus.size(), 1u);
+    std::vector<std::string> labels;
+    for (const auto& option : menus.menus.back().options) {
+        labels.push_back(option.label);
+    }
+    EXPECT_THAT(labels, ElementsAre("Enable", "Duplicate", "Remove"));
+    EXPECT_TRUE(menus.choose("Enable"));
+    EXPECT_TRUE(state->bindingFor(off)->enabled);
+
+    rightClick(cellCentre(4, Model::name));
+    EXPECT_EQ(menus.menus.back().options.front().label, "Disable");
+    EXPECT_TRUE(menus.choose("Disable"));
+    EXPECT_FALSE(state->bindingFor(off)->enabled);
+
+    rightClick(cellCentre(1, Model::actionText));
+    EXPECT_TRUE(menus.choose("Duplicate"));
+    ASSERT_EQ(state->bindings().size(), 6u);
+    EXPECT_EQ(state->selection(), idAt(2)) << "the copy, right after the original";
+    EXPECT_EQ(selectedRow(), 2);
+
+    // Removing the selected row moves the selection to the row taking its place; the detail follows.
+    rightClick(cellCentre(2, Model::name));
+    EXPECT_TRUE(menus.choose("Remove"));
+    EXPECT_EQ(state->bindings().size(), 5u);
+    EXPECT_EQ(state->selection(), idAt(2));
+    EXPECT_EQ(pane->detail().shownID(), idAt(2));
+    EXPECT_EQ(selectedRow(), 2);
+    // Removing another row keeps the selection.
+    rightClick(cellCentre(0, Model::name));
+    EXPECT_TRUE(menus.choose("Remove"));
+    EXPECT_EQ(state->selection(), idAt(1));
+    EXPECT_EQ(idAt(0), second);
+
+    const std::size_t shownMenus = menus.menus.size();
+    rightClick(QPoint(40, table().viewport()->height() - 4));
+    EXPECT_EQ(menus.menus.size(), shownMenus) << "below the last row there is nothing to offer";
+}
+
+TEST_F(BindingsPaneTest, AMenuChoiceActsOnItsBindingEvenWhenTheRowsMovedMeanwhile) {
+    mixed();
+    shown();
+    const Uuid target = idAt(1);
+    rightClick(cellCentre(1, Model::name));
+    state->remove(idAt(0));
+    EXPECT_TRUE(menus.choose("Remove"));
+    EXPECT_EQ(state->index(target), std::nullopt);
+    EXPECT_EQ(state->bindings().size(), 3u) << "only the row the menu was opened on";
+
+    rightClick(cellCentre(0, Model::name));
+    state->remove(idAt(0));
+    EXPECT_TRUE(menus.choose("Duplicate"));
+    EXPECT_EQ(state->bindings().size(), 2u) << "its binding has gone: nothing happens";
+}
+
+TEST_F(BindingsPaneTest, TheCheckboxAsksToSwitchTheBindingAndLeavesTheSelection) {
+    mixed();
+    shown();
+    clickCell(4, Model::on);
+    EXPECT_TRUE(at(4).enabled);
+    EXPECT_TRUE(table().model()->index(4, Model::on).data(Model::EnabledRole).toBool());
+    EXPECT_EQ(state->selection(), idAt(0));
+    clickCell(0, Model::on);
+    EXPECT_FALSE(at(0).enabled);
+    EXPECT_EQ(table().model()->index(0, Model::name).data(Model::RowOpacityRole).toDouble(), 0.45);
+    EXPECT_TRUE(find<SentenceStrip>("sentenceStrip")->content().disabled);
+}
+
+TEST_F(BindingsPaneTest, TypingANameWritesThroughAndRenamesTheRow) {
+    mixed();
+    shown();
+    clickCell(1, Model::trigger);
+    auto* name = find<QLineEdit>("bindingName");
+    name->setFocus();
+    QTest::keyClicks(name, "Shrink");
+    EXPECT_EQ(at(1).name, "Shrink");
+    EXPECT_EQ(cell(1, Model::name), "Shrink");
+    EXPECT_EQ(find<QLineEdit>("bindingName"), name);
+    EXPECT_EQ(name->cursorPosition(), 6);
+    QTest::keyClicks(find<QLineEdit>("bindingNotes"), "tidy");
+    EXPECT_EQ(at(1).notes, "tidy");
+    EXPECT_EQ(table().model()->index(1, Model::name).data(Qt::ToolTipRole), "tidy");
+    EXPECT_TRUE(state->dirty());
+}
+
+TEST_F(BindingsPaneTest, TheCombinedViewIsReadOnlyButStillSelects) {
+    mixed();
+    put("home", profile("Home", {binding(swipe(3, "up"), action("center"))}));
+    shown();
+    state->requestSwitch(combinedViewID);
+    ASSERT_TRUE(state->isCombined());
+    EXPECT_FALSE(table().isColumnHidden(Model::profile));
+    EXPECT_FALSE(enabled("addBinding"));
+    EXPECT_EQ(find("addBinding")->toolTip(), "The combined view is read-only — switch to a profile to edit.");
+    clickCell(1, Model::trigger);
+    EXPECT_EQ(state->selection(), idAt(1));
+    EXPECT_FALSE(enabled("duplicateBinding"));
+    EXPECT_FALSE(enabled("removeBinding"));
+    EXPECT_FALSE(find("nameNotes")->isEnabled());
+    EXPECT_FALSE(find("detailCards")->isEnabled());
+    EXPECT_FALSE(cell(1, Model::profile).isEmpty());
+
+    const auto before = state->bindings();
+    clickCell(1, Model::on);
+    rightClick(cellCentre(1, Model::name));
+    EXPECT_TRUE(menus.choose("Remove"));
+    EXPECT_EQ(state->bindings(), before) << "the operations change nothing here";
+
+    state->requestSwitch("work");
+    EXPECT_TRUE(enabled("addBinding"));
+    EXPECT_EQ(find("addBinding")->toolTip(), "Add a new trigger → action pair.");
+    EXPECT_TRUE(table().isColumnHidden(Model::profile));
+}
+
+TEST_F(BindingsPaneTest, TheStripReadsTheSelectedBindingBack) {
+    systemWarnings["gesture/trackpad/3/down"] = "Three down is the desktop's own.";
+    put("work", profile("Work", {binding(swipe(3, "down"), action("maximize")),
+                                 binding(swipe(3, "down"), action("lockScreen"))}));
+    put("home", profile("Home", {binding(swipe(3, "down"), action("center"))}));
+    shown();
+    const SentenceStrip::Content content = find<SentenceStrip>("sentenceStrip")->content();
+    EXPECT_EQ(content.sentence.toStdString(), state->sentence(at(0)));
+    EXPECT_FALSE(content.disabled);
+    EXPECT_EQ(content.conflict->toStdString(), *state->conflict(at(0)));
+    EXPECT_EQ(content.systemWarning, "Three down is the desktop's own.");
+    ASSERT_TRUE(content.crossProfile);
+    EXPECT_EQ(content.crossProfile->toStdString(), state->crossProfileNote(at(0))->text);
+    EXPECT_TRUE(cell(0, Model::trigger).startsWith(QStringLiteral("⚠️ ⧉ ")));
+    EXPECT_EQ(state->systemGestureAlert(), std::nullopt) << "a known warning is not announced";
+
+    // Editing the trigger into another system gesture alerts once.
+    systemWarnings["gesture/trackpad/3/left"] = "Three left switches desktops.";
+    auto list = state->bindings();
+    list[0].triggerValues["direction"] = std::string("left");
+    state->setBindings(list);
+    EXPECT_EQ(state->systemGestureAlert(), "Three left switches desktops.");
+    EXPECT_EQ(find<SentenceStrip>("sentenceStrip")->content().systemWarning, "Three left switches desktops.");
+    EXPECT_EQ(find<SentenceStrip>("sentenceStrip")->content().conflict, std::nullopt);
+}
+
+TEST_F(BindingsPaneTest, TourRectanglesCoverTheFirstRowAndItsCellGroups) {
+    mixed();
+    shown();
+    const TableTourRects& rects = pane->rowRects();
+    ASSERT_EQ(rects.size(), 5u);
+    const QWidget* list = find("bindingsList");
+    const QRect row = rects.at(TableTourTarget::bindingRow);
+    EXPECT_EQ(rects.at(TableTourTarget::selectBinding), row);
+    EXPECT_EQ(row.height(), BindingsTable::cellHeight + BindingsTable::rowSpacing);
+    EXPECT_TRUE(list->rect().contains(row));
+    const auto columnX = [&](int c) {
+        return table().viewport()->mapTo(list, QPoint(table().columnViewportPosition(c), 0)).x();
+    };
+    EXPECT_EQ(rects.at(TableTourTarget::bindingToggle).x(), columnX(Model::on));
+    EXPECT_EQ(rects.at(TableTourTarget::bindingToggle).width(), table().columnWidth(Model::on));
+    // The hidden profile column takes no part: name, device and trigger only.
+    const QRect trigger = rects.at(TableTourTarget::bindingTrigger);
+    EXPECT_EQ(trigger.x(), columnX(Model::name));
+    EXPECT_EQ(trigger.width(), table().columnWidth(Model::name) + table().columnWidth(Model::device) +
+                                   table().columnWidth(Model::trigger));
+    const QRect action = rects.at(TableTourTarget::bindingAction);
+    EXPECT_EQ(action.x(), trigger.right() + 1);
+    EXPECT_EQ(action.width(),
+              table().columnWidth(Model::actionName) + table().columnWidth(Model::actionText));
+    EXPECT_EQ(action.y(), row.y());
+
+    // Same rows, same rectangles: no new report. A wider pane reports once.
+    const int reports = rowRectReports;
+    state->setFilter(DeviceFilter::all);
+    EXPECT_EQ(rowRectReports, reports);
+    window.resize(1100, 900);
+    pane->resize(1100, 900);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(rowRectReports, reports);
+    EXPECT_GT(pane->rowRects().at(TableTourTarget::bindingAction).width(), action.width());
+
+    state->setBindings({});
+    EXPECT_TRUE(pane->rowRects().empty());
+}
+
+} // namespace
+} // namespace fw
