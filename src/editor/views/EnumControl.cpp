@@ -14,7 +14,7 @@ EnumControl::EnumControl(const FieldSpec& field, ValuesBinding values, OptionCon
                          MenuPresenter& menus, QWidget* parent)
     : FieldControl(parent)
     , field_(field)
-    , options_(std::get<FieldKinds::Enumeration>(field.kind).options)
+    , options_(std::get<FieldKinds::Enumeration>(field_.kind).options)
     , values_(std::move(values))
     , conflict_(std::move(conflict)) {
     auto* row = new QHBoxLayout(this);

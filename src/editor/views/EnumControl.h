@@ -21,7 +21,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const FieldSpec& field_;
+    FieldSpec field_;
     const std::vector<EnumOption>& options_;
     ValuesBinding values_;
     OptionConflict conflict_;

@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    const FieldSpec& field_;
+    FieldSpec field_;
     ValuesBinding values_;
     NumberField* number_;
 };

@@ -16,7 +16,6 @@ class FieldLabel;
 // Which fields show is the card's business. Main thread.
 class FieldRow final {
 public:
-    // The field must outlive the row (the schema's fields live as long as the program).
     FieldRow(const FieldSpec& field, ValuesBinding values, OptionConflict conflict, bool advanced,
              FieldServices services, QWidget* parent = nullptr);
     ~FieldRow();

@@ -20,7 +20,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const FieldSpec& field_;
+    FieldSpec field_;
     ValuesBinding values_;
     QPlainTextEdit* editor_;
     QLabel* placeholder_;

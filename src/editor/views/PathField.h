@@ -18,7 +18,7 @@ public:
 private:
     void choose();
 
-    const FieldSpec& field_;
+    FieldSpec field_;
     Choose choosing_;
     ValuesBinding values_;
     FileDialogs& files_;

@@ -15,7 +15,7 @@ public:
     QLineEdit& edit() const { return *edit_; }
 
 private:
-    const FieldSpec& field_;
+    FieldSpec field_;
     ValuesBinding values_;
     QLineEdit* edit_;
 };

@@ -1,5 +1,6 @@
-#include "editor/views/EnumMenu.h"
 #include "editor/views/FieldConversions.h"
+
+#include "editor/views/EnumMenu.h"
 
 #include <QLocale>
 #include <cmath>
@@ -19,14 +20,15 @@ TEST(FieldConversions, NumberTextParsesInTheLocaleAndRefusesWhatIsNoFiniteNumber
         bool empty;
     };
     const Case cases[] = {
-        {"en_US", "250", 250, false},       {"en_US", " 2.5 ", 2.5, false},   {"de_DE", "2,5", 2.5, false},
-        {"en_US", "-3", -3, false},         {"en_US", "1e3", 1000, false},    {"en_US", "", {}, true},
-        {"en_US", "   ", {}, true},         {"en_US", "abc", {}, false},      {"en_US", "inf", {}, false},
-        {"en_US", "-inf", {}, false},       {"en_US", "nan", {}, false},      {"en_US", "1e400", {}, false},
+        {"en_US", "250", 250, false},  {"en_US", " 2.5 ", 2.5, false}, {"de_DE", "2,5", 2.5, false},
+        {"en_US", "-3", -3, false},    {"en_US", "1e3", 1000, false},  {"en_US", "", {}, true},
+        {"en_US", "   ", {}, true},    {"en_US", "abc", {}, false},    {"en_US", "inf", {}, false},
+        {"en_US", "-inf", {}, false},  {"en_US", "nan", {}, false},    {"en_US", "1e400", {}, false},
         {"en_US", "12abc", {}, false},
     };
     for (const Case& c : cases) {
-        const NumberText parsed = parseNumber(QString::fromUtf8(c.text), QLocale(QString::fromLatin1(c.locale)));
+        const NumberText parsed =
+            parseNumber(QString::fromUtf8(c.text), QLocale(QString::fromLatin1(c.locale)));
         SCOPED_TRACE(std::string(c.locale) + " '" + c.text + "'");
         if (c.number) {
             ASSERT_TRUE(std::holds_alternative<double>(parsed));
@@ -48,8 +50,14 @@ TEST(FieldConversions, NumbersAreClampedIntoTheRangeAndNoneRemovesTheKey) {
         double typed;
         double stored;
     };
-    const Case cases[] = {{20, 100}, {100, 100}, {100.5, 100.5}, {4999.5, 4999.5}, {5000, 5000}, {5000.5, 5000},
-                          {99999, 5000}, {-std::numeric_limits<double>::infinity(), 100},
+    const Case cases[] = {{20, 100},
+                          {100, 100},
+                          {100.5, 100.5},
+                          {4999.5, 4999.5},
+                          {5000, 5000},
+                          {5000.5, 5000},
+                          {99999, 5000},
+                          {-std::numeric_limits<double>::infinity(), 100},
                           {std::numeric_limits<double>::infinity(), 5000}};
     for (const Case& c : cases) {
         FieldValues values;
@@ -97,7 +105,8 @@ TEST(FieldConversions, IntegerRowsShowStoredWholeNumbersAndCutHandEditedDoublesB
     values["k"] = std::int64_t{1};
     step(values, "k", range, -1);
     EXPECT_EQ(intValue(values, "k"), 1);
-    const FieldKinds::Int whole{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+    const FieldKinds::Int whole{std::numeric_limits<std::int64_t>::min(),
+                                std::numeric_limits<std::int64_t>::max()};
     values["k"] = std::numeric_limits<std::int64_t>::max();
     step(values, "k", whole, 1);
     EXPECT_EQ(intValue(values, "k"), std::numeric_limits<std::int64_t>::max());
@@ -141,7 +150,8 @@ TEST(EnumMenu, MarksOptionsInUseOrRuledOutAndKeepsTheCurrentOneChoosable) {
     options[2].enabledWhen = [](const FieldValues&) { return false; };
     options[3].enabledWhen = [](const FieldValues&) { return false; };
     options[3].disabledReason = "needs three fingers";
-    const OptionConflict conflict = [](const std::string&, const std::string& option) -> std::optional<std::string> {
+    const OptionConflict conflict = [](const std::string&,
+                                       const std::string& option) -> std::optional<std::string> {
         if (option == "right" || option == "down") {
             return "Mail";
         }
