@@ -11,7 +11,7 @@ namespace fw {
 Switch::Switch(QWidget* parent)
     : QAbstractButton(parent) {
     setCheckable(true);
-    setFixedSize(width, height);
+    setFixedSize(naturalWidth, naturalHeight);
     setCursor(Qt::PointingHandCursor);
 }
 

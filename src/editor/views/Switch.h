@@ -8,13 +8,13 @@ namespace fw {
 // end that is on. A click flips it and emits toggled. Main thread.
 class Switch final : public QAbstractButton {
 public:
-    static constexpr int width = 30;
-    static constexpr int height = 17;
+    static constexpr int naturalWidth = 30;
+    static constexpr int naturalHeight = 17;
 
     explicit Switch(QWidget* parent = nullptr);
     // Shows the state without emitting toggled.
     void setOnQuietly(bool on);
-    QSize sizeHint() const override { return {width, height}; }
+    QSize sizeHint() const override { return {naturalWidth, naturalHeight}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
