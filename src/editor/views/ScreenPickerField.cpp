@@ -63,9 +63,14 @@ void ScreenPickerField::pick(FieldValues& values, const std::string& matchKey,
                              const std::vector<Screens::Live>& connected) {
     const auto found = std::ranges::find_if(
         connected, [&](const Screens::Live& live) { return live.ref.matchKey() == matchKey; });
-    if (found != connected.end()) {
-        setScreenRef(found->ref, values);
+    if (found == connected.end()) {
+        return;
     }
+    ScreenRef ref = found->ref;
+    if (ref.name && ref.name->empty()) {
+        ref.name.reset(); // a display without a name stores none
+    }
+    setScreenRef(ref, values);
 }
 
 void ScreenPickerField::showValues(const FieldValues& values) {

@@ -8,9 +8,14 @@
 #include "editor/views/FieldLabel.h"
 #include "editor/views/LazyPopup.h"
 #include "editor/views/Switch.h"
+#include "editor/views/Tint.h"
 #include "platform/fake/FakeDesktop.h"
+#include "support/PictureChecks.h"
+#include "ui/Theme.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -178,7 +183,9 @@ TEST_F(FieldRowTest, MultilinePlaceholderShowsOnlyWhileEmpty) {
     QTest::keyClicks(editor, "l");
     EXPECT_EQ(stringValue(values, "script"), "l");
     EXPECT_FALSE(placeholder->isVisible());
-    QTest::keyClicks(editor, "s\n-a");
+    QTest::keyClicks(editor, "s");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "-a");
     EXPECT_EQ(stringValue(values, "script"), "ls\n-a");
     EXPECT_EQ(find<QPlainTextEdit>("multilineField")->textCursor().position(), 5);
 }
@@ -208,6 +215,47 @@ TEST_F(FieldRowTest, CaptureRowsShowTheStoredValueReadOnly) {
     values = {{"button", std::int64_t{2}}};
     make(fieldSpec("button", "Button", "", FieldKinds::MouseCapture{}));
     EXPECT_EQ(find<QLabel>("capturedValue")->text(), QStringLiteral("Middle button"));
+}
+
+TEST_F(FieldRowTest, ThePictureShowsTheMultilineFieldWithItsPromptAndTheTintedBadges) {
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, Theme::canvas());
+    host.setPalette(palette);
+    auto* grid = new QGridLayout(&host);
+    std::vector<std::unique_ptr<FieldRow>> rows;
+    const FieldSpec fields[] = {
+        fieldSpec("script", "Script", "", FieldKinds::MultilineString{"echo hello"}, true),
+        fieldSpec("count", "Count", "", FieldKinds::Int{1, 9}),
+        fieldSpec("only", "Mode", "", FieldKinds::Enumeration{enumOptions({"single"})}),
+    };
+    for (const FieldSpec& field : fields) {
+        make(field);
+        grid->addWidget(&row->label(), grid->rowCount(), 0);
+        grid->addWidget(&row->control(), grid->rowCount() - 1, 1);
+        rows.push_back(std::move(row));
+    }
+    host.resize(460, 200);
+    host.show();
+    const QImage picture = host.grab().toImage();
+    picture.save(QDir::temp().filePath(QStringLiteral("fw-field-rows.png")));
+    EXPECT_EQ(picture.size(), QSize(460, 200));
+    auto* multiline = rows[0]->control().findChild<QPlainTextEdit*>("multilineField");
+    const QRect field(rows[0]->control().mapTo(&host, QPoint(0, 0)), rows[0]->control().size());
+    EXPECT_EQ(field.size(), QSize(300, 88));
+    EXPECT_TRUE(near(picture.pixelColor(field.right() - 10, field.bottom() - 10), Qt::white, 2))
+        << "white field";
+    EXPECT_GT(countPixels(picture, field.adjusted(6, 6, -150, -60),
+                          [](const QColor& c) { return c.lightness() < 235; }),
+              10)
+        << "the prompt drew";
+    EXPECT_NE(multiline, nullptr);
+    const QColor badgeTint = blended(atOpacity(Theme::sky(), 0.1), Theme::canvas());
+    auto* count = rows[1]->control().findChild<QLabel*>("stepperValue");
+    const QPoint badgeCorner = count->mapTo(&host, QPoint(2, 2));
+    EXPECT_TRUE(near(picture.pixelColor(badgeCorner), badgeTint, 6)) << "the value sits on a tinted badge";
+    auto* single = rows[2]->control().findChild<QLabel*>("enumBadge");
+    EXPECT_TRUE(near(picture.pixelColor(single->mapTo(&host, QPoint(3, 3))), badgeTint, 6));
 }
 
 TEST(AppPickerField, SnapshotSortsByNameRegardlessOfCaseAndKeepsTheWorkspaceOrderOfEqualNames) {

@@ -79,6 +79,14 @@ TEST_F(SettingsPaneTest, NumbersGoIntoTheTuningClearingRestoresTheDefaultAndNonN
     EXPECT_EQ(editor.gestures().trackpadTopEdge, 0.0) << "hiding the rows keeps their values";
 }
 
+TEST_F(SettingsPaneTest, StaysEditableInTheCombinedView) {
+    editor.requestSwitch(combinedViewID);
+    ASSERT_TRUE(editor.isCombined());
+    enter("Longtouchhold", "650");
+    EXPECT_EQ(editor.gestures().longTouchMs, 650.0);
+    EXPECT_TRUE(field("Longtouchhold")->isEnabled());
+}
+
 TEST(SettingsPaneClamp, KeepsFractionsWithinTheSurfaceAndEverythingWithinAFloat) {
     using R = SettingsPane::Range;
     constexpr double largest = std::numeric_limits<float>::max();
