@@ -42,8 +42,9 @@ void ThemedButton::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(isDown() ? fill.darker(115) : fill);
         painter.drawRoundedRect(area, cornerRadius, cornerRadius);
-        painter.setPen(isEnabled() ? QColor(Qt::white)
-                                   : colours.color(QPalette::Disabled, QPalette::ButtonText));
+        // Disabled, the fill is the disabled text colour itself, so the label is dimmed white, not that
+        // colour.
+        painter.setPen(isEnabled() ? QColor(Qt::white) : QColor(255, 255, 255, 166));
     } else {
         painter.setPen(QPen(Theme::cardStroke(), 1));
         const QColor fill = colours.color(QPalette::Button);

@@ -19,6 +19,11 @@
 #include "base/InstanceLock.h"
 #include "base/SteadyClock.h"
 #include "base/ThreadTimerLoop.h"
+#include "editor/model/EditorSchema.h"
+#include "editor/model/LiveSchemaServices.h"
+#include "editor/model/SequenceLabelCache.h"
+#include "editor/views/EditorWindowController.h"
+#include "editor/views/QtMenuPresenter.h"
 #include "engine/ActionBridge.h"
 #include "engine/Engine.h"
 #include "engine/Recognizer.h"
@@ -155,6 +160,38 @@ int Application::run(int& argc, char** argv) {
     UpdateController updates(updater, log);
     WindowMenuBars menuBars;
     std::unique_ptr<AboutPanel> about; // made on first showing, in the desktop's look of that moment
+    SequenceLabelCache sequenceLabels([&runtime] { return runtime.paths.activeProfileDir(); });
+    LiveSchemaServices schemaServices(runtime.store, runtime.platform.workspace(), sequenceLabels);
+    const EditorSchema schema(schemaServices);
+    QtMenuPresenter menus;
+    const std::optional<std::string> feedbackURL = AppInfo::feedbackURL();
+    EditorWindowController editor({
+        .services =
+            [&] {
+                return EditorServices{
+                    .store = runtime.store,
+                    .paths = runtime.paths,
+                    .defaults = runtime.platform.userDefaults(),
+                    .sequenceLabels = sequenceLabels,
+                    .schema = schema,
+                    .log = log,
+                    .timers = runtime.mainQueue,
+                    .systemGestureConflict =
+                        [&runtime](const TriggerSpec& trigger) {
+                            return runtime.systemGestures.conflict(trigger);
+                        },
+                    .reloadEngine = [&runtime] { runtime.engine.reload(); },
+                };
+            },
+        .menus = menus,
+        .dialogs = dialogs,
+        .menuBarFor = [&menuBars](QWidget& window) { return menuBars.menuBarFor(window); },
+        .hooks = {.reconcileProfiles = [&runtime] { runtime.store.reconcile(); },
+                  .sendFeedback = feedbackURL ? std::function<void()>([&runtime, &feedbackURL] {
+                      runtime.platform.workspace().openURL(*feedbackURL);
+                  })
+                                              : std::function<void()>()},
+    });
     AppDelegate delegate(
         {
             .defaults = runtime.platform.userDefaults(),
@@ -163,7 +200,13 @@ int Application::run(int& argc, char** argv) {
             .statusItem = statusItem,
             .log = log,
             .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
-            .quit = [] { QCoreApplication::quit(); },
+            // Unsaved edits in the editor are saved, discarded or keep the program running first.
+            .quit =
+                [&editor] {
+                    if (editor.settleBeforeQuit()) {
+                        QCoreApplication::quit();
+                    }
+                },
             .mainQueue = runtime.mainQueue,
             .dialogs = dialogs,
             .updates = updates,
@@ -172,13 +215,15 @@ int Application::run(int& argc, char** argv) {
             .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
             .supportAddress = AppInfo::supportAddress(),
         },
-        {.showAbout = [&about] {
-            if (!about) {
-                about = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
-                                                     AppInfo::supportAddress());
-            }
-            about->present();
-        }});
+        {.showAbout =
+             [&about] {
+                 if (!about) {
+                     about = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
+                                                          AppInfo::supportAddress());
+                 }
+                 about->present();
+             },
+         .showEditor = [&editor] { editor.show(); }});
     runtime.mainQueue.post([&delegate] { delegate.applicationDidFinishLaunching(); });
     return QApplication::exec();
 }

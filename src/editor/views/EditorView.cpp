@@ -1,0 +1,179 @@
+#include "editor/views/EditorView.h"
+
+#include "editor/model/EditorState.h"
+#include "editor/views/EditorSignals.h"
+#include "editor/views/PendingSheet.h"
+#include "ui/Dialogs.h"
+#include "ui/Theme.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace fw {
+
+namespace {
+
+QWidget* pane(const char* name, QWidget* parent) {
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, HeaderHooks hooks,
+                       QWidget* parent)
+    : QWidget(parent)
+    , changes_(changes)
+    , state_(changes.state())
+    , dialogs_(dialogs) {
+    setObjectName(QStringLiteral("editorView"));
+    // Light whatever the desktop's look; only the header is dark.
+    setPalette(Theme::palette(Look::light));
+    setAutoFillBackground(true);
+    setMinimumSize(minimumWidth, minimumHeight);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    header_ = new EditorHeader(changes, menus,
+                               {.showTab = [this](EditorTab tab) { setTab(tab); },
+                                .reconcileProfiles = std::move(hooks.reconcileProfiles),
+                                .replayTour = std::move(hooks.replayTour),
+                                .sendFeedback = std::move(hooks.sendFeedback)},
+                               this);
+    stack->addWidget(header_);
+    content_ = new QStackedWidget(this);
+    content_->addWidget(pane("bindingsPane", content_));
+    content_->addWidget(pane("settingsPane", content_));
+    stack->addWidget(content_, 1);
+
+    tourLayer_ = new QWidget(this);
+    tourLayer_->setObjectName(QStringLiteral("tourLayer"));
+    tourLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tourLayer_->setGeometry(rect());
+    tourLayer_->raise();
+
+    // Queued: an alert waits for its answer, which must not happen inside the state's own notification,
+    // and the answer changes the state again.
+    for (const auto signal :
+         {&EditorSignals::pendingSwitchIDChanged, &EditorSignals::systemGestureAlertChanged,
+          &EditorSignals::mouseAdviceChanged}) {
+        connect(&changes_, signal, this, &EditorView::presentAlerts, Qt::QueuedConnection);
+    }
+    for (const auto signal : {&EditorSignals::managingProfilesChanged, &EditorSignals::sequenceEditingChanged,
+                              &EditorSignals::gridEditingChanged, &EditorSignals::hudEditingChanged}) {
+        connect(&changes_, signal, this, &EditorView::syncSheets);
+    }
+}
+
+void EditorView::setTab(EditorTab tab) {
+    tab_ = tab;
+    content_->setCurrentIndex(tab == EditorTab::bindings ? 0 : 1);
+    header_->setTab(tab);
+}
+
+void EditorView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    tourLayer_->setGeometry(rect());
+    tourLayer_->raise();
+}
+
+void EditorView::presentAlerts() {
+    // One alert at a time; a request raised while one is up is shown after it.
+    if (presenting_) {
+        return;
+    }
+    presenting_ = true;
+    while (state_.pendingSwitchID() || state_.systemGestureAlert() || state_.mouseAdvice()) {
+        if (state_.pendingSwitchID()) {
+            askSwitch();
+        } else if (state_.systemGestureAlert()) {
+            askSystemGesture();
+        } else {
+            askMouseAdvice();
+        }
+    }
+    presenting_ = false;
+}
+
+void EditorView::askSwitch() {
+    const ModalAnswer answer = dialogs_.ask({.title = "Unsaved changes",
+                                             .message = "“" + state_.currentProfileDisplayName() +
+                                                        "” has unsaved changes. Save them before switching?",
+                                             .buttons = {"Save & Switch", "Discard Changes", "Cancel"}});
+    switch (answer.index) {
+    case 0:
+        state_.confirmSwitchSaving();
+        break;
+    case 1:
+        state_.confirmSwitchDiscarding();
+        break;
+    default: // Cancel, or the window went away: the profile and its edits stay
+        state_.setPendingSwitchID(std::nullopt);
+        break;
+    }
+}
+
+void EditorView::askSystemGesture() {
+    dialogs_.ask(
+        {.title = "Also a system gesture",
+         .message = *state_.systemGestureAlert() +
+                    "\n\nBoth will react to the same touch. If that's not what you want, change this "
+                    "trigger or turn the system gesture off.",
+         .buttons = {"OK"}});
+    state_.setSystemGestureAlert(std::nullopt);
+}
+
+void EditorView::askMouseAdvice() {
+    const EditorState::MouseAdvice asked = *state_.mouseAdvice();
+    const ModalAnswer answer = dialogs_.ask(
+        {.title = "Are you sure?", .message = asked.message, .buttons = {asked.confirmLabel, "Cancel"}});
+    // The advice of the moment of the answer is the one confirmed.
+    std::optional<EditorState::MouseAdvice> current = state_.mouseAdvice();
+    state_.setMouseAdvice(std::nullopt);
+    if (answer.index == 0 && current && current->onConfirm) {
+        current->onConfirm();
+    }
+}
+
+void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request, const QString& name,
+                           std::function<void()> clear) {
+    if (request == slot.shownFor) {
+        return;
+    }
+    slot.shownFor = request;
+    if (slot.sheet) {
+        // Closing it reports finished, which must not clear the request that replaces it.
+        QDialog* old = slot.sheet;
+        slot.sheet = nullptr;
+        old->disconnect(this);
+        old->close();
+    }
+    if (!request) {
+        return;
+    }
+    auto* sheet = new PendingSheet(name, *window());
+    slot.sheet = sheet;
+    connect(sheet, &QDialog::finished, this, [this, &slot, clear = std::move(clear)] {
+        slot.sheet = nullptr;
+        slot.shownFor = std::nullopt;
+        clear();
+    });
+    sheet->open();
+}
+
+void EditorView::syncSheets() {
+    const auto idOf = [](const auto& context) {
+        return context ? std::optional(context->id.toString()) : std::nullopt;
+    };
+    syncSheet(profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
+              QStringLiteral("The profile manager"), [this] { state_.setManagingProfiles(false); });
+    syncSheet(sequenceEditor_, idOf(state_.sequenceEditing()), QStringLiteral("The key-sequence editor"),
+              [this] { state_.setSequenceEditing(std::nullopt); });
+    syncSheet(gridEditor_, idOf(state_.gridEditing()), QStringLiteral("The grid editor"),
+              [this] { state_.setGridEditing(std::nullopt); });
+    syncSheet(messageEditor_, idOf(state_.hudEditing()), QStringLiteral("The on-screen message editor"),
+              [this] { state_.setHUDEditing(std::nullopt); });
+}
+
+} // namespace fw

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "editor/views/EditorHeader.h"
+#include "editor/views/EditorTab.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+class QDialog;
+class QStackedWidget;
+
+namespace fw {
+
+class Dialogs;
+class EditorSignals;
+class EditorState;
+class MenuPresenter;
+
+// The root of the editor window: the header over the selected tab, the one place where the editor
+// state's requests become sheets and alerts, and a slot over the whole window for the guided tour's
+// overlay. Main thread.
+class EditorView final : public QWidget {
+public:
+    static constexpr int minimumWidth = 920;
+    static constexpr int minimumHeight = 800;
+
+    // What the header needs besides the state; the tab is this view's.
+    struct HeaderHooks {
+        std::function<void()> reconcileProfiles;
+        std::function<void()> replayTour{};
+        std::function<void()> sendFeedback{};
+    };
+
+    EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, HeaderHooks hooks,
+               QWidget* parent = nullptr);
+
+    EditorTab tab() const { return tab_; }
+    void setTab(EditorTab tab);
+    // The empty layer over the whole window, under nothing, that the guided tour draws into. It lets
+    // clicks through unless the tour says otherwise.
+    QWidget& tourLayer() const { return *tourLayer_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct SheetSlot {
+        QPointer<QDialog> sheet;
+        std::optional<std::string> shownFor; // which request the open sheet answers
+    };
+
+    void presentAlerts();
+    void askSwitch();
+    void askSystemGesture();
+    void askMouseAdvice();
+    void syncSheet(SheetSlot& slot, std::optional<std::string> request, const QString& name,
+                   std::function<void()> clear);
+    void syncSheets();
+
+    EditorSignals& changes_;
+    EditorState& state_;
+    Dialogs& dialogs_;
+    EditorTab tab_ = EditorTab::bindings;
+    EditorHeader* header_;
+    QStackedWidget* content_;
+    QWidget* tourLayer_;
+    bool presenting_ = false;
+    SheetSlot profileManager_;
+    SheetSlot sequenceEditor_;
+    SheetSlot gridEditor_;
+    SheetSlot messageEditor_;
+};
+
+} // namespace fw

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QMenuBar;
+
+namespace fw {
+
+class EditorView;
+
+// The profile editor's window: the program's menu bar over the root view, the view first 1000 × 840 and
+// never below its minimum, the window centred. The window manager keeps its title bar. It reports a close,
+// so that its owner decides whether it lives on. Main thread.
+class EditorWindow final : public QWidget {
+public:
+    static constexpr int firstWidth = 1000;
+    static constexpr int firstHeight = 840;
+
+    // Takes ownership of the view.
+    EditorWindow(EditorView* view, std::function<void()> onClosed);
+
+    EditorView& view() const { return *view_; }
+    // Takes ownership of the menu bar and places it above the view, which keeps its sizes.
+    void setMenuBar(QMenuBar* menuBar);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fitAndCentre(int menuHeight);
+
+    EditorView* view_;
+    std::function<void()> onClosed_;
+};
+
+} // namespace fw

@@ -1,0 +1,101 @@
+#include "editor/views/EditorWindowController.h"
+
+#include "editor/model/EditorState.h"
+#include "editor/views/EditorSignals.h"
+#include "editor/views/EditorWindow.h"
+#include "ui/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace fw {
+
+// The state, the signals made of its changes and the window that shows them, let go in the reverse order.
+struct EditorWindowController::Session {
+    std::unique_ptr<EditorState> state;
+    std::unique_ptr<EditorSignals> changes;
+    std::unique_ptr<EditorWindow> window;
+
+    ~Session() {
+        window.reset();
+        changes.reset();
+        state.reset();
+    }
+};
+
+EditorWindowController::EditorWindowController(Environment environment)
+    : environment_(std::move(environment)) {}
+
+EditorWindowController::~EditorWindowController() = default;
+
+EditorState* EditorWindowController::state() const {
+    return session_ ? session_->state.get() : nullptr;
+}
+
+EditorWindow* EditorWindowController::window() const {
+    return session_ ? session_->window.get() : nullptr;
+}
+
+void EditorWindowController::show() {
+    if (session_) {
+        if (!session_->state->dirty()) {
+            session_->state->load();
+        }
+    } else {
+        auto session = std::make_unique<Session>();
+        session->state = std::make_unique<EditorState>(environment_.services());
+        session->changes = std::make_unique<EditorSignals>(*session->state);
+        auto* view =
+            new EditorView(*session->changes, environment_.menus, environment_.dialogs, environment_.hooks);
+        session->window = std::make_unique<EditorWindow>(view, [this] { windowClosed(); });
+        if (environment_.menuBarFor) {
+            session->window->setMenuBar(environment_.menuBarFor(*session->window));
+        }
+        session_ = std::move(session);
+    }
+    EditorWindow& window = *session_->window;
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void EditorWindowController::selectFirstBinding() {
+    show();
+    EditorState& state = *session_->state;
+    state.setSelection(state.bindings().empty() ? std::nullopt : std::optional(state.bindings().front().id));
+}
+
+void EditorWindowController::windowClosed() {
+    if (session_->state->dirty()) {
+        return;
+    }
+    // The window is still closing: it goes once the event that closes it is over.
+    std::shared_ptr<Session> closing(std::move(session_));
+    QTimer::singleShot(0, QCoreApplication::instance(), [closing] {});
+}
+
+bool EditorWindowController::settleBeforeQuit() {
+    if (!session_ || !session_->state->dirty()) {
+        return true;
+    }
+    EditorState& state = *session_->state;
+    show();
+    const ModalAnswer answer =
+        environment_.dialogs.ask({.title = "Unsaved changes",
+                                  .message = "“" + state.currentProfileDisplayName() +
+                                             "” has unsaved changes. Save them before quitting?",
+                                  .buttons = {"Save & Quit", "Discard Changes", "Cancel"}});
+    switch (answer.index) {
+    case 0: {
+        // A save that first asks about a mouse button, or fails, keeps the program and the edits.
+        const EditorState::SaveOutcome outcome = state.saveAndReload();
+        return outcome == EditorState::SaveOutcome::saved || outcome == EditorState::SaveOutcome::nothing;
+    }
+    case 1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace fw

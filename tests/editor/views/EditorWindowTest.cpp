@@ -1,0 +1,290 @@
+#include "EditorWindowRig.h"
+#include "base/FileIo.h"
+#include "editor/views/EditorView.h"
+#include "editor/views/PendingSheet.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <gmock/gmock.h>
+
+namespace fw {
+namespace {
+
+using ::testing::ElementsAre;
+
+class EditorWindowTest : public EditorWindowRig {};
+
+TEST_F(EditorWindowTest, OpensCentredAtItsFirstSizeAndNeverShrinksBelowItsMinimum) {
+    twoProfiles();
+    EXPECT_EQ(controller.state(), nullptr);
+    EXPECT_EQ(shown().currentProfileID(), "work");
+    EditorWindow& window = *controller.window();
+    EXPECT_EQ(window.windowTitle(), "Fernwright — Profile Editor");
+    EXPECT_EQ(window.view().size(), QSize(1000, 840));
+    // Centred, give or take the frame the window manager draws around it.
+    const QPoint offCentre =
+        window.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 8);
+    EXPECT_EQ(window.view().tab(), EditorTab::bindings);
+    // Each dimension stops at its own minimum: 920 × 800 exactly is allowed.
+    const std::pair<QSize, QSize> drags[] = {{{700, 900}, {920, 900}},
+                                             {{1200, 500}, {1200, 800}},
+                                             {{919, 799}, {920, 800}},
+                                             {{920, 800}, {920, 800}}};
+    for (const auto& [proposed, allowed] : drags) {
+        window.resize(proposed);
+        EXPECT_EQ(window.size(), allowed);
+    }
+    EXPECT_EQ(find("tourLayer")->geometry(), window.view().rect()) << "the tour's layer covers the window";
+}
+
+TEST_F(EditorWindowTest, ADirtyCloseKeepsTheWindowAndItsEditsACleanCloseLetsThemGo) {
+    twoProfiles();
+    shown();
+    EditorWindow* first = controller.window();
+    renameFirst("Mail");
+    first->view().setTab(EditorTab::settings);
+    ASSERT_TRUE(first->close());
+    EXPECT_FALSE(first->isVisible());
+    ASSERT_EQ(controller.window(), first);
+
+    // Meanwhile the file changes on disk: the unsaved edits win, nothing is reloaded.
+    put("work", ProfileJson::profile("Work"));
+    EXPECT_EQ(shown().bindings().at(0).name, "Mail");
+    EXPECT_EQ(controller.window(), first);
+    EXPECT_EQ(first->view().tab(), EditorTab::settings);
+    EXPECT_TRUE(first->isVisible());
+
+    // Reverting makes it clean; now a close lets both go and the next showing starts afresh from disk.
+    click("revertButton");
+    EXPECT_TRUE(controller.state()->bindings().empty());
+    first->close();
+    EXPECT_EQ(controller.state(), nullptr);
+    EXPECT_EQ(controller.window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(0);
+    controller.show();
+    EXPECT_EQ(controller.window()->view().tab(), EditorTab::bindings);
+}
+
+TEST_F(EditorWindowTest, ShowingACleanEditorReloadsFromDiskAndSelectingTheFirstBindingShowsIt) {
+    twoProfiles();
+    shown().setSelection(std::nullopt);
+    put("work", ProfileJson::profile(
+                    "Work", {ProfileJson::binding(ProfileJson::keyPress(1), ProfileJson::action("sleep"))}));
+    controller.selectFirstBinding();
+    ASSERT_EQ(controller.state()->bindings().size(), 1U);
+    EXPECT_EQ(controller.state()->selection(), controller.state()->bindings().at(0).id);
+
+    put("work", ProfileJson::profile("Work"));
+    controller.selectFirstBinding();
+    EXPECT_EQ(controller.state()->selection(), std::nullopt);
+}
+
+TEST_F(EditorWindowTest, SaveAndRevertFollowUnsavedChangesAndControlSSaves) {
+    twoProfiles();
+    shown();
+    auto* save = find<QAbstractButton>("saveButton");
+    auto* revert = find<QAbstractButton>("revertButton");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(revert->isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window())) << "shortcuts reach the active window only";
+    EXPECT_EQ(save->shortcut().toString(), "Ctrl+S");
+    QTest::keyClick(controller.window(), Qt::Key_S, Qt::ControlModifier);
+
+    renameFirst("Mail");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(revert->isEnabled());
+    QTest::keyClick(controller.window(), Qt::Key_S, Qt::ControlModifier);
+    // A shortcut presses the button visibly: the click comes a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return engineReloads > 0; }, 5000));
+    EXPECT_EQ(engineReloads, 1) << "the first Control-S, while clean, did nothing";
+    EXPECT_FALSE(controller.state()->dirty());
+    EXPECT_FALSE(save->isEnabled());
+}
+
+TEST_F(EditorWindowTest, TheProfileMenuListsCombinedThenEveryProfileAndSwitchesAtOnceWhileClean) {
+    twoProfiles();
+    shown();
+    click("profilePicker");
+    ASSERT_EQ(menus.menus.size(), 1U);
+    const auto& menu = menus.menus[0];
+    EXPECT_THAT(menu.options, ElementsAre(PopupOption{combinedViewID, "Combined", false},
+                                          PopupOption{"games", "Games (disabled)", false},
+                                          PopupOption{"work", "Work", false}));
+    EXPECT_EQ(menu.selected, "work");
+
+    EXPECT_TRUE(menus.choose("Games (disabled)"));
+    settle();
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(controller.state()->currentProfileID(), "games");
+    EXPECT_EQ(find<QAbstractButton>("profilePicker")->text(), "Games (disabled)");
+    EXPECT_FALSE(find("combinedNote")->isVisible());
+
+    click("profilePicker");
+    EXPECT_EQ(menus.menus.back().selected, "games");
+    menus.choose("Combined");
+    EXPECT_TRUE(controller.state()->isCombined());
+    EXPECT_TRUE(find("combinedNote")->isVisible());
+    EXPECT_EQ(find<QAbstractButton>("profilePicker")->text(), "Combined");
+}
+
+TEST_F(EditorWindowTest, SwitchingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays) {
+    twoProfiles();
+    const ModalQuestion expected{"Unsaved changes",
+                                 "“Work” has unsaved changes. Save them before switching?",
+                                 {"Save & Switch", "Discard Changes", "Cancel"}};
+    struct Case {
+        const char* name;
+        int answer;
+        const char* profileAfter;
+        bool savedToDisk;
+    };
+    const Case cases[] = {
+        {"Cancel", 2, "work", false},
+        {"closed by the window manager", -1, "work", false},
+        {"Discard Changes", 1, "games", false},
+        {"Save & Switch", 0, "games", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.show();
+        controller.state()->requestSwitch("work");
+        controller.state()->load();
+        renameFirst("Mail");
+        dialogs.asked.clear();
+        dialogs.answerNext({c.answer, ""});
+        click("profilePicker");
+        menus.choose("Games (disabled)");
+        settle();
+        ASSERT_EQ(dialogs.asked.size(), 1U);
+        EXPECT_EQ(dialogs.asked[0].title, expected.title);
+        EXPECT_EQ(dialogs.asked[0].message, expected.message);
+        EXPECT_EQ(dialogs.asked[0].buttons, expected.buttons);
+        EXPECT_EQ(controller.state()->currentProfileID(), c.profileAfter);
+        EXPECT_EQ(controller.state()->pendingSwitchID(), std::nullopt);
+        EXPECT_EQ(std::string(c.profileAfter) == "work" ? controller.state()->bindings().at(0).name : "",
+                  std::string(c.profileAfter) == "work" ? "Mail" : "");
+        EXPECT_EQ(readFile(dir("work") / "profile.json").value_or("").find("Mail") != std::string::npos,
+                  c.savedToDisk);
+    }
+}
+
+TEST_F(EditorWindowTest, TheSystemGestureAndMouseAlertsShowTheirTextsAndOnlyConfirmingActs) {
+    twoProfiles();
+    EditorState& state = shown();
+    state.setSystemGestureAlert("Three-finger swipes up also open the overview.");
+    settle();
+    ASSERT_EQ(dialogs.asked.size(), 1U);
+    EXPECT_EQ(dialogs.asked[0].title, "Also a system gesture");
+    EXPECT_EQ(
+        dialogs.asked[0].message,
+        "Three-finger swipes up also open the overview.\n\nBoth will react to the same touch. If that's not "
+        "what you want, change this trigger or turn the system gesture off.");
+    EXPECT_EQ(dialogs.asked[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(state.systemGestureAlert(), std::nullopt) << "OK clears the warning";
+
+    int confirmed = 0;
+    for (const int answer : {1, -1, 0}) {
+        dialogs.answerNext({answer, ""});
+        state.setMouseAdvice(EditorState::MouseAdvice{"A left click binding fires on every click.",
+                                                      "Save Anyway", [&] { ++confirmed; }});
+        settle();
+        EXPECT_EQ(dialogs.asked.back().title, "Are you sure?");
+        EXPECT_EQ(dialogs.asked.back().message, "A left click binding fires on every click.");
+        EXPECT_EQ(dialogs.asked.back().buttons, (std::vector<std::string>{"Save Anyway", "Cancel"}));
+        EXPECT_EQ(state.mouseAdvice().has_value(), false);
+    }
+    EXPECT_EQ(confirmed, 1) << "Cancel and a closed window do nothing";
+}
+
+TEST_F(EditorWindowTest, ManagingProfilesReconcilesFirstAndItsSheetClearsTheRequestHoweverItCloses) {
+    twoProfiles();
+    EditorState& state = shown();
+    click("manageProfiles");
+    EXPECT_EQ(reconciles, 1);
+    EXPECT_TRUE(state.managingProfiles());
+    auto* sheet = find<PendingSheet>("pendingSheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    click("pendingSheetCancel");
+    EXPECT_FALSE(state.managingProfiles());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(find<PendingSheet>("pendingSheet"), nullptr) << "gone once closed";
+
+    // The window manager's close is a cancel too.
+    state.setHUDEditing(HUDEditContext{Uuid::random(), state.bindings().at(0).id, "swipe", "Maximize"});
+    sheet = find<PendingSheet>("pendingSheet");
+    ASSERT_NE(sheet, nullptr);
+    sheet->close();
+    EXPECT_EQ(state.hudEditing(), std::nullopt);
+}
+
+TEST_F(EditorWindowTest, TheHeaderOffersHelpFeedbackAndTheAdvancedToggleOnlyWhenTheSettingAllowsIt) {
+    twoProfiles();
+    shown();
+    EXPECT_EQ(find("advancedToggle"), nullptr);
+    click("helpButton");
+    EXPECT_EQ(tours, 1);
+    click("feedbackButton");
+    EXPECT_EQ(feedbacks, 1);
+    controller.window()->close();
+    QTest::qWait(0);
+
+    desktop.userDefaults().set("showAdvancedToggle", true);
+    EditorState& state = shown();
+    ASSERT_NE(find("advancedToggle"), nullptr);
+    EXPECT_FALSE(state.advanced());
+    click("advancedToggle");
+    EXPECT_TRUE(state.advanced());
+    EXPECT_EQ(desktop.userDefaults().boolean("advancedMode"), true);
+    click("advancedToggle");
+    EXPECT_FALSE(state.advanced());
+}
+
+TEST_F(EditorWindowTest, TheTabChipsSwitchTabsAndKeepTheEdits) {
+    twoProfiles();
+    shown();
+    renameFirst("Mail");
+    click("tabSettings");
+    EXPECT_EQ(controller.window()->view().tab(), EditorTab::settings);
+    click("tabBindings");
+    EXPECT_EQ(controller.window()->view().tab(), EditorTab::bindings);
+    EXPECT_EQ(controller.state()->bindings().at(0).name, "Mail");
+    EXPECT_EQ(tabNamed("Settings"), EditorTab::settings);
+    EXPECT_EQ(tabNamed("settings"), std::nullopt);
+}
+
+TEST_F(EditorWindowTest, QuittingWithUnsavedChangesAsksFirstAndCancelKeepsTheProgram) {
+    twoProfiles();
+    EXPECT_TRUE(controller.settleBeforeQuit()) << "no editor, nothing to ask";
+    shown();
+    EXPECT_TRUE(controller.settleBeforeQuit());
+    EXPECT_TRUE(dialogs.asked.empty());
+
+    renameFirst("Mail");
+    controller.window()->close();
+    dialogs.answerNext({2, ""});
+    EXPECT_FALSE(controller.settleBeforeQuit());
+    ASSERT_EQ(dialogs.asked.size(), 1U);
+    EXPECT_EQ(dialogs.asked[0].title, "Unsaved changes");
+    EXPECT_EQ(dialogs.asked[0].message, "“Work” has unsaved changes. Save them before quitting?");
+    EXPECT_EQ(dialogs.asked[0].buttons,
+              (std::vector<std::string>{"Save & Quit", "Discard Changes", "Cancel"}));
+    EXPECT_TRUE(controller.window()->isVisible()) << "the edits are shown while asked about";
+    EXPECT_TRUE(controller.state()->dirty());
+
+    EXPECT_FALSE(controller.settleBeforeQuit()) << "closed by the window manager";
+    dialogs.answerNext({1, ""});
+    EXPECT_TRUE(controller.settleBeforeQuit());
+    EXPECT_EQ(readFile(dir("work") / "profile.json")->find("Mail"), std::string::npos);
+    dialogs.answerNext({0, ""});
+    EXPECT_TRUE(controller.settleBeforeQuit());
+    EXPECT_NE(readFile(dir("work") / "profile.json")->find("Mail"), std::string::npos);
+    EXPECT_EQ(engineReloads, 1);
+}
+
+} // namespace
+} // namespace fw
