@@ -2,6 +2,7 @@
 
 #include "editor/model/EditorState.h"
 #include "editor/views/Card.h"
+#include "editor/views/EditorSignals.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/LazyPopup.h"
 #include "editor/views/NumberField.h"
@@ -166,9 +167,9 @@ double SettingsPane::clampSetting(double value, Range range) {
     return std::clamp(value, -largest, largest);
 }
 
-SettingsPane::SettingsPane(EditorState& state, MenuPresenter& menus, QWidget* parent)
+SettingsPane::SettingsPane(EditorSignals& changes, MenuPresenter& menus, QWidget* parent)
     : QScrollArea(parent)
-    , state_(state) {
+    , state_(changes.state()) {
     setObjectName(QStringLiteral("settingsPane"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -302,11 +303,10 @@ SettingsPane::SettingsPane(EditorState& state, MenuPresenter& menus, QWidget* pa
 
     column->addStretch(1);
     setWidget(page);
-    subscription_ = state_.observe([this](std::uint32_t changed) {
-        if (changed & (EditorState::Palm | EditorState::Gestures | EditorState::Advanced)) {
-            refresh();
-        }
-    });
+    for (const auto signal :
+         {&EditorSignals::palmChanged, &EditorSignals::gesturesChanged, &EditorSignals::advancedChanged}) {
+        connect(&changes, signal, this, [this] { refresh(); });
+    }
     refresh();
 }
 

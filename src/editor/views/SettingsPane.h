@@ -1,7 +1,5 @@
 #pragma once
 
-#include "editor/model/ChangeNotifier.h"
-
 #include <QScrollArea>
 #include <functional>
 #include <optional>
@@ -9,6 +7,7 @@
 
 namespace fw {
 
+class EditorSignals;
 class EditorState;
 class MenuPresenter;
 
@@ -23,7 +22,7 @@ public:
     enum class Range { fraction, any };
     static double clampSetting(double value, Range range);
 
-    SettingsPane(EditorState& state, MenuPresenter& menus, QWidget* parent = nullptr);
+    SettingsPane(EditorSignals& changes, MenuPresenter& menus, QWidget* parent = nullptr);
 
 private:
     void refresh();
@@ -31,7 +30,6 @@ private:
     EditorState& state_;
     std::vector<std::function<void()>> refreshers_;
     std::vector<QWidget*> advancedRows_;
-    ChangeNotifier::Subscription subscription_;
 };
 
 } // namespace fw

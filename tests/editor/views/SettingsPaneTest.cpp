@@ -2,6 +2,7 @@
 
 #include "FakeMenuPresenter.h"
 #include "editor/model/EditorRig.h"
+#include "editor/views/EditorSignals.h"
 #include "editor/views/LazyPopup.h"
 #include "editor/views/Switch.h"
 #include "support/PictureChecks.h"
@@ -21,7 +22,8 @@ class SettingsPaneTest : public EditorRig, public ::testing::Test {
 protected:
     FakeMenuPresenter menus;
     EditorState& editor = open();
-    SettingsPane pane{editor, menus};
+    EditorSignals changes{editor};
+    SettingsPane pane{changes, menus};
 
     QLineEdit* field(const char* row) const {
         return pane.findChild<QLineEdit*>(QStringLiteral("setting_") + QString::fromLatin1(row) +
