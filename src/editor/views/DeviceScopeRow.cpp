@@ -1,0 +1,84 @@
+#include "editor/views/DeviceScopeRow.h"
+
+#include "editor/model/DeviceValues.h"
+#include "editor/views/Tint.h"
+#include "ui/HoverHighlight.h"
+#include "ui/HoverTip.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace fw {
+
+namespace {
+
+QPushButton* choice(const std::string& tip, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFlat(true);
+    button->setFont(Theme::fontSmall());
+    HoverHighlight::forButton(*button, false);
+    HoverTip::attach(*button, QString::fromStdString(tip));
+    return button;
+}
+
+void showSelected(QPushButton& button, bool selected) {
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::ButtonText, selected ? Theme::sky() : atOpacity(Theme::ink(), 0.4));
+    button.setPalette(palette);
+    button.setProperty("selected", selected);
+}
+
+} // namespace
+
+DeviceScopeRow::Texts DeviceScopeRow::keyboardTexts() {
+    return {"Any keyboard", "Any keyboard — Record the key to capture which one you used",
+            "Fire only when THIS keyboard presses the key.",
+            "Fire no matter which keyboard presses the key."};
+}
+
+DeviceScopeRow::DeviceScopeRow(Texts texts, ValuesBinding values, QWidget* parent)
+    : FieldControl(parent)
+    , texts_(std::move(texts))
+    , values_(std::move(values))
+    , hint_(new QLabel(QString::fromStdString(texts_.anyHint), this))
+    , only_(choice(texts_.onlyTip, "scopeOnly", this))
+    , any_(choice(texts_.anyTip, "scopeAny", this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    hint_->setObjectName(QStringLiteral("scopeHint"));
+    hint_->setFont(Theme::fontCaption());
+    setTextColour(*hint_, atOpacity(Theme::ink(), 0.5));
+    any_->setText(QString::fromStdString(texts_.anyLabel));
+    row->addWidget(hint_, 0, Qt::AlignVCenter);
+    row->addWidget(only_, 0, Qt::AlignVCenter);
+    row->addWidget(any_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    connect(only_, &QPushButton::clicked, this, [this] {
+        values_.edit([](FieldValues& v) { setOrRemove<bool>(v, DeviceKeys::anyDevice, std::nullopt); });
+    });
+    connect(any_, &QPushButton::clicked, this, [this] {
+        values_.edit(
+            [](FieldValues& v) { v.insert_or_assign(std::string(DeviceKeys::anyDevice), FieldValue(true)); });
+    });
+    showValues(values_.get());
+}
+
+void DeviceScopeRow::showValues(const FieldValues& values) {
+    const bool captured = capturedMouseDeviceRef(values).has_value();
+    hint_->setVisible(!captured);
+    only_->setVisible(captured);
+    any_->setVisible(captured);
+    if (!captured) {
+        return;
+    }
+    const bool any = boolValue(values, DeviceKeys::anyDevice).value_or(false);
+    only_->setText(QString::fromStdString("Only “" + recordedDeviceName(values) + "”"));
+    showSelected(*only_, !any);
+    showSelected(*any_, any);
+}
+
+} // namespace fw

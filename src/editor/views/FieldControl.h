@@ -1,0 +1,56 @@
+#pragma once
+
+#include "editor/model/FieldValue.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+namespace fw {
+
+class FileDialogs;
+class MenuPresenter;
+class Workspace;
+class Displays;
+
+// A two-way link to one values dictionary of the binding being edited, handed in by the card. Every change
+// reads the whole dictionary afresh, changes its entries and writes it back once.
+struct ValuesBinding {
+    std::function<FieldValues()> get;
+    std::function<void(FieldValues)> set;
+
+    void edit(const std::function<void(FieldValues&)>& change) const {
+        FieldValues values = get();
+        change(values);
+        set(std::move(values));
+    }
+};
+
+// What the field controls ask of the rest of the program. All must outlive the controls.
+struct FieldServices {
+    MenuPresenter& menus;
+    FileDialogs& files;
+    const Workspace& workspace;
+    const Displays& displays;
+};
+
+// The control cell of a field row. It keeps no copy of the values: showValues pushes what the dictionary
+// holds now, touching a widget only where its shown value differs, so typing keeps its cursor and focus.
+class FieldControl : public QWidget {
+public:
+    using QWidget::QWidget;
+    virtual void showValues(const FieldValues& values) = 0;
+};
+
+// Sets the text without announcing it, and only when it differs: the cursor stays where the user left it.
+inline void setTextQuietly(QLineEdit& edit, const QString& text) {
+    if (edit.text() == text) {
+        return;
+    }
+    const QSignalBlocker quiet(&edit);
+    edit.setText(text);
+}
+
+} // namespace fw

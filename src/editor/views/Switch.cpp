@@ -1,0 +1,40 @@
+#include "editor/views/Switch.h"
+
+#include "editor/views/Tint.h"
+#include "ui/Theme.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+
+namespace fw {
+
+Switch::Switch(QWidget* parent)
+    : QAbstractButton(parent) {
+    setCheckable(true);
+    setFixedSize(naturalWidth, naturalHeight);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void Switch::setOnQuietly(bool on) {
+    if (isChecked() == on) {
+        return;
+    }
+    const QSignalBlocker quiet(this);
+    setChecked(on);
+}
+
+void Switch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = track.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? Theme::sky() : atOpacity(Theme::ink(), 0.18));
+    painter.drawRoundedRect(track, radius, radius);
+    const double knob = track.height() - 3;
+    const double x = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
+}
+
+} // namespace fw

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace fw {
+
+// A small on/off switch without a caption: a capsule filled with the accent while on, a white knob at the
+// end that is on. A click flips it and emits toggled. Main thread.
+class Switch final : public QAbstractButton {
+public:
+    static constexpr int naturalWidth = 30;
+    static constexpr int naturalHeight = 17;
+
+    explicit Switch(QWidget* parent = nullptr);
+    // Shows the state without emitting toggled.
+    void setOnQuietly(bool on);
+    QSize sizeHint() const override { return {naturalWidth, naturalHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace fw
