@@ -53,19 +53,22 @@ TEST(PrivateXServerBareTest, RunsWithoutAWindowManagerAndEndsWithItsOwner) {
     if (const auto missing = PrivateXServer::missingTools(WindowManager::none); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    std::string display;
+    // A connection made while the server ran breaks when its owner ends it. (Reconnecting by display number
+    // proves nothing: a suite running beside this one may take the freed number at once.)
+    std::unique_ptr<XcbConnection> survivor;
     {
         PrivateXServer server;
         ASSERT_EQ(server.failure(), "");
-        display = server.display();
-        auto connection = XcbConnection::open(display);
+        auto connection = XcbConnection::open(server.display());
         ASSERT_TRUE(connection) << connection.error();
         EXPECT_EQ((*connection)->screen().width_in_pixels, 1920);
         EXPECT_FALSE(windowProperty(readProperty((*connection)->get(), (*connection)->root(),
                                                  (**connection)[Atom::netSupportingWmCheck])
                                         .get()));
+        survivor = std::move(*connection);
     }
-    EXPECT_FALSE(XcbConnection::open(display));
+    free(xcb_get_input_focus_reply(survivor->get(), xcb_get_input_focus(survivor->get()), nullptr));
+    EXPECT_TRUE(survivor->broken());
 }
 
 } // namespace
