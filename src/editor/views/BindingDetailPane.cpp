@@ -91,7 +91,6 @@ QWidget* BindingDetailPane::buildDetail() {
     cards_->setFrameShape(QFrame::NoFrame);
     cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    cards_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     cards_->viewport()->setAutoFillBackground(false);
     stack->addLayout(padded(cards_, 0), 1);
     stack->addLayout(padded(buildNameNotesRow(), 0));

@@ -1,9 +1,12 @@
 #include "editor/views/EditorView.h"
 
 #include "editor/model/EditorState.h"
+#include "editor/views/BindingsPane.h"
 #include "editor/views/EditorSignals.h"
 #include "editor/views/PendingSheet.h"
+#include "editor/views/SettingsPane.h"
 #include "ui/Dialogs.h"
+#include "ui/OnboardingCoordinator.h"
 #include "ui/Theme.h"
 
 #include <QStackedWidget>
@@ -11,18 +14,9 @@
 
 namespace fw {
 
-namespace {
-
-QWidget* pane(const char* name, QWidget* parent) {
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
-
 EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, HeaderHooks hooks,
-                       QWidget* parent)
+                       const EditorSchema& schema,
+                       BindingDetailPane::SystemGestureCheck systemGestureConflict, QWidget* parent)
     : QWidget(parent)
     , changes_(changes)
     , state_(changes.state())
@@ -43,8 +37,20 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
                                this);
     stack->addWidget(header_);
     content_ = new QStackedWidget(this);
-    content_->addWidget(pane("bindingsPane", content_));
-    content_->addWidget(pane("settingsPane", content_));
+    auto* bindings =
+        new BindingsPane(changes, schema, std::move(systemGestureConflict), menus,
+                         {.bindingSelected =
+                              [] {
+                                  if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
+                                      tour->userCompleted(OnboardingTarget::selectBinding);
+                                  }
+                              }},
+                         content_);
+    bindings->setObjectName(QStringLiteral("bindingsPane"));
+    content_->addWidget(bindings);
+    auto* settings = new SettingsPane(changes, menus, content_);
+    settings->setObjectName(QStringLiteral("settingsPane"));
+    content_->addWidget(settings);
     stack->addWidget(content_, 1);
 
     tourLayer_ = new QWidget(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/views/BindingDetailPane.h"
 #include "editor/views/EditorHeader.h"
 #include "editor/views/EditorTab.h"
 
@@ -15,6 +16,7 @@ namespace fw {
 
 class Dialogs;
 class EditorSignals;
+class EditorSchema;
 class EditorState;
 class MenuPresenter;
 
@@ -33,7 +35,9 @@ public:
         std::function<void()> sendFeedback{};
     };
 
+    // schema and systemGestureConflict: what the bindings pane's cards and warnings read.
     EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, HeaderHooks hooks,
+               const EditorSchema& schema, BindingDetailPane::SystemGestureCheck systemGestureConflict,
                QWidget* parent = nullptr);
 
     EditorTab tab() const { return tab_; }

@@ -43,10 +43,13 @@ void EditorWindowController::show() {
         }
     } else {
         auto session = std::make_unique<Session>();
-        session->state = std::make_unique<EditorState>(environment_.services());
+        EditorServices services = environment_.services();
+        const EditorSchema& schema = services.schema;
+        auto systemGestureConflict = services.systemGestureConflict;
+        session->state = std::make_unique<EditorState>(std::move(services));
         session->changes = std::make_unique<EditorSignals>(*session->state);
-        auto* view =
-            new EditorView(*session->changes, environment_.menus, environment_.dialogs, environment_.hooks);
+        auto* view = new EditorView(*session->changes, environment_.menus, environment_.dialogs,
+                                    environment_.hooks, schema, std::move(systemGestureConflict));
         session->window = std::make_unique<EditorWindow>(view, [this] { windowClosed(); });
         if (environment_.menuBarFor) {
             session->window->setMenuBar(environment_.menuBarFor(*session->window));
