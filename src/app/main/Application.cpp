@@ -321,7 +321,7 @@ int Application::run(int& argc, char** argv) {
                                              .menuBars = &menuBars,
                                              .version = AppInfo::version(),
                                              .supportAddress = AppInfo::supportAddress(),
-                                             .look = Theme::desktopLook(),
+                                             .look = Look::light, // whatever the desktop's look
                                          });
                                  }
                                  settings->showWindow();
