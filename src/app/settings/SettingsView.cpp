@@ -2,7 +2,7 @@
 
 #include "app/icons/AppIconRenderer.h"
 #include "app/settings/LogPane.h"
-#include "app/settings/ToggleSwitch.h"
+#include "editor/views/Switch.h"
 #include "ui/HoverHighlight.h"
 #include "ui/HoverTip.h"
 #include "ui/ThemedButton.h"
@@ -88,7 +88,7 @@ QHBoxLayout* switchRow(const QString& label, const char* name, const QString& ti
                        const std::function<void(bool)>& action, QAbstractButton*& made) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    auto* toggle = new ToggleSwitch;
+    auto* toggle = new Switch(QSize(36, 20), nullptr);
     named(toggle, name);
     HoverTip::attach(*toggle, tip);
     QObject::connect(toggle, &QAbstractButton::clicked, toggle, [action](bool on) { action(on); });

@@ -9,9 +9,12 @@
 namespace fw {
 
 Switch::Switch(QWidget* parent)
+    : Switch(QSize(naturalWidth, naturalHeight), parent) {}
+
+Switch::Switch(QSize size, QWidget* parent)
     : QAbstractButton(parent) {
     setCheckable(true);
-    setFixedSize(naturalWidth, naturalHeight);
+    setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -31,10 +34,11 @@ void Switch::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? Theme::sky() : atOpacity(Theme::ink(), 0.18));
     painter.drawRoundedRect(track, radius, radius);
-    const double knob = track.height() - 3;
-    const double x = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
+    const double inset = track.height() >= 19 ? 2 : 1.5; // the larger switch keeps a wider rim
+    const double knob = track.height() - 2 * inset;
+    const double x = isChecked() ? track.right() - inset - knob : track.left() + inset;
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
+    painter.drawEllipse(QRectF(x, track.top() + inset, knob, knob));
 }
 
 } // namespace fw
