@@ -16,12 +16,12 @@
 #include "app/ProcessEntry.h"
 #include "app/ProfileEditorLink.h"
 #include "app/QtMainLoop.h"
+#include "app/Relauncher.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdateController.h"
 #include "app/WindowMenuBars.h"
 #include "app/icons/AppIconRenderer.h"
 #include "app/main/EngineSwitch.h"
-#include "platform/linux/LinuxDesktopAccess.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/ui/HUDPanel.h"
 #include "base/InstanceLock.h"
@@ -38,6 +38,7 @@
 #include "engine/Recognizer.h"
 #include "engine/SystemGestures.h"
 #include "log/EventLog.h"
+#include "platform/linux/LinuxDesktopAccess.h"
 #include "platform/linux/LinuxLoginItem.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SyslogSystemLog.h"
@@ -57,6 +58,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <unistd.h>
 
 namespace fw {
 
@@ -231,6 +233,9 @@ int Application::run(int& argc, char** argv) {
     LiveSchemaServices schemaServices(runtime.store, runtime.platform.workspace(), sequenceLabels);
     const EditorSchema schema(schemaServices);
     QtMenuPresenter menus;
+    // Before the windows, which show it and go before it.
+    OnboardingCoordinator tour(runtime.platform.userDefaults(), log, envFacts());
+    OnboardingCoordinator::setShared(&tour);
     const std::optional<std::string> feedbackURL = AppInfo::feedbackURL();
     EditorWindowController editor({
         .services =
@@ -254,87 +259,91 @@ int Application::run(int& argc, char** argv) {
         .dialogs = dialogs,
         .menuBarFor = [&menuBars](QWidget& window) { return menuBars.menuBarFor(window); },
         .hooks = {.reconcileProfiles = [&runtime] { runtime.store.reconcile(); },
+                  .replayTour = [&tour] { tour.start("bindingRow"); },
                   .sendFeedback = feedbackURL ? std::function<void()>([&runtime, &feedbackURL] {
                       runtime.platform.workspace().openURL(*feedbackURL);
                   })
                                               : std::function<void()>()},
     });
     EditorLink editorLink(editor);
-    OnboardingCoordinator tour(runtime.platform.userDefaults(), log, envFacts());
-    OnboardingCoordinator::setShared(&tour);
     DefaultProfileQuestion defaultProfileQuestion({runtime.platform.userDefaults(), runtime.store,
-                                                   runtime.mainQueue, dialogs, runtime.engineSwitch, editorLink,
-                                                   log});
+                                                   runtime.mainQueue, dialogs, runtime.engineSwitch,
+                                                   editorLink, log});
+    const auto quit = [&editor] {
+        // Unsaved edits in the editor are saved, discarded or keep the program running first.
+        if (editor.settleBeforeQuit()) {
+            QCoreApplication::quit();
+        }
+    };
+    Relauncher relauncher(QCoreApplication::applicationFilePath().toStdString(), ::getpid(),
+                          runtime.platform.processLauncher(), log, quit);
     std::optional<AppDelegate> delegate;
     std::unique_ptr<SettingsWindowController> settings; // made on first showing, kept for the process
     const auto openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); };
-    delegate.emplace(AppDelegate::Services{
-                         .defaults = runtime.platform.userDefaults(),
-                         .permissions = runtime.platform.permissions(),
-                         .engine = runtime.engineSwitch,
-                         .statusItem = statusItem,
-                         .log = log,
-                         .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
-                         .quit =
-                              [&editor] {
-                                  // Unsaved edits in the editor are saved, discarded or keep the program
-                                  // running first.
-                                  if (editor.settleBeforeQuit()) {
-                                      QCoreApplication::quit();
-                                  }
-                              },
-                         .mainQueue = runtime.mainQueue,
-                         .dialogs = dialogs,
-                         .updates = updates,
-                         .menuBar = menuBars,
-                         .hideWindows = &ActivationPolicy::hideOrdinaryWindows,
-                         .openURL = openURL,
-                         .supportAddress = AppInfo::supportAddress(),
-                         .tour = &tour,
-                         .tourFinished = [&defaultProfileQuestion] { defaultProfileQuestion.maybeAsk(); },
-                     },
-                     AppWindows{
-                         .showAbout =
-                             [&about] {
-                                 if (!about) {
-                                     about = std::make_unique<AboutPanel>(
-                                         Theme::desktopLook(), AppInfo::version(), AppInfo::supportAddress());
-                                 }
-                                 about->present();
-                             },
-                         .showSettings =
-                             [&] {
-                                 if (!settings) {
-                                     settings = std::make_unique<SettingsWindowController>(
-                                         SettingsWindowController::Services{
-                                             .app = *delegate,
-                                             .engine = runtime.engineSwitch,
-                                             .defaults = runtime.platform.userDefaults(),
-                                             .permissions = runtime.platform.permissions(),
-                                             .loginItem = loginItem,
-                                             .updates = updates,
-                                             .log = log,
-                                             .mainQueue = runtime.mainQueue,
-                                             .dialogs = dialogs,
-                                             .desktop = desktopAccess,
-                                             .openURL = openURL,
-                                             .menuBars = &menuBars,
-                                             .version = AppInfo::version(),
-                                             .supportAddress = AppInfo::supportAddress(),
-                                             .look = Look::light, // whatever the desktop's look
-                                         });
-                                 }
-                                 settings->showWindow();
-                             },
-                         .showEditor = [&editor] { editor.show(); },
-                         .engineSwitched =
-                             [&settings] {
-                                 if (settings) {
-                                     settings->refresh();
-                                 }
-                             },
-                         .selectFirstBinding = [&editor] { editor.selectFirstBinding(); },
-                     });
+    delegate.emplace(
+        AppDelegate::Services{
+            .defaults = runtime.platform.userDefaults(),
+            .permissions = runtime.platform.permissions(),
+            .engine = runtime.engineSwitch,
+            .statusItem = statusItem,
+            .log = log,
+            .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
+            .quit = quit,
+            .mainQueue = runtime.mainQueue,
+            .dialogs = dialogs,
+            .updates = updates,
+            .menuBar = menuBars,
+            .hideWindows = &ActivationPolicy::hideOrdinaryWindows,
+            .openURL = openURL,
+            .supportAddress = AppInfo::supportAddress(),
+            .tour = &tour,
+            .tourFinished = [&defaultProfileQuestion] { defaultProfileQuestion.maybeAsk(); },
+        },
+        AppWindows{
+            .showAbout =
+                [&about] {
+                    if (!about) {
+                        about = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
+                                                             AppInfo::supportAddress());
+                    }
+                    about->present();
+                },
+            .showSettings =
+                [&] {
+                    if (!settings) {
+                        settings =
+                            std::make_unique<SettingsWindowController>(SettingsWindowController::Services{
+                                .app = *delegate,
+                                .engine = runtime.engineSwitch,
+                                .defaults = runtime.platform.userDefaults(),
+                                .permissions = runtime.platform.permissions(),
+                                .loginItem = loginItem,
+                                .updates = updates,
+                                .log = log,
+                                .mainQueue = runtime.mainQueue,
+                                .dialogs = dialogs,
+                                .desktop = desktopAccess,
+                                .openURL = openURL,
+                                .pollTick = [&tour] { tour.accessibilityPollTick(); },
+                                .tourGate = {.quit = quit,
+                                             .relaunch = [&relauncher] { relauncher.relaunch(); }},
+                                .menuBars = &menuBars,
+                                .version = AppInfo::version(),
+                                .supportAddress = AppInfo::supportAddress(),
+                                .look = Look::light, // whatever the desktop's look
+                            });
+                    }
+                    settings->showWindow();
+                },
+            .showEditor = [&editor] { editor.show(); },
+            .engineSwitched =
+                [&settings] {
+                    if (settings) {
+                        settings->refresh();
+                    }
+                },
+            .selectFirstBinding = [&editor] { editor.selectFirstBinding(); },
+        });
     OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, editorLink});
     // Only the lock's holder takes over the socket: a run without a usable lock may not be the only one.
     std::unique_ptr<FileHandoff> handoff;

@@ -5,6 +5,7 @@
 #include "editor/views/Switch.h"
 #include "ui/HoverHighlight.h"
 #include "ui/HoverTip.h"
+#include "ui/OnboardingAnchors.h"
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
@@ -162,6 +163,7 @@ QWidget* SettingsView::identityRow(const Identity& identity) {
                QStringLiteral("Gestures, key presses, and what they do. Set it all up here."),
                actions_.openEditor, true);
     editor->setMinimumHeight(30);
+    OnboardingAnchors::mark(*editor, OnboardingTarget::openEditor);
     line->addWidget(editor);
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     connect(shortcut, &QShortcut::activated, this, [this] { actions_.openEditor(); });
@@ -193,7 +195,11 @@ QWidget* SettingsView::switchesSection() {
 QWidget* SettingsView::permissionSection() {
     auto* rows = new QVBoxLayout;
     rows->setSpacing(8);
-    auto* row = new QHBoxLayout;
+    // One widget, so that the tour can point at the whole row.
+    QWidget* accessibility = named(new QWidget, "accessibilityRow");
+    OnboardingAnchors::mark(*accessibility, OnboardingTarget::accessibility);
+    auto* row = new QHBoxLayout(accessibility);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
@@ -207,7 +213,7 @@ QWidget* SettingsView::permissionSection() {
     QLabel* mark = text(QStringLiteral("✓ granted"), Theme::fontCaption(), QColor(0x28, 0xa7, 0x45));
     granted_ = named(mark, "grantedMark");
     row->addWidget(granted_);
-    rows->addLayout(row);
+    rows->addWidget(accessibility);
     facts_ = new QVBoxLayout;
     facts_->setSpacing(3);
     rows->addLayout(facts_);

@@ -13,6 +13,8 @@
 #include "platform/Permissions.h"
 #include "platform/UserDefaults.h"
 #include "ui/Dialogs.h"
+#include "ui/OnboardingCoordinator.h"
+#include "ui/OnboardingOverlay.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,6 +27,9 @@ SettingsWindowController::SettingsWindowController(Services services)
     , pane_(new LogPane(services_.look)) {
     view_ = new SettingsView(services_.look, {services_.version, services_.supportAddress}, actions_, *pane_);
     window_ = std::make_unique<SettingsWindow>(*view_, services_.menuBars, [this] { windowClosed(); });
+    if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
+        tour_ = new OnboardingOverlay(*tour, OnboardingWindow::settings, *window_, services_.tourGate);
+    }
     view_->showModel(model_);
 }
 

@@ -3,6 +3,7 @@
 #include "app/settings/SettingsActions.h"
 #include "app/settings/SettingsModel.h"
 #include "base/TimerLoop.h"
+#include "ui/OnboardingCallout.h"
 #include "ui/Theme.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ class EngineControl;
 class EventLog;
 class LogPane;
 class LoginItem;
+class OnboardingOverlay;
 class Permissions;
 class SettingsView;
 class SettingsWindow;
@@ -56,6 +58,8 @@ public:
         std::function<void(const std::string&)> openURL;
         // The end of every refresh: the guided tour's look at the permission.
         std::function<void()> pollTick{};
+        // What the tour's permission gate over the window does; the tour shows only when the process has one.
+        OnboardingGateActions tourGate{};
         const WindowMenuBars* menuBars = nullptr;
         std::string version{};
         std::string supportAddress{};
@@ -79,6 +83,8 @@ public:
     SettingsWindow& window() { return *window_; }
     LogPane& logPane() { return *pane_; }
     bool polling() const { return poll_.has_value(); }
+    // The tour over the window; none when the process has no tour.
+    OnboardingOverlay* tourOverlay() const { return tour_; }
 
 private:
     SettingsActions buildActions();
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<SettingsWindow> window_;
     LogPane* pane_ = nullptr;
     SettingsView* view_ = nullptr;
+    OnboardingOverlay* tour_ = nullptr; // the window's
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

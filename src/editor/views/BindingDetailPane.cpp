@@ -4,6 +4,7 @@
 #include "editor/views/SentenceStrip.h"
 #include "editor/views/Tint.h"
 #include "ui/InfoDot.h"
+#include "ui/OnboardingAnchors.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -92,6 +93,9 @@ QWidget* BindingDetailPane::buildDetail() {
     cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cards_->viewport()->setAutoFillBackground(false);
+    // Both cards will live in this area; until they do, the tour points at the area for each.
+    OnboardingAnchors::mark(*cards_, OnboardingTarget::triggerCard);
+    OnboardingAnchors::mark(*cards_->viewport(), OnboardingTarget::actionCard);
     stack->addLayout(padded(cards_, 0), 1);
     stack->addLayout(padded(buildNameNotesRow(), 0));
     strip_ = new SentenceStrip(detail_);
@@ -102,6 +106,7 @@ QWidget* BindingDetailPane::buildDetail() {
 QWidget* BindingDetailPane::buildNameNotesRow() {
     nameNotes_ = new QWidget(detail_);
     nameNotes_->setObjectName(QStringLiteral("nameNotes"));
+    OnboardingAnchors::mark(*nameNotes_, OnboardingTarget::nameNotes);
     auto* row = new QHBoxLayout(nameNotes_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);

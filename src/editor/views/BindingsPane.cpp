@@ -4,6 +4,7 @@
 #include "editor/views/EditorSignals.h"
 #include "editor/views/FilterChip.h"
 #include "editor/views/Tint.h"
+#include "ui/OnboardingAnchors.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 
@@ -81,6 +82,7 @@ QWidget* BindingsPane::buildListCard(MenuPresenter& menus) {
 
     listFrame_ = new ListFrame(content);
     listFrame_->setObjectName(QStringLiteral("bindingsList"));
+    OnboardingAnchors::mark(*listFrame_, OnboardingTarget::bindingsList);
     auto* frameLayout = new QVBoxLayout(listFrame_);
     frameLayout->setContentsMargins(1, 1, 1, 1);
     table_ = new BindingsTable(menus,
@@ -133,6 +135,7 @@ QWidget* BindingsPane::buildButtonRow() {
     layout->setContentsMargins(0, 0, 0, 0);
     add_ = new ThemedButton(QStringLiteral("Add binding"), true, row);
     add_->setObjectName(QStringLiteral("addBinding"));
+    OnboardingAnchors::mark(*add_, OnboardingTarget::addBinding);
     duplicate_ = new ThemedButton(QStringLiteral("Duplicate"), false, row);
     duplicate_->setObjectName(QStringLiteral("duplicateBinding"));
     remove_ = new ThemedButton(QStringLiteral("Remove"), false, row);

@@ -6,6 +6,7 @@
 #include "editor/views/MenuPresenter.h"
 #include "editor/views/Tint.h"
 #include "ui/HoverTip.h"
+#include "ui/OnboardingAnchors.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 
@@ -94,6 +95,7 @@ EditorHeader::EditorHeader(EditorSignals& changes, MenuPresenter& menus, Hooks h
         auto* help = bandButton(this, "helpButton", Symbol::questionMark, {}, std::nullopt,
                                 chipLook(0.85, Theme::fontBody(), Theme::fontBody()),
                                 QStringLiteral("Replay the guided tour."));
+        OnboardingAnchors::mark(*help, OnboardingTarget::helpReplay);
         connect(help, &QAbstractButton::clicked, this, [this] { hooks_.replayTour(); });
         band->addWidget(help);
     }
@@ -145,6 +147,7 @@ QWidget* EditorHeader::buildTabSwitch() {
 QWidget* EditorHeader::buildProfileGroup() {
     auto* group = new QWidget(this);
     group->setObjectName(QStringLiteral("profiles"));
+    OnboardingAnchors::mark(*group, OnboardingTarget::profiles);
     auto* layout = row(6);
     group->setLayout(layout);
     profilePicker_ =
@@ -183,6 +186,7 @@ QWidget* EditorHeader::buildProfileGroup() {
 QWidget* EditorHeader::buildSaveGroup() {
     auto* group = new QWidget(this);
     group->setObjectName(QStringLiteral("saveRevert"));
+    OnboardingAnchors::mark(*group, OnboardingTarget::saveRevert);
     auto* layout = row(8);
     group->setLayout(layout);
     revert_ = new ThemedButton(QStringLiteral("Revert"), false, group);

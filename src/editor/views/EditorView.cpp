@@ -7,12 +7,33 @@
 #include "editor/views/SettingsPane.h"
 #include "ui/Dialogs.h"
 #include "ui/OnboardingCoordinator.h"
+#include "ui/OnboardingOverlay.h"
 #include "ui/Theme.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace fw {
+
+namespace {
+
+OnboardingTarget tourTargetOf(TableTourTarget part) {
+    switch (part) {
+    case TableTourTarget::bindingRow:
+        return OnboardingTarget::bindingRow;
+    case TableTourTarget::selectBinding:
+        return OnboardingTarget::selectBinding;
+    case TableTourTarget::bindingToggle:
+        return OnboardingTarget::bindingToggle;
+    case TableTourTarget::bindingTrigger:
+        return OnboardingTarget::bindingTrigger;
+    case TableTourTarget::bindingAction:
+        return OnboardingTarget::bindingAction;
+    }
+    return OnboardingTarget::bindingRow;
+}
+
+} // namespace
 
 EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, HeaderHooks hooks,
                        const EditorSchema& schema,
@@ -44,8 +65,10 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
                                   if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
                                       tour->userCompleted(OnboardingTarget::selectBinding);
                                   }
-                              }},
+                              },
+                          .rowRectsChanged = [this] { showRowRects(); }},
                          content_);
+    bindings_ = bindings;
     bindings->setObjectName(QStringLiteral("bindingsPane"));
     content_->addWidget(bindings);
     auto* settings = new SettingsPane(changes, menus, content_);
@@ -53,11 +76,10 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
     content_->addWidget(settings);
     stack->addWidget(content_, 1);
 
-    tourLayer_ = new QWidget(this);
-    tourLayer_->setObjectName(QStringLiteral("tourLayer"));
-    tourLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    tourLayer_->setGeometry(rect());
-    tourLayer_->raise();
+    if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
+        tourLayer_ = new OnboardingOverlay(*tour, OnboardingWindow::editor, *this);
+        showRowRects();
+    }
 
     // Queued: an alert waits for its answer, which must not happen inside the state's own notification,
     // and the answer changes the state again.
@@ -78,10 +100,16 @@ void EditorView::setTab(EditorTab tab) {
     header_->setTab(tab);
 }
 
-void EditorView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    tourLayer_->setGeometry(rect());
-    tourLayer_->raise();
+void EditorView::showRowRects() {
+    if (tourLayer_ == nullptr) {
+        return;
+    }
+    OnboardingSubRects rows;
+    for (const auto& [part, rect] : bindings_->rowRects()) {
+        rows.insert_or_assign(tourTargetOf(part),
+                              OnboardingSubRect{OnboardingTarget::bindingsList, QRectF(rect)});
+    }
+    tourLayer_->setSubRects(std::move(rows));
 }
 
 void EditorView::presentAlerts() {

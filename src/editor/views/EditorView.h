@@ -15,10 +15,12 @@ class QStackedWidget;
 namespace fw {
 
 class Dialogs;
+class BindingsPane;
 class EditorSignals;
 class EditorSchema;
 class EditorState;
 class MenuPresenter;
+class OnboardingOverlay;
 
 // The root of the editor window: the header over the selected tab, the one place where the editor
 // state's requests become sheets and alerts, and a slot over the whole window for the guided tour's
@@ -42,12 +44,9 @@ public:
 
     EditorTab tab() const { return tab_; }
     void setTab(EditorTab tab);
-    // The empty layer over the whole window, under nothing, that the guided tour draws into. It lets
-    // clicks through unless the tour says otherwise.
-    QWidget& tourLayer() const { return *tourLayer_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The guided tour's layer over the whole window, under nothing; none when the process has no tour.
+    // It lets every click through but the callout's.
+    OnboardingOverlay* tourLayer() const { return tourLayer_; }
 
 private:
     struct SheetSlot {
@@ -62,6 +61,8 @@ private:
     void syncSheet(SheetSlot& slot, std::optional<std::string> request, const QString& name,
                    std::function<void()> clear);
     void syncSheets();
+    // Hands the list's first row to the tour, which points at its parts.
+    void showRowRects();
 
     EditorSignals& changes_;
     EditorState& state_;
@@ -69,7 +70,8 @@ private:
     EditorTab tab_ = EditorTab::bindings;
     EditorHeader* header_;
     QStackedWidget* content_;
-    QWidget* tourLayer_;
+    BindingsPane* bindings_ = nullptr;
+    OnboardingOverlay* tourLayer_ = nullptr;
     bool presenting_ = false;
     SheetSlot profileManager_;
     SheetSlot sequenceEditor_;

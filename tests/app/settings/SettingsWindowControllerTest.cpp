@@ -9,6 +9,9 @@
 #include "support/LogMessages.h"
 #include "support/PictureChecks.h"
 #include "support/QuietStdout.h"
+#include "ui/OnboardingCoordinator.h"
+#include "ui/OnboardingOverlay.h"
+#include "ui/SpotlightLayout.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -59,6 +62,8 @@ protected:
             .desktop = desktop,
             .openURL = [this](const std::string& url) { journal.record("open " + url); },
             .pollTick = [this] { ++ticks; },
+            .tourGate = {.quit = [this] { journal.record("tour.quit"); },
+                         .relaunch = [this] { journal.record("tour.relaunch"); }},
             .version = "0.1.0",
             .supportAddress = supportAddress,
             .look = look,
@@ -102,6 +107,67 @@ TEST_F(SettingsWindowControllerTest, RefreshReadsTheProgramsStateAndEndsWithTheT
     EXPECT_FALSE(model.loginEnabled);
     EXPECT_EQ(model.desktop, accessFacts(desktop.readings));
     EXPECT_EQ(ticks, 1);
+}
+
+// The settings window under a tour of the process's own.
+class SettingsTourTest : public SettingsWindowControllerTest {
+protected:
+    SettingsTourTest() { OnboardingCoordinator::setShared(&tour); }
+    ~SettingsTourTest() override {
+        settings.reset();
+        OnboardingCoordinator::setShared(nullptr);
+    }
+    QRectF placeOf(const char* name) const {
+        const QWidget* widget = settings->window().findChild<QWidget*>(QString::fromLatin1(name));
+        return {QPointF(widget->mapTo(&settings->window(), QPoint(0, 0))), QSizeF(widget->size())};
+    }
+    OnboardingOverlay& overlay() const { return *settings->tourOverlay(); }
+    void showStep(std::size_t index) {
+        tour.show(OnboardingCoordinator::steps().at(index));
+        QCoreApplication::sendPostedEvents();
+        overlay().refresh();
+    }
+
+    OnboardingCoordinator tour{defaults, log, "facts"};
+};
+
+TEST_F(SettingsTourTest, EachSettingsStepPutsTheHoleOverItsMarkedWidget) {
+    shown();
+    const std::pair<std::size_t, const char*> steps[] = {{0, "accessibilityRow"}, {1, "openEditorButton"}};
+    for (const auto& [index, widget] : steps) {
+        SCOPED_TRACE(widget);
+        showStep(index);
+        ASSERT_NE(overlay().callout(), nullptr);
+        EXPECT_EQ(overlay().targetRect(), placeOf(widget));
+        ASSERT_TRUE(overlay().hole());
+        EXPECT_TRUE(overlay().hole()->contains(placeOf(widget)));
+    }
+    tour.finish();
+    EXPECT_FALSE(overlay().isVisible());
+}
+
+TEST_F(SettingsTourTest, TheGateDimsTheWindowButTheRowAndItsButtonsQuitOrRelaunch) {
+    shown();
+    showStep(0);
+    const QImage shot = settings->window().grab().toImage();
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    shot.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/settings-tour.png"));
+    overlay().hide();
+    const QImage clear = settings->window().grab().toImage();
+    overlay().show();
+    EXPECT_EQ(shot.size(), settings->window().size());
+    const QPoint inside = placeOf("accessibilityRow").topLeft().toPoint() + QPoint(4, 4);
+    EXPECT_EQ(shot.pixel(inside), clear.pixel(inside)) << "the hole shows the row as it is";
+    const QPoint outside(settings->window().width() - 10, settings->window().height() - 10);
+    ASSERT_FALSE(overlay().hole()->contains(outside));
+    const double keep = 1 - SpotlightLayout::scrimOpacity;
+    EXPECT_NEAR(qRed(shot.pixel(outside)), qRed(clear.pixel(outside)) * keep, 3) << "dimmed";
+
+    for (const char* button : {"onboardingQuit", "onboardingRelaunch"}) {
+        QTest::mouseClick(overlay().callout()->findChild<QAbstractButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+    }
+    EXPECT_THAT(entriesStarting(journal, "tour."), ElementsAre("tour.quit", "tour.relaunch"));
 }
 
 TEST_F(SettingsWindowControllerTest, AdvancedModeNeedsTheToggleToBeShown) {

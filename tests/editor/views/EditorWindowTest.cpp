@@ -36,7 +36,6 @@ TEST_F(EditorWindowTest, OpensCentredAtItsFirstSizeAndNeverShrinksBelowItsMinimu
         window.resize(proposed);
         EXPECT_EQ(window.size(), allowed);
     }
-    EXPECT_EQ(find("tourLayer")->geometry(), window.view().rect()) << "the tour's layer covers the window";
 }
 
 TEST_F(EditorWindowTest, ADirtyCloseKeepsTheWindowAndItsEditsACleanCloseLetsThemGo) {

@@ -1,0 +1,104 @@
+#include "EditorWindowRig.h"
+#include "editor/views/BindingsPane.h"
+#include "editor/views/EditorView.h"
+#include "ui/OnboardingCoordinator.h"
+#include "ui/OnboardingOverlay.h"
+#include "ui/SpotlightLayout.h"
+
+#include <QDir>
+
+namespace fw {
+namespace {
+
+// The editor window under a tour of the process's own, which opens the editor and picks its first binding
+// as the real application's does.
+class EditorTourTest : public EditorWindowRig {
+protected:
+    EditorTourTest() {
+        OnboardingCoordinator::setShared(&tour);
+        tour.setHooks({.openEditor = [this] { controller.show(); },
+                       .selectFirstBinding = [this] { controller.selectFirstBinding(); }});
+        twoProfiles();
+    }
+    ~EditorTourTest() override { OnboardingCoordinator::setShared(nullptr); }
+
+    EditorView& view() const { return controller.window()->view(); }
+    OnboardingOverlay& overlay() const { return *view().tourLayer(); }
+    // The widget's rectangle in the view's coordinates, where the overlay draws.
+    QRectF placeOf(const char* name) const {
+        const QWidget* widget = find(name);
+        return {QPointF(widget->mapTo(&view(), QPoint(0, 0))), QSizeF(widget->size())};
+    }
+    // Starts the tour at the step and lets the overlay place itself.
+    void startAt(const std::string& id) {
+        tour.start(id);
+        QCoreApplication::sendPostedEvents();
+        overlay().refresh();
+    }
+
+    OnboardingCoordinator tour{desktop.userDefaults(), eventLog, "facts"};
+};
+
+TEST_F(EditorTourTest, EachEditorStepPutsTheHoleOverItsMarkedWidget) {
+    const std::pair<const char*, const char*> steps[] = {
+        {"triggerCard", "detailCards"}, {"nameNotes", "nameNotes"}, {"addBinding", "addBinding"},
+        {"saveRevert", "saveRevert"},   {"profiles", "profiles"},   {"allSet", "helpButton"},
+    };
+    for (const auto& [id, widget] : steps) {
+        SCOPED_TRACE(id);
+        startAt(id);
+        ASSERT_NE(overlay().callout(), nullptr);
+        EXPECT_TRUE(overlay().isVisible());
+        EXPECT_EQ(overlay().targetRect(), placeOf(widget));
+        ASSERT_TRUE(overlay().hole());
+        EXPECT_TRUE(overlay().hole()->contains(placeOf(widget)));
+    }
+    // The action card's area is the same as the trigger card's until the cards exist, but for its scroll bar.
+    startAt("actionCard");
+    ASSERT_TRUE(overlay().targetRect());
+    EXPECT_TRUE(placeOf("detailCards").contains(*overlay().targetRect()));
+}
+
+TEST_F(EditorTourTest, TheRowStepsPointAtTheFirstRowOfTheList) {
+    startAt("bindingRow");
+    const auto& rows = view().findChild<BindingsPane*>(QStringLiteral("bindingsPane"))->rowRects();
+    ASSERT_TRUE(rows.contains(TableTourTarget::bindingRow));
+    const QRectF list = placeOf("bindingsList");
+    const QRectF row = QRectF(rows.at(TableTourTarget::bindingRow)).translated(list.topLeft());
+    EXPECT_EQ(overlay().targetRect(), row);
+    EXPECT_TRUE(list.contains(row));
+    startAt("bindingToggle");
+    ASSERT_TRUE(overlay().targetRect());
+    EXPECT_TRUE(row.contains(*overlay().targetRect()));
+    EXPECT_LT(overlay().targetRect()->width(), row.width() / 4) << "the toggle's cell only";
+}
+
+TEST_F(EditorTourTest, TheOverlayLeavesWithTheEditorStepsAndDimsAllButTheHole) {
+    startAt("addBinding");
+    const QImage clear = [&] {
+        overlay().hide();
+        QImage image = view().grab().toImage();
+        overlay().show();
+        return image;
+    }();
+    const QImage shot = view().grab().toImage();
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    shot.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/editor-tour.png"));
+    EXPECT_EQ(shot.size(), view().size());
+    const QRectF hole = *overlay().hole();
+    const QPoint inside = placeOf("addBinding").center().toPoint();
+    EXPECT_EQ(shot.pixel(inside), clear.pixel(inside)) << "the hole shows the button as it is";
+    // The list's empty lower part, away from hole and callout.
+    const QPoint outside(view().width() - 30, view().height() - 30);
+    ASSERT_FALSE(hole.contains(outside));
+    const double keep = 1 - SpotlightLayout::scrimOpacity;
+    EXPECT_NEAR(qRed(shot.pixel(outside)), qRed(clear.pixel(outside)) * keep, 3) << "dimmed";
+
+    // The settings window's step is none of the editor's.
+    tour.show(OnboardingCoordinator::steps().at(1));
+    EXPECT_FALSE(overlay().isVisible());
+    EXPECT_EQ(overlay().callout(), nullptr);
+}
+
+} // namespace
+} // namespace fw
