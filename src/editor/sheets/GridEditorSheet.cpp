@@ -130,6 +130,7 @@ QWidget* GridEditorSheet::makeStepper(const QString& name, Axis axis) {
         button->setText(by < 0 ? QStringLiteral("−") : QStringLiteral("+"));
         button->setAutoRepeat(true);
         connect(button, &QAbstractButton::clicked, this, [this, axis, by] { step(axis, by); });
+        stepButtons_.push_back({button, axis, by});
         row->addWidget(button);
     }
     return stepper;
@@ -164,9 +165,12 @@ void GridEditorSheet::setWorking(GridSpec grid) {
     refresh();
 }
 
+std::int64_t GridEditorSheet::count(Axis axis) const {
+    return axis == Axis::rows ? working_.rows() : working_.columns();
+}
+
 void GridEditorSheet::step(Axis axis, int by) {
-    const std::int64_t count = axis == Axis::rows ? working_.rows() : working_.columns();
-    if (const auto next = gridEditing::steppedCount(count, by)) {
+    if (const auto next = gridEditing::steppedCount(count(axis), by)) {
         setWorking(gridEditing::withCount(working_, axis, *next));
     }
 }
@@ -219,6 +223,9 @@ void GridEditorSheet::refresh() {
     const bool changed = working_ != opening_;
     revert_->setEnabled(changed);
     save_->setEnabled(changed);
+    for (const auto& stepper : stepButtons_) {
+        stepper.button->setEnabled(gridEditing::steppedCount(count(stepper.axis), stepper.by).has_value());
+    }
     canvas_->setGrid(working_);
 }
 

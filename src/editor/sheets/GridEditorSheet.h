@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -34,6 +35,7 @@ private:
     QWidget* makeButtonBar();
     QWidget* makeStepper(const QString& label, gridEditing::Axis axis);
     void setWorking(GridSpec grid);
+    std::int64_t count(gridEditing::Axis axis) const;
     void step(gridEditing::Axis axis, int by);
     void rebuildStartMenu();
     void promptSaveTemplate();
@@ -50,6 +52,12 @@ private:
     QLabel* rows_ = nullptr;
     QLabel* columns_ = nullptr;
     QLabel* zoneCount_ = nullptr;
+    struct StepButton {
+        QAbstractButton* button;
+        gridEditing::Axis axis;
+        int by;
+    };
+    std::vector<StepButton> stepButtons_;
     QMenu* startMenu_ = nullptr;
     QPushButton* revert_ = nullptr;
     QPushButton* save_ = nullptr;

@@ -83,11 +83,14 @@ TEST_F(GridEditorSheetTest, SteppersMakeEvenAxesWithinOneToTwelveAndRevertBrings
     EXPECT_EQ(text("rowsCount"), "Rows: 1");
     EXPECT_EQ(text("columnsCount"), "Columns: 1");
     EXPECT_EQ(text("zoneCount"), "1 zones");
+    EXPECT_FALSE(find<QAbstractButton>("rowsDown")->isEnabled());
+    EXPECT_TRUE(find<QAbstractButton>("rowsUp")->isEnabled());
     EXPECT_TRUE(canSave());
     for (int i = 0; i < 14; ++i) {
         click("columnsUp");
     }
     EXPECT_EQ(text("columnsCount"), "Columns: 12");
+    EXPECT_FALSE(find<QAbstractButton>("columnsUp")->isEnabled());
     EXPECT_EQ(sheet->working().columnDividers, GridSpec::evenDividers(12));
     click("gridRevert");
     EXPECT_EQ(sheet->working(), GridSpec::default_());
