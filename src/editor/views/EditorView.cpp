@@ -1,6 +1,7 @@
 #include "editor/views/EditorView.h"
 
 #include "editor/model/EditorState.h"
+#include "editor/sheets/GridEditorSheet.h"
 #include "editor/views/BindingsPane.h"
 #include "editor/views/EditorSignals.h"
 #include "editor/views/PendingSheet.h"
@@ -170,8 +171,8 @@ void EditorView::askMouseAdvice() {
     }
 }
 
-void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request, const QString& name,
-                           std::function<void()> clear) {
+void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request,
+                           const std::function<QDialog*()>& make, std::function<void()> clear) {
     if (request == slot.shownFor) {
         return;
     }
@@ -186,7 +187,7 @@ void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request, 
     if (!request) {
         return;
     }
-    auto* sheet = new PendingSheet(name, *window());
+    QDialog* sheet = make();
     slot.sheet = sheet;
     connect(sheet, &QDialog::finished, this, [this, &slot, clear = std::move(clear)] {
         slot.sheet = nullptr;
@@ -200,13 +201,23 @@ void EditorView::syncSheets() {
     const auto idOf = [](const auto& context) {
         return context ? std::optional(context->id.toString()) : std::nullopt;
     };
+    const auto pending = [this](const QString& name) {
+        return [this, name]() -> QDialog* { return new PendingSheet(name, *window()); };
+    };
     syncSheet(profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
-              QStringLiteral("The profile manager"), [this] { state_.setManagingProfiles(false); });
-    syncSheet(sequenceEditor_, idOf(state_.sequenceEditing()), QStringLiteral("The key-sequence editor"),
+              pending(QStringLiteral("The profile manager")), [this] { state_.setManagingProfiles(false); });
+    syncSheet(sequenceEditor_, idOf(state_.sequenceEditing()),
+              pending(QStringLiteral("The key-sequence editor")),
               [this] { state_.setSequenceEditing(std::nullopt); });
-    syncSheet(gridEditor_, idOf(state_.gridEditing()), QStringLiteral("The grid editor"),
-              [this] { state_.setGridEditing(std::nullopt); });
-    syncSheet(messageEditor_, idOf(state_.hudEditing()), QStringLiteral("The on-screen message editor"),
+    syncSheet(
+        gridEditor_, idOf(state_.gridEditing()),
+        [this]() -> QDialog* {
+            return new GridEditorSheet(state_, state_.gridEditing()->focusZone, GridTemplateStore(), dialogs_,
+                                       *window());
+        },
+        [this] { state_.setGridEditing(std::nullopt); });
+    syncSheet(messageEditor_, idOf(state_.hudEditing()),
+              pending(QStringLiteral("The on-screen message editor")),
               [this] { state_.setHUDEditing(std::nullopt); });
 }
 

@@ -58,7 +58,8 @@ private:
     void askSwitch();
     void askSystemGesture();
     void askMouseAdvice();
-    void syncSheet(SheetSlot& slot, std::optional<std::string> request, const QString& name,
+    // make builds the sheet for a new request.
+    void syncSheet(SheetSlot& slot, std::optional<std::string> request, const std::function<QDialog*()>& make,
                    std::function<void()> clear);
     void syncSheets();
     // Hands the list's first row to the tour, which points at its parts.

@@ -1,5 +1,6 @@
 #include "EditorWindowRig.h"
 #include "base/FileIo.h"
+#include "editor/sheets/GridEditorSheet.h"
 #include "editor/views/EditorView.h"
 #include "editor/views/PendingSheet.h"
 
@@ -219,6 +220,15 @@ TEST_F(EditorWindowTest, ManagingProfilesReconcilesFirstAndItsSheetClearsTheRequ
     ASSERT_NE(sheet, nullptr);
     sheet->close();
     EXPECT_EQ(state.hudEditing(), std::nullopt);
+
+    // The grid request opens the grid editor, highlighting the zone asked for.
+    state.setGridEditing(GridEditContext{Uuid::random(), 5});
+    auto* grid = find<GridEditorSheet>("gridEditorSheet");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->windowModality(), Qt::WindowModal);
+    click("gridCancel");
+    EXPECT_EQ(state.gridEditing(), std::nullopt);
 }
 
 TEST_F(EditorWindowTest, TheHeaderOffersHelpFeedbackAndTheAdvancedToggleOnlyWhenTheSettingAllowsIt) {
