@@ -21,7 +21,6 @@
 #include "app/WindowMenuBars.h"
 #include "app/icons/AppIconRenderer.h"
 #include "app/main/EngineSwitch.h"
-#include "platform/linux/LinuxDesktopAccess.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/ui/HUDPanel.h"
 #include "base/InstanceLock.h"
@@ -32,12 +31,14 @@
 #include "editor/model/LiveSchemaServices.h"
 #include "editor/model/SequenceLabelCache.h"
 #include "editor/views/EditorWindowController.h"
+#include "editor/views/QtFileDialogs.h"
 #include "editor/views/QtMenuPresenter.h"
 #include "engine/ActionBridge.h"
 #include "engine/Engine.h"
 #include "engine/Recognizer.h"
 #include "engine/SystemGestures.h"
 #include "log/EventLog.h"
+#include "platform/linux/LinuxDesktopAccess.h"
 #include "platform/linux/LinuxLoginItem.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SyslogSystemLog.h"
@@ -231,6 +232,7 @@ int Application::run(int& argc, char** argv) {
     LiveSchemaServices schemaServices(runtime.store, runtime.platform.workspace(), sequenceLabels);
     const EditorSchema schema(schemaServices);
     QtMenuPresenter menus;
+    QtFileDialogs files;
     const std::optional<std::string> feedbackURL = AppInfo::feedbackURL();
     EditorWindowController editor({
         .services =
@@ -252,6 +254,7 @@ int Application::run(int& argc, char** argv) {
             },
         .menus = menus,
         .dialogs = dialogs,
+        .files = files,
         .menuBarFor = [&menuBars](QWidget& window) { return menuBars.menuBarFor(window); },
         .hooks = {.reconcileProfiles = [&runtime] { runtime.store.reconcile(); },
                   .sendFeedback = feedbackURL ? std::function<void()>([&runtime, &feedbackURL] {
@@ -263,8 +266,8 @@ int Application::run(int& argc, char** argv) {
     OnboardingCoordinator tour(runtime.platform.userDefaults(), log, envFacts());
     OnboardingCoordinator::setShared(&tour);
     DefaultProfileQuestion defaultProfileQuestion({runtime.platform.userDefaults(), runtime.store,
-                                                   runtime.mainQueue, dialogs, runtime.engineSwitch, editorLink,
-                                                   log});
+                                                   runtime.mainQueue, dialogs, runtime.engineSwitch,
+                                                   editorLink, log});
     std::optional<AppDelegate> delegate;
     std::unique_ptr<SettingsWindowController> settings; // made on first showing, kept for the process
     const auto openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); };
@@ -276,13 +279,13 @@ int Application::run(int& argc, char** argv) {
                          .log = log,
                          .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
                          .quit =
-                              [&editor] {
-                                  // Unsaved edits in the editor are saved, discarded or keep the program
-                                  // running first.
-                                  if (editor.settleBeforeQuit()) {
-                                      QCoreApplication::quit();
-                                  }
-                              },
+                             [&editor] {
+                                 // Unsaved edits in the editor are saved, discarded or keep the program
+                                 // running first.
+                                 if (editor.settleBeforeQuit()) {
+                                     QCoreApplication::quit();
+                                 }
+                             },
                          .mainQueue = runtime.mainQueue,
                          .dialogs = dialogs,
                          .updates = updates,

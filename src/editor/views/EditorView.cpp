@@ -1,6 +1,7 @@
 #include "editor/views/EditorView.h"
 
 #include "editor/model/EditorState.h"
+#include "editor/sheets/ProfileManagerSheet.h"
 #include "editor/views/BindingsPane.h"
 #include "editor/views/EditorSignals.h"
 #include "editor/views/PendingSheet.h"
@@ -14,13 +15,14 @@
 
 namespace fw {
 
-EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, HeaderHooks hooks,
-                       const EditorSchema& schema,
+EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, FileDialogs& files,
+                       HeaderHooks hooks, const EditorSchema& schema,
                        BindingDetailPane::SystemGestureCheck systemGestureConflict, QWidget* parent)
     : QWidget(parent)
     , changes_(changes)
     , state_(changes.state())
-    , dialogs_(dialogs) {
+    , dialogs_(dialogs)
+    , files_(files) {
     setObjectName(QStringLiteral("editorView"));
     // Light whatever the desktop's look; only the header is dark.
     setPalette(Theme::palette(Look::light));
@@ -142,8 +144,8 @@ void EditorView::askMouseAdvice() {
     }
 }
 
-void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request, const QString& name,
-                           std::function<void()> clear) {
+void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request,
+                           const std::function<QDialog*()>& make, std::function<void()> clear) {
     if (request == slot.shownFor) {
         return;
     }
@@ -158,7 +160,7 @@ void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request, 
     if (!request) {
         return;
     }
-    auto* sheet = new PendingSheet(name, *window());
+    QDialog* sheet = make();
     slot.sheet = sheet;
     connect(sheet, &QDialog::finished, this, [this, &slot, clear = std::move(clear)] {
         slot.sheet = nullptr;
@@ -172,13 +174,18 @@ void EditorView::syncSheets() {
     const auto idOf = [](const auto& context) {
         return context ? std::optional(context->id.toString()) : std::nullopt;
     };
-    syncSheet(profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
-              QStringLiteral("The profile manager"), [this] { state_.setManagingProfiles(false); });
-    syncSheet(sequenceEditor_, idOf(state_.sequenceEditing()), QStringLiteral("The key-sequence editor"),
+    const auto pending = [this](const char* name) {
+        return [this, name] { return new PendingSheet(QString::fromLatin1(name), *window()); };
+    };
+    syncSheet(
+        profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
+        [this] { return new ProfileManagerSheet(changes_, dialogs_, files_, *window()); },
+        [this] { state_.setManagingProfiles(false); });
+    syncSheet(sequenceEditor_, idOf(state_.sequenceEditing()), pending("The key-sequence editor"),
               [this] { state_.setSequenceEditing(std::nullopt); });
-    syncSheet(gridEditor_, idOf(state_.gridEditing()), QStringLiteral("The grid editor"),
+    syncSheet(gridEditor_, idOf(state_.gridEditing()), pending("The grid editor"),
               [this] { state_.setGridEditing(std::nullopt); });
-    syncSheet(messageEditor_, idOf(state_.hudEditing()), QStringLiteral("The on-screen message editor"),
+    syncSheet(messageEditor_, idOf(state_.hudEditing()), pending("The on-screen message editor"),
               [this] { state_.setHUDEditing(std::nullopt); });
 }
 

@@ -18,6 +18,7 @@ class Dialogs;
 class EditorSignals;
 class EditorSchema;
 class EditorState;
+class FileDialogs;
 class MenuPresenter;
 
 // The root of the editor window: the header over the selected tab, the one place where the editor
@@ -36,9 +37,9 @@ public:
     };
 
     // schema and systemGestureConflict: what the bindings pane's cards and warnings read.
-    EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, HeaderHooks hooks,
-               const EditorSchema& schema, BindingDetailPane::SystemGestureCheck systemGestureConflict,
-               QWidget* parent = nullptr);
+    EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, FileDialogs& files,
+               HeaderHooks hooks, const EditorSchema& schema,
+               BindingDetailPane::SystemGestureCheck systemGestureConflict, QWidget* parent = nullptr);
 
     EditorTab tab() const { return tab_; }
     void setTab(EditorTab tab);
@@ -59,13 +60,15 @@ private:
     void askSwitch();
     void askSystemGesture();
     void askMouseAdvice();
-    void syncSheet(SheetSlot& slot, std::optional<std::string> request, const QString& name,
+    // make: builds the sheet for the request.
+    void syncSheet(SheetSlot& slot, std::optional<std::string> request, const std::function<QDialog*()>& make,
                    std::function<void()> clear);
     void syncSheets();
 
     EditorSignals& changes_;
     EditorState& state_;
     Dialogs& dialogs_;
+    FileDialogs& files_;
     EditorTab tab_ = EditorTab::bindings;
     EditorHeader* header_;
     QStackedWidget* content_;
