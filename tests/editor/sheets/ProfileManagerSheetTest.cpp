@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QToolButton>
 
 namespace fw {
@@ -118,6 +119,7 @@ TEST_F(ProfileManagerSheetTest, RenamingFollowsTheEditedProfileAClashGetsItsOwnF
     EXPECT_EQ(editor->currentProfileDisplayName(), "Home");
     EXPECT_NE(rowOf("home")->findChild<QLabel*>("currentlyEditing"), nullptr);
     EXPECT_EQ(in<QLineEdit>("home", "renameField"), nullptr) << "the editor closed";
+    EXPECT_TRUE(editor->managingProfiles()) << "Return in the field does not press Done";
 
     // Games takes the name Home as well: it keeps its own folder.
     press("games", "rename");
@@ -264,6 +266,25 @@ TEST_F(ProfileManagerSheetTest, DroppedFilesAreHandledInOrderAndOtherFilesAreNam
     EXPECT_EQ(dialogs.asked.back().message, "“notes.txt” isn't a .fwprofile file.");
     EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games", "music", "films"}));
     EXPECT_FALSE(sheet->handleDrop({QUrl(QStringLiteral("https://example.invalid/x.fwprofile"))}));
+}
+
+TEST_F(ProfileManagerSheetTest, DraggingFilesOverTheSheetShowsTheOverlayAndADropImportsAfterwards) {
+    openManager();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString((folder / "notes.txt").string()))});
+    folder.put("notes.txt", "hello");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet, &enter);
+    EXPECT_TRUE(sheet->dropTargeted());
+    EXPECT_TRUE(sheet->findChild<QWidget*>("dropOverlay")->isVisible());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet, &drop);
+    EXPECT_FALSE(sheet->dropTargeted());
+    EXPECT_FALSE(sheet->findChild<QWidget*>("dropOverlay")->isVisible());
+    EXPECT_TRUE(dialogs.asked.empty()) << "nothing is asked inside the drag";
+    settle();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Not a profile");
 }
 
 TEST_F(ProfileManagerSheetTest, ExportWritesTheStoredProfileAndReportsAPlaceThatCannotBeWritten) {
