@@ -32,6 +32,7 @@
 #include "editor/model/LiveSchemaServices.h"
 #include "editor/model/SequenceLabelCache.h"
 #include "editor/views/EditorWindowController.h"
+#include "editor/views/QtFileDialogs.h"
 #include "editor/views/QtMenuPresenter.h"
 #include "engine/ActionBridge.h"
 #include "engine/Engine.h"
@@ -236,6 +237,7 @@ int Application::run(int& argc, char** argv) {
     // Before the windows, which show it and go before it.
     OnboardingCoordinator tour(runtime.platform.userDefaults(), log, envFacts());
     OnboardingCoordinator::setShared(&tour);
+    QtFileDialogs files;
     const std::optional<std::string> feedbackURL = AppInfo::feedbackURL();
     EditorWindowController editor({
         .services =
@@ -257,6 +259,7 @@ int Application::run(int& argc, char** argv) {
             },
         .menus = menus,
         .dialogs = dialogs,
+        .files = files,
         .menuBarFor = [&menuBars](QWidget& window) { return menuBars.menuBarFor(window); },
         .hooks = {.reconcileProfiles = [&runtime] { runtime.store.reconcile(); },
                   .replayTour = [&tour] { tour.start("bindingRow"); },

@@ -110,6 +110,9 @@ public:
         return notifier_.subscribe(std::move(observer));
     }
 
+    // The profile library the editor edits, for the views that change it directly.
+    ProfileStore& store() const { return services_.store; }
+
     // --- Loading ---
     // (Re)reads the profile list and the current profile, or the combined view; afterwards the state is clean
     // unless the profile's file could not be read.

@@ -2,6 +2,7 @@
 
 #include "editor/model/EditorState.h"
 #include "editor/sheets/GridEditorSheet.h"
+#include "editor/sheets/ProfileManagerSheet.h"
 #include "editor/views/BindingsPane.h"
 #include "editor/views/EditorSignals.h"
 #include "editor/views/PendingSheet.h"
@@ -36,13 +37,14 @@ OnboardingTarget tourTargetOf(TableTourTarget part) {
 
 } // namespace
 
-EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, HeaderHooks hooks,
-                       const EditorSchema& schema,
+EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, FileDialogs& files,
+                       HeaderHooks hooks, const EditorSchema& schema,
                        BindingDetailPane::SystemGestureCheck systemGestureConflict, QWidget* parent)
     : QWidget(parent)
     , changes_(changes)
     , state_(changes.state())
-    , dialogs_(dialogs) {
+    , dialogs_(dialogs)
+    , files_(files) {
     setObjectName(QStringLiteral("editorView"));
     // Light whatever the desktop's look; only the header is dark.
     setPalette(Theme::palette(Look::light));
@@ -205,7 +207,8 @@ void EditorView::syncSheets() {
         return [this, name]() -> QDialog* { return new PendingSheet(name, *window()); };
     };
     syncSheet(profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
-              pending(QStringLiteral("The profile manager")), [this] { state_.setManagingProfiles(false); });
+              [this]() -> QDialog* { return new ProfileManagerSheet(changes_, dialogs_, files_, *window()); },
+              [this] { state_.setManagingProfiles(false); });
     syncSheet(sequenceEditor_, idOf(state_.sequenceEditing()),
               pending(QStringLiteral("The key-sequence editor")),
               [this] { state_.setSequenceEditing(std::nullopt); });

@@ -19,6 +19,7 @@ class BindingsPane;
 class EditorSignals;
 class EditorSchema;
 class EditorState;
+class FileDialogs;
 class MenuPresenter;
 class OnboardingOverlay;
 
@@ -38,9 +39,9 @@ public:
     };
 
     // schema and systemGestureConflict: what the bindings pane's cards and warnings read.
-    EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, HeaderHooks hooks,
-               const EditorSchema& schema, BindingDetailPane::SystemGestureCheck systemGestureConflict,
-               QWidget* parent = nullptr);
+    EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, FileDialogs& files,
+               HeaderHooks hooks, const EditorSchema& schema,
+               BindingDetailPane::SystemGestureCheck systemGestureConflict, QWidget* parent = nullptr);
 
     EditorTab tab() const { return tab_; }
     void setTab(EditorTab tab);
@@ -68,6 +69,7 @@ private:
     EditorSignals& changes_;
     EditorState& state_;
     Dialogs& dialogs_;
+    FileDialogs& files_;
     EditorTab tab_ = EditorTab::bindings;
     EditorHeader* header_;
     QStackedWidget* content_;

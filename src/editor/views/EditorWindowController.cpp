@@ -48,8 +48,9 @@ void EditorWindowController::show() {
         auto systemGestureConflict = services.systemGestureConflict;
         session->state = std::make_unique<EditorState>(std::move(services));
         session->changes = std::make_unique<EditorSignals>(*session->state);
-        auto* view = new EditorView(*session->changes, environment_.menus, environment_.dialogs,
-                                    environment_.hooks, schema, std::move(systemGestureConflict));
+        auto* view =
+            new EditorView(*session->changes, environment_.menus, environment_.dialogs, environment_.files,
+                           environment_.hooks, schema, std::move(systemGestureConflict));
         session->window = std::make_unique<EditorWindow>(view, [this] { windowClosed(); });
         if (environment_.menuBarFor) {
             session->window->setMenuBar(environment_.menuBarFor(*session->window));

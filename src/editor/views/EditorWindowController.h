@@ -14,6 +14,7 @@ class Dialogs;
 class EditorSignals;
 class EditorState;
 class EditorWindow;
+class FileDialogs;
 class MenuPresenter;
 
 // Owns the profile editor's one window and the one editor state it edits. Closing the window with unsaved
@@ -26,6 +27,7 @@ public:
         std::function<EditorServices()> services;
         MenuPresenter& menus;
         Dialogs& dialogs;
+        FileDialogs& files;
         // The program's menu bar for a window; none: the window has no menu bar.
         std::function<QMenuBar*(QWidget&)> menuBarFor;
         EditorView::HeaderHooks hooks;

@@ -3,7 +3,6 @@
 #include "platform/AXNames.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace fw {
 
@@ -105,9 +104,9 @@ AXResult<AXValue> LinuxAccessibility::focusedWindow(ProcessId pid) {
         }
     }
     const auto stack = x11->clients(true);
-    const auto topmost =
-        std::ranges::find(stack | std::views::reverse, std::optional(pid), &ClientWindow::pid);
-    if (topmost == (stack | std::views::reverse).end()) {
+    const auto topmost = std::find_if(stack.rbegin(), stack.rend(),
+                                      [pid](const ClientWindow& client) { return client.pid == pid; });
+    if (topmost == stack.rend()) {
         return tl::unexpected(AXError::noValue);
     }
     return AXValue{element(Kind::window, topmost->window)};

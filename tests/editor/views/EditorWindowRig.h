@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeFileDialogs.h"
 #include "FakeMenuPresenter.h"
 #include "editor/model/EditorRig.h"
 #include "editor/views/EditorWindow.h"
@@ -20,6 +21,7 @@ protected:
     FakeJournal journal;
     FakeDialogs dialogs{journal};
     FakeMenuPresenter menus;
+    FakeFileDialogs files;
     int reconciles = 0;
     int tours = 0;
     int feedbacks = 0;
@@ -27,6 +29,7 @@ protected:
         .services = [this] { return services(); },
         .menus = menus,
         .dialogs = dialogs,
+        .files = files,
         .menuBarFor = {},
         .hooks = {.reconcileProfiles = [this] { ++reconciles; },
                   .replayTour = [this] { ++tours; },

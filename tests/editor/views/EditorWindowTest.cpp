@@ -1,6 +1,7 @@
 #include "EditorWindowRig.h"
 #include "base/FileIo.h"
 #include "editor/sheets/GridEditorSheet.h"
+#include "editor/sheets/ProfileManagerSheet.h"
 #include "editor/views/EditorView.h"
 #include "editor/views/PendingSheet.h"
 
@@ -205,18 +206,18 @@ TEST_F(EditorWindowTest, ManagingProfilesReconcilesFirstAndItsSheetClearsTheRequ
     click("manageProfiles");
     EXPECT_EQ(reconciles, 1);
     EXPECT_TRUE(state.managingProfiles());
-    auto* sheet = find<PendingSheet>("pendingSheet");
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    click("pendingSheetCancel");
+    auto* manager = find<ProfileManagerSheet>("profileManagerSheet");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->isVisible());
+    EXPECT_EQ(manager->windowModality(), Qt::WindowModal);
+    click("managerDone");
     EXPECT_FALSE(state.managingProfiles());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(find<PendingSheet>("pendingSheet"), nullptr) << "gone once closed";
+    EXPECT_EQ(find<ProfileManagerSheet>("profileManagerSheet"), nullptr) << "gone once closed";
 
     // The window manager's close is a cancel too.
     state.setHUDEditing(HUDEditContext{Uuid::random(), state.bindings().at(0).id, "swipe", "Maximize"});
-    sheet = find<PendingSheet>("pendingSheet");
+    auto* sheet = find<PendingSheet>("pendingSheet");
     ASSERT_NE(sheet, nullptr);
     sheet->close();
     EXPECT_EQ(state.hudEditing(), std::nullopt);

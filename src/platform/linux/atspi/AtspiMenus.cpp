@@ -53,7 +53,7 @@ bool accessibilityBusOffered() {
         return false;
     }
     sd_bus_set_method_call_timeout(bus, busTimeout);
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // all empty, as SD_BUS_ERROR_NULL spells it in C
     sd_bus_message* reply = nullptr;
     const int asked = sd_bus_call_method(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
                                          &error, &reply, "");

@@ -23,7 +23,6 @@ constexpr std::int64_t mediaKeySubtype = 8;
 constexpr std::int64_t keyPressed = 0x0A;
 constexpr std::int64_t keyReleased = 0x0B;
 constexpr double doubleClickSeconds = 0.5;
-constexpr std::uint32_t firstWheelButton = 4;
 constexpr std::uint32_t firstSideButton = 8;
 
 // X numbers the middle button 2 and the right one 3, and the wheel takes 4 to 7.

@@ -1,0 +1,511 @@
+#include "editor/sheets/ProfileManagerSheet.h"
+
+#include "base/Overloaded.h"
+#include "editor/model/EditorState.h"
+#include "editor/views/EditorSignals.h"
+#include "editor/views/FileDialogs.h"
+#include "editor/views/Switch.h"
+#include "profiles/ProfileInterchange.h"
+#include "profiles/ProfileStore.h"
+#include "ui/CardSurface.h"
+#include "ui/Dialogs.h"
+#include "ui/ProfileImportQuestion.h"
+#include "ui/Theme.h"
+#include "ui/ThemedButton.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
+
+namespace fw {
+
+namespace {
+
+const std::string extension{ProfileInterchange::fileExtension};
+
+QColor withAlpha(QColor colour, double alpha) {
+    colour.setAlphaF(static_cast<float>(alpha));
+    return colour;
+}
+
+// A row's rounded background: stronger for the highlighted profile, faint for the edited one.
+class RowSurface final : public QWidget {
+public:
+    RowSurface(QColor fill, QWidget* parent)
+        : QWidget(parent)
+        , fill_(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (fill_.alpha() == 0) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill_);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+
+private:
+    QColor fill_;
+};
+
+// Shown over the whole sheet while files are dragged over it; clicks and the drop pass through.
+class DropOverlay final : public QWidget {
+public:
+    explicit DropOverlay(QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("dropOverlay"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(6, 6, -6, -6);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(Theme::sky(), 0.1));
+        painter.drawRoundedRect(area, 10, 10);
+        QPen dashes(Theme::sky(), 2.5);
+        dashes.setDashPattern({8 / 2.5, 6 / 2.5});
+        painter.setPen(dashes);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(area.adjusted(1.25, 1.25, -1.25, -1.25), 10, 10);
+        painter.setFont(Theme::fontTitle());
+        const QString text = QStringLiteral("Drop profile here to import it");
+        QRectF label = painter.fontMetrics().boundingRect(text).toRectF().adjusted(-12, -12, 12, 12);
+        label.moveCenter(area.center());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(label, 8, 8);
+        painter.setPen(Theme::sky());
+        painter.drawText(label, Qt::AlignCenter, text);
+    }
+};
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QToolButton* iconButton(const char* objectName, const QString& glyph, const QString& help, bool enabled,
+                        QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setText(glyph);
+    button->setToolTip(help);
+    button->setAutoRaise(true);
+    button->setEnabled(enabled);
+    button->setCursor(Qt::PointingHandCursor);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, withAlpha(Theme::ink(), enabled ? 0.7 : 0.7 * 0.25));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, withAlpha(Theme::ink(), 0.7 * 0.25));
+    button->setPalette(palette);
+    return button;
+}
+
+ThemedButton* barButton(const char* objectName, const QString& label, const QString& help, QWidget* parent) {
+    auto* button = new ThemedButton(label, false, parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setToolTip(help);
+    return button;
+}
+
+} // namespace
+
+ProfileManagerSheet::ProfileManagerSheet(EditorSignals& changes, Dialogs& dialogs, FileDialogs& files,
+                                         QWidget& window)
+    : QDialog(&window)
+    , state_(changes.state())
+    , store_(changes.state().store())
+    , dialogs_(dialogs)
+    , files_(files) {
+    setObjectName(QStringLiteral("profileManagerSheet"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(QStringLiteral("Profiles"));
+    setAcceptDrops(true);
+    Theme::applySheetLook(*this);
+    setFixedWidth(width);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(12);
+    stack->setSizeConstraint(QLayout::SetFixedSize);
+    auto* title = new QLabel(QStringLiteral("Profiles"), this);
+    title->setFont(Theme::fontTitle());
+    stack->addWidget(title);
+    auto* priority = new QLabel(
+        text("Top to bottom is priority: when two enabled profiles bind the same trigger, the one higher in "
+             "this list wins. Drag & drop a ." +
+             extension + " file here to import it."),
+        this);
+    priority->setObjectName(QStringLiteral("prioritySentence"));
+    priority->setFont(Theme::fontSmall());
+    priority->setWordWrap(true);
+    priority->setFixedWidth(width - 40);
+    QPalette faint = priority->palette();
+    faint.setColor(QPalette::WindowText, withAlpha(Theme::ink(), 0.6));
+    priority->setPalette(faint);
+    stack->addWidget(priority);
+
+    auto* card = new CardSurface(10, this);
+    card->setObjectName(QStringLiteral("profileList"));
+    card->setFixedWidth(width - 40);
+    rows_ = new QVBoxLayout(card);
+    rows_->setContentsMargins(8, 8, 8, 8);
+    rows_->setSpacing(4);
+    stack->addWidget(card);
+
+    auto* bar = new QHBoxLayout;
+    auto* create = barButton(
+        "newProfile", QStringLiteral("New Empty Profile"),
+        QStringLiteral("Create a new profile with no bindings, enabled, at the bottom of the priority list."),
+        this);
+    connect(create, &QAbstractButton::clicked, this, [this] {
+        store_.create("New profile");
+        changed();
+    });
+    auto* import = barButton("importProfile", QStringLiteral("Import…"),
+                             text("Add a profile from a ." + extension +
+                                  " file. Duplicates are detected and highlighted instead of re-added."),
+                             this);
+    connect(import, &QAbstractButton::clicked, this, &ProfileManagerSheet::runImportPanel);
+    auto* combined = barButton("exportCombined", QStringLiteral("Export Combined…"),
+                               QStringLiteral("Export the combined configuration (everything that actually "
+                                              "runs) as a normal, importable profile."),
+                               this);
+    connect(combined, &QAbstractButton::clicked, this, [this] { runExportPanel("Combined", std::nullopt); });
+    auto* done = new ThemedButton(QStringLiteral("Done"), true, this);
+    done->setObjectName(QStringLiteral("managerDone"));
+    done->setDefault(true);
+    connect(done, &QAbstractButton::clicked, this, [this] {
+        state_.setHighlightProfileID(std::nullopt);
+        accept();
+    });
+    bar->addWidget(create);
+    bar->addWidget(import);
+    bar->addWidget(combined);
+    bar->addStretch(1);
+    bar->addWidget(done);
+    stack->addLayout(bar);
+
+    auto* overlay = new DropOverlay(this);
+    overlay->hide();
+
+    for (const auto signal : {&EditorSignals::profileListChanged, &EditorSignals::currentProfileIDChanged,
+                              &EditorSignals::highlightProfileIDChanged}) {
+        connect(&changes, signal, this, &ProfileManagerSheet::rebuildRows);
+    }
+    // Queued: the confirmation waits for its answer, which must not happen inside the state's notification.
+    connect(&changes, &EditorSignals::pendingDeleteIDChanged, this, &ProfileManagerSheet::askDelete,
+            Qt::QueuedConnection);
+    rebuildRows();
+}
+
+void ProfileManagerSheet::changed() {
+    state_.afterManagerMutation();
+}
+
+void ProfileManagerSheet::rebuildRows() {
+    // The clicked button may be among the old rows: they leave the sheet now and go once its signal has
+    // returned.
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+    const std::vector<ProfileInfo>& list = state_.profileList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        QWidget* shown = row(list[i], i == 0, i + 1 == list.size());
+        rows_->addWidget(shown);
+        shown->show(); // at once, not when the layout gets round to it
+    }
+    rows_->activate();
+    if (QLayout* sheet = layout()) {
+        sheet->activate();
+    }
+}
+
+QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last) {
+    const bool current = state_.currentProfileID() == info.id;
+    QColor fill = Qt::transparent;
+    if (state_.highlightProfileID() == info.id) {
+        fill = withAlpha(Theme::sky(), 0.22);
+    } else if (current) {
+        fill = withAlpha(Theme::sky(), 0.08);
+    }
+    auto* surface = new RowSurface(fill, rows_->parentWidget());
+    surface->setObjectName(text("profileRow:" + info.id));
+    auto* line = new QHBoxLayout(surface);
+    line->setContentsMargins(10, 7, 10, 7);
+    line->setSpacing(10);
+
+    auto* enabled = new Switch(surface);
+    enabled->setObjectName(QStringLiteral("enabledSwitch"));
+    enabled->setOnQuietly(info.enabled);
+    enabled->setToolTip(QStringLiteral("Enabled profiles take part in the merged configuration."));
+    connect(enabled, &QAbstractButton::toggled, this, [this, id = info.id](bool on) {
+        store_.setEnabled(on, id);
+        changed();
+    });
+    line->addWidget(enabled);
+    line->addWidget(renamingID_ == info.id ? renameEditor(info, surface) : nameBlock(info, surface));
+    line->addStretch(1);
+
+    const std::string& id = info.id;
+    const bool onlyOne = state_.profileList().size() == 1;
+    auto* up = iconButton("moveUp", QStringLiteral("⌃"),
+                          QStringLiteral("Move up (higher wins trigger conflicts)."), !first, surface);
+    connect(up, &QAbstractButton::clicked, this, [this, id] {
+        store_.move(id, true);
+        changed();
+    });
+    auto* down = iconButton("moveDown", QStringLiteral("⌄"), QStringLiteral("Move down."), !last, surface);
+    connect(down, &QAbstractButton::clicked, this, [this, id] {
+        store_.move(id, false);
+        changed();
+    });
+    auto* rename =
+        iconButton("rename", QStringLiteral("✎"), QStringLiteral("Rename this profile."), true, surface);
+    connect(rename, &QAbstractButton::clicked, this, [this, info] { startRename(info); });
+    auto* duplicate = iconButton(
+        "duplicate", QStringLiteral("❏"),
+        QStringLiteral("Duplicate this profile (bindings, sequences, and scripts included)."), true, surface);
+    connect(duplicate, &QAbstractButton::clicked, this, [this, id] {
+        store_.duplicate(id);
+        changed();
+    });
+    auto* exportOne = iconButton(
+        "export", QStringLiteral("⇪"),
+        text("Export this profile as a ." + extension + " file to share or back up."), true, surface);
+    connect(exportOne, &QAbstractButton::clicked, this,
+            [this, id, name = info.name] { runExportPanel(name, id); });
+    auto* trash = iconButton("delete", QStringLiteral("✕"),
+                             onlyOne ? QStringLiteral("The last remaining profile can't be deleted.")
+                                     : QStringLiteral("Delete this profile…"),
+                             !onlyOne, surface);
+    connect(trash, &QAbstractButton::clicked, this, [this, id] { state_.setPendingDeleteID(id); });
+    for (QToolButton* button : {up, down, rename, duplicate, exportOne, trash}) {
+        line->addWidget(button);
+    }
+    return surface;
+}
+
+QWidget* ProfileManagerSheet::nameBlock(const ProfileInfo& info, QWidget* parent) {
+    auto* block = new QWidget(parent);
+    auto* stack = new QVBoxLayout(block);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(1);
+    auto* name = new QLabel(text(info.name), block);
+    name->setObjectName(QStringLiteral("profileName"));
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(Theme::fontBodySemibold());
+    QPalette palette = name->palette();
+    palette.setColor(QPalette::WindowText, withAlpha(Theme::ink(), info.enabled ? 1.0 : 0.45));
+    name->setPalette(palette);
+    stack->addWidget(name);
+    if (state_.currentProfileID() == info.id) {
+        auto* marker = new QLabel(QStringLiteral("currently editing"), block);
+        marker->setObjectName(QStringLiteral("currentlyEditing"));
+        marker->setFont(Theme::fontCaption());
+        QPalette sky = marker->palette();
+        sky.setColor(QPalette::WindowText, Theme::sky());
+        marker->setPalette(sky);
+        stack->addWidget(marker);
+    }
+    return block;
+}
+
+QWidget* ProfileManagerSheet::renameEditor(const ProfileInfo&, QWidget* parent) {
+    auto* editor = new QWidget(parent);
+    auto* line = new QHBoxLayout(editor);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* field = new QLineEdit(renameText_, editor);
+    field->setObjectName(QStringLiteral("renameField"));
+    field->setPlaceholderText(QStringLiteral("Profile name"));
+    field->setFixedSize(200, 22);
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& typed) { renameText_ = typed; });
+    connect(field, &QLineEdit::returnPressed, this, &ProfileManagerSheet::commitRename);
+    auto* save = new ThemedButton(QStringLiteral("Save"), false, editor);
+    save->setObjectName(QStringLiteral("renameSave"));
+    connect(save, &QAbstractButton::clicked, this, &ProfileManagerSheet::commitRename);
+    auto* cancel = new ThemedButton(QStringLiteral("Cancel"), false, editor);
+    cancel->setObjectName(QStringLiteral("renameCancel"));
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        renamingID_.reset();
+        rebuildRows();
+    });
+    line->addWidget(field);
+    line->addWidget(save);
+    line->addWidget(cancel);
+    field->setFocus();
+    return editor;
+}
+
+void ProfileManagerSheet::startRename(const ProfileInfo& info) {
+    renameText_ = text(info.name);
+    renamingID_ = info.id;
+    rebuildRows();
+}
+
+void ProfileManagerSheet::commitRename() {
+    if (!renamingID_) {
+        return;
+    }
+    const std::string id = *renamingID_;
+    renamingID_.reset();
+    state_.managerRename(id, renameText_.toStdString());
+    rebuildRows();
+}
+
+std::string ProfileManagerSheet::deleteMessage() const {
+    const auto& pending = state_.pendingDeleteID();
+    if (!pending) {
+        return {};
+    }
+    for (const ProfileInfo& info : state_.profileList()) {
+        if (info.id == *pending) {
+            std::string message = "“" + info.name +
+                                  "” and everything it contains (bindings, recorded sequences, bundled "
+                                  "scripts) will be deleted. This cannot be undone.";
+            if (state_.currentProfileID() == *pending) {
+                message += "\n\nYou are currently editing this profile (unsaved changes will be lost).";
+            }
+            return message;
+        }
+    }
+    return {};
+}
+
+void ProfileManagerSheet::askDelete() {
+    if (!state_.pendingDeleteID()) {
+        return;
+    }
+    const ModalAnswer answer = dialogs_.ask(
+        {.title = "Delete profile?", .message = deleteMessage(), .buttons = {"Delete", "Cancel"}});
+    // The request of the moment of the answer is the one confirmed.
+    const std::optional<std::string> pending = state_.pendingDeleteID();
+    state_.setPendingDeleteID(std::nullopt);
+    if (answer.index == 0 && pending) {
+        state_.managerDelete(*pending);
+    }
+}
+
+void ProfileManagerSheet::tell(const std::string& title, const std::string& message) {
+    dialogs_.ask({.title = title, .message = message, .buttons = {"OK"}});
+}
+
+void ProfileManagerSheet::importAndReport(const std::filesystem::path& file) {
+    // Asks before anything is added and shows the duplicate and failure notices itself.
+    const auto result = ProfileImportQuestion::run(file, store_, dialogs_);
+    if (!result) {
+        return;
+    }
+    using ImportResult = ProfileInterchange::ImportResult;
+    const auto reveal = [this](const std::string& id) {
+        changed();
+        state_.setHighlightProfileID(id);
+        state_.setManagingProfiles(true);
+    };
+    std::visit(Overloaded{
+                   [&](const ImportResult::Added& added) {
+                       reveal(added.id);
+                       tell("Profile added",
+                            "“" + added.name + "” was added, enabled, at the bottom of the priority list.");
+                   },
+                   [&](const ImportResult::Duplicate& duplicate) { reveal(duplicate.existingID); },
+                   [](const ImportResult::Invalid&) {},
+               },
+               result->outcome);
+}
+
+bool ProfileManagerSheet::handleDrop(const QList<QUrl>& urls) {
+    bool taken = false;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        taken = true;
+        const std::filesystem::path file = url.toLocalFile().toStdString();
+        std::string suffix = file.extension().string();
+        std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (suffix == "." + extension) {
+            importAndReport(file);
+        } else {
+            tell("Not a profile", "“" + file.filename().string() + "” isn't a ." + extension + " file.");
+        }
+    }
+    return taken;
+}
+
+void ProfileManagerSheet::runImportPanel() {
+    const auto file = files_.chooseToOpen(
+        {.title = "Import Profile", .folder = {}, .proposedName = {}, .suffixes = {extension}});
+    if (file) {
+        importAndReport(*file);
+    }
+}
+
+void ProfileManagerSheet::runExportPanel(const std::string& name, const std::optional<std::string>& id) {
+    const auto destination = files_.chooseToSave({.title = "Export Profile",
+                                                  .folder = {},
+                                                  .proposedName = name + "." + extension,
+                                                  .suffixes = {extension}});
+    if (!destination) {
+        return;
+    }
+    const bool written = id ? ProfileInterchange::exportProfile(*id, *destination, store_)
+                            : ProfileInterchange::exportCombined(*destination, store_);
+    if (!written) {
+        tell("Export failed", "The profile could not be written to " + destination->string() + ".");
+    }
+}
+
+void ProfileManagerSheet::setDropTargeted(bool on) {
+    dropTargeted_ = on;
+    if (auto* overlay = findChild<QWidget*>(QStringLiteral("dropOverlay"))) {
+        overlay->setGeometry(rect());
+        overlay->setVisible(on);
+        overlay->raise();
+    }
+}
+
+void ProfileManagerSheet::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        setDropTargeted(true);
+        event->acceptProposedAction();
+    }
+}
+
+void ProfileManagerSheet::dragLeaveEvent(QDragLeaveEvent* event) {
+    setDropTargeted(false);
+    QDialog::dragLeaveEvent(event);
+}
+
+void ProfileManagerSheet::dropEvent(QDropEvent* event) {
+    setDropTargeted(false);
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::none_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) {
+        return;
+    }
+    event->acceptProposedAction();
+    // The questions and notices wait for answers, which must not happen inside the desktop's drag.
+    QMetaObject::invokeMethod(
+        this, [this, urls] { handleDrop(urls); }, Qt::QueuedConnection);
+}
+
+} // namespace fw

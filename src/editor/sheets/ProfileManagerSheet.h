@@ -1,0 +1,72 @@
+#pragma once
+
+#include "profiles/ProfileInfo.h"
+
+#include <QDialog>
+#include <QList>
+#include <QUrl>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class QVBoxLayout;
+
+namespace fw {
+
+class Dialogs;
+class EditorSignals;
+class EditorState;
+class FileDialogs;
+class ProfileStore;
+
+// The sheet over the editor that manages the profile library as a whole: the priority list with its
+// switches, moves, renames, duplicates, exports and deletes, a new empty profile, imports through a file
+// panel or by dropping exchange files, and the export of everything that runs as one file. Every change goes
+// straight to the library and refreshes the editor; the list shown is always the editor's. Window-modal,
+// deleted once closed. Main thread.
+class ProfileManagerSheet final : public QDialog {
+public:
+    static constexpr int width = 560;
+
+    ProfileManagerSheet(EditorSignals& changes, Dialogs& dialogs, FileDialogs& files, QWidget& window);
+
+    // Reads an exchange file into the library after the user agreed to what it would run or open, and
+    // reports how it went.
+    void importAndReport(const std::filesystem::path& file);
+    // Handles dropped files one after another, in the order given; other files are named and skipped.
+    // False when nothing dropped was a local file.
+    bool handleDrop(const QList<QUrl>& urls);
+    // The confirmation's message for the profile waiting to be deleted; empty when there is none.
+    std::string deleteMessage() const;
+    bool dropTargeted() const { return dropTargeted_; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void rebuildRows();
+    QWidget* row(const ProfileInfo& info, bool first, bool last);
+    QWidget* renameEditor(const ProfileInfo& info, QWidget* parent);
+    QWidget* nameBlock(const ProfileInfo& info, QWidget* parent);
+    void startRename(const ProfileInfo& info);
+    void commitRename();
+    void askDelete();
+    void runImportPanel();
+    void runExportPanel(const std::string& name, const std::optional<std::string>& id);
+    void tell(const std::string& title, const std::string& message);
+    void changed();
+    void setDropTargeted(bool on);
+
+    EditorState& state_;
+    ProfileStore& store_;
+    Dialogs& dialogs_;
+    FileDialogs& files_;
+    QVBoxLayout* rows_;
+    std::optional<std::string> renamingID_;
+    QString renameText_;
+    bool dropTargeted_ = false;
+};
+
+} // namespace fw
