@@ -2,6 +2,7 @@
 
 #include "FakeFileDialogs.h"
 #include "FakeMenuPresenter.h"
+#include "base/ManualTimerLoop.h"
 #include "editor/model/ScreenValues.h"
 #include "editor/views/AppPickerField.h"
 #include "editor/views/FieldConversions.h"
@@ -33,6 +34,8 @@ protected:
     FakeDesktop desktop;
     FakeMenuPresenter menus;
     FakeFileDialogs files;
+    ManualClock clock;
+    ManualTimerLoop timers{clock};
     FieldValues values;
     int writes = 0;
     QWidget host;
@@ -48,7 +51,8 @@ protected:
                               ++writes;
                               row->refresh();
                           }},
-            conflict, advanced, FieldServices{menus, files, desktop.workspace(), desktop.displays()}, &host);
+            conflict, advanced,
+            FieldServices{menus, files, desktop.workspace(), desktop.displays(), timers, clock, {}}, &host);
         return *row;
     }
     template <class W> W* find(const char* name) const {
@@ -208,10 +212,10 @@ TEST_F(FieldRowTest, PathFieldsStoreTheChosenAbsolutePathAndCancelChangesNothing
     EXPECT_EQ(stringValue(values, "target"), "/srv/share");
 }
 
-TEST_F(FieldRowTest, CaptureRowsShowTheStoredValueReadOnly) {
+TEST_F(FieldRowTest, CaptureRowsShowTheStoredValue) {
     values = {{"keyCode", std::int64_t{0}}, {"modifiers", std::vector{ModifierName::command}}};
     make(fieldSpec("keyCode", "Key", "", FieldKinds::Key{}));
-    EXPECT_EQ(find<QLabel>("capturedValue")->text(), QStringLiteral("⌘ A"));
+    EXPECT_EQ(find<QLabel>("keyCaptureText")->text(), QStringLiteral("A  (code 0)"));
     values = {{"button", std::int64_t{2}}};
     make(fieldSpec("button", "Button", "", FieldKinds::MouseCapture{}));
     EXPECT_EQ(find<QLabel>("capturedValue")->text(), QStringLiteral("Middle button"));
