@@ -18,6 +18,8 @@ class MenuPresenter;
 class Workspace;
 class Displays;
 class Clock;
+class DeviceRegistry;
+class InputTap;
 class TimerLoop;
 
 // A two-way link to one values dictionary of the binding being edited, handed in by the card. Every change
@@ -44,6 +46,9 @@ struct FieldServices {
     const Clock& clock;
     // The program's key code of a key pressed in the editor's windows; none for a key that has none.
     std::function<std::optional<std::int64_t>(const QKeyEvent&)> keyCode;
+    // The session's clicks for the mouse detector, and the devices that send them.
+    InputTap& inputTap;
+    DeviceRegistry& devices;
 };
 
 // The control cell of a field row. It keeps no copy of the values: showValues pushes what the dictionary

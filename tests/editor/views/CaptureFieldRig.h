@@ -44,7 +44,9 @@ struct CaptureFieldRig {
                                  default:
                                      return std::nullopt;
                                  }
-                             }};
+                             },
+                             desktop.inputTap(),
+                             desktop.deviceRegistry()};
     }
     ValuesBinding binding() {
         return ValuesBinding{[this] { return values; },

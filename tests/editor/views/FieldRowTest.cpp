@@ -43,16 +43,24 @@ protected:
     OptionConflict conflict;
 
     FieldRow& make(const FieldSpec& field, bool advanced = false) {
-        row = std::make_unique<FieldRow>(
-            field,
-            ValuesBinding{[this] { return values; },
-                          [this](FieldValues next) {
-                              values = std::move(next);
-                              ++writes;
-                              row->refresh();
-                          }},
-            conflict, advanced,
-            FieldServices{menus, files, desktop.workspace(), desktop.displays(), timers, clock, {}}, &host);
+        row = std::make_unique<FieldRow>(field,
+                                         ValuesBinding{[this] { return values; },
+                                                       [this](FieldValues next) {
+                                                           values = std::move(next);
+                                                           ++writes;
+                                                           row->refresh();
+                                                       }},
+                                         conflict, advanced,
+                                         FieldServices{menus,
+                                                       files,
+                                                       desktop.workspace(),
+                                                       desktop.displays(),
+                                                       timers,
+                                                       clock,
+                                                       {},
+                                                       desktop.inputTap(),
+                                                       desktop.deviceRegistry()},
+                                         &host);
         return *row;
     }
     template <class W> W* find(const char* name) const {
@@ -218,7 +226,7 @@ TEST_F(FieldRowTest, CaptureRowsShowTheStoredValue) {
     EXPECT_EQ(find<QLabel>("keyCaptureText")->text(), QStringLiteral("A  (code 0)"));
     values = {{"button", std::int64_t{2}}};
     make(fieldSpec("button", "Button", "", FieldKinds::MouseCapture{}));
-    EXPECT_EQ(find<QLabel>("capturedValue")->text(), QStringLiteral("Middle button"));
+    EXPECT_EQ(find<QLabel>("mouseCaptureLabel")->text(), QStringLiteral("Middle button"));
 }
 
 TEST_F(FieldRowTest, ThePictureShowsTheMultilineFieldWithItsPromptAndTheTintedBadges) {
