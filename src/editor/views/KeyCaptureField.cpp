@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "editor/model/DeviceValues.h"
 #include "editor/model/KeyLabels.h"
+#include "editor/views/Tint.h"
 #include "platform/InputEvent.h"
 #include "profiles/ModifierName.h"
 #include "ui/Theme.h"
@@ -57,6 +58,16 @@ bool isModifierKey(int key) {
     }
 }
 
+// The shown key on its tinted plate: tangerine while recording.
+QString plate(bool recording) {
+    return QStringLiteral(
+               "QLabel { background: %1; border: 1px solid %2; border-radius: 6px; padding: 3px 8px; "
+               "color: %3; }")
+        .arg(styleColour(recording ? Theme::tangerine() : Theme::sky(), recording ? 0.15 : 0.08),
+             recording ? styleColour(Theme::tangerine()) : styleColour(Theme::ink(), 0.15),
+             styleColour(recording ? Theme::tangerine() : Theme::ink()));
+}
+
 } // namespace
 
 KeyCaptureField::KeyCaptureField(std::string key, ValuesBinding values, const FieldServices& services,
@@ -106,9 +117,7 @@ void KeyCaptureField::showValues(const FieldValues& values) {
 void KeyCaptureField::showState() {
     button_->setText(recording() ? QStringLiteral("Cancel") : QStringLiteral("Record"));
     button_->setToolTip(recording() ? recordingTip : idleTip);
-    auto look = text_->palette();
-    look.setColor(QPalette::WindowText, recording() ? Theme::tangerine() : Theme::ink());
-    text_->setPalette(look);
+    text_->setStyleSheet(plate(recording()));
     showValues(values_.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/model/DeviceValues.h"
 #include "editor/views/DeviceScopeRow.h"
+#include "editor/views/Tint.h"
 #include "engine/DeviceIdentity.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
@@ -49,6 +50,8 @@ MouseCaptureField::MouseCaptureField(std::string key, ValuesBinding values, cons
     label_->setObjectName(QStringLiteral("mouseCaptureLabel"));
     label_->setFont(Theme::fontMono());
     label_->setTextFormat(Qt::PlainText);
+    label_->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 5px; padding: 3px 8px; }")
+                              .arg(styleColour(Theme::sky(), 0.1)));
     button_->setObjectName(QStringLiteral("mouseCaptureButton"));
     button_->setToolTip(QStringLiteral(
         "Click, then press the mouse button you want — the button and which mouse it is are both recorded."));

@@ -5,6 +5,8 @@
 #include "editor/model/KeyLabels.h"
 #include "engine/KeyEngine.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -139,6 +141,20 @@ TEST_F(KeyCaptureFieldTest, OneOfTwoRecordingFieldsStoppingKeepsTheEnginePaused)
     delete field; // going away stops it
     EXPECT_FALSE(KeyEngine::captureMode.load());
     EXPECT_EQ(rig.timers.pending(), 0U);
+}
+
+TEST_F(KeyCaptureFieldTest, TheKeysPlateTurnsTangerineWhileRecording) {
+    auto plateColour = [this] {
+        auto& label = *field->findChild<QLabel*>("keyCaptureText");
+        QApplication::processEvents();
+        return label.grab().toImage().pixelColor(3, label.height() / 2);
+    };
+    const QColor idle = plateColour();
+    EXPECT_LT(idle.red(), idle.blue());
+    field->start();
+    const QColor recording = plateColour();
+    EXPECT_GT(recording.red(), recording.blue());
+    field->stop();
 }
 
 TEST_F(KeyCaptureFieldTest, HidingTheFieldStopsIt) {
