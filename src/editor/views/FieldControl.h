@@ -2,10 +2,13 @@
 
 #include "editor/model/FieldValue.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace fw {
@@ -14,6 +17,10 @@ class FileDialogs;
 class MenuPresenter;
 class Workspace;
 class Displays;
+class Clock;
+class DeviceRegistry;
+class InputTap;
+class TimerLoop;
 
 // A two-way link to one values dictionary of the binding being edited, handed in by the card. Every change
 // reads the whole dictionary afresh, changes its entries and writes it back once.
@@ -34,6 +41,14 @@ struct FieldServices {
     FileDialogs& files;
     const Workspace& workspace;
     const Displays& displays;
+    // The main queue, for the capture controls' time-outs, and the clock they measure them on.
+    TimerLoop& timers;
+    const Clock& clock;
+    // The program's key code of a key pressed in the editor's windows; none for a key that has none.
+    std::function<std::optional<std::int64_t>(const QKeyEvent&)> keyCode;
+    // The session's clicks for the mouse detector, and the devices that send them.
+    InputTap& inputTap;
+    DeviceRegistry& devices;
 };
 
 // The control cell of a field row. It keeps no copy of the values: showValues pushes what the dictionary

@@ -8,7 +8,9 @@
 #include "editor/views/FieldConversions.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/IntStepper.h"
+#include "editor/views/KeyCaptureField.h"
 #include "editor/views/ModifierToggles.h"
+#include "editor/views/MouseCaptureField.h"
 #include "editor/views/MultilineControl.h"
 #include "editor/views/NumberField.h"
 #include "editor/views/PathField.h"
@@ -125,11 +127,16 @@ FieldControl* makeControl(const FieldSpec& field, const ValuesBinding& values, c
             [&](const FieldKinds::KeyboardDeviceScope&) -> FieldControl* {
                 return new DeviceScopeRow(DeviceScopeRow::keyboardTexts(), values, parent);
             },
+            [&](const FieldKinds::Key&) -> FieldControl* {
+                return new KeyCaptureField(field.key, values, services, parent);
+            },
+            [&](const FieldKinds::MouseCapture&) -> FieldControl* {
+                return new MouseCaptureField(field.key, values, services, parent);
+            },
             [&](const FieldKinds::ScreenPicker&) -> FieldControl* {
                 return new ScreenPickerField(values, services.menus, services.displays, parent);
             },
-            // Recording a key, detecting a button and touching a device come with their capture controls;
-            // until then the row shows what is stored.
+            // Touching a device comes with its capture control; until then the row shows what is stored.
             [&](const auto&) -> FieldControl* { return new CapturedValue(field.key, field.kind, parent); },
         },
         field.kind);

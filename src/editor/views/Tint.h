@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 #include <QWidget>
 
 namespace fw {
@@ -10,6 +11,11 @@ namespace fw {
 inline QColor atOpacity(QColor colour, double opacity) {
     colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
     return colour;
+}
+
+// The colour at a fraction of its opacity as a style sheet writes it.
+inline QString styleColour(const QColor& colour, double opacity = 1.0) {
+    return atOpacity(colour, opacity).name(QColor::HexArgb);
 }
 
 // Sets the colour a label or symbol of the view draws its text in.

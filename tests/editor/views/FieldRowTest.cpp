@@ -2,6 +2,7 @@
 
 #include "FakeFileDialogs.h"
 #include "FakeMenuPresenter.h"
+#include "base/ManualTimerLoop.h"
 #include "editor/model/ScreenValues.h"
 #include "editor/views/AppPickerField.h"
 #include "editor/views/FieldConversions.h"
@@ -33,6 +34,8 @@ protected:
     FakeDesktop desktop;
     FakeMenuPresenter menus;
     FakeFileDialogs files;
+    ManualClock clock;
+    ManualTimerLoop timers{clock};
     FieldValues values;
     int writes = 0;
     QWidget host;
@@ -40,15 +43,24 @@ protected:
     OptionConflict conflict;
 
     FieldRow& make(const FieldSpec& field, bool advanced = false) {
-        row = std::make_unique<FieldRow>(
-            field,
-            ValuesBinding{[this] { return values; },
-                          [this](FieldValues next) {
-                              values = std::move(next);
-                              ++writes;
-                              row->refresh();
-                          }},
-            conflict, advanced, FieldServices{menus, files, desktop.workspace(), desktop.displays()}, &host);
+        row = std::make_unique<FieldRow>(field,
+                                         ValuesBinding{[this] { return values; },
+                                                       [this](FieldValues next) {
+                                                           values = std::move(next);
+                                                           ++writes;
+                                                           row->refresh();
+                                                       }},
+                                         conflict, advanced,
+                                         FieldServices{menus,
+                                                       files,
+                                                       desktop.workspace(),
+                                                       desktop.displays(),
+                                                       timers,
+                                                       clock,
+                                                       {},
+                                                       desktop.inputTap(),
+                                                       desktop.deviceRegistry()},
+                                         &host);
         return *row;
     }
     template <class W> W* find(const char* name) const {
@@ -208,13 +220,13 @@ TEST_F(FieldRowTest, PathFieldsStoreTheChosenAbsolutePathAndCancelChangesNothing
     EXPECT_EQ(stringValue(values, "target"), "/srv/share");
 }
 
-TEST_F(FieldRowTest, CaptureRowsShowTheStoredValueReadOnly) {
+TEST_F(FieldRowTest, CaptureRowsShowTheStoredValue) {
     values = {{"keyCode", std::int64_t{0}}, {"modifiers", std::vector{ModifierName::command}}};
     make(fieldSpec("keyCode", "Key", "", FieldKinds::Key{}));
-    EXPECT_EQ(find<QLabel>("capturedValue")->text(), QStringLiteral("⌘ A"));
+    EXPECT_EQ(find<QLabel>("keyCaptureText")->text(), QStringLiteral("A  (code 0)"));
     values = {{"button", std::int64_t{2}}};
     make(fieldSpec("button", "Button", "", FieldKinds::MouseCapture{}));
-    EXPECT_EQ(find<QLabel>("capturedValue")->text(), QStringLiteral("Middle button"));
+    EXPECT_EQ(find<QLabel>("mouseCaptureLabel")->text(), QStringLiteral("Middle button"));
 }
 
 TEST_F(FieldRowTest, ThePictureShowsTheMultilineFieldWithItsPromptAndTheTintedBadges) {

@@ -1,0 +1,167 @@
+#include "editor/views/MouseCaptureField.h"
+
+#include "editor/model/DeviceValues.h"
+#include "editor/views/DeviceScopeRow.h"
+#include "editor/views/Tint.h"
+#include "engine/DeviceIdentity.h"
+#include "ui/Theme.h"
+#include "ui/ThemedButton.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace fw {
+
+namespace {
+
+DeviceScopeRow::Texts mouseTexts() {
+    return {"Any mouse", "any mouse — Detect also records which mouse you pressed",
+            "Fire only when THIS mouse clicks the button.", "Fire no matter which mouse clicks the button."};
+}
+
+bool isButtonDown(InputEventType type) {
+    return type == InputEventType::leftMouseDown || type == InputEventType::rightMouseDown ||
+           type == InputEventType::otherMouseDown;
+}
+
+} // namespace
+
+MouseCaptureField::MouseCaptureField(std::string key, ValuesBinding values, const FieldServices& services,
+                                     QWidget* parent)
+    : FieldControl(parent)
+    , key_(std::move(key))
+    , values_(std::move(values))
+    , timers_(services.timers)
+    , inputTap_(services.inputTap)
+    , devices_(services.devices)
+    , label_(new QLabel(this))
+    , button_(new ThemedButton(QStringLiteral("Detect…"), false, this))
+    , scope_(new DeviceScopeRow(mouseTexts(), values_, this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    label_->setObjectName(QStringLiteral("mouseCaptureLabel"));
+    label_->setFont(Theme::fontMono());
+    label_->setTextFormat(Qt::PlainText);
+    label_->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 5px; padding: 3px 8px; }")
+                              .arg(styleColour(Theme::sky(), 0.1)));
+    button_->setObjectName(QStringLiteral("mouseCaptureButton"));
+    button_->setToolTip(QStringLiteral(
+        "Click, then press the mouse button you want — the button and which mouse it is are both recorded."));
+    row->addWidget(label_, 0, Qt::AlignVCenter);
+    row->addWidget(button_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addWidget(scope_);
+    connect(button_, &QPushButton::clicked, this, [this] { detecting() ? stop() : start(); });
+    showState();
+}
+
+MouseCaptureField::~MouseCaptureField() {
+    stop();
+}
+
+std::string MouseCaptureField::buttonLabel(const FieldValues& values, const std::string& key) {
+    const auto button = intValue(values, key);
+    return button ? mouseButtonName(*button) : "No button yet";
+}
+
+void MouseCaptureField::showValues(const FieldValues& values) {
+    label_->setText(QString::fromStdString(buttonLabel(values, key_)));
+    scope_->showValues(values);
+}
+
+void MouseCaptureField::showState() {
+    button_->setText(detecting() ? QStringLiteral("Press a mouse button… (Esc cancels)")
+                                 : QStringLiteral("Detect…"));
+    auto look = button_->palette();
+    look.setColor(QPalette::ButtonText, detecting() ? Theme::tangerine() : Theme::sky());
+    button_->setPalette(look);
+    showValues(values_.get());
+}
+
+void MouseCaptureField::start() {
+    if (detecting()) {
+        return;
+    }
+    pause_.emplace(CapturePause::Engine::mouse);
+    const InputTap::Options options{eventMask({InputEventType::leftMouseDown, InputEventType::rightMouseDown,
+                                               InputEventType::otherMouseDown}),
+                                    InputTap::Mode::active};
+    tap_ = inputTap_.create(options, timers_, [this](const InputEvent& event) { return onTapEvent(event); });
+    if (!tap_) {
+        pause_.reset();
+        return;
+    }
+    tap_->setEnabled(true);
+    qApp->installEventFilter(this);
+    timeout_ = timers_.scheduleOnce(timeoutSeconds, [this, generation = generation_] {
+        if (generation == generation_) {
+            stop();
+        }
+    });
+    showState();
+}
+
+void MouseCaptureField::stop() {
+    tap_.reset();
+    qApp->removeEventFilter(this);
+    if (timeout_) {
+        timers_.cancel(*timeout_);
+        timeout_.reset();
+    }
+    ++generation_;
+    const bool wasDetecting = pause_.has_value();
+    pause_.reset();
+    if (wasDetecting) {
+        showState();
+    }
+}
+
+// The tap also reports that the system turned it off; such a notice is no click and passes.
+bool MouseCaptureField::onTapEvent(const InputEvent& event) {
+    if (!isButtonDown(event.type)) {
+        return false;
+    }
+    // Stored one turn later, and only if this detection is still the one running then.
+    QPointer<MouseCaptureField> self(this);
+    timers_.post([self, generation = generation_, button = event.buttonNumber, sender = event.senderID] {
+        if (self && self->generation_ == generation && self->detecting()) {
+            self->store(button, sender);
+        }
+    });
+    return true;
+}
+
+void MouseCaptureField::store(std::int64_t button, std::uint64_t senderID) {
+    const auto device = senderID == 0 ? std::nullopt : DeviceIdentity::resolve(devices_, senderID);
+    values_.edit([&](FieldValues& values) {
+        values.insert_or_assign(key_, FieldValue(button));
+        setMouseDeviceRef(device, values);
+        values.erase(std::string(DeviceKeys::anyDevice));
+    });
+    stop();
+}
+
+bool MouseCaptureField::eventFilter(QObject* watched, QEvent* event) {
+    if (detecting() && event->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent&>(*event).key() == Qt::Key_Escape) {
+        stop();
+        return true;
+    }
+    return FieldControl::eventFilter(watched, event);
+}
+
+void MouseCaptureField::hideEvent(QHideEvent* event) {
+    stop();
+    FieldControl::hideEvent(event);
+}
+
+} // namespace fw

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "FakeFileDialogs.h"
+#include "FakeMenuPresenter.h"
+#include "base/ManualClock.h"
+#include "base/ManualTimerLoop.h"
+#include "editor/views/FieldControl.h"
+#include "platform/fake/FakeDesktop.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace fw {
+
+// A capture control on a values dictionary of its own, a manual main queue and a fake desktop. The clock
+// starts well after zero so that a first start is never taken for one right after a stop.
+struct CaptureFieldRig {
+    FakeDesktop desktop;
+    FakeMenuPresenter menus;
+    FakeFileDialogs files;
+    ManualClock clock{100.0};
+    ManualTimerLoop timers{clock};
+    FieldValues values;
+    QWidget host;
+    FieldControl* control = nullptr;
+
+    CaptureFieldRig() { host.resize(480, 80); }
+
+    FieldServices services() {
+        return FieldServices{menus,
+                             files,
+                             desktop.workspace(),
+                             desktop.displays(),
+                             timers,
+                             clock,
+                             [](const QKeyEvent& key) -> std::optional<std::int64_t> {
+                                 switch (key.key()) {
+                                 case Qt::Key_A:
+                                     return 0;
+                                 case Qt::Key_Escape:
+                                     return 53;
+                                 case Qt::Key_VolumeUp:
+                                     return 0x10000;
+                                 default:
+                                     return std::nullopt;
+                                 }
+                             },
+                             desktop.inputTap(),
+                             desktop.deviceRegistry()};
+    }
+    ValuesBinding binding() {
+        return ValuesBinding{[this] { return values; },
+                             [this](FieldValues next) {
+                                 values = std::move(next);
+                                 control->showValues(values);
+                             }};
+    }
+};
+
+} // namespace fw

@@ -1,0 +1,168 @@
+#include "editor/views/KeyCaptureField.h"
+
+#include "CaptureFieldRig.h"
+#include "editor/model/DeviceValues.h"
+#include "editor/model/KeyLabels.h"
+#include "engine/KeyEngine.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+class KeyCaptureFieldTest : public ::testing::Test {
+protected:
+    CaptureFieldRig rig;
+    KeyCaptureField* field = nullptr;
+
+    void SetUp() override {
+        field = make();
+        rig.control = field;
+        rig.host.show();
+    }
+    KeyCaptureField* make() {
+        auto* made = new KeyCaptureField("keyCode", rig.binding(), rig.services(), &rig.host);
+        made->show();
+        return made;
+    }
+    QString text() const { return field->findChild<QLabel*>("keyCaptureText")->text(); }
+    QPushButton& button() const { return *field->findChild<QPushButton*>("keyCaptureButton"); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&button(), key, modifiers);
+    }
+};
+
+TEST_F(KeyCaptureFieldTest, RecordsTheKeyItsModifiersAndPausesTheKeyEngineMeanwhile) {
+    rig.values = {{"devVendor", FieldValue(std::int64_t{1452})}, {"devName", FieldValue(std::string("Old"))}};
+    field->showValues(rig.values);
+    EXPECT_EQ(text(), QStringLiteral("—"));
+    EXPECT_EQ(button().text(), QStringLiteral("Record"));
+    EXPECT_TRUE(button().toolTip().startsWith(QStringLiteral("Press the key you want")));
+
+    QTest::mouseClick(&button(), Qt::LeftButton);
+    EXPECT_TRUE(field->recording());
+    EXPECT_TRUE(KeyEngine::captureMode.load());
+    EXPECT_EQ(text(), QStringLiteral("press a key…"));
+    EXPECT_EQ(button().text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(button().toolTip(), QStringLiteral("Stop recording and keep the previous key."));
+
+    press(Qt::Key_Shift, Qt::ShiftModifier); // a modifier alone records nothing
+    EXPECT_TRUE(field->recording());
+    press(Qt::Key_A, Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_FALSE(field->recording());
+    EXPECT_FALSE(KeyEngine::captureMode.load());
+    EXPECT_EQ(intValue(rig.values, "keyCode"), 0);
+    EXPECT_EQ(modsValue(rig.values, "modifiers"),
+              (std::vector{ModifierName::command, ModifierName::shift, ModifierName::option}));
+    EXPECT_EQ(boolValue(rig.values, "anyDevice"), true);
+    // The editor cannot tell which keyboard sent this key: the old keyboard must not be paired with it.
+    EXPECT_FALSE(rig.values.contains("devVendor"));
+    EXPECT_FALSE(rig.values.contains("devName"));
+    EXPECT_EQ(text(), QStringLiteral("A  (code 0)"));
+    EXPECT_EQ(rig.timers.pending(), 0U);
+}
+
+TEST_F(KeyCaptureFieldTest, EscapeIsRecordedAndAKeyWithoutModifiersRemovesThem) {
+    rig.values = {{"modifiers", FieldValue(std::vector{ModifierName::control})}};
+    field->start();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(intValue(rig.values, "keyCode"), 53);
+    EXPECT_FALSE(rig.values.contains("modifiers"));
+}
+
+TEST_F(KeyCaptureFieldTest, ShowsMediaKeysAndKeysWithoutAName) {
+    EXPECT_EQ(KeyCaptureField::display({{"k", FieldValue(std::int64_t{0x10000})}}, "k", false),
+              keyName(0x10000) + "  (media)");
+    EXPECT_EQ(KeyCaptureField::display({{"k", FieldValue(std::int64_t{0xFFFF})}}, "k", false),
+              "key 65535  (code 65535)");
+    EXPECT_EQ(KeyCaptureField::display({{"k", FieldValue(std::string("a"))}}, "k", false), "—");
+}
+
+TEST_F(KeyCaptureFieldTest, AStartWithinThreeTenthsOfASecondOfAStopIsRefused) {
+    struct Case {
+        double after;
+        bool starts;
+    };
+    for (const auto [after, starts] : {Case{0.3, false}, Case{0.31, true}}) {
+        field->stop();
+        rig.timers.advanceBy(after);
+        field->start();
+        EXPECT_EQ(field->recording(), starts) << after;
+    }
+    field->stop();
+}
+
+TEST_F(KeyCaptureFieldTest, EndsAfterFiveSecondsOrAtAClickAndKeepsThePreviousKey) {
+    rig.values = {{"keyCode", FieldValue(std::int64_t{12})}};
+    field->start();
+    rig.timers.advanceBy(4.99);
+    EXPECT_TRUE(field->recording());
+    rig.timers.advanceBy(0.01);
+    EXPECT_FALSE(field->recording());
+    EXPECT_FALSE(KeyEngine::captureMode.load());
+
+    rig.timers.advanceBy(1.0);
+    field->start();
+    QTest::mouseClick(&rig.host, Qt::LeftButton, {}, QPoint(470, 70));
+    EXPECT_FALSE(field->recording());
+    // The click on "Cancel" stops through the click itself; its own action then finds the field idle too
+    // soon.
+    rig.timers.advanceBy(1.0);
+    QTest::mouseClick(&button(), Qt::LeftButton);
+    EXPECT_TRUE(field->recording());
+    QTest::mouseClick(&button(), Qt::LeftButton);
+    EXPECT_FALSE(field->recording());
+    EXPECT_EQ(rig.values, (FieldValues{{"keyCode", FieldValue(std::int64_t{12})}}));
+}
+
+TEST_F(KeyCaptureFieldTest, ARestartGetsItsOwnFullTimeOut) {
+    field->start();
+    rig.timers.advanceBy(1.0);
+    field->stop();
+    rig.timers.advanceBy(1.0);
+    field->start();
+    rig.timers.advanceBy(4.5); // past the first recording's deadline
+    EXPECT_TRUE(field->recording());
+    rig.timers.advanceBy(0.5);
+    EXPECT_FALSE(field->recording());
+}
+
+TEST_F(KeyCaptureFieldTest, OneOfTwoRecordingFieldsStoppingKeepsTheEnginePaused) {
+    auto* other = make();
+    field->start();
+    other->start();
+    other->stop();
+    EXPECT_TRUE(KeyEngine::captureMode.load());
+    delete field; // going away stops it
+    EXPECT_FALSE(KeyEngine::captureMode.load());
+    EXPECT_EQ(rig.timers.pending(), 0U);
+}
+
+TEST_F(KeyCaptureFieldTest, TheKeysPlateTurnsTangerineWhileRecording) {
+    auto plateColour = [this] {
+        auto& label = *field->findChild<QLabel*>("keyCaptureText");
+        QApplication::processEvents();
+        return label.grab().toImage().pixelColor(3, label.height() / 2);
+    };
+    const QColor idle = plateColour();
+    EXPECT_LT(idle.red(), idle.blue());
+    field->start();
+    const QColor recording = plateColour();
+    EXPECT_GT(recording.red(), recording.blue());
+    field->stop();
+}
+
+TEST_F(KeyCaptureFieldTest, HidingTheFieldStopsIt) {
+    field->start();
+    rig.host.hide();
+    EXPECT_FALSE(field->recording());
+    EXPECT_FALSE(KeyEngine::captureMode.load());
+}
+
+} // namespace
+} // namespace fw
