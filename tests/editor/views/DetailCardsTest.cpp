@@ -195,3 +195,47 @@ TEST_F(DetailCardsTest, TheVideoStepsDownAndFinallyMovesBelowTheFields) {
 
 } // namespace
 } // namespace fw
+
+namespace fw {
+namespace {
+
+// A touch, a key and a window binding as the editor draws them; the pictures are kept for a look by eye.
+TEST_F(DetailCardsTest, PicturesOfATouchAKeyAndAWindowBinding) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize")),
+                                 binding(keyPress(12), action("lockScreen")),
+                                 binding(swipe(4, "left"), action("center"))}));
+    opened({1280, 900});
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    const struct {
+        std::size_t index;
+        const char* file;
+        bool video;
+    } cases[] = {
+        {0, "/detail-touch.png", true}, {1, "/detail-key.png", false}, {2, "/detail-window.png", true}};
+    for (const auto& c : cases) {
+        state->setSelection(idAt(c.index));
+        QCoreApplication::sendPostedEvents();
+        QWidget& shown = pane->detail();
+        const QImage image = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        image.save(QString::fromLatin1(FW_UI_SNAPSHOTS_DIR) + QString::fromLatin1(c.file));
+        auto* trigger = cards().findChild<QWidget*>(QStringLiteral("triggerCard"));
+        auto* action = cards().findChild<QWidget*>(QStringLiteral("actionCard"));
+        // Both cards side by side, white inside.
+        const QRect t(trigger->mapTo(&shown, QPoint()), trigger->size());
+        const QRect a(action->mapTo(&shown, QPoint()), action->size());
+        EXPECT_LT(t.right(), a.left()) << c.file;
+        EXPECT_TRUE(near(image.pixelColor(t.topLeft() + QPoint(t.width() / 2, 4)), Qt::white, 3)) << c.file;
+        EXPECT_EQ(cards().videoWidth().has_value(), c.video) << c.file;
+        if (auto* video = cards().findChild<VideoPlaceholder*>(); c.video && video != nullptr) {
+            const QRect v(video->mapTo(&shown, QPoint()), video->size());
+            EXPECT_TRUE(t.contains(v)) << c.file;
+            EXPECT_GT(countPixels(image, v, [](const QColor& p) { return !near(p, Qt::white, 8); }), 200)
+                << c.file;
+        }
+        // The description panel's help is drawn: dark text pixels inside the action card.
+        EXPECT_GT(countPixels(image, a, [](const QColor& p) { return p.lightness() < 120; }), 100) << c.file;
+    }
+}
+
+} // namespace
+} // namespace fw
