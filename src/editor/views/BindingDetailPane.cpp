@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -49,14 +48,6 @@ QHBoxLayout* padded(QWidget* widget, int bottom) {
     row->setContentsMargins(sideMargin, 0, sideMargin, bottom);
     row->addWidget(widget);
     return row;
-}
-
-void setTextQuietly(QLineEdit& edit, const QString& text) {
-    if (edit.text() == text) {
-        return; // keeps the cursor and the focus while the user types
-    }
-    const QSignalBlocker quiet(&edit);
-    edit.setText(text);
 }
 
 } // namespace
@@ -132,6 +123,12 @@ QWidget* BindingDetailPane::buildNameNotesRow() {
     return nameNotes_;
 }
 
+void BindingDetailPane::setFieldServices(FieldServices services) {
+    services_.emplace(services);
+    shownID_.reset(); // builds the cards for the selection
+    refresh();
+}
+
 void BindingDetailPane::writeThrough(const std::function<void(EditableBinding&)>& change) {
     // Dropped when the binding has gone from the list meanwhile.
     const std::optional<std::size_t> at = shownID_ ? state_.index(*shownID_) : std::nullopt;
@@ -172,6 +169,15 @@ void BindingDetailPane::show(const EditableBinding& binding) {
     pages_->setCurrentIndex(1);
     const bool editable = !state_.isCombined();
     cards_->setEnabled(editable);
+    if (services_) {
+        if (detailCards_ == nullptr || detailCards_->bindingID() != binding.id) {
+            // Another binding gets cards of its own: no row of the last one carries over.
+            detailCards_ = new DetailCards(state_, schema_, *services_, binding.id);
+            cards_->setWidget(detailCards_);
+        } else {
+            detailCards_->refresh();
+        }
+    }
     nameNotes_->setEnabled(editable);
     setTextQuietly(*name_, qs(binding.name));
     setTextQuietly(*notes_, qs(binding.notes));

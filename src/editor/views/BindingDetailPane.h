@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editor/model/EditorState.h"
+#include "editor/views/DetailCards.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -34,6 +36,11 @@ public:
     const std::optional<Uuid>& shownID() const { return shownID_; }
     // Where the detail cards go.
     QScrollArea& cardSlot() const { return *cards_; }
+    // From now on the selected binding is edited in its trigger and action cards, whose field controls use
+    // these services.
+    void setFieldServices(FieldServices services);
+    // The cards of the shown binding; none before the services are set.
+    DetailCards* cards() const { return detailCards_; }
 
 private:
     QWidget* buildDetail();
@@ -54,6 +61,8 @@ private:
     QLineEdit* name_;
     QLineEdit* notes_;
     SentenceStrip* strip_;
+    std::optional<FieldServices> services_;
+    QPointer<DetailCards> detailCards_;
 };
 
 } // namespace fw

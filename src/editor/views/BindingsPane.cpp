@@ -69,6 +69,11 @@ BindingsPane::BindingsPane(EditorSignals& changes, const EditorSchema& schema,
                               &EditorSignals::profileListChanged, &EditorSignals::savedChanged}) {
         connect(&changes, signal, this, [this] { changed(); });
     }
+    // What only the detail cards show.
+    for (const auto signal : {&EditorSignals::advancedChanged, &EditorSignals::highlightTriggerPickerChanged,
+                              &EditorSignals::highlightActionPickerChanged}) {
+        connect(&changes, signal, detail_, &BindingDetailPane::refresh);
+    }
     refresh();
 }
 

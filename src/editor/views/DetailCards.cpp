@@ -1,0 +1,288 @@
+#include "editor/views/DetailCards.h"
+
+#include "editor/model/EditorSchema.h"
+#include "editor/model/EditorState.h"
+#include "editor/views/Card.h"
+#include "editor/views/FieldLabel.h"
+#include "editor/views/KindFields.h"
+#include "editor/views/KindPicker.h"
+#include "editor/views/Tint.h"
+#include "editor/views/VideoPlaceholder.h"
+#include "ui/Theme.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace fw {
+
+namespace {
+
+constexpr int triggerPickerWidth = 180, actionPickerWidth = 290;
+
+template <class Record> KindPicker::Kinds kindsOf(const std::vector<KindSpec<Record>>& table) {
+    KindPicker::Kinds kinds;
+    for (const auto& kind : table) {
+        kinds.emplace_back(kind.id, kind.name);
+    }
+    return kinds;
+}
+
+// What the chosen action does, on a faint rounded panel that grows with its text.
+class DescriptionPanel final : public QWidget {
+public:
+    explicit DescriptionPanel(QLabel*& text, QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("actionDescription"));
+        setMinimumWidth(DetailCards::descriptionMinWidth);
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(10, 10, 10, 10);
+        stack->setSpacing(6);
+        auto* heading = new QLabel(QStringLiteral("What it does"), this);
+        QFont headingFont = Theme::fontCaptionBold();
+        headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        heading->setFont(headingFont);
+        setTextColour(*heading, atOpacity(Theme::ink(), 0.55));
+        stack->addWidget(heading);
+        text = new QLabel(this);
+        text->setObjectName(QStringLiteral("actionHelp"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setFont(Theme::fontSmall());
+        setTextColour(*text, atOpacity(Theme::ink(), 0.8));
+        stack->addWidget(text);
+        stack->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.fillPath(shape, atOpacity(Theme::ink(), 0.03));
+        painter.strokePath(shape, QPen(Theme::cardStroke(), 1));
+    }
+};
+
+} // namespace
+
+DetailCards::DetailCards(EditorState& state, const EditorSchema& schema, FieldServices services, Uuid id,
+                         QWidget* parent)
+    : QWidget(parent)
+    , state_(state)
+    , schema_(schema)
+    , services_(services)
+    , id_(id) {
+    setObjectName(QStringLiteral("detailEditor"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->setSizeConstraint(QLayout::SetNoConstraint);
+    row->addWidget(buildTriggerCard(services.menus), 1, Qt::AlignTop);
+    row->addWidget(buildActionCard(services.menus), 1, Qt::AlignTop);
+    refresh();
+}
+
+ValuesBinding DetailCards::valuesOf(FieldValues EditableBinding::*member) {
+    return {
+        [this, member] {
+            const EditableBinding* binding = state_.binding(id_);
+            return binding != nullptr ? binding->*member : FieldValues{};
+        },
+        [this, member](FieldValues values) {
+            // Dropped when the binding has gone from the list meanwhile.
+            const std::optional<std::size_t> at = state_.index(id_);
+            if (!at) {
+                return;
+            }
+            std::vector<EditableBinding> list = state_.bindings();
+            list[*at].*member = std::move(values);
+            state_.setBindings(std::move(list));
+        },
+    };
+}
+
+QWidget* DetailCards::buildTriggerCard(MenuPresenter& menus) {
+    triggerContent_ = new QWidget;
+    triggerBox_ = new QBoxLayout(QBoxLayout::LeftToRight, triggerContent_);
+    triggerBox_->setContentsMargins(0, 0, 0, 0);
+    triggerPicker_ = new KindPicker(menus, kindsOf(schema_.triggers()), triggerPickerWidth,
+                                    [this](const std::string& kind) { state_.setTriggerKind(kind, id_); });
+    triggerPicker_->setObjectName(QStringLiteral("triggerKindPicker"));
+    triggerFields_ = new KindFields(
+        valuesOf(&EditableBinding::triggerValues),
+        [this](const std::string& key, const std::string& option) -> std::optional<std::string> {
+            const EditableBinding* binding = state_.binding(id_);
+            return binding != nullptr ? state_.optionConflict(*binding, key, option) : std::nullopt;
+        },
+        services_, triggerContent_);
+    triggerFields_->setObjectName(QStringLiteral("triggerFields"));
+    videoSlot_ = new QWidget(triggerContent_);
+    videoSlot_->setObjectName(QStringLiteral("videoSlot"));
+    auto* slotRow = new QHBoxLayout(videoSlot_);
+    slotRow->setContentsMargins(0, 0, 0, 0);
+    auto* card = new Card(2, QStringLiteral("Trigger"), QStringLiteral("— when you…"), triggerContent_);
+    card->setObjectName(QStringLiteral("triggerCard"));
+    return card;
+}
+
+QWidget* DetailCards::buildActionCard(MenuPresenter& menus) {
+    actionContent_ = new QWidget;
+    actionBox_ = new QBoxLayout(QBoxLayout::LeftToRight, actionContent_);
+    actionBox_->setContentsMargins(0, 0, 0, 0);
+    actionPicker_ = new KindPicker(menus, kindsOf(schema_.actions()), actionPickerWidth,
+                                   [this](const std::string& kind) { state_.setActionKind(kind, id_); });
+    actionPicker_->setObjectName(QStringLiteral("actionKindPicker"));
+    actionFields_ = new KindFields(
+        valuesOf(&EditableBinding::actionValues),
+        [](const std::string&, const std::string&) { return std::optional<std::string>(); }, services_,
+        actionContent_);
+    actionFields_->setObjectName(QStringLiteral("actionFields"));
+    actionFields_->setKindRow(new FieldLabel(QStringLiteral("Type"), std::nullopt), actionPicker_);
+    actionBox_->addWidget(actionFields_, 0, Qt::AlignTop);
+    actionBox_->addWidget(new DescriptionPanel(description_, actionContent_), 1, Qt::AlignTop);
+    auto* card = new Card(3, QStringLiteral("Action"), QStringLiteral("— then…"), actionContent_);
+    card->setObjectName(QStringLiteral("actionCard"));
+    return card;
+}
+
+DetailCards::Structure DetailCards::structureOf(const std::string& kind, const std::vector<FieldSpec>* fields,
+                                                const FieldValues& values) const {
+    Structure structure{.kind = kind, .advanced = state_.advanced(), .hidden = {}};
+    if (fields != nullptr) {
+        const IdentityInUse inUse = [this](std::string_view identity) {
+            return state_.identityInUse(identity);
+        };
+        for (const auto& field : *fields) {
+            if (!field.isShown(values, inUse)) {
+                structure.hidden.insert(field.key);
+            }
+        }
+    }
+    return structure;
+}
+
+namespace {
+
+// The fields the card shows, in the kind's order.
+std::vector<FieldSpec> visible(const std::vector<FieldSpec>* fields, bool advanced,
+                               const std::set<std::string>& hidden) {
+    std::vector<FieldSpec> shown;
+    if (fields != nullptr) {
+        for (const auto& field : *fields) {
+            if ((advanced || !field.advanced) && !hidden.contains(field.key)) {
+                shown.push_back(field);
+            }
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+void DetailCards::refresh() {
+    const EditableBinding* binding = state_.binding(id_);
+    if (binding == nullptr) {
+        return;
+    }
+    showTrigger(*binding);
+    showAction(*binding);
+}
+
+void DetailCards::showTrigger(const EditableBinding& binding) {
+    const TriggerKind* spec = schema_.trigger(binding.triggerKind);
+    const auto* fields = spec != nullptr ? &spec->fields : nullptr;
+    Structure now = structureOf(binding.triggerKind, fields, binding.triggerValues);
+    if (triggerShown_ != now) {
+        triggerFields_->setKindRow(
+            new FieldLabel(QStringLiteral("Type"),
+                           spec != nullptr ? QString::fromStdString(spec->help)
+                                           : QStringLiteral("What kind of input starts this binding.")),
+            triggerPicker_);
+        triggerFields_->setFields(visible(fields, now.advanced, now.hidden), now.advanced);
+        delete video_;
+        video_ = nullptr;
+        if (spec != nullptr && spec->hasVideo) {
+            video_ = new VideoPlaceholder(QString::fromStdString(spec->name), videoSlot_);
+            videoSlot_->layout()->addWidget(video_);
+        }
+        triggerShown_ = std::move(now);
+        arrange();
+    }
+    triggerPicker_->show(binding.triggerKind, state_.highlightTriggerPicker());
+    triggerFields_->refresh();
+}
+
+void DetailCards::showAction(const EditableBinding& binding) {
+    const ActionKind* spec = schema_.action(binding.actionKind);
+    const auto* fields = spec != nullptr ? &spec->fields : nullptr;
+    Structure now = structureOf(binding.actionKind, fields, binding.actionValues);
+    if (actionShown_ != now) {
+        actionFields_->setFields(visible(fields, now.advanced, now.hidden), now.advanced);
+        description_->setText(spec != nullptr ? QString::fromStdString(spec->help)
+                                              : QStringLiteral("Pick an action to see what it does."));
+        actionShown_ = std::move(now);
+        arrange();
+    }
+    actionPicker_->show(binding.actionKind, state_.highlightActionPicker());
+    actionFields_->refresh();
+}
+
+std::optional<int> DetailCards::videoWidth() const {
+    if (video_ == nullptr) {
+        return std::nullopt;
+    }
+    return videoWidth_;
+}
+
+bool DetailCards::actionStacked() const {
+    return actionBox_->direction() == QBoxLayout::TopToBottom;
+}
+
+void DetailCards::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+// The widest layout that fits the room each card's content has: the video steps down to narrower slots
+// and finally moves below the fields; the description moves below the action's fields.
+void DetailCards::arrange() {
+    // Each card has half the row; its content, the card's inside.
+    const int room = (width() - 12) / 2 - 2 * Card::margin;
+    const int fieldsWidth = triggerFields_->sizeHint().width();
+    triggerBox_->removeWidget(triggerFields_);
+    triggerBox_->removeWidget(videoSlot_);
+    while (triggerBox_->count() > 0) {
+        delete triggerBox_->takeAt(0);
+    }
+    videoSlot_->setVisible(video_ != nullptr);
+    triggerBox_->addWidget(triggerFields_, 0, Qt::AlignTop);
+    if (video_ != nullptr) {
+        int chosen = videoWidths[std::size(videoWidths) - 1];
+        for (std::size_t i = 0; i + 1 < std::size(videoWidths); ++i) {
+            if (fieldsWidth + 16 + 8 + 16 + videoWidths[i] + 16 + 8 <= room) {
+                chosen = videoWidths[i];
+                break;
+            }
+        }
+        const bool below = chosen == videoWidths[std::size(videoWidths) - 1];
+        triggerBox_->setDirection(below ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        triggerBox_->setSpacing(below ? 12 : 16);
+        videoSlot_->setFixedWidth(chosen);
+        videoWidth_ = chosen;
+        triggerBox_->addStretch(1);
+        triggerBox_->addWidget(videoSlot_, 0, Qt::AlignCenter);
+        triggerBox_->addStretch(1);
+    } else {
+        triggerBox_->setDirection(QBoxLayout::LeftToRight);
+        triggerBox_->addStretch(1);
+    }
+
+    const bool actionFits = actionFields_->sizeHint().width() + 16 + descriptionMinWidth <= room;
+    actionBox_->setDirection(actionFits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    actionBox_->setSpacing(actionFits ? 16 : 12);
+}
+
+} // namespace fw

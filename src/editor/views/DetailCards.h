@@ -1,0 +1,90 @@
+#pragma once
+
+#include "base/Uuid.h"
+#include "editor/model/FieldSpec.h"
+#include "editor/views/FieldControl.h"
+
+#include <QWidget>
+#include <optional>
+#include <set>
+#include <string>
+
+class QBoxLayout;
+class QLabel;
+
+namespace fw {
+
+class EditorSchema;
+class EditorState;
+class KindFields;
+class KindPicker;
+struct EditableBinding;
+
+// The trigger card and the action card of one binding, side by side: each a kind picker and the chosen
+// kind's field rows, the trigger card with the gesture's video slot, the action card with what the action
+// does. refresh() rebuilds rows only when the kind, the advanced flag or the hidden fields change, and
+// otherwise only shows the values, so typing keeps its row. Main thread.
+class DetailCards final : public QWidget {
+public:
+    // The video slot's width, widest first; the last one sits below the fields.
+    static constexpr int videoWidths[] = {340, 260, 190, 160};
+    static constexpr int descriptionMinWidth = 200;
+
+    DetailCards(EditorState& state, const EditorSchema& schema, FieldServices services, Uuid id,
+                QWidget* parent = nullptr);
+
+    void refresh();
+
+    const Uuid& bindingID() const { return id_; }
+    KindPicker& triggerPicker() const { return *triggerPicker_; }
+    KindPicker& actionPicker() const { return *actionPicker_; }
+    KindFields& triggerFields() const { return *triggerFields_; }
+    KindFields& actionFields() const { return *actionFields_; }
+    // The width of the trigger's video slot; none while the kind has no video.
+    std::optional<int> videoWidth() const;
+    bool actionStacked() const;
+
+    // Any width: the cards pick the layout that fits whatever they are given.
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Structure {
+        std::string kind;
+        bool advanced = false;
+        std::set<std::string> hidden;
+        bool operator==(const Structure&) const = default;
+    };
+
+    QWidget* buildTriggerCard(MenuPresenter& menus);
+    QWidget* buildActionCard(MenuPresenter& menus);
+    ValuesBinding valuesOf(FieldValues EditableBinding::*member);
+    Structure structureOf(const std::string& kind, const std::vector<FieldSpec>* fields,
+                          const FieldValues& values) const;
+    void showTrigger(const EditableBinding& binding);
+    void showAction(const EditableBinding& binding);
+    void placeVideo();
+    void arrange();
+
+    EditorState& state_;
+    const EditorSchema& schema_;
+    FieldServices services_;
+    Uuid id_;
+    std::optional<Structure> triggerShown_, actionShown_;
+    KindPicker* triggerPicker_;
+    KindPicker* actionPicker_;
+    KindFields* triggerFields_;
+    KindFields* actionFields_;
+    QWidget* triggerContent_;
+    QBoxLayout* triggerBox_;
+    QWidget* videoSlot_;
+    QWidget* video_ = nullptr;
+    int videoWidth_ = 0;
+    QWidget* actionContent_;
+    QBoxLayout* actionBox_;
+    QLabel* description_;
+};
+
+} // namespace fw

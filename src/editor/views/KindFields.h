@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editor/model/FieldSpec.h"
+#include "editor/views/EnumMenu.h"
+#include "editor/views/FieldControl.h"
+
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QGridLayout;
+
+namespace fw {
+
+class FieldRow;
+
+// The fields grid of a trigger or action card: a caption row the card fills in first, then one field row
+// per visible field of the chosen kind. setFields() moves, keeps or makes rows by field key, so a row whose
+// key and field kind survive a change of kind keeps its control; refresh() only pushes the values. Main
+// thread.
+class KindFields final : public QWidget {
+public:
+    KindFields(ValuesBinding values, OptionConflict conflict, FieldServices services,
+               QWidget* parent = nullptr);
+    ~KindFields() override;
+
+    // The first row: a caption and the kind picker, both taken by the grid. A later caption replaces the
+    // earlier one; the picker stays.
+    void setKindRow(QWidget* label, QWidget* picker);
+    // Shows these fields in this order; rows already showing a field of the same key and kind stay.
+    void setFields(const std::vector<FieldSpec>& fields, bool advanced);
+    void refresh();
+
+    // The row showing that field, if any.
+    FieldRow* row(const std::string& key) const;
+
+private:
+    struct Shown {
+        std::unique_ptr<FieldRow> row;
+        std::size_t kindIndex;
+    };
+
+    ValuesBinding values_;
+    OptionConflict conflict_;
+    FieldServices services_;
+    QGridLayout* grid_;
+    QPointer<QWidget> kindLabel_;
+    std::map<std::string, Shown> rows_;
+};
+
+} // namespace fw

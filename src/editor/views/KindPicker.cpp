@@ -1,0 +1,73 @@
+#include "editor/views/KindPicker.h"
+
+#include "editor/views/LazyPopup.h"
+#include "editor/views/Tint.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace fw {
+
+KindPicker::KindPicker(MenuPresenter& menus, Kinds kinds, int width, PickHandler onSelect, QWidget* parent)
+    : QWidget(parent)
+    , kinds_(std::move(kinds)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(outline, outline, outline, outline);
+    popup_ = new LazyPopup(menus, width, this);
+    popup_->setObjectName(QStringLiteral("kindPopup"));
+    popup_->setOnPick(std::move(onSelect));
+    std::vector<PopupOption> options{{.value = "", .label = "Choose…"}};
+    for (const auto& [id, name] : kinds_) {
+        options.push_back({.value = id, .label = name});
+    }
+    popup_->setOptions(std::move(options));
+    row->addWidget(popup_);
+    setFixedSize(width + 2 * outline, LazyPopup::height + 2 * outline);
+
+    // One fade in and out every 1.1 s, eased at both ends.
+    pulse_.setStartValue(0.0);
+    pulse_.setKeyValueAt(0.5, 1.0);
+    pulse_.setEndValue(0.0);
+    pulse_.setDuration(1100);
+    pulse_.setEasingCurve(QEasingCurve::InOutSine);
+    pulse_.setLoopCount(-1);
+    connect(&pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        glow_ = value.toDouble();
+        update();
+    });
+    show(std::string(), false);
+}
+
+void KindPicker::show(const std::string& selected, bool pulsing) {
+    title_ = QStringLiteral("Choose…");
+    for (const auto& [id, name] : kinds_) {
+        if (!selected.empty() && id == selected) {
+            title_ = QString::fromStdString(name);
+            break;
+        }
+    }
+    popup_->setTitle(title_);
+    popup_->setSelectedValue(selected);
+    if (pulsing && !glowing()) {
+        pulse_.start();
+    } else if (!pulsing && glowing()) {
+        pulse_.stop(); // at once, without fading out
+        glow_ = 0;
+        update();
+    }
+}
+
+void KindPicker::paintEvent(QPaintEvent*) {
+    if (glow_ <= 0) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(popup_->geometry()).adjusted(-1.25, -1.25, 1.25, 1.25), 6, 6);
+    painter.strokePath(shape, QPen(atOpacity(Theme::sky(), 0.95 * glow_), 2.5));
+}
+
+} // namespace fw

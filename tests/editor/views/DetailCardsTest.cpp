@@ -1,0 +1,241 @@
+#include "editor/views/DetailCards.h"
+
+#include "BindingsPaneRig.h"
+#include "FakeFileDialogs.h"
+#include "editor/views/FieldLabel.h"
+#include "editor/views/FieldRow.h"
+#include "editor/views/KindFields.h"
+#include "editor/views/KindPicker.h"
+#include "editor/views/LazyPopup.h"
+#include "editor/views/VideoPlaceholder.h"
+#include "support/PictureChecks.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+
+namespace fw {
+namespace {
+
+using namespace ProfileJson;
+
+class DetailCardsTest : public BindingsPaneRig {
+protected:
+    FakeFileDialogs files;
+
+    // Opens the tab on the one binding the test put into "work", with its cards.
+    DetailCards& opened(QSize size = {1180, 900}) {
+        shown(size);
+        pane->detail().setFieldServices({menus, files, desktop.workspace(), desktop.displays()});
+        QCoreApplication::sendPostedEvents();
+        return cards();
+    }
+    DetailCards& cards() const { return *pane->detail().cards(); }
+    const EditableBinding& selected() const { return *state->binding(idAt(0)); }
+    // The keys of the fields a kind shows by default, in order.
+    template <class Record>
+    static std::vector<std::string> plainKeys(const KindSpec<Record>& kind, const FieldValues& values) {
+        std::vector<std::string> keys;
+        for (const auto& field : kind.fields) {
+            if (!field.advanced && field.isShown(values, [](std::string_view) { return false; })) {
+                keys.push_back(field.key);
+            }
+        }
+        return keys;
+    }
+};
+
+TEST_F(DetailCardsTest, EveryKindShowsItsFieldsAndNothingElse) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    for (const auto& kind : schema.triggers()) {
+        state->setTriggerKind(kind.id, idAt(0));
+        EXPECT_EQ(cards().triggerPicker().title().toStdString(), kind.name);
+        for (const auto& key : plainKeys(kind, selected().triggerValues)) {
+            EXPECT_NE(cards().triggerFields().row(key), nullptr) << kind.id << " " << key;
+        }
+        for (const auto& field : kind.fields) {
+            if (field.advanced) {
+                EXPECT_EQ(cards().triggerFields().row(field.key), nullptr) << kind.id << " " << field.key;
+            }
+        }
+        EXPECT_EQ(cards().videoWidth().has_value(), kind.hasVideo) << kind.id;
+    }
+    for (const auto& kind : schema.actions()) {
+        state->setActionKind(kind.id, idAt(0));
+        for (const auto& key : plainKeys(kind, selected().actionValues)) {
+            EXPECT_NE(cards().actionFields().row(key), nullptr) << kind.id << " " << key;
+        }
+        EXPECT_EQ(find<QLabel>("actionHelp")->text().toStdString(), kind.help);
+    }
+}
+
+TEST_F(DetailCardsTest, AdvancedModeAddsTheAdvancedFieldsInPlace) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    const TriggerKind* kind = nullptr;
+    const FieldSpec* advancedField = nullptr;
+    for (const auto& k : schema.triggers()) {
+        for (const auto& f : k.fields) {
+            if (f.advanced && advancedField == nullptr && !f.showWhen) {
+                kind = &k;
+                advancedField = &f;
+            }
+        }
+    }
+    ASSERT_NE(advancedField, nullptr);
+    state->setTriggerKind(kind->id, idAt(0));
+    EXPECT_EQ(cards().triggerFields().row(advancedField->key), nullptr);
+    state->setAdvanced(true);
+    EXPECT_NE(cards().triggerFields().row(advancedField->key), nullptr);
+    state->setAdvanced(false);
+    EXPECT_EQ(cards().triggerFields().row(advancedField->key), nullptr);
+}
+
+TEST_F(DetailCardsTest, AnUnchosenKindReadsChooseAndShowsOnlyItsTypeRow) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    state->setTriggerKind("", idAt(0));
+    state->setActionKind("", idAt(0));
+    EXPECT_EQ(cards().triggerPicker().title(), "Choose…");
+    EXPECT_EQ(cards().actionPicker().title(), "Choose…");
+    EXPECT_FALSE(cards().videoWidth().has_value());
+    EXPECT_EQ(find<QLabel>("actionHelp")->text(), "Pick an action to see what it does.");
+    for (const auto& kind : schema.triggers()) {
+        for (const auto& field : kind.fields) {
+            EXPECT_EQ(cards().triggerFields().row(field.key), nullptr) << field.key;
+        }
+    }
+}
+
+TEST_F(DetailCardsTest, PickingAKindAppliesItAndChooseReportsTheEmptyId) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    QTest::mouseClick(&cards().actionPicker().popup(), Qt::LeftButton);
+    ASSERT_TRUE(menus.choose(schema.action("openURL")->name));
+    EXPECT_EQ(selected().actionKind, "openURL");
+    QTest::mouseClick(&cards().actionPicker().popup(), Qt::LeftButton);
+    ASSERT_TRUE(menus.choose("Choose…"));
+    EXPECT_EQ(selected().actionKind, "");
+}
+
+TEST_F(DetailCardsTest, ChangingKindKeepsRowsWhoseKeyAndKindStay) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    const TriggerKind& first = schema.triggers().front();
+    const TriggerKind& tap = *schema.trigger("tap");
+    state->setTriggerKind(first.id, idAt(0));
+    std::string shared;
+    for (const auto& field : first.fields) {
+        const FieldSpec* other = tap.field(field.key);
+        if (other != nullptr && other->kind.index() == field.kind.index() && !field.advanced) {
+            shared = field.key;
+            break;
+        }
+    }
+    ASSERT_FALSE(shared.empty());
+    FieldRow* before = cards().triggerFields().row(shared);
+    QWidget* control = &before->control();
+    state->setTriggerKind("tap", idAt(0));
+    ASSERT_NE(cards().triggerFields().row(shared), nullptr);
+    EXPECT_EQ(&cards().triggerFields().row(shared)->control(), control);
+    state->setTriggerKind("keyPress", idAt(0));
+    EXPECT_EQ(cards().triggerFields().row(shared), nullptr) << "a key press has no " << shared;
+}
+
+TEST_F(DetailCardsTest, TypingWritesThroughWithoutRebuildingTheRow) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    state->setActionKind("openURL", idAt(0));
+    FieldRow* row = cards().actionFields().row("url");
+    ASSERT_NE(row, nullptr);
+    auto* edit = row->control().findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "https://x.org");
+    EXPECT_EQ(cards().actionFields().row("url"), row);
+    EXPECT_EQ(row->control().findChild<QLineEdit*>(), edit);
+    EXPECT_EQ(edit->text(), "https://x.org");
+    EXPECT_EQ(std::get<std::string>(selected().actionValues.at("url")), "https://x.org");
+}
+
+TEST_F(DetailCardsTest, ThePickersGlowOnlyWhileTheEditorAsks) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    EXPECT_FALSE(cards().actionPicker().glowing());
+    state->setHighlightActionPicker(true);
+    EXPECT_TRUE(cards().actionPicker().glowing());
+    EXPECT_FALSE(cards().triggerPicker().glowing());
+    state->setHighlightActionPicker(false);
+    EXPECT_FALSE(cards().actionPicker().glowing());
+}
+
+TEST_F(DetailCardsTest, TheVideoStepsDownAndFinallyMovesBelowTheFields) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    DetailCards& detail = opened();
+    QWidget host; // sized by the test, not by the scroll area
+    pane->detail().cardSlot().takeWidget();
+    detail.setParent(&host);
+    host.show();
+    std::vector<int> widths;
+    for (int width : {2400, 1400, 1000, 700}) {
+        detail.resize(width, 400);
+        widths.push_back(detail.videoWidth().value_or(0));
+        ASSERT_EQ(detail.width(), width);
+    }
+    // Each step is a narrower slot; at the narrowest the video sits below the fields.
+    EXPECT_EQ(widths.front(), 340);
+    EXPECT_EQ(widths.back(), 160);
+    EXPECT_TRUE(std::is_sorted(widths.rbegin(), widths.rend()));
+    EXPECT_TRUE(detail.actionStacked());
+    detail.resize(2400, 400);
+    EXPECT_FALSE(detail.actionStacked());
+}
+
+} // namespace
+} // namespace fw
+
+namespace fw {
+namespace {
+
+// A touch, a key and a window binding as the editor draws them; the pictures are kept for a look by eye.
+TEST_F(DetailCardsTest, PicturesOfATouchAKeyAndAWindowBinding) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize")),
+                                 binding(keyPress(12), action("lockScreen")),
+                                 binding(swipe(4, "left"), action("center"))}));
+    opened({1280, 900});
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    const struct {
+        std::size_t index;
+        const char* file;
+        bool video;
+    } cases[] = {
+        {0, "/detail-touch.png", true}, {1, "/detail-key.png", false}, {2, "/detail-window.png", true}};
+    for (const auto& c : cases) {
+        state->setSelection(idAt(c.index));
+        QCoreApplication::sendPostedEvents();
+        QWidget& shown = pane->detail();
+        const QImage image = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        image.save(QString::fromLatin1(FW_UI_SNAPSHOTS_DIR) + QString::fromLatin1(c.file));
+        auto* trigger = cards().findChild<QWidget*>(QStringLiteral("triggerCard"));
+        auto* action = cards().findChild<QWidget*>(QStringLiteral("actionCard"));
+        // Both cards side by side, white inside.
+        const QRect t(trigger->mapTo(&shown, QPoint()), trigger->size());
+        const QRect a(action->mapTo(&shown, QPoint()), action->size());
+        EXPECT_LT(t.right(), a.left()) << c.file;
+        EXPECT_TRUE(near(image.pixelColor(t.topLeft() + QPoint(t.width() / 2, 4)), Qt::white, 3)) << c.file;
+        EXPECT_EQ(cards().videoWidth().has_value(), c.video) << c.file;
+        if (auto* video = cards().findChild<VideoPlaceholder*>(); c.video && video != nullptr) {
+            const QRect v(video->mapTo(&shown, QPoint()), video->size());
+            EXPECT_TRUE(t.contains(v)) << c.file;
+            EXPECT_GT(countPixels(image, v, [](const QColor& p) { return !near(p, Qt::white, 8); }), 200)
+                << c.file;
+        }
+        // The description panel's help is drawn: dark text pixels inside the action card.
+        EXPECT_GT(countPixels(image, a, [](const QColor& p) { return p.lightness() < 120; }), 100) << c.file;
+    }
+}
+
+} // namespace
+} // namespace fw
