@@ -43,6 +43,7 @@
 #include "platform/linux/LinuxLoginItem.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SyslogSystemLog.h"
+#include "platform/linux/x11/X11Keyboard.h"
 #include "profiles/ConfigPaths.h"
 #include "profiles/ProfileStore.h"
 #include "ui/ActivationPolicy.h"
@@ -52,6 +53,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <chrono>
 #include <filesystem>
@@ -185,6 +187,22 @@ private:
     EditorWindowController& editor_;
 };
 
+// The program's key code of a key pressed in one of its windows: on X11, Qt hands over the key's symbol,
+// which the keyboard mapping of the platform turns back into a key code (letters by their unshifted symbol).
+std::optional<std::int64_t> keyCodeOf(const QKeyEvent& press) {
+    std::uint32_t keysym = press.nativeVirtualKey();
+    if (keysym >= 'A' && keysym <= 'Z') {
+        keysym += 'a' - 'A';
+    }
+    if (const auto key = X11Keyboard::keyOfKeysym(keysym)) {
+        return key;
+    }
+    if (const auto media = X11Keyboard::mediaKeyOfKeysym(keysym)) {
+        return kMediaKeyCodeBase + *media;
+    }
+    return std::nullopt;
+}
+
 double wallClock() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -267,6 +285,18 @@ int Application::run(int& argc, char** argv) {
                       runtime.platform.workspace().openURL(*feedbackURL);
                   })
                                               : std::function<void()>()},
+        .fieldServices =
+            [&] {
+                return FieldServices{menus,
+                                     files,
+                                     runtime.platform.workspace(),
+                                     runtime.platform.displays(),
+                                     runtime.mainQueue,
+                                     runtime.clock,
+                                     &keyCodeOf,
+                                     runtime.platform.inputTap(),
+                                     runtime.platform.deviceRegistry()};
+            },
     });
     EditorLink editorLink(editor);
     DefaultProfileQuestion defaultProfileQuestion({runtime.platform.userDefaults(), runtime.store,

@@ -97,6 +97,10 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
     }
 }
 
+void EditorView::setFieldServices(FieldServices services) {
+    bindings_->detail().setFieldServices(std::move(services));
+}
+
 void EditorView::setTab(EditorTab tab) {
     tab_ = tab;
     content_->setCurrentIndex(tab == EditorTab::bindings ? 0 : 1);
@@ -206,9 +210,10 @@ void EditorView::syncSheets() {
     const auto pending = [this](const QString& name) {
         return [this, name]() -> QDialog* { return new PendingSheet(name, *window()); };
     };
-    syncSheet(profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
-              [this]() -> QDialog* { return new ProfileManagerSheet(changes_, dialogs_, files_, *window()); },
-              [this] { state_.setManagingProfiles(false); });
+    syncSheet(
+        profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
+        [this]() -> QDialog* { return new ProfileManagerSheet(changes_, dialogs_, files_, *window()); },
+        [this] { state_.setManagingProfiles(false); });
     syncSheet(sequenceEditor_, idOf(state_.sequenceEditing()),
               pending(QStringLiteral("The key-sequence editor")),
               [this] { state_.setSequenceEditing(std::nullopt); });

@@ -3,6 +3,7 @@
 #include "editor/views/BindingDetailPane.h"
 #include "editor/views/EditorHeader.h"
 #include "editor/views/EditorTab.h"
+#include "editor/views/FieldControl.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +45,8 @@ public:
                BindingDetailPane::SystemGestureCheck systemGestureConflict, QWidget* parent = nullptr);
 
     EditorTab tab() const { return tab_; }
+    // What the binding cards' fields need of the desktop; without it the detail area stays empty.
+    void setFieldServices(FieldServices services);
     void setTab(EditorTab tab);
     // The guided tour's layer over the whole window, under nothing; none when the process has no tour.
     // It lets every click through but the callout's.

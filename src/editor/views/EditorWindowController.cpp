@@ -51,6 +51,9 @@ void EditorWindowController::show() {
         auto* view =
             new EditorView(*session->changes, environment_.menus, environment_.dialogs, environment_.files,
                            environment_.hooks, schema, std::move(systemGestureConflict));
+        if (environment_.fieldServices) {
+            view->setFieldServices(environment_.fieldServices());
+        }
         session->window = std::make_unique<EditorWindow>(view, [this] { windowClosed(); });
         if (environment_.menuBarFor) {
             session->window->setMenuBar(environment_.menuBarFor(*session->window));

@@ -31,6 +31,8 @@ public:
         // The program's menu bar for a window; none: the window has no menu bar.
         std::function<QMenuBar*(QWidget&)> menuBarFor;
         EditorView::HeaderHooks hooks;
+        // What the binding cards' fields need of the desktop; none: the cards are not shown.
+        std::function<FieldServices()> fieldServices{};
     };
 
     explicit EditorWindowController(Environment environment);

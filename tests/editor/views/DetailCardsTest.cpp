@@ -27,7 +27,8 @@ protected:
     // Opens the tab on the one binding the test put into "work", with its cards.
     DetailCards& opened(QSize size = {1180, 900}) {
         shown(size);
-        pane->detail().setFieldServices({menus, files, desktop.workspace(), desktop.displays()});
+        pane->detail().setFieldServices({menus, files, desktop.workspace(), desktop.displays(), timers, clock, {},
+                                         desktop.inputTap(), desktop.deviceRegistry()});
         QCoreApplication::sendPostedEvents();
         return cards();
     }
