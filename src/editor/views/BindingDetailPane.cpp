@@ -84,7 +84,8 @@ QWidget* BindingDetailPane::buildDetail() {
     cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cards_->viewport()->setAutoFillBackground(false);
-    // Both cards will live in this area; until they do, the tour points at the area for each.
+    // Until a binding shows its cards the tour points at this area for each; the cards' own marks lie
+    // deeper and win.
     OnboardingAnchors::mark(*cards_, OnboardingTarget::triggerCard);
     OnboardingAnchors::mark(*cards_->viewport(), OnboardingTarget::actionCard);
     stack->addLayout(padded(cards_, 0), 1);

@@ -8,6 +8,7 @@
 #include "editor/views/KindPicker.h"
 #include "editor/views/Tint.h"
 #include "editor/views/VideoPlaceholder.h"
+#include "ui/OnboardingAnchors.h"
 #include "ui/Theme.h"
 
 #include <QBoxLayout>
@@ -125,6 +126,7 @@ QWidget* DetailCards::buildTriggerCard(MenuPresenter& menus) {
     slotRow->setContentsMargins(0, 0, 0, 0);
     auto* card = new Card(2, QStringLiteral("Trigger"), QStringLiteral("— when you…"), triggerContent_);
     card->setObjectName(QStringLiteral("triggerCard"));
+    OnboardingAnchors::mark(*card, OnboardingTarget::triggerCard);
     return card;
 }
 
@@ -145,6 +147,7 @@ QWidget* DetailCards::buildActionCard(MenuPresenter& menus) {
     actionBox_->addWidget(new DescriptionPanel(description_, actionContent_), 1, Qt::AlignTop);
     auto* card = new Card(3, QStringLiteral("Action"), QStringLiteral("— then…"), actionContent_);
     card->setObjectName(QStringLiteral("actionCard"));
+    OnboardingAnchors::mark(*card, OnboardingTarget::actionCard);
     return card;
 }
 

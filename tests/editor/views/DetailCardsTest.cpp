@@ -9,6 +9,7 @@
 #include "editor/views/LazyPopup.h"
 #include "editor/views/VideoPlaceholder.h"
 #include "support/PictureChecks.h"
+#include "ui/OnboardingAnchors.h"
 
 #include <QDir>
 #include <QLabel>
@@ -27,8 +28,15 @@ protected:
     // Opens the tab on the one binding the test put into "work", with its cards.
     DetailCards& opened(QSize size = {1180, 900}) {
         shown(size);
-        pane->detail().setFieldServices({menus, files, desktop.workspace(), desktop.displays(), timers, clock, {},
-                                         desktop.inputTap(), desktop.deviceRegistry()});
+        pane->detail().setFieldServices({menus,
+                                         files,
+                                         desktop.workspace(),
+                                         desktop.displays(),
+                                         timers,
+                                         clock,
+                                         {},
+                                         desktop.inputTap(),
+                                         desktop.deviceRegistry()});
         QCoreApplication::sendPostedEvents();
         return cards();
     }
@@ -235,6 +243,20 @@ TEST_F(DetailCardsTest, PicturesOfATouchAKeyAndAWindowBinding) {
         }
         // The description panel's help is drawn: dark text pixels inside the action card.
         EXPECT_GT(countPixels(image, a, [](const QColor& p) { return p.lightness() < 120; }), 100) << c.file;
+    }
+}
+
+// Until a binding shows its cards the tour points at the detail area; once they show, at each card.
+TEST_F(DetailCardsTest, TheTourPointsAtEachCardOnceItShows) {
+    opened();
+    const OnboardingAnchorMap anchors = OnboardingAnchors::collect(*pane);
+    for (const auto& [target, name] : {std::pair{OnboardingTarget::triggerCard, "triggerCard"},
+                                       std::pair{OnboardingTarget::actionCard, "actionCard"}}) {
+        SCOPED_TRACE(name);
+        const auto* card = pane->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(anchors.contains(target));
+        EXPECT_EQ(anchors.at(target), QRectF(QRect(card->mapTo(pane, QPoint(0, 0)), card->size())));
     }
 }
 
