@@ -8,13 +8,28 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestWindow.h"
 
+#include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace fw {
 namespace {
 
 using testing::ElementsAre;
+
+// The window manager takes an activation in its own time: what the workspace reports once it has, or after
+// a deadline whatever it reports then.
+std::optional<RunningApplication> frontmostOnceItIs(const Workspace& workspace,
+                                                    const RunningApplication& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto front = workspace.frontmostApplication();
+    while (front != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        front = workspace.frontmostApplication();
+    }
+    return front;
+}
 
 const RunningApplication alpha{5001, "Alpha", "Alpha"};
 const RunningApplication beta{5002, "Beta", "Beta"};
@@ -59,11 +74,11 @@ TEST_F(LinuxWorkspaceTest, EachClientProcessIsOneApplicationNamedByItsClass) {
 TEST_F(LinuxWorkspaceTest, TheFrontmostApplicationFollowsActivation) {
     X11Windows windows(*connection);
     ASSERT_TRUE(windows.activate(first->id()));
-    EXPECT_EQ(workspace->frontmostApplication(), alpha);
+    EXPECT_EQ(frontmostOnceItIs(*workspace, alpha), alpha);
     EXPECT_EQ(workspace->menuBarOwningApplication(), alpha);
 
     ASSERT_TRUE(windows.activate(second->id()));
-    EXPECT_EQ(workspace->frontmostApplication(), beta);
+    EXPECT_EQ(frontmostOnceItIs(*workspace, beta), beta);
 }
 
 TEST_F(LinuxWorkspaceTest, HidingMinimisesTheApplicationsWindows) {
@@ -79,7 +94,7 @@ TEST_F(LinuxWorkspaceTest, ThePlatformServesTheSessionsApplicationsAndWindows) {
     LinuxPlatform platform(log, folder / "defaults.json", server->display());
     X11Windows windows(*connection);
     ASSERT_TRUE(windows.activate(first->id()));
-    EXPECT_EQ(platform.workspace().frontmostApplication(), alpha);
+    EXPECT_EQ(frontmostOnceItIs(platform.workspace(), alpha), alpha);
     Accessibility& ax = platform.accessibility();
     const auto focused = ax.attribute(ax.applicationElement(alpha.pid), ax::focusedWindow);
     ASSERT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
