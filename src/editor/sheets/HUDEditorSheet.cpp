@@ -95,10 +95,15 @@ QWidget* HUDEditorSheet::makeForm() {
                              Theme::fontCaption(), 0.6, form);
     explanation->setWordWrap(true);
     stack->addWidget(explanation);
-    stack->addLayout(
-        makeTextRow(QStringLiteral("Title"), title_, QStringLiteral("e.g. {{action}}"), titleSize_));
-    stack->addLayout(makeTextRow(QStringLiteral("Subtitle"), subtitle_,
-                                 QStringLiteral("optional smaller second line"), subtitleSize_));
+    stack->addLayout(makeTextRow(QStringLiteral("Title"),
+                                 makeField("hudTitle", QStringLiteral("e.g. {{action}}"), &HUDConfig::title),
+                                 makeStepper("titleSize", hudEditing::titleSize, &hudEditing::pointsLabel, 42,
+                                             &HUDConfig::titleSize)));
+    stack->addLayout(makeTextRow(
+        QStringLiteral("Subtitle"),
+        makeField("hudSubtitle", QStringLiteral("optional smaller second line"), &HUDConfig::subtitle),
+        makeStepper("subtitleSize", hudEditing::subtitleSize, &hudEditing::pointsLabel, 42,
+                    &HUDConfig::subtitleSize)));
     auto* tipRow = row(6);
     tipRow->addSpacing(labelWidth);
     auto* tip =
@@ -113,26 +118,32 @@ QWidget* HUDEditorSheet::makeForm() {
     return form;
 }
 
-QHBoxLayout* HUDEditorSheet::makeTextRow(const QString& label, QLineEdit*& field, const QString& placeholder,
-                                         HUDStepper*& size) {
-    const bool isTitle = &field == &title_;
-    auto* layout = row(8);
-    layout->addWidget(rowName(label, this));
-    field = new QLineEdit(this);
-    field->setObjectName(isTitle ? QStringLiteral("hudTitle") : QStringLiteral("hudSubtitle"));
+QLineEdit* HUDEditorSheet::makeField(const char* name, const QString& placeholder, Text member) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QString::fromLatin1(name));
     field->setPlaceholderText(placeholder);
     field->setFixedHeight(22);
-    connect(field, &QLineEdit::textEdited, this, [this, isTitle](const QString& typed) {
-        change([&](HUDConfig& c) {
-            (isTitle ? c.title : c.subtitle) = hudEditing::storedText(typed.toStdString());
-        });
+    connect(field, &QLineEdit::textEdited, this, [this, member](const QString& typed) {
+        change([&](HUDConfig& c) { c.*member = hudEditing::storedText(typed.toStdString()); });
     });
+    fields_.emplace_back(field, member);
+    return field;
+}
+
+HUDStepper* HUDEditorSheet::makeStepper(const char* name, const hudEditing::Stepper& range,
+                                        HUDStepper::Label label, int valueWidth, Number number) {
+    auto* stepper = new HUDStepper(range, label, valueWidth, [this, number](double next) {
+        change([&](HUDConfig& c) { c.*number = next; });
+    });
+    stepper->setObjectName(QString::fromLatin1(name));
+    steppers_.emplace_back(stepper, number);
+    return stepper;
+}
+
+QHBoxLayout* HUDEditorSheet::makeTextRow(const QString& label, QLineEdit* field, HUDStepper* size) {
+    auto* layout = row(8);
+    layout->addWidget(rowName(label, this));
     layout->addWidget(field, 1);
-    size = new HUDStepper(isTitle ? hudEditing::titleSize : hudEditing::subtitleSize,
-                          &hudEditing::pointsLabel, 42, [this, isTitle](double next) {
-                              change([&](HUDConfig& c) { (isTitle ? c.titleSize : c.subtitleSize) = next; });
-                          });
-    size->setObjectName(isTitle ? QStringLiteral("titleSize") : QStringLiteral("subtitleSize"));
     layout->addWidget(size);
     return layout;
 }
@@ -140,17 +151,12 @@ QHBoxLayout* HUDEditorSheet::makeTextRow(const QString& label, QLineEdit*& field
 QHBoxLayout* HUDEditorSheet::makeTimingRow() {
     auto* layout = row(8);
     layout->addWidget(rowName(QStringLiteral("Duration"), this));
-    duration_ = new HUDStepper(hudEditing::duration, &hudEditing::secondsLabel, 44,
-                               [this](double next) { change([&](HUDConfig& c) { c.duration = next; }); });
-    duration_->setObjectName(QStringLiteral("duration"));
-    layout->addWidget(duration_);
+    layout->addWidget(
+        makeStepper("duration", hudEditing::duration, &hudEditing::secondsLabel, 44, &HUDConfig::duration));
     layout->addSpacing(16);
     layout->addWidget(text(QStringLiteral("Corner radius"), Theme::fontBody(), 0.85, this));
-    cornerRadius_ =
-        new HUDStepper(hudEditing::cornerRadius, &hudEditing::pointsLabel, 36,
-                       [this](double next) { change([&](HUDConfig& c) { c.cornerRadius = next; }); });
-    cornerRadius_->setObjectName(QStringLiteral("cornerRadius"));
-    layout->addWidget(cornerRadius_);
+    layout->addWidget(makeStepper("cornerRadius", hudEditing::cornerRadius, &hudEditing::pointsLabel, 36,
+                                  &HUDConfig::cornerRadius));
     layout->addStretch(1);
     layout->addWidget(text(QStringLiteral("Position"), Theme::fontBody(), 0.85, this));
     layout->addWidget(new InfoDot(QStringLiteral("Where on the screen the message appears."), this));
@@ -166,6 +172,8 @@ QHBoxLayout* HUDEditorSheet::makeColorRow() {
     background_ = new ColorWell(
         [this](const HUDColor& picked) { change([&](HUDConfig& c) { c.background = picked; }); }, this);
     background_->setObjectName(QStringLiteral("backgroundWell"));
+    // The wells carry no visible label; a screen reader still names them.
+    background_->setAccessibleName(QStringLiteral("Color"));
     layout->addWidget(background_);
     layout->addWidget(new InfoDot(
         QStringLiteral("The overlay's fill. The opacity slider in the color picker sets its transparency."),
@@ -182,6 +190,7 @@ QHBoxLayout* HUDEditorSheet::makeColorRow() {
     textColor_ = new ColorWell(
         [this](const HUDColor& picked) { change([&](HUDConfig& c) { c.textColor = picked; }); }, this);
     textColor_->setObjectName(QStringLiteral("textColorWell"));
+    textColor_->setAccessibleName(QStringLiteral("Text color"));
     layout->addWidget(textColor_);
     layout->addStretch(1);
     return layout;
@@ -232,12 +241,12 @@ void HUDEditorSheet::save() {
 }
 
 void HUDEditorSheet::refresh() {
-    setTextQuietly(*title_, working_.title);
-    setTextQuietly(*subtitle_, working_.subtitle);
-    titleSize_->setValue(working_.titleSize);
-    subtitleSize_->setValue(working_.subtitleSize);
-    duration_->setValue(working_.duration);
-    cornerRadius_->setValue(working_.cornerRadius);
+    for (const auto& [field, member] : fields_) {
+        setTextQuietly(*field, working_.*member);
+    }
+    for (const auto& [stepper, number] : steppers_) {
+        stepper->setValue(working_.*number);
+    }
     position_->setPosition(working_.position.value_or(HUDPosition::center));
     background_->setColor(working_.background.value_or(HUDContentView::defaultBackground));
     automaticTextColor_->setChecked(!working_.textColor);

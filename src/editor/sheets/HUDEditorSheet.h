@@ -1,10 +1,15 @@
 #pragma once
 
 #include "editor/model/SheetRequests.h"
+#include "editor/sheets/HUDStepper.h"
 #include "profiles/HUDConfig.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
@@ -16,7 +21,6 @@ namespace fw {
 class ColorWell;
 class EditorState;
 class HUDPositionGrid;
-class HUDStepper;
 
 // The sheet in which one binding's on-screen message is designed: its texts and their sizes, how long it
 // stays, its corners, its place on the screen and its colours. Every control changes a working copy of the
@@ -33,9 +37,14 @@ public:
     const HUDConfig& working() const { return working_; }
 
 private:
+    using Text = std::optional<std::string> HUDConfig::*;
+    using Number = std::optional<double> HUDConfig::*;
+
     QWidget* makeForm();
-    QHBoxLayout* makeTextRow(const QString& label, QLineEdit*& field, const QString& placeholder,
-                             HUDStepper*& size);
+    QLineEdit* makeField(const char* name, const QString& placeholder, Text member);
+    HUDStepper* makeStepper(const char* name, const hudEditing::Stepper& range, HUDStepper::Label label,
+                            int valueWidth, Number number);
+    QHBoxLayout* makeTextRow(const QString& label, QLineEdit* field, HUDStepper* size);
     QHBoxLayout* makeTimingRow();
     QHBoxLayout* makeColorRow();
     QWidget* makeButtonBar();
@@ -47,12 +56,8 @@ private:
     EditorState& state_;
     HUDEditContext context_;
     HUDConfig working_;
-    QLineEdit* title_ = nullptr;
-    QLineEdit* subtitle_ = nullptr;
-    HUDStepper* titleSize_ = nullptr;
-    HUDStepper* subtitleSize_ = nullptr;
-    HUDStepper* duration_ = nullptr;
-    HUDStepper* cornerRadius_ = nullptr;
+    std::vector<std::pair<QLineEdit*, Text>> fields_;
+    std::vector<std::pair<HUDStepper*, Number>> steppers_;
     HUDPositionGrid* position_ = nullptr;
     ColorWell* background_ = nullptr;
     QCheckBox* automaticTextColor_ = nullptr;

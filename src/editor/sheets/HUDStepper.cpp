@@ -35,7 +35,9 @@ HUDStepper::HUDStepper(const hudEditing::Stepper& range, Label label, int labelW
     shown_->setFont(Theme::fontBody());
     shown_->setObjectName(QStringLiteral("stepperValue"));
     up_->setObjectName(QStringLiteral("stepperUp"));
+    up_->setAccessibleName(QStringLiteral("Increase"));
     down_->setObjectName(QStringLiteral("stepperDown"));
+    down_->setAccessibleName(QStringLiteral("Decrease"));
     shown_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shown_->setFixedWidth(labelWidth);
     auto* row = new QHBoxLayout(this);
