@@ -225,6 +225,8 @@ TEST_F(EditorWindowTest, ManagingProfilesReconcilesFirstAndItsSheetClearsTheRequ
     sheet->close();
     EXPECT_EQ(state.hudEditing(), std::nullopt);
     EXPECT_EQ(state.binding(first)->hud, std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(find<HUDEditorSheet>("hudEditorSheet"), nullptr) << "gone once closed";
 
     // The message sheet's Save stores the message on the binding and closes in the same step.
     state.openHUDEditor(first);
