@@ -2,6 +2,7 @@
 
 #include "editor/model/EditorState.h"
 #include "editor/sheets/GridEditorSheet.h"
+#include "editor/sheets/HUDEditorSheet.h"
 #include "editor/sheets/ProfileManagerSheet.h"
 #include "editor/views/BindingsPane.h"
 #include "editor/views/EditorSignals.h"
@@ -224,9 +225,10 @@ void EditorView::syncSheets() {
                                        *window());
         },
         [this] { state_.setGridEditing(std::nullopt); });
-    syncSheet(messageEditor_, idOf(state_.hudEditing()),
-              pending(QStringLiteral("The on-screen message editor")),
-              [this] { state_.setHUDEditing(std::nullopt); });
+    syncSheet(
+        messageEditor_, idOf(state_.hudEditing()),
+        [this]() -> QDialog* { return new HUDEditorSheet(state_, *state_.hudEditing(), *window()); },
+        [this] { state_.setHUDEditing(std::nullopt); });
 }
 
 } // namespace fw

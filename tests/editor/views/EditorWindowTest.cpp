@@ -1,12 +1,13 @@
 #include "EditorWindowRig.h"
 #include "base/FileIo.h"
 #include "editor/sheets/GridEditorSheet.h"
+#include "editor/sheets/HUDEditorSheet.h"
 #include "editor/sheets/ProfileManagerSheet.h"
 #include "editor/views/EditorView.h"
-#include "editor/views/PendingSheet.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <gmock/gmock.h>
 
@@ -216,11 +217,26 @@ TEST_F(EditorWindowTest, ManagingProfilesReconcilesFirstAndItsSheetClearsTheRequ
     EXPECT_EQ(find<ProfileManagerSheet>("profileManagerSheet"), nullptr) << "gone once closed";
 
     // The window manager's close is a cancel too.
-    state.setHUDEditing(HUDEditContext{Uuid::random(), state.bindings().at(0).id, "swipe", "Maximize"});
-    auto* sheet = find<PendingSheet>("pendingSheet");
+    const Uuid first = state.bindings().at(0).id;
+    state.setHUDEditing(HUDEditContext{Uuid::random(), first, "swipe", "Maximize"});
+    auto* sheet = find<HUDEditorSheet>("hudEditorSheet");
     ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     sheet->close();
     EXPECT_EQ(state.hudEditing(), std::nullopt);
+    EXPECT_EQ(state.binding(first)->hud, std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(find<HUDEditorSheet>("hudEditorSheet"), nullptr) << "gone once closed";
+
+    // The message sheet's Save stores the message on the binding and closes in the same step.
+    state.openHUDEditor(first);
+    QTest::keyClicks(find<QLineEdit>("hudTitle"), "Hi");
+    click("hudSave");
+    EXPECT_EQ(state.hudEditing(), std::nullopt);
+    ASSERT_TRUE(state.binding(first)->hud);
+    EXPECT_EQ(state.binding(first)->hud->title, "Hi");
+    EXPECT_EQ(state.binding(first)->hud->titleSize, std::nullopt);
+    EXPECT_TRUE(state.dirty());
 
     // The grid request opens the grid editor, highlighting the zone asked for.
     state.setGridEditing(GridEditContext{Uuid::random(), 5});
