@@ -57,9 +57,10 @@ protected:
 
 TEST_F(SequenceRecorderTest, ModifierKeysListTheOthersHeldButNeverThemselves) {
     recorder->start();
-    at(10, flagsChanged(55, command));             // Command down
-    at(10.2, flagsChanged(57, command | 0x10000)); // caps lock: never a keystroke
-    at(10.5, down(8, command));                    // C
+    at(10, flagsChanged(55, command));              // Command down
+    at(10.2, flagsChanged(57, command | 0x10000));  // caps lock: never a keystroke
+    at(10.3, flagsChanged(63, command | 0x800000)); // the function key: never one either
+    at(10.5, down(8, command));                     // C
     at(10.6, up(8, command));
     at(10.7, flagsChanged(56, command | shift)); // Shift while Command is held
     at(10.75, flagsChanged(56, command));
