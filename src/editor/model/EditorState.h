@@ -3,6 +3,7 @@
 #include "editor/model/ChangeNotifier.h"
 #include "editor/model/EditableBinding.h"
 #include "editor/model/EditorServices.h"
+#include "editor/model/SequenceSaving.h"
 #include "editor/model/SheetRequests.h"
 #include "profiles/GestureSettings.h"
 #include "profiles/GridSpec.h"
@@ -232,6 +233,11 @@ public:
     void openSequenceEditor(const Uuid& id, bool recordNew);
     void applySequenceFile(const std::string& file, const std::optional<InputDeviceRef>& device,
                            const Uuid& id);
+    // Whether a binding other than this one, or any binding of the profile as last saved, refers to the
+    // sequence file: rewriting it would change their rhythm too, and "Revert" would not bring the old back.
+    bool sequenceFileShared(const Uuid& bindingID, const std::string& file) const;
+    // What saving the key-sequence editor's file of that binding needs.
+    SequenceSaveServices sequenceSaveServices(const Uuid& bindingID) const;
     void openHUDEditor(const Uuid& id);
     void applyHUD(HUDConfig hud, const Uuid& id);
 
