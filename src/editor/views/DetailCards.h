@@ -27,8 +27,10 @@ struct EditableBinding;
 
 // The trigger card and the action card of one binding, side by side: each a kind picker and the chosen
 // kind's field rows, the trigger card with the gesture's video slot, the action card with what the action
-// does. refresh() rebuilds rows only when the kind, the advanced flag or the hidden fields change, and
-// otherwise only shows the values, so typing keeps its row. Main thread.
+// does. Some rows the cards build themselves: a key sequence's summary, buttons and keyboard, a zone move's
+// grid thumbnail and the action's on-screen message switch. refresh() rebuilds rows only when the kind, the
+// advanced flag or the hidden fields change, and otherwise only shows the values, so typing keeps its row.
+// Main thread.
 class DetailCards final : public QWidget {
 public:
     // The video slot's width, widest first; the last one sits below the fields.
