@@ -113,6 +113,8 @@ public:
 
     // The profile library the editor edits, for the views that change it directly.
     ProfileStore& store() const { return services_.store; }
+    // The sequence files read for labels, for the views that summarise a binding's sequence.
+    SequenceLabelCache& sequenceLabels() const { return services_.sequenceLabels; }
 
     // --- Loading ---
     // (Re)reads the profile list and the current profile, or the combined view; afterwards the state is clean
@@ -239,6 +241,8 @@ public:
     // What saving the key-sequence editor's file of that binding needs.
     SequenceSaveServices sequenceSaveServices(const Uuid& bindingID) const;
     void openHUDEditor(const Uuid& id);
+    // Opens the grid editor with that zone highlighted, if any.
+    void openGridEditor(std::optional<std::int64_t> focusZone);
     void applyHUD(HUDConfig hud, const Uuid& id);
 
     // How long a picker glows after a pulse.

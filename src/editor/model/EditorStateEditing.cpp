@@ -222,6 +222,10 @@ void EditorState::openHUDEditor(const Uuid& id) {
                                  actionNameOr(b, "action")});
 }
 
+void EditorState::openGridEditor(std::optional<std::int64_t> focusZone) {
+    setGridEditing(GridEditContext{services_.newUuid(), focusZone});
+}
+
 void EditorState::applyHUD(HUDConfig hud, const Uuid& id) {
     if (const auto i = index(id)) {
         changeBinding(*i, [&](EditableBinding& b) { b.hud = std::move(hud); });
