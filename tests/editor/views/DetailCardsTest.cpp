@@ -2,6 +2,7 @@
 
 #include "BindingsPaneRig.h"
 #include "FakeFileDialogs.h"
+#include "FakeTouchCapture.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/FieldRow.h"
 #include "editor/views/KindFields.h"
@@ -24,6 +25,7 @@ using namespace ProfileJson;
 class DetailCardsTest : public BindingsPaneRig {
 protected:
     FakeFileDialogs files;
+    FakeTouchCapture touches;
 
     // Opens the tab on the one binding the test put into "work", with its cards.
     DetailCards& opened(QSize size = {1180, 900}) {
@@ -36,7 +38,8 @@ protected:
                                          clock,
                                          {},
                                          desktop.inputTap(),
-                                         desktop.deviceRegistry()});
+                                         desktop.deviceRegistry(),
+                                         touches});
         QCoreApplication::sendPostedEvents();
         return cards();
     }
