@@ -96,6 +96,11 @@ TEST_F(TouchDeviceScopeFieldTest, AnEmptyDeviceFieldArmsForAnyKindAndSaysDevice)
               QStringLiteral("Any device — Detect to pick one specific device"));
     touches.touch(DeviceKind::trackpad, trackpad);
     EXPECT_EQ(capturedMouseDeviceRef(rig.values), trackpad);
+
+    // The trigger's device field changing renames the kind in the scope row.
+    rig.values.insert_or_assign("device", FieldValue(std::string("trackpad")));
+    field->showValues(rig.values);
+    EXPECT_EQ(field->findChild<QPushButton*>("scopeAny")->text(), QStringLiteral("Any Trackpad"));
 }
 
 TEST_F(TouchDeviceScopeFieldTest, TimesOutFifteenSecondsAfterTheClickAndKeepsTheDevice) {
