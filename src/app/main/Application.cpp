@@ -295,7 +295,8 @@ int Application::run(int& argc, char** argv) {
                                      runtime.clock,
                                      &keyCodeOf,
                                      runtime.platform.inputTap(),
-                                     runtime.platform.deviceRegistry()};
+                                     runtime.platform.deviceRegistry(),
+                                     Recognizer::shared()};
             },
     });
     EditorLink editorLink(editor);

@@ -21,6 +21,7 @@ class Clock;
 class DeviceRegistry;
 class InputTap;
 class TimerLoop;
+class TouchCapture;
 
 // A two-way link to one values dictionary of the binding being edited, handed in by the card. Every change
 // reads the whole dictionary afresh, changes its entries and writes it back once.
@@ -46,9 +47,11 @@ struct FieldServices {
     const Clock& clock;
     // The program's key code of a key pressed in the editor's windows; none for a key that has none.
     std::function<std::optional<std::int64_t>(const QKeyEvent&)> keyCode;
-    // The session's clicks for the mouse detector, and the devices that send them.
+    // The session's clicks and keys for the capture controls, and the devices that send them.
     InputTap& inputTap;
     DeviceRegistry& devices;
+    // The recogniser's capture of the next touch, for the touch device detector.
+    TouchCapture& touchCapture;
 };
 
 // The control cell of a field row. It keeps no copy of the values: showValues pushes what the dictionary

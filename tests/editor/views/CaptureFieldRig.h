@@ -2,6 +2,7 @@
 
 #include "FakeFileDialogs.h"
 #include "FakeMenuPresenter.h"
+#include "FakeTouchCapture.h"
 #include "base/ManualClock.h"
 #include "base/ManualTimerLoop.h"
 #include "editor/views/FieldControl.h"
@@ -18,6 +19,7 @@ struct CaptureFieldRig {
     FakeDesktop desktop;
     FakeMenuPresenter menus;
     FakeFileDialogs files;
+    FakeTouchCapture touches;
     ManualClock clock{100.0};
     ManualTimerLoop timers{clock};
     FieldValues values;
@@ -46,7 +48,8 @@ struct CaptureFieldRig {
                                  }
                              },
                              desktop.inputTap(),
-                             desktop.deviceRegistry()};
+                             desktop.deviceRegistry(),
+                             touches};
     }
     ValuesBinding binding() {
         return ValuesBinding{[this] { return values; },

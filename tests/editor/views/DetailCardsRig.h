@@ -2,6 +2,7 @@
 
 #include "BindingsPaneRig.h"
 #include "FakeFileDialogs.h"
+#include "FakeTouchCapture.h"
 #include "editor/views/BindingDetailPane.h"
 #include "editor/views/DetailCards.h"
 
@@ -11,6 +12,7 @@ namespace fw {
 class DetailCardsRig : public BindingsPaneRig {
 protected:
     FakeFileDialogs files;
+    FakeTouchCapture touches;
 
     // Opens the tab on the one binding the test put into "work", with its cards.
     DetailCards& opened(QSize size = {1180, 900}) {
@@ -23,7 +25,8 @@ protected:
                                          clock,
                                          {},
                                          desktop.inputTap(),
-                                         desktop.deviceRegistry()});
+                                         desktop.deviceRegistry(),
+                                         touches});
         QCoreApplication::sendPostedEvents();
         return cards();
     }

@@ -2,6 +2,7 @@
 
 #include "FakeFileDialogs.h"
 #include "FakeMenuPresenter.h"
+#include "FakeTouchCapture.h"
 #include "base/ManualTimerLoop.h"
 #include "editor/model/ScreenValues.h"
 #include "editor/views/AppPickerField.h"
@@ -34,6 +35,7 @@ protected:
     FakeDesktop desktop;
     FakeMenuPresenter menus;
     FakeFileDialogs files;
+    FakeTouchCapture touches;
     ManualClock clock;
     ManualTimerLoop timers{clock};
     FieldValues values;
@@ -59,7 +61,8 @@ protected:
                                                        clock,
                                                        {},
                                                        desktop.inputTap(),
-                                                       desktop.deviceRegistry()},
+                                                       desktop.deviceRegistry(),
+                                                       touches},
                                          &host);
         return *row;
     }
