@@ -232,6 +232,16 @@ TEST_F(EditorWindowTest, ManagingProfilesReconcilesFirstAndItsSheetClearsTheRequ
     EXPECT_EQ(state.gridEditing(), std::nullopt);
 }
 
+TEST_F(EditorWindowTest, GridTemplatesSavedFromTheEditorGoToTheLibrarysOwnConfigurationFolder) {
+    twoProfiles();
+    EditorState& state = shown();
+    state.setGridEditing(GridEditContext{Uuid::random(), std::nullopt});
+    dialogs.answerNext({0, "Mine"});
+    click("saveTemplate");
+    EXPECT_TRUE(std::filesystem::exists(store.baseDir() / "grids" / "mine.json"));
+    click("gridCancel");
+}
+
 TEST_F(EditorWindowTest, TheHeaderOffersHelpFeedbackAndTheAdvancedToggleOnlyWhenTheSettingAllowsIt) {
     twoProfiles();
     shown();
