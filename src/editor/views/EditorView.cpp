@@ -8,6 +8,7 @@
 #include "editor/views/EditorSignals.h"
 #include "editor/views/PendingSheet.h"
 #include "editor/views/SettingsPane.h"
+#include "profiles/ProfileStore.h"
 #include "ui/Dialogs.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
@@ -221,7 +222,8 @@ void EditorView::syncSheets() {
     syncSheet(
         gridEditor_, idOf(state_.gridEditing()),
         [this]() -> QDialog* {
-            return new GridEditorSheet(state_, state_.gridEditing()->focusZone, GridTemplateStore(), dialogs_,
+            return new GridEditorSheet(state_, state_.gridEditing()->focusZone,
+                                       GridTemplateStore::inConfigFolder(state_.store().baseDir()), dialogs_,
                                        *window());
         },
         [this] { state_.setGridEditing(std::nullopt); });

@@ -3,7 +3,9 @@
 #include "editor/sheets/GridEditorSheet.h"
 #include "editor/sheets/HUDEditorSheet.h"
 #include "editor/sheets/ProfileManagerSheet.h"
+#include "editor/views/BandButton.h"
 #include "editor/views/EditorView.h"
+#include "editor/views/ElidedNote.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -246,6 +248,63 @@ TEST_F(EditorWindowTest, ManagingProfilesReconcilesFirstAndItsSheetClearsTheRequ
     EXPECT_EQ(grid->windowModality(), Qt::WindowModal);
     click("gridCancel");
     EXPECT_EQ(state.gridEditing(), std::nullopt);
+}
+
+TEST_F(EditorWindowTest, GridTemplatesSavedFromTheEditorGoToTheLibrarysOwnConfigurationFolder) {
+    twoProfiles();
+    EditorState& state = shown();
+    state.setGridEditing(GridEditContext{Uuid::random(), std::nullopt});
+    dialogs.answerNext({0, "Mine"});
+    click("saveTemplate");
+    EXPECT_TRUE(std::filesystem::exists(store.baseDir() / "grids" / "mine.json"));
+    click("gridCancel");
+}
+
+TEST_F(EditorWindowTest, TheFullHeaderFitsTheFirstWidthByLettingTheNoteFeedbackAndLongNamesGiveWay) {
+    using namespace ProfileJson;
+    const std::string longName = "Everything for the long working days at the office";
+    struct Case {
+        const char* what;
+        std::string profile; // the one the editor shows
+        bool feedbackWords;  // the feedback button keeps its words
+    };
+    const Case cases[] = {
+        {"a short name", "work", true},
+        {"the combined view with its note", combinedViewID, false},
+        {"a long name", "long", false},
+    };
+    twoProfiles();
+    put("long", profile(longName, {binding(swipe(4, "up"), action("maximize"))}));
+    store.reconcile();
+    desktop.userDefaults().set("showAdvancedToggle", true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown().requestSwitch(c.profile);
+        QCoreApplication::sendPostedEvents();
+        const QWidget* header = find("editorHeader");
+        ASSERT_EQ(header->width(), 1000);
+        EXPECT_LE(header->minimumSizeHint().width(), header->width());
+        // Everything lies inside the band's margins and has at least the room it needs to draw whole.
+        for (const char* name : {"tabSwitch", "profilePicker", "manageProfiles", "helpButton",
+                                 "feedbackButton", "advancedToggle", "revertButton", "saveButton"}) {
+            SCOPED_TRACE(name);
+            const QWidget* part = find(name);
+            const QRect place(part->mapTo(header, QPoint()), part->size());
+            EXPECT_GE(place.left(), 20);
+            EXPECT_LE(place.right(), header->width() - 16);
+            EXPECT_GE(part->width(), part->minimumSizeHint().width());
+        }
+        const auto* picker = find<BandButton>("profilePicker");
+        EXPECT_EQ(picker->width() < picker->sizeHint().width(), c.profile == "long")
+            << "only a long name is elided";
+        EXPECT_EQ(find<BandButton>("feedbackButton")->compact(), !c.feedbackWords);
+    }
+    const auto* note = find<ElidedNote>("combinedNote");
+    shown().requestSwitch(combinedViewID);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(note->width(), 60) << "the note keeps room for a few words";
+    EXPECT_FALSE(note->complete());
+    EXPECT_EQ(note->toolTip(), note->text()) << "the whole note on hover";
 }
 
 TEST_F(EditorWindowTest, TheHeaderOffersHelpFeedbackAndTheAdvancedToggleOnlyWhenTheSettingAllowsIt) {
