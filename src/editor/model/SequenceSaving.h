@@ -54,13 +54,19 @@ std::filesystem::path prepareSequencesFolder(const std::filesystem::path& profil
 // lies inside it ("." and ".." resolved first), the absolute path otherwise.
 std::string relativeToConfig(const std::filesystem::path& file, const std::filesystem::path& profileFolder);
 
+// Where a stored sequence path leads, for telling whether two bindings share a file: a relative path from
+// the profile folder, "." and ".." resolved.
+std::filesystem::path sequenceFileLocation(const std::string& storedPath,
+                                           const std::filesystem::path& profileFolder);
+
 // Writes the draft as the binding's sequence file and returns the path the binding is to store; the engine
 // is reloaded and "Sequence '<name>' saved → <path> (<n> keystrokes)" is logged. To a destination when one
 // is chosen; otherwise over the binding's own file when it lies inside the profile folder and nothing else
 // refers to it, or else a new, uniquely named file in "sequences/". The file is replaced atomically. On a
 // failure "Sequence save FAILED (<file>): <reason>" is logged, nothing else happens, and the error holds
 // that line.
-tl::expected<std::string, std::string> saveSequence(const SequenceDraft& draft, const SequenceEditContext& context,
+tl::expected<std::string, std::string> saveSequence(const SequenceDraft& draft,
+                                                    const SequenceEditContext& context,
                                                     const std::optional<std::filesystem::path>& destination,
                                                     const SequenceSaveServices& services);
 

@@ -5,12 +5,12 @@
 
 namespace fw {
 
-// Keeps every window of the program from seeing key presses and releases (shortcuts included) while a token
-// lives: the keys typed into the sequence recorder neither type into a field nor press a button. Tokens may
-// overlap; the keys come back when the last one goes. Main thread.
+// Keeps every window of the program from seeing key presses and releases, shortcuts included, while a
+// token lives: the keys typed for the sequence recorder neither type into a field nor press a button. Each
+// token filters on its own, so tokens may overlap. Main thread.
 class LocalKeySwallower final : public QObject {
 public:
-    // A token for the recorder; the swallowing ends when it is dropped. Needs a QApplication.
+    // The swallowing ends when the token is dropped. Needs a QCoreApplication.
     static std::shared_ptr<void> swallow();
 
 protected:
