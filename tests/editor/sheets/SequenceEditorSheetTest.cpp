@@ -143,10 +143,13 @@ TEST_F(SequenceEditorSheetTest, RecordsLiveThenEditsAndSavesTheFileAndTheBinding
     EXPECT_EQ(text("noEvents"), "Recorded key-downs and key-ups will appear here, in order.");
     EXPECT_FALSE(canSave());
 
+    auto* record = find<SequenceRecordButton>("recordButton");
+    EXPECT_EQ(record->tip(), "Click, then type the sequence. Recording replaces the current list.");
     click("recordButton");
     EXPECT_TRUE(sheet->recorder().recording());
     EXPECT_TRUE(KeyEngine::captureMode.load());
-    EXPECT_EQ(find<QAbstractButton>("recordButton")->text(), "Stop recording");
+    EXPECT_EQ(record->text(), "Stop recording");
+    EXPECT_EQ(record->tip(), "Click to finish (the keys you typed become the sequence).");
     EXPECT_EQ(text("recordStatus"), "type your sequence now…");
     key(InputEventType::flagsChanged, commandKey, ModifierFlags::command, 10.0, 7);
     key(InputEventType::keyDown, cKey, ModifierFlags::command, 10.2, 7);
@@ -329,7 +332,10 @@ TEST_F(SequenceEditorSheetTest, SaveAsIsOnlyOfferedInAdvancedModeAndStartsInTheS
     EXPECT_EQ(finished.size(), 1);
     EXPECT_EQ(stringValue(at(0).triggerValues, "file"), elsewhere.string())
         << "outside the profile: absolute";
-    EXPECT_TRUE(std::filesystem::exists(elsewhere));
+    const auto written = KeySequenceDefinition::load(elsewhere);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_TRUE(written->autoNamed) << "left blank, the name is made from the keys again";
+    EXPECT_EQ(written->keystrokes.size(), 3u);
 }
 
 TEST_F(SequenceEditorSheetTest, AFailedSaveKeepsTheSheetOpenAndSaysSo) {
@@ -400,6 +406,19 @@ TEST_F(SequenceEditorSheetTest, PictureShowsTheBandsTheRowsAndTheRecordButton) {
     EXPECT_GT(countPixels(image, cardArea, [](const QColor& c) { return c.red() < 110 && c.blue() < 130; }),
               200)
         << "the rows' text in ink";
+
+    click("recordButton");
+    QCoreApplication::sendPostedEvents(); // the status text's new width is laid out
+    const QImage recording = sheet->grab().toImage();
+    recording.save(FW_UI_SNAPSHOTS_DIR "/sequence-editor-recording.png");
+    EXPECT_TRUE(near(recording.pixelColor(middle), Theme::tangerine(), 3)) << "recording, it turns tangerine";
+    const auto* status = find("recordStatus");
+    const QRect statusArea(status->mapTo(sheet, QPoint()), status->size());
+    EXPECT_GT(statusArea.width(), 100);
+    EXPECT_GT(
+        countPixels(recording, statusArea, [](const QColor& c) { return near(c, Theme::tangerine(), 60); }),
+        40)
+        << "type your sequence now… in tangerine";
 }
 
 } // namespace
