@@ -1,11 +1,13 @@
 #include "editor/sheets/SequenceEditorSheet.h"
 
 #include "editor/model/EditorState.h"
-#include "editor/sheets/SequenceEventRow.h"
+#include "editor/sheets/SequenceEventList.h"
 #include "editor/sheets/SequenceGlyph.h"
 #include "editor/sheets/SequenceRecordButton.h"
+#include "editor/sheets/SequenceTimingRow.h"
+#include "editor/sheets/SheetBand.h"
+#include "editor/sheets/SheetLabel.h"
 #include "editor/views/FileDialogs.h"
-#include "editor/views/Tint.h"
 #include "ui/CardSurface.h"
 #include "ui/HoverTip.h"
 #include "ui/InfoDot.h"
@@ -14,70 +16,11 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
-#include <QSlider>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace fw {
-
-// One of the three timing limits: its label, the draft member it sets, its range in seconds and its help.
-struct SequenceEditorSheet::Timing {
-    const char* key;
-    QString label;
-    double SequenceDraft::*value;
-    double minimum;
-    double maximum;
-    QString help;
-};
-
-namespace {
-
-QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    auto* made = new QLabel(text, parent);
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    setTextColour(*made, colour);
-    return made;
-}
-
-// A band across the whole sheet in one colour, with a hairline along its top edge when given one.
-class Band final : public QWidget {
-public:
-    Band(QColor fill, std::optional<QColor> topLine, QWidget* parent)
-        : QWidget(parent)
-        , fill_(fill)
-        , topLine_(topLine) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), fill_);
-        if (topLine_) {
-            painter.fillRect(QRect(0, 0, width(), 1), *topLine_);
-        }
-    }
-
-private:
-    QColor fill_;
-    std::optional<QColor> topLine_;
-};
-
-// The hairline between two event rows.
-QWidget* divider(QWidget* parent) {
-    auto* line = new Band(atOpacity(Theme::cardStroke(), 0.4 / 0.12 * 0.1), std::nullopt, parent);
-    line->setFixedHeight(1);
-    return line;
-}
-
-int milliseconds(double seconds) {
-    return static_cast<int>(std::lround(seconds * 1000));
-}
-
-} // namespace
 
 SequenceEditorSheet::SequenceEditorSheet(EditorState& state, SequenceEditContext context,
                                          SequenceRecorder::Services recording, FileDialogs& files,
@@ -109,19 +52,20 @@ SequenceEditorSheet::SequenceEditorSheet(EditorState& state, SequenceEditContext
 }
 
 QWidget* SequenceEditorSheet::makeHeader() {
-    auto* band = new Band(Theme::ink(), std::nullopt, this);
+    auto* band = new SheetBand(Theme::ink(), std::nullopt, this);
     band->setObjectName(QStringLiteral("sequenceHeader"));
     auto* line = new QHBoxLayout(band);
     line->setContentsMargins(16, 10, 16, 10);
     line->setSpacing(10);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    titles->addWidget(label(QStringLiteral("Key Sequence"), Theme::fontTitle(), Theme::mint(), band));
-    titles->addWidget(label(QStringLiteral("record a rhythm of keystrokes, then fine-tune it"),
-                            Theme::fontCaption(), atOpacity(Theme::mint(), 0.55), band));
+    titles->addWidget(sheetLabel(QStringLiteral("Key Sequence"), Theme::fontTitle(), Theme::mint(), band));
+    titles->addWidget(sheetLabel(QStringLiteral("record a rhythm of keystrokes, then fine-tune it"),
+                                 Theme::fontCaption(), atOpacity(Theme::mint(), 0.55), band));
     line->addLayout(titles);
     line->addStretch(1);
-    line->addWidget(label(QStringLiteral("Name"), Theme::fontBody(), atOpacity(Theme::mint(), 0.75), band));
+    line->addWidget(
+        sheetLabel(QStringLiteral("Name"), Theme::fontBody(), atOpacity(Theme::mint(), 0.75), band));
     line->addWidget(
         new InfoDot(QStringLiteral("A short name of your own for this sequence. It also names the "
                                    "saved file. Optional: leave it blank and it's named after the "
@@ -147,7 +91,7 @@ QWidget* SequenceEditorSheet::makeRecordBar() {
     record_ = new SequenceRecordButton(bar);
     connect(record_, &QAbstractButton::clicked, this, &SequenceEditorSheet::toggleRecording);
     line->addWidget(record_);
-    status_ = label(QString(), Theme::fontBody(), Theme::ink(), bar);
+    status_ = sheetLabel(QString(), Theme::fontBody(), Theme::ink(), bar);
     status_->setObjectName(QStringLiteral("recordStatus"));
     line->addWidget(status_);
     line->addStretch(1);
@@ -165,12 +109,10 @@ QWidget* SequenceEditorSheet::makeBody() {
     cards->setContentsMargins(16, 16, 16, 16);
     cards->setSpacing(14);
 
-    auto* events = new CardSurface(8, content);
-    events->setObjectName(QStringLiteral("eventCard"));
-    rows_ = new QVBoxLayout(events);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
-    cards->addWidget(events);
+    events_ = new SequenceEventList({.remove = [this](int index) { removeKeystroke(index); },
+                                     .setWaitForIt = [this](int index, bool on) { setWaitForIt(index, on); }},
+                                    content);
+    cards->addWidget(events_);
 
     auto* timing = new CardSurface(8, content);
     timing->setObjectName(QStringLiteral("timingCard"));
@@ -179,21 +121,33 @@ QWidget* SequenceEditorSheet::makeBody() {
     timingStack->setSpacing(10);
     QFont heading = Theme::fontCaptionBold();
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    timingStack->addWidget(label(QStringLiteral("TIMING"), heading, atOpacity(Theme::ink(), 0.5), timing));
+    timingStack->addWidget(
+        sheetLabel(QStringLiteral("TIMING"), heading, atOpacity(Theme::ink(), 0.5), timing));
+    struct Timing {
+        SequenceTimingRow::Limit limit;
+        double SequenceDraft::*value;
+    };
     const Timing timings[] = {
-        {"maxPause", QStringLiteral("Max gap"), &SequenceDraft::maxPause, 0.05, 2,
-         QStringLiteral("Maximum seconds allowed between the keystrokes. Slower than this and the sequence "
-                        "starts over.")},
-        {"idleBefore", QStringLiteral("Idle before"), &SequenceDraft::idleBefore, 0, 5,
-         QStringLiteral(
-             "How long the keyboard must be quiet before the sequence can begin. Prevents firing in "
-             "the middle of normal typing.")},
-        {"minDuration", QStringLiteral("Min duration"), &SequenceDraft::minDuration, 0, 5,
-         QStringLiteral(
-             "The whole sequence must take at least this long (filters out accidental key rolls).")},
+        {{"maxPause", QStringLiteral("Max gap"), 0.05, 2,
+          QStringLiteral("Maximum seconds allowed between the keystrokes. Slower than this and the sequence "
+                         "starts over.")},
+         &SequenceDraft::maxPause},
+        {{"idleBefore", QStringLiteral("Idle before"), 0, 5,
+          QStringLiteral(
+              "How long the keyboard must be quiet before the sequence can begin. Prevents firing in "
+              "the middle of normal typing.")},
+         &SequenceDraft::idleBefore},
+        {{"minDuration", QStringLiteral("Min duration"), 0, 5,
+          QStringLiteral("The whole sequence must take at least this long (filters out accidental key "
+                         "rolls).")},
+         &SequenceDraft::minDuration},
     };
     for (const Timing& t : timings) {
-        timingStack->addWidget(makeTimingRow(t, timing));
+        auto* row = new SequenceTimingRow(
+            t.limit, draft_.*t.value, [this, member = t.value](double seconds) { draft_.*member = seconds; },
+            timing);
+        timingRows_.push_back(row);
+        timingStack->addWidget(row);
     }
     cards->addWidget(timing);
     cards->addStretch(1);
@@ -203,51 +157,8 @@ QWidget* SequenceEditorSheet::makeBody() {
     return scroll;
 }
 
-QWidget* SequenceEditorSheet::makeTimingRow(const Timing& timing, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("timing:") + QString::fromLatin1(timing.key));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* caption = new QWidget(row);
-    caption->setFixedWidth(110);
-    auto* captionLine = new QHBoxLayout(caption);
-    captionLine->setContentsMargins(0, 0, 0, 0);
-    captionLine->setSpacing(4);
-    captionLine->addStretch(1);
-    captionLine->addWidget(label(timing.label, Theme::fontBody(), atOpacity(Theme::ink(), 0.85), caption));
-    captionLine->addWidget(new InfoDot(timing.help, caption));
-    line->addWidget(caption);
-
-    auto* slider = new QSlider(Qt::Horizontal, row);
-    slider->setObjectName(QString::fromLatin1(timing.key) + QStringLiteral("Slider"));
-    slider->setFixedWidth(220);
-    slider->setRange(milliseconds(timing.minimum), milliseconds(timing.maximum));
-    {
-        // A stored value outside the range shows at the nearest end but stays as it is until the user moves
-        // it.
-        const QSignalBlocker quiet(slider);
-        slider->setValue(milliseconds(draft_.*timing.value));
-    }
-    line->addWidget(slider);
-    auto* value = label(QString(), Theme::fontMonoSmall(), atOpacity(Theme::ink(), 0.6), row);
-    value->setObjectName(QString::fromLatin1(timing.key) + QStringLiteral("Value"));
-    const auto show = [value, member = timing.value, this] {
-        value->setText(QString::asprintf("%.2f s", draft_.*member));
-    };
-    show();
-    connect(slider, &QSlider::valueChanged, this, [this, member = timing.value, show](int ms) {
-        draft_.*member = ms / 1000.0;
-        show();
-    });
-    line->addWidget(value);
-    line->addStretch(1);
-    timingRows_.push_back(row);
-    return row;
-}
-
 QWidget* SequenceEditorSheet::makeFooter() {
-    auto* band = new Band(Theme::canvas(), atOpacity(Theme::ink(), 0.1), this);
+    auto* band = new SheetBand(Theme::canvas(), atOpacity(Theme::ink(), 0.1), this);
     band->setObjectName(QStringLiteral("sequenceFooter"));
     auto* line = new QHBoxLayout(band);
     line->setContentsMargins(16, 12, 16, 12);
@@ -260,7 +171,7 @@ QWidget* SequenceEditorSheet::makeFooter() {
     failureLine->setSpacing(4);
     failureLine->addWidget(new SequenceGlyph(SequenceGlyphShape::warning, Theme::tangerine(),
                                              Theme::fontCaption().pixelSize() + 2, failure_));
-    failureText_ = label(QString(), Theme::fontCaption(), Theme::tangerine(), failure_);
+    failureText_ = sheetLabel(QString(), Theme::fontCaption(), Theme::tangerine(), failure_);
     failureText_->setObjectName(QStringLiteral("recordFailureText"));
     failureLine->addWidget(failureText_);
     line->addWidget(failure_);
@@ -333,50 +244,8 @@ void SequenceEditorSheet::setWaitForIt(int index, bool on) {
 }
 
 void SequenceEditorSheet::rebuildRows() {
-    // The clicked trash button or checkbox may be among the old rows: they leave the card now and go once
-    // its signal has returned.
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
-    QWidget* card = rows_->parentWidget();
     const bool recording = recorder_.recording();
-    const std::vector<SequenceKeystroke>& shown = recording ? recorder_.keystrokes() : draft_.keystrokes;
-    if (shown.empty()) {
-        auto* empty = label(QStringLiteral("Recorded key-downs and key-ups will appear here, in order."),
-                            Theme::fontSmall(), atOpacity(Theme::ink(), 0.4), card);
-        empty->setObjectName(QStringLiteral("noEvents"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(12, 12, 12, 12);
-        rows_->addWidget(empty);
-    }
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const int index = static_cast<int>(i);
-        // The checkbox reads the sheet's own list; a keystroke beyond it reads as waiting for its release.
-        const bool waitForIt = i >= draft_.keystrokes.size() || draft_.keystrokes[i].requiresKeyUp();
-        for (const bool isDown : {true, false}) {
-            if (i > 0 || !isDown) {
-                rows_->addWidget(divider(card));
-            }
-            rows_->addWidget(
-                new SequenceEventRow({.keystroke = shown[i],
-                                      .index = index,
-                                      .isDown = isDown,
-                                      .waitForIt = waitForIt,
-                                      .editable = !recording},
-                                     {.remove = [this, index] { removeKeystroke(index); },
-                                      .setWaitForIt = [this, index](bool on) { setWaitForIt(index, on); }},
-                                     card));
-        }
-    }
-    for (int i = 0; i < rows_->count(); ++i) {
-        rows_->itemAt(i)->widget()->show(); // at once, not when the layout gets round to it
-    }
-    rows_->activate();
+    events_->setRows(recording ? recorder_.keystrokes() : draft_.keystrokes, draft_.keystrokes, !recording);
 }
 
 void SequenceEditorSheet::refresh() {

@@ -14,13 +14,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
-class QVBoxLayout;
 
 namespace fw {
 
 class EditorState;
 class FileDialogs;
+class SequenceEventList;
 class SequenceRecordButton;
 
 // The sheet in which the key sequence of one binding is recorded, pruned, timed and named, then saved as
@@ -46,12 +45,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Timing;
-
     QWidget* makeHeader();
     QWidget* makeRecordBar();
     QWidget* makeBody();
-    QWidget* makeTimingRow(const Timing& timing, QWidget* parent);
     QWidget* makeFooter();
     void recorderChanged(std::uint32_t changed);
     void toggleRecording();
@@ -72,7 +68,7 @@ private:
     QLineEdit* name_ = nullptr;
     SequenceRecordButton* record_ = nullptr;
     QLabel* status_ = nullptr;
-    QVBoxLayout* rows_ = nullptr;
+    SequenceEventList* events_ = nullptr;
     std::vector<QWidget*> timingRows_;
     QWidget* failure_ = nullptr;
     QLabel* failureText_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "editor/model/KeyLabels.h"
 #include "editor/sheets/SequenceGlyph.h"
+#include "editor/sheets/SheetLabel.h"
 #include "editor/views/Tint.h"
 #include "platform/InputEvent.h"
 #include "profiles/ModifierSymbols.h"
@@ -17,14 +18,6 @@
 namespace fw {
 
 namespace {
-
-QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    auto* made = new QLabel(text, parent);
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    setTextColour(*made, colour);
-    return made;
-}
 
 QIcon trashIcon(int side) {
     QPixmap pixmap(side * 2, side * 2);
@@ -67,23 +60,24 @@ SequenceEventRow::SequenceEventRow(const Shown& shown, Hooks hooks, QWidget* par
     symbol->setObjectName(QStringLiteral("eventSymbol"));
     line->addWidget(symbol);
 
-    auto* word = label(shown.isDown ? QStringLiteral("press") : QStringLiteral("release"), Theme::fontSmall(),
-                       atOpacity(Theme::ink(), active_ ? 0.85 : 0.4), this);
+    auto* word = sheetLabel(shown.isDown ? QStringLiteral("press") : QStringLiteral("release"),
+                            Theme::fontSmall(), atOpacity(Theme::ink(), active_ ? 0.85 : 0.4), this);
     word->setObjectName(QStringLiteral("eventWord"));
     word->setFixedWidth(46);
     line->addWidget(word);
 
-    auto* key = label(QString::fromStdString(modifierSymbols(k.modifiers) + keyName(k.keyCode)),
-                      Theme::fontMono(), atOpacity(Theme::ink(), active_ ? 1.0 : 0.4), this);
+    auto* key = sheetLabel(QString::fromStdString(modifierSymbols(k.modifiers) + keyName(k.keyCode)),
+                           Theme::fontMono(), atOpacity(Theme::ink(), active_ ? 1.0 : 0.4), this);
     key->setObjectName(QStringLiteral("eventKey"));
     line->addWidget(key);
-    auto* code = label(codeText(k.keyCode), Theme::fontMonoCaption(), atOpacity(Theme::ink(), 0.35), this);
+    auto* code =
+        sheetLabel(codeText(k.keyCode), Theme::fontMonoCaption(), atOpacity(Theme::ink(), 0.35), this);
     code->setObjectName(QStringLiteral("eventCode"));
     line->addWidget(code);
     line->addStretch(1);
 
-    auto* time = label(timeText(shown.isDown ? std::optional(k.downAt) : k.upAt), Theme::fontMonoCaption(),
-                       atOpacity(Theme::ink(), 0.4), this);
+    auto* time = sheetLabel(timeText(shown.isDown ? std::optional(k.downAt) : k.upAt),
+                            Theme::fontMonoCaption(), atOpacity(Theme::ink(), 0.4), this);
     time->setObjectName(QStringLiteral("eventTime"));
     time->setFixedWidth(64);
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
