@@ -195,7 +195,7 @@ TEST_F(SequenceEditorSheetTest, RecordsLiveThenEditsAndSavesTheFileAndTheBinding
     name->selectAll();
     QTest::keyClicks(name, "  Copy Paste ");
 
-    click("sequenceSave");
+    QTest::keyClick(name, Qt::Key_Return); // Return is Save's once the recording is over
     EXPECT_EQ(finished.size(), 1);
     const std::string stored = stringValue(at(0).triggerValues, "file").value_or("");
     EXPECT_EQ(stored, "sequences/copy-paste.json");
@@ -306,6 +306,11 @@ TEST_F(SequenceEditorSheetTest, RemovingTheOnlyKeystrokeLeavesNothingToSave) {
     EXPECT_FALSE(canSave());
     click("sequenceSave"); // disabled: nothing happens
     EXPECT_TRUE(sheet->isVisible());
+    QSignalSpy finished(sheet, &QDialog::finished);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.front().front().toInt(), QDialog::Rejected);
+    EXPECT_EQ(KeySequenceDefinition::load(profileDir() / "sequences/one.json")->keystrokes.size(), 1u);
 }
 
 TEST_F(SequenceEditorSheetTest, SaveAsIsOnlyOfferedInAdvancedModeAndStartsInTheSequencesFolder) {
