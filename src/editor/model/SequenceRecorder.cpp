@@ -22,23 +22,8 @@ void SequenceRecorder::start() {
     const bool wasFailed = failed_;
     recording_.clear();
     capturedDevice_.reset();
-    const InputTap::Options options{eventMask({InputEventType::keyDown, InputEventType::keyUp,
-                                               InputEventType::flagsChanged, InputEventType::systemDefined}),
-                                    InputTap::Mode::listenOnly};
     auto session = std::make_shared<int>();
-    // The event is recorded one turn later, on the main queue, and only while its recording still runs: an
-    // observer may stop the recorder, which removes the tap, and that must not happen inside its callback.
-    tap_ = services_.tap.create(options, services_.mainQueue,
-                                [this, weak = std::weak_ptr<int>(session), &queue = services_.mainQueue,
-                                 &clock = services_.clock](const InputEvent& event) {
-                                    const double now = clock.now();
-                                    queue.post([this, weak, event, now] {
-                                        if (weak.lock()) {
-                                            capture(event, now);
-                                        }
-                                    });
-                                    return false;
-                                });
+    tap_ = listen(session);
     failed_ = tap_ == nullptr;
     std::uint32_t changed = (hadKeystrokes ? KeystrokesChanged : 0u) |
                             (hadDevice ? CapturedDeviceChanged : 0u) |
@@ -55,6 +40,25 @@ void SequenceRecorder::start() {
     if (changed != 0) {
         notifier_.notify(changed);
     }
+}
+
+std::unique_ptr<InputTap::Handle> SequenceRecorder::listen(std::weak_ptr<int> session) {
+    const InputTap::Options options{eventMask({InputEventType::keyDown, InputEventType::keyUp,
+                                               InputEventType::flagsChanged, InputEventType::systemDefined}),
+                                    InputTap::Mode::listenOnly};
+    // The event is recorded one turn later, on the main queue, and only while its recording still runs: an
+    // observer may stop the recorder, which removes the tap, and that must not happen inside its callback.
+    return services_.tap.create(options, services_.mainQueue,
+                                [this, session = std::move(session), &queue = services_.mainQueue,
+                                 &clock = services_.clock](const InputEvent& event) {
+                                    const double now = clock.now();
+                                    queue.post([this, session, event, now] {
+                                        if (session.lock()) {
+                                            capture(event, now);
+                                        }
+                                    });
+                                    return false;
+                                });
 }
 
 void SequenceRecorder::stop() {

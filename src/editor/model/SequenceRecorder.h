@@ -68,6 +68,7 @@ public:
     }
 
 private:
+    std::unique_ptr<InputTap::Handle> listen(std::weak_ptr<int> session);
     void capture(const InputEvent& event, double now);
 
     Services services_;
