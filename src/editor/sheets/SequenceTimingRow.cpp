@@ -19,6 +19,15 @@ int milliseconds(double seconds) {
     return static_cast<int>(std::lround(seconds * 1000));
 }
 
+// A label that fades with its row while a recording runs.
+QLabel* fadingLabel(const QString& text, const QFont& font, double opacity, QWidget* parent) {
+    QLabel* made = sheetLabel(text, font, atOpacity(Theme::ink(), opacity), parent);
+    QPalette palette = made->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, atOpacity(Theme::ink(), opacity * 0.5));
+    made->setPalette(palette);
+    return made;
+}
+
 } // namespace
 
 SequenceTimingRow::SequenceTimingRow(const Limit& limit, double value, std::function<void(double)> changed,
@@ -35,8 +44,7 @@ SequenceTimingRow::SequenceTimingRow(const Limit& limit, double value, std::func
     captionLine->setContentsMargins(0, 0, 0, 0);
     captionLine->setSpacing(4);
     captionLine->addStretch(1);
-    captionLine->addWidget(
-        sheetLabel(limit.label, Theme::fontBody(), atOpacity(Theme::ink(), 0.85), caption));
+    captionLine->addWidget(fadingLabel(limit.label, Theme::fontBody(), 0.85, caption));
     captionLine->addWidget(new InfoDot(limit.help, caption));
     line->addWidget(caption);
 
@@ -51,7 +59,7 @@ SequenceTimingRow::SequenceTimingRow(const Limit& limit, double value, std::func
         slider->setValue(milliseconds(value));
     }
     line->addWidget(slider);
-    shown_ = sheetLabel(QString(), Theme::fontMonoSmall(), atOpacity(Theme::ink(), 0.6), this);
+    shown_ = fadingLabel(QString(), Theme::fontMonoSmall(), 0.6, this);
     shown_->setObjectName(limit.key + QStringLiteral("Value"));
     show(value);
     connect(slider, &QSlider::valueChanged, this, [this, changed = std::move(changed)](int ms) {
