@@ -95,12 +95,16 @@ protected:
     void click(const QString& name) { press(find<QAbstractButton>(name)); }
     // A button or checkbox of one event row.
     void clickIn(const QString& id, const char* name) {
-        press(row(id)->findChild<QAbstractButton*>(QString::fromLatin1(name)));
+        QWidget* shown = row(id);
+        ASSERT_NE(shown, nullptr) << id.toStdString();
+        press(shown->findChild<QAbstractButton*>(QString::fromLatin1(name)));
     }
     QString text(const QString& name) const { return find<QLabel>(name)->text(); }
     QWidget* row(const QString& id) const { return find(QStringLiteral("eventRow:") + id); }
     QString rowText(const QString& id, const char* part) const {
-        return row(id)->findChild<QLabel*>(QString::fromLatin1(part))->text();
+        const QWidget* shown = row(id);
+        const auto* label = shown ? shown->findChild<QLabel*>(QString::fromLatin1(part)) : nullptr;
+        return label ? label->text() : QStringLiteral("<none>");
     }
     // The ids of the event rows, top to bottom.
     QStringList rowIds() const {
