@@ -1,11 +1,14 @@
 #include "editor/views/EditorView.h"
 
+#include "base/TimerLoop.h"
 #include "editor/model/EditorState.h"
 #include "editor/sheets/GridEditorSheet.h"
 #include "editor/sheets/HUDEditorSheet.h"
 #include "editor/sheets/ProfileManagerSheet.h"
+#include "editor/sheets/SequenceEditorSheet.h"
 #include "editor/views/BindingsPane.h"
 #include "editor/views/EditorSignals.h"
+#include "editor/views/LocalKeySwallower.h"
 #include "editor/views/PendingSheet.h"
 #include "editor/views/SettingsPane.h"
 #include "profiles/ProfileStore.h"
@@ -100,6 +103,7 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
 }
 
 void EditorView::setFieldServices(FieldServices services) {
+    fieldServices_.emplace(services);
     bindings_->detail().setFieldServices(std::move(services));
 }
 
@@ -216,9 +220,22 @@ void EditorView::syncSheets() {
         profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
         [this]() -> QDialog* { return new ProfileManagerSheet(changes_, dialogs_, files_, *window()); },
         [this] { state_.setManagingProfiles(false); });
-    syncSheet(sequenceEditor_, idOf(state_.sequenceEditing()),
-              pending(QStringLiteral("The key-sequence editor")),
-              [this] { state_.setSequenceEditing(std::nullopt); });
+    syncSheet(
+        sequenceEditor_, idOf(state_.sequenceEditing()),
+        [this, pending]() -> QDialog* {
+            if (!fieldServices_) {
+                return pending(QStringLiteral("The key-sequence editor"))();
+            }
+            const FieldServices& desktop = *fieldServices_;
+            return new SequenceEditorSheet(state_, *state_.sequenceEditing(),
+                                           {.tap = desktop.inputTap,
+                                            .mainQueue = desktop.timers,
+                                            .clock = desktop.clock,
+                                            .devices = desktop.devices,
+                                            .swallowLocalKeys = &LocalKeySwallower::swallow},
+                                           files_, *window());
+        },
+        [this] { state_.setSequenceEditing(std::nullopt); });
     syncSheet(
         gridEditor_, idOf(state_.gridEditing()),
         [this]() -> QDialog* {
