@@ -9,7 +9,6 @@
 #include "editor/views/BindingsPane.h"
 #include "editor/views/EditorSignals.h"
 #include "editor/views/LocalKeySwallower.h"
-#include "editor/views/PendingSheet.h"
 #include "editor/views/SettingsPane.h"
 #include "profiles/ProfileStore.h"
 #include "ui/Dialogs.h"
@@ -200,6 +199,10 @@ void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request,
         return;
     }
     QDialog* sheet = make();
+    if (!sheet) {
+        clear(); // the editor cannot make this sheet yet: the request is dropped rather than left hanging
+        return;
+    }
     slot.sheet = sheet;
     connect(sheet, &QDialog::finished, this, [this, &slot, clear = std::move(clear)] {
         slot.sheet = nullptr;
@@ -213,18 +216,15 @@ void EditorView::syncSheets() {
     const auto idOf = [](const auto& context) {
         return context ? std::optional(context->id.toString()) : std::nullopt;
     };
-    const auto pending = [this](const QString& name) {
-        return [this, name]() -> QDialog* { return new PendingSheet(name, *window()); };
-    };
     syncSheet(
         profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
         [this]() -> QDialog* { return new ProfileManagerSheet(changes_, dialogs_, files_, *window()); },
         [this] { state_.setManagingProfiles(false); });
     syncSheet(
         sequenceEditor_, idOf(state_.sequenceEditing()),
-        [this, pending]() -> QDialog* {
+        [this]() -> QDialog* {
             if (!fieldServices_) {
-                return pending(QStringLiteral("The key-sequence editor"))();
+                return nullptr;
             }
             const FieldServices& desktop = *fieldServices_;
             return new SequenceEditorSheet(state_, *state_.sequenceEditing(),

@@ -10,6 +10,7 @@
 #include "editor/views/EditorView.h"
 #include "editor/views/FakeFileDialogs.h"
 #include "editor/views/FakeMenuPresenter.h"
+#include "editor/views/FakeTouchCapture.h"
 #include "editor/views/LocalKeySwallower.h"
 #include "engine/KeyEngine.h"
 #include "support/PictureChecks.h"
@@ -368,11 +369,12 @@ TEST_F(SequenceEditorSheetTest, TheEditorOpensTheSheetForTheRequestAndItsCloseCl
     FakeJournal journal;
     FakeDialogs dialogs{journal};
     FakeMenuPresenter menus;
+    FakeTouchCapture touches;
     EditorSignals changes(*state);
     EditorView view(changes, menus, dialogs, files, {.reconcileProfiles = [] {}}, schema, {});
     view.setFieldServices({menus, files, desktop.workspace(), desktop.displays(), timers, clock,
                            [](const QKeyEvent&) { return std::optional<std::int64_t>(); }, desktop.inputTap(),
-                           desktop.deviceRegistry()});
+                           desktop.deviceRegistry(), touches});
     view.show();
     state->openSequenceEditor(idAt(0), false);
     sheet = view.findChild<SequenceEditorSheet*>("sequenceEditorSheet");
