@@ -8,6 +8,7 @@
 #include "editor/sheets/SequenceRecordButton.h"
 #include "editor/views/EditorSignals.h"
 #include "editor/views/EditorView.h"
+#include "editor/views/FakeFieldServices.h"
 #include "editor/views/FakeFileDialogs.h"
 #include "editor/views/FakeMenuPresenter.h"
 #include "editor/views/FakeTouchCapture.h"
@@ -369,9 +370,7 @@ TEST_F(SequenceEditorSheetTest, TheEditorOpensTheSheetForTheRequestAndItsCloseCl
     FakeTouchCapture touches;
     EditorSignals changes(*state);
     EditorView view(changes, menus, dialogs, files, {.reconcileProfiles = [] {}}, schema, {});
-    view.setFieldServices({menus, files, desktop.workspace(), desktop.displays(), timers, clock,
-                           [](const QKeyEvent&) { return std::optional<std::int64_t>(); }, desktop.inputTap(),
-                           desktop.deviceRegistry(), touches});
+    view.setFieldServices(fakeFieldServices(desktop, menus, files, timers, clock, touches));
     view.show();
     state->openSequenceEditor(idAt(0), false);
     sheet = view.findChild<SequenceEditorSheet*>("sequenceEditorSheet");
