@@ -4,6 +4,7 @@
 #include "engine/KeyEngine.h"
 #include "platform/fake/FakeDeviceRegistry.h"
 #include "platform/linux/LinuxInputTap.h"
+#include "support/KeyCodes.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
 
@@ -13,8 +14,6 @@
 
 namespace fw {
 namespace {
-
-constexpr std::int64_t keyC = 8, keyControl = 59;
 
 // The editor's sequence recorder as the program wires it, on the input tap of a private X server: keys typed
 // there by another client become the recording, with their modifiers and both of their times.

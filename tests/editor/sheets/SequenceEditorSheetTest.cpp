@@ -8,11 +8,13 @@
 #include "editor/sheets/SequenceRecordButton.h"
 #include "editor/views/EditorSignals.h"
 #include "editor/views/EditorView.h"
+#include "editor/views/FakeFieldServices.h"
 #include "editor/views/FakeFileDialogs.h"
 #include "editor/views/FakeMenuPresenter.h"
 #include "editor/views/FakeTouchCapture.h"
 #include "editor/views/LocalKeySwallower.h"
 #include "engine/KeyEngine.h"
+#include "support/KeyCodes.h"
 #include "support/PictureChecks.h"
 #include "ui/FakeDialogs.h"
 #include "ui/Theme.h"
@@ -31,10 +33,6 @@ namespace fw {
 namespace {
 
 using namespace ProfileJson;
-
-constexpr std::int64_t commandKey = 55;
-constexpr std::int64_t cKey = 8;
-constexpr std::int64_t vKey = 9;
 
 // Three keystrokes as a file holds them: A with shift, S pressed before A went up and never released, and a
 // media key the sequence need not wait for.
@@ -130,12 +128,12 @@ protected:
     }
     // Command down, C, Command up, then V, from the keyboard registered as 7.
     void typeCopyThenV() {
-        key(InputEventType::flagsChanged, commandKey, ModifierFlags::command, 10.0, 7);
-        key(InputEventType::keyDown, cKey, ModifierFlags::command, 10.2, 7);
-        key(InputEventType::keyUp, cKey, ModifierFlags::command, 10.3, 7);
-        key(InputEventType::flagsChanged, commandKey, 0, 10.35, 7);
-        key(InputEventType::keyDown, vKey, 0, 10.6, 7);
-        key(InputEventType::keyUp, vKey, 0, 10.7, 7);
+        key(InputEventType::flagsChanged, keyCommand, ModifierFlags::command, 10.0, 7);
+        key(InputEventType::keyDown, keyC, ModifierFlags::command, 10.2, 7);
+        key(InputEventType::keyUp, keyC, ModifierFlags::command, 10.3, 7);
+        key(InputEventType::flagsChanged, keyCommand, 0, 10.35, 7);
+        key(InputEventType::keyDown, keyV, 0, 10.6, 7);
+        key(InputEventType::keyUp, keyV, 0, 10.7, 7);
     }
 };
 
@@ -156,8 +154,8 @@ TEST_F(SequenceEditorSheetTest, RecordsLiveThenEditsAndSavesTheFileAndTheBinding
     EXPECT_EQ(record->text(), "Stop recording");
     EXPECT_EQ(record->tip(), "Click to finish (the keys you typed become the sequence).");
     EXPECT_EQ(text("recordStatus"), "type your sequence now…");
-    key(InputEventType::flagsChanged, commandKey, ModifierFlags::command, 10.0, 7);
-    key(InputEventType::keyDown, cKey, ModifierFlags::command, 10.2, 7);
+    key(InputEventType::flagsChanged, keyCommand, ModifierFlags::command, 10.0, 7);
+    key(InputEventType::keyDown, keyC, ModifierFlags::command, 10.2, 7);
     EXPECT_EQ(rowIds(), (QStringList{"0-down", "0-up", "1-down", "1-up"})) << "the live list, as it grows";
     EXPECT_EQ(rowText("1-up", "eventTime"), "@ — s");
     for (const char* control :
@@ -175,10 +173,10 @@ TEST_F(SequenceEditorSheetTest, RecordsLiveThenEditsAndSavesTheFileAndTheBinding
     }
     EXPECT_EQ(finished.size(), 0);
     EXPECT_TRUE(sheet->isVisible());
-    key(InputEventType::keyUp, cKey, ModifierFlags::command, 10.3, 7);
-    key(InputEventType::flagsChanged, commandKey, 0, 10.35, 7);
-    key(InputEventType::keyDown, vKey, 0, 10.6, 7);
-    key(InputEventType::keyUp, vKey, 0, 10.7, 7);
+    key(InputEventType::keyUp, keyC, ModifierFlags::command, 10.3, 7);
+    key(InputEventType::flagsChanged, keyCommand, 0, 10.35, 7);
+    key(InputEventType::keyDown, keyV, 0, 10.6, 7);
+    key(InputEventType::keyUp, keyV, 0, 10.7, 7);
     click("recordButton");
     EXPECT_FALSE(KeyEngine::captureMode.load());
     EXPECT_EQ(rowIds().size(), 6);
@@ -211,12 +209,12 @@ TEST_F(SequenceEditorSheetTest, RecordsLiveThenEditsAndSavesTheFileAndTheBinding
     EXPECT_FALSE(written->autoNamed);
     EXPECT_DOUBLE_EQ(written->maxPauseBetweenKeystrokes, 0.5);
     EXPECT_EQ(written->keystrokes,
-              (std::vector<SequenceKeystroke>{{.keyCode = cKey,
+              (std::vector<SequenceKeystroke>{{.keyCode = keyC,
                                                .modifiers = std::vector{ModifierName::command},
                                                .downAt = 0.2,
                                                .upAt = 0.3,
                                                .requireKeyUp = true},
-                                              {.keyCode = vKey,
+                                              {.keyCode = keyV,
                                                .modifiers = std::nullopt,
                                                .downAt = 0.6,
                                                .upAt = 0.7,
@@ -372,9 +370,7 @@ TEST_F(SequenceEditorSheetTest, TheEditorOpensTheSheetForTheRequestAndItsCloseCl
     FakeTouchCapture touches;
     EditorSignals changes(*state);
     EditorView view(changes, menus, dialogs, files, {.reconcileProfiles = [] {}}, schema, {});
-    view.setFieldServices({menus, files, desktop.workspace(), desktop.displays(), timers, clock,
-                           [](const QKeyEvent&) { return std::optional<std::int64_t>(); }, desktop.inputTap(),
-                           desktop.deviceRegistry(), touches});
+    view.setFieldServices(fakeFieldServices(desktop, menus, files, timers, clock, touches));
     view.show();
     state->openSequenceEditor(idAt(0), false);
     sheet = view.findChild<SequenceEditorSheet*>("sequenceEditorSheet");

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "BindingsPaneRig.h"
-#include "FakeFileDialogs.h"
-#include "FakeTouchCapture.h"
+#include "FakeFieldServices.h"
 #include "editor/views/BindingDetailPane.h"
 #include "editor/views/DetailCards.h"
 
@@ -17,16 +16,7 @@ protected:
     // Opens the tab on the one binding the test put into "work", with its cards.
     DetailCards& opened(QSize size = {1180, 900}) {
         shown(size);
-        pane->detail().setFieldServices({menus,
-                                         files,
-                                         desktop.workspace(),
-                                         desktop.displays(),
-                                         timers,
-                                         clock,
-                                         {},
-                                         desktop.inputTap(),
-                                         desktop.deviceRegistry(),
-                                         touches});
+        pane->detail().setFieldServices(fakeFieldServices(desktop, menus, files, timers, clock, touches));
         QCoreApplication::sendPostedEvents();
         return cards();
     }

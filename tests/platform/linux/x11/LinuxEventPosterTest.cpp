@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxEventPoster.h"
 
 #include "support/InputWindowSuite.h"
+#include "support/KeyCodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ using testing::ElementsAre;
 using testing::IsSupersetOf;
 using testing::Not;
 
-constexpr std::uint16_t keyB = 11, keyC = 8, keyTab = 48, keyCommand = 55, keyF19 = 80;
 constexpr std::uint64_t command = X11Keyboard::commandFlag, shift = X11Keyboard::shiftFlag;
 
 class LinuxEventPosterTest : public InputWindowSuite<LinuxEventPosterTest> {

@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxEventPoster.h"
 #include "platform/linux/x11/XInputTap.h"
 #include "support/InputWindowSuite.h"
+#include "support/KeyCodes.h"
 #include "support/LogMessages.h"
 
 #include <condition_variable>
@@ -20,7 +21,6 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr std::int64_t keyA = 0, keyB = 11, keyF19 = 80, keyShift = 56;
 constexpr std::uint64_t shiftFlag = 0x20000;
 constexpr std::uint32_t keysymB = 0x62, keysymC = 0x63;
 
