@@ -161,7 +161,14 @@ bool KeyCaptureField::eventFilter(QObject* watched, QEvent* event) {
     if (!recording()) {
         return FieldControl::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A key the editor binds (Save, say) is to be recorded: claiming it keeps its shortcut from acting
+        // and lets the press itself arrive below.
+        if (!isModifierKey(static_cast<const QKeyEvent&>(*event).key())) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
         const auto& press = static_cast<const QKeyEvent&>(*event);
         if (isModifierKey(press.key()) || press.isAutoRepeat()) {
             return press.isAutoRepeat();

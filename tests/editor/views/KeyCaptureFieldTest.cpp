@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,29 @@ TEST_F(KeyCaptureFieldTest, EscapeIsRecordedAndAKeyWithoutModifiersRemovesThem) 
     press(Qt::Key_Escape);
     EXPECT_EQ(intValue(rig.values, "keyCode"), 53);
     EXPECT_FALSE(rig.values.contains("modifiers"));
+}
+
+// Save and the other keys the editor binds would otherwise act on the press and never let it arrive.
+TEST_F(KeyCaptureFieldTest, AKeyTheEditorBindsIsRecordedNotActedOn) {
+    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_A), &rig.host);
+    int fired = 0;
+    QObject::connect(&shortcut, &QShortcut::activated, [&] { ++fired; });
+    rig.desktop.fail("tap.create");
+    rig.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.host));
+    press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(fired, 1) << "the shortcut works while nothing records";
+
+    field->start();
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(field->recording());
+    EXPECT_EQ(intValue(rig.values, "keyCode"), 0);
+    EXPECT_EQ(modsValue(rig.values, "modifiers"), std::vector{ModifierName::control});
+
+    rig.clock.advance(1.0);
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(fired, 2) << "and again once recording ended";
 }
 
 TEST_F(KeyCaptureFieldTest, TheListeningTapNamesTheKeyboardWhicheverHearsOfTheKeyFirst) {
