@@ -5,8 +5,11 @@
 #include "editor/model/KeyLabels.h"
 #include "engine/ConsumerKey.h"
 #include "engine/KeyEngine.h"
+#include "support/PictureChecks.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -234,17 +237,27 @@ TEST_F(KeyCaptureFieldTest, OneOfTwoRecordingFieldsStoppingKeepsTheEnginePaused)
     EXPECT_EQ(rig.timers.pending(), 0U);
 }
 
-TEST_F(KeyCaptureFieldTest, TheKeysPlateTurnsTangerineWhileRecording) {
+TEST_F(KeyCaptureFieldTest, TheKeysPlateAndTheButtonsSymbolTurnTangerineWhileRecording) {
     auto plateColour = [this] {
         auto& label = *field->findChild<QLabel*>("keyCaptureText");
         QApplication::processEvents();
         return label.grab().toImage().pixelColor(3, label.height() / 2);
     };
+    // The symbol sits where a label centred alone would leave empty room, left of it.
+    auto symbolPixels = [this](const QColor& colour) {
+        const QImage image = button().grab().toImage();
+        const int label = QFontMetrics(button().font()).horizontalAdvance(button().text());
+        const QRect left(0, 0, (button().width() - label) / 2 - 1, button().height());
+        return countPixels(image, left, [&](const QColor& c) { return near(c, colour, 40); });
+    };
     const QColor idle = plateColour();
     EXPECT_LT(idle.red(), idle.blue());
+    EXPECT_GT(symbolPixels(Theme::ink()), 10);
+    EXPECT_EQ(symbolPixels(Theme::tangerine()), 0);
     field->start();
     const QColor recording = plateColour();
     EXPECT_GT(recording.red(), recording.blue());
+    EXPECT_GT(symbolPixels(Theme::tangerine()), 10);
     field->stop();
 }
 
