@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -102,12 +103,14 @@ QWidget* GridEditorSheet::makeToolbar() {
     controls->addStretch(1);
     auto* startFrom = new QPushButton(QStringLiteral("Start from…"), bar);
     startFrom->setObjectName(QStringLiteral("startFrom"));
+    startFrom->setAutoDefault(false);
     startMenu_ = new QMenu(startFrom);
     startMenu_->setObjectName(QStringLiteral("startFromMenu"));
     startFrom->setMenu(startMenu_);
     controls->addWidget(startFrom);
     auto* saveTemplate = new ThemedButton(QStringLiteral("Save as template…"), false, bar);
     saveTemplate->setObjectName(QStringLiteral("saveTemplate"));
+    saveTemplate->setAutoDefault(false);
     connect(saveTemplate, &QAbstractButton::clicked, this, &GridEditorSheet::promptSaveTemplate);
     controls->addWidget(saveTemplate);
     stack->addLayout(controls);
@@ -143,11 +146,13 @@ QWidget* GridEditorSheet::makeButtonBar() {
     row->setSpacing(10);
     auto* cancel = new ThemedButton(QStringLiteral("Cancel"), false, bar);
     cancel->setObjectName(QStringLiteral("gridCancel"));
+    cancel->setAutoDefault(false);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     row->addWidget(cancel);
     row->addStretch(1);
     revert_ = new ThemedButton(QStringLiteral("Revert"), false, bar);
     revert_->setObjectName(QStringLiteral("gridRevert"));
+    revert_->setAutoDefault(false);
     connect(revert_, &QAbstractButton::clicked, this, [this] { setWorking(opening_); });
     row->addWidget(revert_);
     save_ = new ThemedButton(QStringLiteral("Save"), true, bar);
@@ -214,6 +219,16 @@ void GridEditorSheet::save() {
     }
     state_.setGrid(working_);
     accept();
+}
+
+void GridEditorSheet::keyPressEvent(QKeyEvent* event) {
+    // Dragged dividers are easily lost: Escape does not cancel the sheet, only its Cancel button does. No
+    // button is the default either, so Return presses nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void GridEditorSheet::refresh() {

@@ -110,6 +110,26 @@ TEST_F(GridEditorSheetTest, PresetsReplaceTheWorkingGridAndOneEqualToTheOpeningG
     EXPECT_EQ(find<QAbstractButton>("gridSave")->shortcut(), QKeySequence(QKeySequence::Save));
 }
 
+TEST_F(GridEditorSheetTest, CtrlSIsTheOnlyKeyEscapeAndReturnNeitherCancelNorPressAButton) {
+    opened();
+    choose("Halves");
+    QSignalSpy finished(sheet, &QDialog::finished);
+    for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QTest::keyClick(sheet, key);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(finished.size(), 0) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_TRUE(dialogs.asked.empty()) << "Return pressed no button";
+    EXPECT_EQ(sheet->working(), GridSpec::presets()[1].grid);
+    EXPECT_EQ(state->grid(), GridSpec::default_());
+    sheet->activateWindow(); // a shortcut reaches the active window only
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::keyClick(sheet, Qt::Key_S, Qt::ControlModifier);
+    // A shortcut presses the button visibly: the click comes a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 5000));
+    EXPECT_EQ(state->grid(), GridSpec::presets()[1].grid);
+}
+
 TEST_F(GridEditorSheetTest, DraggingADividerFollowsThePointerAfterTenPixelsAndSaveHandsTheGridOver) {
     opened();
     auto* canvas = find<GridCanvas>("gridCanvas");
