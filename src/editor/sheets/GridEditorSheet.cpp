@@ -203,7 +203,8 @@ void GridEditorSheet::promptSaveTemplate() {
                       .message = "Saves this grid to your global template library, available in the “Start "
                                  "from…” menu of every profile.",
                       .buttons = {"Save", "Cancel"},
-                      .input = true});
+                      .input = true,
+                      .placeholder = "template name"});
     // The store makes the file name from the text as typed and refuses a name it cannot use; the sheet
     // then simply goes on.
     if (answer.index != 0 || !store_.save(working_, answer.text)) {
