@@ -14,6 +14,7 @@ namespace {
 constexpr int buttonHeight = 24;
 constexpr int horizontalPadding = 12;
 constexpr int buttonMinimumWidth = 64;
+constexpr int iconSpacing = 5;
 
 } // namespace
 
@@ -29,9 +30,13 @@ ThemedButton::ThemedButton(const QString& label, bool prominent, QWidget* parent
     setShortcut(QKeySequence());
 }
 
-QSize ThemedButton::sizeHint() const {
+int ThemedButton::contentWidth() const {
     const int label = QFontMetrics(font()).horizontalAdvance(text());
-    return {std::max(buttonMinimumWidth, label + 2 * horizontalPadding), buttonHeight};
+    return icon().isNull() ? label : iconSize().width() + iconSpacing + label;
+}
+
+QSize ThemedButton::sizeHint() const {
+    return {std::max(buttonMinimumWidth, contentWidth() + 2 * horizontalPadding), buttonHeight};
 }
 
 void ThemedButton::paintEvent(QPaintEvent*) {
@@ -55,7 +60,19 @@ void ThemedButton::paintEvent(QPaintEvent*) {
         painter.setPen(colours.color(QPalette::ButtonText));
     }
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    if (icon().isNull()) {
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    // The symbol goes before the label, the two centred together; a disabled button dims both alike.
+    const QSize side = iconSize();
+    const double left = (width() - contentWidth()) / 2.0;
+    const QPixmap symbol = icon().pixmap(side, devicePixelRatioF());
+    const double labelLeft = left + side.width() + iconSpacing;
+    painter.drawText(QRectF(labelLeft, 0, width() - labelLeft, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     text());
+    painter.setOpacity(isEnabled() ? 1.0 : 166 / 255.0);
+    painter.drawPixmap(QPointF(left, (height() - side.height()) / 2.0), symbol);
 }
 
 } // namespace fw

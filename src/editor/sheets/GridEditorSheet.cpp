@@ -2,6 +2,7 @@
 
 #include "editor/model/EditorState.h"
 #include "editor/sheets/GridCanvas.h"
+#include "editor/views/Symbols.h"
 #include "ui/Dialogs.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
@@ -110,7 +111,6 @@ QWidget* GridEditorSheet::makeToolbar() {
     controls->addWidget(startFrom);
     auto* saveTemplate = new ThemedButton(QStringLiteral("Save as template…"), false, bar);
     saveTemplate->setObjectName(QStringLiteral("saveTemplate"));
-    saveTemplate->setAutoDefault(false);
     connect(saveTemplate, &QAbstractButton::clicked, this, &GridEditorSheet::promptSaveTemplate);
     controls->addWidget(saveTemplate);
     stack->addLayout(controls);
@@ -146,17 +146,18 @@ QWidget* GridEditorSheet::makeButtonBar() {
     row->setSpacing(10);
     auto* cancel = new ThemedButton(QStringLiteral("Cancel"), false, bar);
     cancel->setObjectName(QStringLiteral("gridCancel"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     row->addWidget(cancel);
     row->addStretch(1);
     revert_ = new ThemedButton(QStringLiteral("Revert"), false, bar);
     revert_->setObjectName(QStringLiteral("gridRevert"));
-    revert_->setAutoDefault(false);
     connect(revert_, &QAbstractButton::clicked, this, [this] { setWorking(opening_); });
     row->addWidget(revert_);
     save_ = new ThemedButton(QStringLiteral("Save"), true, bar);
     save_->setObjectName(QStringLiteral("gridSave"));
+    constexpr int checkmarkSide = 12;
+    save_->setIcon(Symbols::pixmap(Symbol::checkmark, checkmarkSide, Qt::white, devicePixelRatioF()));
+    save_->setIconSize(QSize(checkmarkSide, checkmarkSide));
     // A disabled button ignores its shortcut, so Ctrl+S does nothing while nothing changed.
     save_->setShortcut(QKeySequence::Save);
     save_->setAutoDefault(false);

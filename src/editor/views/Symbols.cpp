@@ -40,6 +40,8 @@ QString resourceOf(Symbol symbol) {
         return QStringLiteral(":/symbols/share.svg");
     case Symbol::trash:
         return QStringLiteral(":/symbols/trash.svg");
+    case Symbol::checkmark:
+        return QStringLiteral(":/symbols/checkmark.svg");
     }
     return {};
 }

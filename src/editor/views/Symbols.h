@@ -24,6 +24,7 @@ enum class Symbol {
     duplicate,     // make a copy
     share,         // export
     trash,         // delete
+    checkmark,     // keep the changes
 };
 
 // Draws the glyphs in any one colour: each is a black SVG drawing, tinted as it is drawn. Main thread.

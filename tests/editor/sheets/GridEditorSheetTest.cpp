@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -208,6 +209,16 @@ TEST_F(GridEditorSheetTest, PictureHighlightsTheFocusZoneAndDrawsTheDividers) {
     const QRect middle(origin + QPoint(w / 3 + 10, h / 3 + 10), QSize(w / 3 - 20, h / 3 - 20));
     EXPECT_GT(countPixels(image, middle, [](const QColor& c) { return near(c, Theme::sky(), 40); }), 20)
         << "the zone number 5 in sky";
+    // Save carries a checkmark before its label: light strokes over the fill where a label alone would not
+    // reach.
+    const auto* save = find<QPushButton>("gridSave");
+    const QRect button(save->mapTo(sheet, QPoint()), save->size());
+    const QColor fill = image.pixelColor(button.left() + 3, button.center().y());
+    const int labelAlone = (button.width() - save->fontMetrics().horizontalAdvance(save->text())) / 2;
+    EXPECT_GT(countPixels(image, QRect(button.topLeft(), QSize(labelAlone, button.height())),
+                          [&](const QColor& c) { return c.lightness() > fill.lightness() + 30; }),
+              4)
+        << "the checkmark";
 }
 
 } // namespace
