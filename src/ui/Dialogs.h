@@ -14,6 +14,7 @@ struct ModalQuestion {
     // Lines listed under the message in a box of their own that scrolls, each kept whole: what a choice
     // would let in, which the user must be able to read in full.
     std::vector<std::string> details{};
+    std::string placeholder{}; // shown in the empty text field
 };
 
 struct ModalAnswer {

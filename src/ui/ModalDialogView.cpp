@@ -85,7 +85,7 @@ ModalDialogView::ModalDialogView(const ModalQuestion& question, QWidget* parent)
         column->addWidget(details(question.details), 0, Qt::AlignLeft);
     }
     if (question.input) {
-        column->addWidget(field(), 0, Qt::AlignLeft);
+        column->addWidget(field(question.placeholder), 0, Qt::AlignLeft);
     }
     column->addWidget(buttonRow(question.buttons));
 
@@ -121,10 +121,11 @@ QWidget* ModalDialogView::header(const ModalQuestion& question) {
     return row;
 }
 
-QWidget* ModalDialogView::field() {
+QWidget* ModalDialogView::field(const std::string& placeholder) {
     auto* card = new CardSurface(6);
     field_ = boxedEdit(*card);
     field_->setObjectName(QStringLiteral("dialogField"));
+    field_->setPlaceholderText(QString::fromStdString(placeholder));
     // Room for three lines, always; more scroll.
     field_->setFixedSize(fieldWidth, linesHeight(*field_, fieldLines));
     // The field would take Return for a new line; here it answers like everywhere else in the dialog.

@@ -44,7 +44,7 @@ protected:
 
 private:
     QWidget* header(const ModalQuestion& question);
-    QWidget* field();
+    QWidget* field(const std::string& placeholder);
     // Read-only; six lines high at most, more scroll.
     QWidget* details(const std::vector<std::string>& lines);
     QWidget* buttonRow(const std::vector<std::string>& labels);

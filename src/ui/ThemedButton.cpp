@@ -14,12 +14,7 @@ namespace {
 constexpr int buttonHeight = 24;
 constexpr int horizontalPadding = 12;
 constexpr int buttonMinimumWidth = 64;
-constexpr int iconGap = 4;
-
-// The room a leading symbol takes before the label, gap included; none without one.
-int iconRoom(const QPushButton& button) {
-    return button.icon().isNull() ? 0 : button.iconSize().width() + iconGap;
-}
+constexpr int iconSpacing = 5;
 
 } // namespace
 
@@ -35,9 +30,13 @@ ThemedButton::ThemedButton(const QString& label, bool prominent, QWidget* parent
     setShortcut(QKeySequence());
 }
 
+int ThemedButton::contentWidth() const {
+    const int label = QFontMetrics(font()).horizontalAdvance(text());
+    return icon().isNull() ? label : iconSize().width() + iconSpacing + label;
+}
+
 QSize ThemedButton::sizeHint() const {
-    const int label = iconRoom(*this) + QFontMetrics(font()).horizontalAdvance(text());
-    return {std::max(buttonMinimumWidth, label + 2 * horizontalPadding), buttonHeight};
+    return {std::max(buttonMinimumWidth, contentWidth() + 2 * horizontalPadding), buttonHeight};
 }
 
 void ThemedButton::paintEvent(QPaintEvent*) {
@@ -61,20 +60,19 @@ void ThemedButton::paintEvent(QPaintEvent*) {
         painter.setPen(colours.color(QPalette::ButtonText));
     }
     painter.setFont(font());
-    // A leading symbol and the label are centred together.
-    const int room = iconRoom(*this);
-    const int content = room + QFontMetrics(font()).horizontalAdvance(text());
-    QRect label = rect();
-    if (room > 0) {
-        const QSize side = iconSize();
-        const int left = (width() - content) / 2;
-        const QPixmap glyph =
-            icon().pixmap(side, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        painter.drawPixmap(QRect(QPoint(left, (height() - side.height()) / 2), side), glyph);
-        label.setLeft(left + room);
-        label.setWidth(content - room);
+    if (icon().isNull()) {
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        return;
     }
-    painter.drawText(label, Qt::AlignCenter, text());
+    // The symbol goes before the label, the two centred together; a disabled button dims both alike.
+    const QSize side = iconSize();
+    const double left = (width() - contentWidth()) / 2.0;
+    const QPixmap symbol = icon().pixmap(side, devicePixelRatioF());
+    const double labelLeft = left + side.width() + iconSpacing;
+    painter.drawText(QRectF(labelLeft, 0, width() - labelLeft, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     text());
+    painter.setOpacity(isEnabled() ? 1.0 : 166 / 255.0);
+    painter.drawPixmap(QPointF(left, (height() - side.height()) / 2.0), symbol);
 }
 
 } // namespace fw

@@ -117,12 +117,13 @@ TEST_F(ModalDialogTest, ALoopEndedByTheProgramQuittingIsNoAnswer) {
 }
 
 TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {
-    const ModalQuestion question{"Name", "What should it be called?", {"Rename", "Cancel"}, true};
+    const ModalQuestion question{"Name", "What should it be called?", {"Rename", "Cancel"}, true, {}, "name"};
     for (const auto& [key, index] : {std::pair{Qt::Key_Return, 0}, std::pair{Qt::Key_Escape, 1}}) {
         const ModalAnswer answer = run(question, [key = key](ModalDialogView& view) {
             auto* field = view.findChild<QPlainTextEdit*>("dialogField");
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(field->placeholderText(), "name");
             QTest::keyClicks(field, "Mail 2");
             QTest::keyClick(field, key);
         });

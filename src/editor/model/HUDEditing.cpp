@@ -1,9 +1,9 @@
 #include "editor/model/HUDEditing.h"
 
 #include "actions/HUDContentView.h"
+#include "base/UnicodeText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,8 +12,9 @@ namespace fw::hudEditing {
 
 namespace {
 
+// White space as the overlay trims it, Unicode spaces included: what is blank here shows nothing there.
 bool blank(const std::optional<std::string>& text) {
-    return !text || std::all_of(text->begin(), text->end(), [](unsigned char c) { return std::isspace(c); });
+    return !text || trimmedWhitespace(*text).empty();
 }
 
 } // namespace

@@ -22,8 +22,9 @@ QColor withAlpha(QColor colour, double alpha) {
     return colour;
 }
 
+// The desktop's own face, as the theme's fonts are, at the zone numbers' size and weight.
 QFont zoneNumberFont() {
-    QFont font = QWidget().font();
+    QFont font = Theme::fontBody();
     font.setPixelSize(20);
     font.setWeight(QFont::DemiBold);
     return font;

@@ -2,12 +2,14 @@
 
 #include "editor/model/EditorState.h"
 #include "editor/sheets/GridCanvas.h"
+#include "editor/views/Symbols.h"
 #include "ui/Dialogs.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -102,6 +104,7 @@ QWidget* GridEditorSheet::makeToolbar() {
     controls->addStretch(1);
     auto* startFrom = new QPushButton(QStringLiteral("Start from…"), bar);
     startFrom->setObjectName(QStringLiteral("startFrom"));
+    startFrom->setAutoDefault(false);
     startMenu_ = new QMenu(startFrom);
     startMenu_->setObjectName(QStringLiteral("startFromMenu"));
     startFrom->setMenu(startMenu_);
@@ -152,6 +155,9 @@ QWidget* GridEditorSheet::makeButtonBar() {
     row->addWidget(revert_);
     save_ = new ThemedButton(QStringLiteral("Save"), true, bar);
     save_->setObjectName(QStringLiteral("gridSave"));
+    constexpr int checkmarkSide = 12;
+    save_->setIcon(Symbols::pixmap(Symbol::checkmark, checkmarkSide, Qt::white, devicePixelRatioF()));
+    save_->setIconSize(QSize(checkmarkSide, checkmarkSide));
     // A disabled button ignores its shortcut, so Ctrl+S does nothing while nothing changed.
     save_->setShortcut(QKeySequence::Save);
     save_->setAutoDefault(false);
@@ -198,7 +204,8 @@ void GridEditorSheet::promptSaveTemplate() {
                       .message = "Saves this grid to your global template library, available in the “Start "
                                  "from…” menu of every profile.",
                       .buttons = {"Save", "Cancel"},
-                      .input = true});
+                      .input = true,
+                      .placeholder = "template name"});
     // The store makes the file name from the text as typed and refuses a name it cannot use; the sheet
     // then simply goes on.
     if (answer.index != 0 || !store_.save(working_, answer.text)) {
@@ -214,6 +221,16 @@ void GridEditorSheet::save() {
     }
     state_.setGrid(working_);
     accept();
+}
+
+void GridEditorSheet::keyPressEvent(QKeyEvent* event) {
+    // Dragged dividers are easily lost: Escape does not cancel the sheet, only its Cancel button does. No
+    // button is the default either, so Return presses nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void GridEditorSheet::refresh() {

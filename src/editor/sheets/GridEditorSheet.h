@@ -30,6 +30,9 @@ public:
 
     const GridSpec& working() const { return working_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* makeToolbar();
     QWidget* makeButtonBar();

@@ -46,6 +46,8 @@ QString resourceOf(Symbol symbol) {
         return QStringLiteral(":/symbols/xmark-circle.svg");
     case Symbol::textAlignLeft:
         return QStringLiteral(":/symbols/text-align-left.svg");
+    case Symbol::checkmark:
+        return QStringLiteral(":/symbols/checkmark.svg");
     }
     return {};
 }

@@ -27,6 +27,7 @@ enum class Symbol {
     recordCircle,  // start recording
     xmarkCircle,   // cancel
     textAlignLeft, // a description
+    checkmark,     // keep the changes
 };
 
 // Draws the glyphs in any one colour: each is a black SVG drawing, tinted as it is drawn. Main thread.

@@ -50,6 +50,9 @@ TEST(HUDEditingTest, TextsAndLabels) {
     };
     EXPECT_FALSE(hasText(config(std::nullopt, std::nullopt)));
     EXPECT_FALSE(hasText(config(" ", "\n\t")));
+    // Spaces beyond ASCII are white space too: the overlay would show nothing for them.
+    EXPECT_FALSE(hasText(config("\u00a0", "\u3000\u2003")));
+    EXPECT_TRUE(hasText(config("\u00a0é", std::nullopt)));
     EXPECT_TRUE(hasText(config(" ", "x")));
     EXPECT_TRUE(hasText(config("Done", std::nullopt)));
 

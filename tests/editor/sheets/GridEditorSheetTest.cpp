@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,6 +111,26 @@ TEST_F(GridEditorSheetTest, PresetsReplaceTheWorkingGridAndOneEqualToTheOpeningG
     EXPECT_EQ(find<QAbstractButton>("gridSave")->shortcut(), QKeySequence(QKeySequence::Save));
 }
 
+TEST_F(GridEditorSheetTest, CtrlSIsTheOnlyKeyEscapeAndReturnNeitherCancelNorPressAButton) {
+    opened();
+    choose("Halves");
+    QSignalSpy finished(sheet, &QDialog::finished);
+    for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QTest::keyClick(sheet, key);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(finished.size(), 0) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_TRUE(dialogs.asked.empty()) << "Return pressed no button";
+    EXPECT_EQ(sheet->working(), GridSpec::presets()[1].grid);
+    EXPECT_EQ(state->grid(), GridSpec::default_());
+    sheet->activateWindow(); // a shortcut reaches the active window only
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::keyClick(sheet, Qt::Key_S, Qt::ControlModifier);
+    // A shortcut presses the button visibly: the click comes a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 5000));
+    EXPECT_EQ(state->grid(), GridSpec::presets()[1].grid);
+}
+
 TEST_F(GridEditorSheetTest, DraggingADividerFollowsThePointerAfterTenPixelsAndSaveHandsTheGridOver) {
     opened();
     auto* canvas = find<GridCanvas>("gridCanvas");
@@ -158,6 +179,7 @@ TEST_F(GridEditorSheetTest, SavedTemplatesGoThroughTheStoreAndShowUnderSavedAtOn
     EXPECT_EQ(asked.title, "Save grid as template");
     EXPECT_EQ(asked.buttons, (std::vector<std::string>{"Save", "Cancel"}));
     EXPECT_TRUE(asked.input);
+    EXPECT_EQ(asked.placeholder, "template name");
     EXPECT_EQ(GridTemplateStore(templates.path() / "grids").list().front().grid, sheet->working());
     EXPECT_EQ(sheet->working(), GridSpec::presets()[2].grid) << "saving a template leaves the working grid";
     choose("my-grid");
@@ -187,6 +209,16 @@ TEST_F(GridEditorSheetTest, PictureHighlightsTheFocusZoneAndDrawsTheDividers) {
     const QRect middle(origin + QPoint(w / 3 + 10, h / 3 + 10), QSize(w / 3 - 20, h / 3 - 20));
     EXPECT_GT(countPixels(image, middle, [](const QColor& c) { return near(c, Theme::sky(), 40); }), 20)
         << "the zone number 5 in sky";
+    // Save carries a checkmark before its label: light strokes over the fill where a label alone would not
+    // reach.
+    const auto* save = find<QPushButton>("gridSave");
+    const QRect button(save->mapTo(sheet, QPoint()), save->size());
+    const QColor fill = image.pixelColor(button.left() + 3, button.center().y());
+    const int labelAlone = (button.width() - save->fontMetrics().horizontalAdvance(save->text())) / 2;
+    EXPECT_GT(countPixels(image, QRect(button.topLeft(), QSize(labelAlone, button.height())),
+                          [&](const QColor& c) { return c.lightness() > fill.lightness() + 30; }),
+              4)
+        << "the checkmark";
 }
 
 } // namespace
