@@ -16,6 +16,7 @@ namespace fw {
 
 class EditorSchema;
 class EditorState;
+class GestureVideoSlot;
 class KindFields;
 class KindPicker;
 struct EditableBinding;
@@ -80,7 +81,7 @@ private:
     QWidget* triggerContent_;
     QBoxLayout* triggerBox_;
     QWidget* videoSlot_;
-    QWidget* video_ = nullptr;
+    GestureVideoSlot* video_ = nullptr;
     int videoWidth_ = 0;
     QWidget* actionContent_;
     QBoxLayout* actionBox_;

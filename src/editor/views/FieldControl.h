@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/model/FieldValue.h"
+#include "editor/views/GestureVideo.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,6 +50,8 @@ struct FieldServices {
     // The session's clicks for the mouse detector, and the devices that send them.
     InputTap& inputTap;
     DeviceRegistry& devices;
+    // Where the trigger card finds a gesture's demonstration clip.
+    GestureVideoLookup gestureVideo = GestureVideo::installed;
 };
 
 // The control cell of a field row. It keeps no copy of the values: showValues pushes what the dictionary
