@@ -108,6 +108,8 @@ TEST(GestureVideoSlot, ShowsThePlaceholderFittedToEverySlotWidth) {
             EXPECT_EQ(shown.center().x(), host.box->rect().center().x()) << width;
 
             const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+            image.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/video-placeholder-%1.png").arg(width));
             const auto dark = [](const QColor& c) {
                 return c.lightness() < Theme::canvas().lightness() - 20;
             };
