@@ -37,9 +37,11 @@ void GestureVideoView::setFile(const QString& path) {
         return;
     }
     file_ = path;
+    // A fresh player rather than a new source in the running one: GStreamer's H.264 decoder can crash
+    // when a pipeline whose source was swapped while playing is taken down later.
     if (player_ != nullptr) {
-        player_->setSource(QUrl::fromLocalFile(file_));
-        player_->play();
+        teardown();
+        play();
     }
 }
 
@@ -86,8 +88,8 @@ void GestureVideoView::teardown() {
     if (player_ == nullptr) {
         return;
     }
-    player_->stop();
-    player_->setVideoSink(nullptr);
+    // Deleting the player takes its pipeline down in one go. Stopping it first would start a flushing seek
+    // that can still be running in the decoder's thread while the pipeline is taken apart.
     player_.reset();
     frame_ = QImage();
     update();

@@ -24,7 +24,7 @@ public:
     explicit GestureVideoView(QWidget* parent = nullptr);
     ~GestureVideoView() override;
 
-    // A different clip replaces the one playing in the same player; the same clip keeps playing.
+    // A different clip replaces the one playing, from its first frame; the same clip keeps playing.
     void setFile(const QString& path);
     const QString& file() const { return file_; }
     // The player while the view is playing; none while it is idle.

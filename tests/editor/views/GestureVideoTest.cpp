@@ -226,26 +226,24 @@ TEST_F(GestureVideoPlayback, HidingTearsThePlayerDownAndShowingStartsANewOne) {
     EXPECT_EQ(host.player(), nullptr);
 }
 
-TEST_F(GestureVideoPlayback, TheSameClipKeepsPlayingAnotherSwapsInTheSamePlayer) {
+TEST_F(GestureVideoPlayback, TheSameClipKeepsPlayingAnotherStartsInItsPlace) {
     SlotHost host(190, "red", lookup());
     host.window.show();
     QTRY_VERIFY_WITH_TIMEOUT(host.playing() && shows(*host.slot->video(), Qt::red), deadline);
-    QMediaPlayer* player = host.player();
-    const QUrl red = player->source();
+    const QPointer<QMediaPlayer> red = host.player();
 
     host.slot->showVideo("red");
-    EXPECT_EQ(host.player(), player);
-    EXPECT_EQ(player->source(), red);
-    EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_EQ(host.player(), red);
+    EXPECT_EQ(red->playbackState(), QMediaPlayer::PlayingState);
 
     host.slot->showVideo("blue");
-    EXPECT_EQ(host.player(), player);
+    EXPECT_TRUE(red.isNull()) << "the old clip's player is gone";
     QTRY_VERIFY_WITH_TIMEOUT(host.playing() && shows(*host.slot->video(), Qt::blue), deadline);
 
     // A name without a clip brings the placeholder back and ends the player.
-    const QPointer<QMediaPlayer> ended = player;
+    const QPointer<QMediaPlayer> blue = host.player();
     host.slot->showVideo("green");
-    EXPECT_TRUE(ended.isNull());
+    EXPECT_TRUE(blue.isNull());
     EXPECT_EQ(host.slot->video(), nullptr);
     EXPECT_NE(host.slot->placeholder(), nullptr);
 }
@@ -262,7 +260,7 @@ TEST_F(GestureVideoPlayback, DestroyingTheViewLeavesNothingBehind) {
 }
 
 // The trigger card plays the clip its binding's values name as soon as it shows, at the slot's width, and
-// follows a change of those values in the same player.
+// follows a change of those values in the same slot.
 class TriggerCardVideo : public BindingsPaneRig {
 protected:
     FakeFileDialogs files;
@@ -297,13 +295,11 @@ TEST_F(TriggerCardVideo, PlaysTheClipTheBindingsValuesNameAndFollowsThem) {
     EXPECT_EQ(slot->video()->size(), QSize(width, (width * 109 + 80) / 160));
     QTRY_VERIFY_WITH_TIMEOUT(shows(*slot->video(), Qt::red), deadline);
 
-    QMediaPlayer* first = player();
     std::vector<EditableBinding> list = state->bindings();
     list[0].triggerValues["direction"] = std::string("down");
     state->setBindings(std::move(list));
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(cards.findChild<GestureVideoSlot*>(), slot);
-    EXPECT_EQ(player(), first);
+    ASSERT_EQ(cards.findChild<GestureVideoSlot*>(), slot) << "the slot stays; only its clip changes";
     QTRY_VERIFY_WITH_TIMEOUT(shows(*slot->video(), Qt::blue), deadline);
 }
 
