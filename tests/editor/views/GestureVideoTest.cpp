@@ -221,6 +221,13 @@ TEST_F(GestureVideoPlayback, HidingTearsThePlayerDownAndShowingStartsANewOne) {
     QTRY_VERIFY_WITH_TIMEOUT(host.playing(), deadline);
     EXPECT_EQ(host.player()->position(), 0) << "the new player starts from the first frame";
 
+    // Minimised and brought back.
+    const QPointer<QMediaPlayer> second = host.player();
+    host.window.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(second.isNull());
+    host.window.setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY_WITH_TIMEOUT(host.playing(), deadline);
+
     // Hiding just the slot's part of the window counts too.
     host.box->hide();
     EXPECT_EQ(host.player(), nullptr);
