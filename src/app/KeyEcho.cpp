@@ -1,8 +1,8 @@
 #include "app/KeyEcho.h"
 
-#include "log/TimeFormatter.h"
 #include "base/FileIo.h"
 #include "base/PrivateFile.h"
+#include "log/TimeFormatter.h"
 #include "profiles/ModifierName.h"
 
 #include <fmt/format.h>
@@ -44,6 +44,12 @@ const std::vector<Burst>& steps() {
 KeyEcho::KeyEcho(Services services)
     : services_(std::move(services)) {}
 
+KeyEcho::~KeyEcho() {
+    for (const TimerId id : steps_) {
+        services_.mainLoop.cancel(id);
+    }
+}
+
 void KeyEcho::run(const std::filesystem::path& logFile) {
     if (auto opened = createPrivateFile(logFile)) {
         logFile_ = std::move(*opened);
@@ -84,16 +90,16 @@ void KeyEcho::emit(const std::string& line) {
 
 void KeyEcho::scheduleSteps() {
     for (const Burst& burst : steps()) {
-        services_.mainLoop.scheduleOnce(burst.at, [this, &burst] {
+        steps_.push_back(services_.mainLoop.scheduleOnce(burst.at, [this, &burst] {
             if (burst.line) {
                 emit(*burst.line);
             }
             for (const KeyboardEvent& key : burst.keys) {
                 services_.keys.post(key); // one the system cannot make is skipped
             }
-        });
+        }));
     }
-    services_.mainLoop.scheduleOnce(runFor, [this] { services_.exit(0); });
+    steps_.push_back(services_.mainLoop.scheduleOnce(runFor, [this] { services_.exit(0); }));
 }
 
 } // namespace fw

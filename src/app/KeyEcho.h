@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -36,6 +37,8 @@ public:
     };
 
     explicit KeyEcho(Services services);
+    // Cancels the steps still to come: a scheduled step never reaches an echo that is gone.
+    ~KeyEcho();
     KeyEcho(const KeyEcho&) = delete;
     KeyEcho& operator=(const KeyEcho&) = delete;
 
@@ -54,6 +57,7 @@ private:
     Services services_;
     FileDescriptor logFile_;
     std::unique_ptr<InputTap::Handle> tap_;
+    std::vector<TimerId> steps_;
 };
 
 } // namespace fw

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "log/EventLog.h"
 #include "base/Clock.h"
 #include "base/Executor.h"
 #include "engine/DeviceState.h"
@@ -8,7 +7,9 @@
 #include "engine/SenderIdentityCache.h"
 #include "engine/TouchActions.h"
 #include "engine/TouchBindings.h"
+#include "engine/TouchCapture.h"
 #include "engine/TouchGeometry.h"
+#include "log/EventLog.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/MultitouchSource.h"
 #include "profiles/DeviceKind.h"
@@ -37,11 +38,8 @@ namespace fw {
 //
 // The members are defined by area: frames, queries and capture in Recognizer.cpp, palm rejection in
 // PalmRejection.cpp, the gestures in TouchRecognition.cpp, firing and clicks in TouchFiring.cpp.
-class Recognizer {
+class Recognizer final : public TouchCapture {
 public:
-    using CaptureCallback = std::function<void(std::optional<InputDeviceRef> device, DeviceKind kind)>;
-    using WrongKindCallback = std::function<void(DeviceKind kind)>;
-
     // clock: the time of every frame, query and click. mainQueue: where capture callbacks run. registry:
     // identifies the senders of clicks.
     Recognizer(const Clock& clock, Executor& mainQueue, EventLog& log, TouchActions& actions,
@@ -79,9 +77,9 @@ public:
     // of the delivered touch lift, or until cancelled, no touch binding fires. Arming again replaces both
     // callbacks without calling them.
     void captureNextTouch(std::optional<DeviceKind> kind, WrongKindCallback onWrongKind,
-                          CaptureCallback capture);
+                          CaptureCallback capture) override;
     // Main thread: drops an armed capture; a delivered one keeps silencing bindings until its fingers lift.
-    void cancelTouchCapture();
+    void cancelTouchCapture() override;
     bool touchCaptureActive() const;
 
 private:

@@ -3,59 +3,13 @@
 #include "base/AtomicFile.h"
 #include "base/DecimalText.h"
 #include "base/JsonText.h"
-#include "engine/ConsumerKey.h"
 
-#include <cmath>
 #include <fmt/format.h>
 #include <system_error>
 
 namespace fw {
 
 namespace {
-
-struct Key {
-    std::int64_t code = 0;
-    bool down = false;
-};
-
-// The key an event presses or releases; nothing for repeats and everything else.
-std::optional<Key> keyOf(const InputEvent& event) {
-    switch (event.type) {
-    case InputEventType::systemDefined: {
-        const auto media =
-            ConsumerKey::decode(static_cast<std::int64_t>(event.type), event.subtype, event.data1);
-        if (!media || media->isRepeat) {
-            return std::nullopt;
-        }
-        return Key{media->code, media->isDown};
-    }
-    case InputEventType::keyDown:
-    case InputEventType::keyUp:
-        if (event.autorepeat) {
-            return std::nullopt;
-        }
-        return Key{event.keyCode, event.type == InputEventType::keyDown};
-    default:
-        return std::nullopt;
-    }
-}
-
-// In the order a key-sequence file lists them.
-std::vector<ModifierName> modifiersOf(std::uint64_t flags) {
-    std::vector<ModifierName> names;
-    for (const auto name :
-         {ModifierName::command, ModifierName::shift, ModifierName::control, ModifierName::option}) {
-        if ((flags & modifierFlag(name)) != 0) {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
-// Seconds to the nearest millisecond, halves away from zero.
-double millisecondTime(double seconds) {
-    return std::round(seconds * 1000) / 1000;
-}
 
 // The one-line binding that uses the file, members in the order people read them.
 std::string exampleBinding(const std::filesystem::path& file) {
@@ -102,52 +56,38 @@ void Recorder::run(const std::filesystem::path& outputPath) {
 }
 
 void Recorder::capture(const InputEvent& event) {
-    const auto key = keyOf(event);
+    const auto key = keyTransition(event);
     if (ended_ || !key) {
         return;
     }
     const double now = services_.clock.now();
-    double t = 0;
-    if (t0_) {
-        lastEventTime_ = now;
-        t = millisecondTime(now - *t0_);
-        if (!key->down) {
-            if (const auto open = openDowns_.find(key->code); open != openDowns_.end()) {
-                keystrokes_[open->second].upAt = t;
-                openDowns_.erase(open);
-            }
-            services_.out << "  ↑ key " << key->code << " @ " << decimalText(t) << "s\n" << std::flush;
-            return;
-        }
-    } else {
-        // A key released before the recording started is no part of it.
-        if (!key->down) {
-            return;
-        }
-        t0_ = now;
-        lastEventTime_ = now;
+    const auto t = recording_.add(*key, now);
+    if (!t) {
+        return; // a key released before the recording started is no part of it
     }
-    auto modifiers = modifiersOf(event.flags);
+    lastEventTime_ = now;
+    if (!key->down) {
+        services_.out << "  ↑ key " << key->code << " @ " << decimalText(*t) << "s\n" << std::flush;
+        return;
+    }
     std::string modifierText;
-    for (const auto name : modifiers) {
+    for (const auto name : recording_.keystrokes().back().modifiers.value_or(std::vector<ModifierName>{})) {
         modifierText += (modifierText.empty() ? " +" : "+") + std::string(toString(name));
     }
-    openDowns_[key->code] = keystrokes_.size();
-    keystrokes_.push_back({key->code, modifiers.empty() ? std::nullopt : std::optional(std::move(modifiers)),
-                           t, std::nullopt, true});
-    services_.out << "  ↓ key " << key->code << modifierText << " @ " << decimalText(t) << "s\n"
+    services_.out << "  ↓ key " << key->code << modifierText << " @ " << decimalText(*t) << "s\n"
                   << std::flush;
 }
 
 void Recorder::tick() {
     // The quiet time counts only once the first key went down.
-    if (!ended_ && t0_ && services_.clock.now() - lastEventTime_ > inactivityLimit) {
+    if (!ended_ && recording_.started() && services_.clock.now() - lastEventTime_ > inactivityLimit) {
         finish();
     }
 }
 
 void Recorder::finish() {
-    if (keystrokes_.empty()) {
+    const auto& keystrokes = recording_.keystrokes();
+    if (keystrokes.empty()) {
         services_.err << "No keystrokes captured.\n";
         end(1);
         return;
@@ -158,7 +98,7 @@ void Recorder::finish() {
     definition.minPauseBeforeFirstKeystroke = 0;
     definition.maxPauseBetweenKeystrokes = 0.3;
     definition.minSequenceDuration = 0;
-    definition.keystrokes = keystrokes_;
+    definition.keystrokes = keystrokes;
     // The folder is not created: a path into a folder that does not exist is a mistake to report.
     const auto written = writeFileAtomically(outputPath_, definition.toText());
     if (!written) {
@@ -166,7 +106,7 @@ void Recorder::finish() {
         end(1);
         return;
     }
-    services_.out << "\nSaved " << keystrokes_.size() << " keystrokes → " << outputPath_.string()
+    services_.out << "\nSaved " << keystrokes.size() << " keystrokes → " << outputPath_.string()
                   << "\nDefaults written: maxPauseBetweenKeystrokes 0.3, minPauseBeforeFirstKeystroke 0, "
                      "minSequenceDuration 0.\nBind it in profile.json:\n  "
                   << exampleBinding(outputPath_) << '\n'

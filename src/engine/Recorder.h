@@ -2,16 +2,15 @@
 
 #include "base/Clock.h"
 #include "base/TimerLoop.h"
+#include "engine/KeystrokeRecording.h"
 #include "platform/InputEvent.h"
 #include "platform/InputTap.h"
 #include "platform/Permissions.h"
 #include "profiles/KeySequenceDefinition.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -58,11 +57,8 @@ private:
 
     Services services_;
     std::filesystem::path outputPath_;
-    std::optional<double> t0_; // the first key-down; absent until recording starts
     double lastEventTime_ = 0;
-    std::vector<SequenceKeystroke> keystrokes_;
-    // Index in keystrokes_ of each key whose key-up has not been captured yet.
-    std::map<std::int64_t, std::size_t> openDowns_;
+    KeystrokeRecording recording_;
     std::unique_ptr<InputTap::Handle> tap_;
     std::optional<TimerId> timer_;
     bool ended_ = false;

@@ -5,7 +5,6 @@
 #include "base/JsonText.h"
 #include "base/Slug.h"
 #include "base/UnicodeText.h"
-#include "profiles/ConfigPaths.h"
 
 #include <algorithm>
 #include <optional>
@@ -32,11 +31,12 @@ std::optional<GridSpec> readGrid(const fs::path& file) {
 
 } // namespace
 
-GridTemplateStore::GridTemplateStore()
-    : GridTemplateStore(ConfigPaths::defaultDir() / "grids") {}
-
 GridTemplateStore::GridTemplateStore(fs::path dir)
     : dir_(std::move(dir)) {}
+
+GridTemplateStore GridTemplateStore::inConfigFolder(const fs::path& configDir) {
+    return GridTemplateStore(configDir / "grids");
+}
 
 std::vector<GridTemplate> GridTemplateStore::list() const {
     std::vector<GridTemplate> templates;

@@ -23,10 +23,10 @@ struct GridTemplate {
 // lists as "my-grid". Main thread only.
 class GridTemplateStore {
 public:
-    // The user's templates, in the folder "grids" of the configuration folder.
-    GridTemplateStore();
     // Keeps the templates in dir (created by the first save).
     explicit GridTemplateStore(std::filesystem::path dir);
+    // The user's templates: the folder "grids" of the configuration folder configDir.
+    static GridTemplateStore inConfigFolder(const std::filesystem::path& configDir);
 
     // Every readable template, sorted by name as people expect (ignoring case), names that compare equal
     // in the order of the folder listing. Files that are not "*.json", cannot be read or do not hold a grid

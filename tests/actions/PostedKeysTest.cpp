@@ -16,6 +16,15 @@ std::string mediaKey(std::uint64_t flags, std::uint64_t data1) {
 class PostedKeysTest : public ActionsFixture {
 protected:
     Journal posted() const { return desktop.journal("post"); }
+    // Every action the desktop carries out itself, in one order.
+    void performDesktopCommands() {
+        perform(MissionControlAction{});
+        perform(AppExposeAction{});
+        perform(ShowDesktopAction{});
+        perform(ToggleDarkModeAction{});
+        perform(LockScreenAction{});
+        perform(SleepComputerAction{});
+    }
 };
 
 TEST_F(PostedKeysTest, AKeystrokeCarriesItsModifiersOnBothEventsAndTheMarker) {
@@ -87,12 +96,7 @@ TEST_F(PostedKeysTest, TheKeySourceMarksClicksToo) {
 }
 
 TEST_F(PostedKeysTest, TheDesktopsOwnCommandsAreTheDesktopsToCarryOut) {
-    perform(MissionControlAction{});
-    perform(AppExposeAction{});
-    perform(ShowDesktopAction{});
-    perform(ToggleDarkModeAction{});
-    perform(LockScreenAction{});
-    perform(SleepComputerAction{});
+    performDesktopCommands();
     EXPECT_THAT(desktop.journal(),
                 ElementsAre("desktop missionControl", "desktop appExpose", "desktop showDesktop",
                             "desktop toggleDarkMode", "desktop lockScreen", "desktop sleep"));
@@ -101,12 +105,7 @@ TEST_F(PostedKeysTest, TheDesktopsOwnCommandsAreTheDesktopsToCarryOut) {
 
 TEST_F(PostedKeysTest, WhatTheDesktopCannotDoLeavesOneLineAndNothingElse) {
     desktop.fail("desktop");
-    perform(MissionControlAction{});
-    perform(AppExposeAction{});
-    perform(ShowDesktopAction{});
-    perform(ToggleDarkModeAction{});
-    perform(LockScreenAction{});
-    perform(SleepComputerAction{});
+    performDesktopCommands();
     EXPECT_THAT(logged(), ElementsAre("Mission Control: not available on this desktop",
                                       "App Exposé: not available on this desktop",
                                       "Show desktop: not available on this desktop",

@@ -1,5 +1,6 @@
 #include "engine/EngineRig.h"
 #include "engine/KeyEvents.h"
+#include "support/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@ namespace {
 
 using namespace testing;
 
-constexpr std::int64_t keyF5 = 96;
-constexpr std::int64_t keyF6 = 97;
 constexpr const char* marker = "marker=0x46576b657973";
 
 const Rect screen{{0, 0}, {1440, 900}};

@@ -2,6 +2,7 @@
 #include "platform/linux/evdev/EvdevFrameDecoder.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
+#include "support/MixedDesktop.h"
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 
@@ -74,34 +75,6 @@ TEST(EvdevGesturesTest, RecordedStreamsFireTheirGestures) {
     }
 }
 
-// The desktop of the fake, with the real trackpads and device registry.
-class DesktopWithTrackpads final : public Platform {
-public:
-    DesktopWithTrackpads(FakeDesktop& desktop, MultitouchSource& trackpads, DeviceRegistry& registry)
-        : desktop_(desktop)
-        , trackpads_(trackpads)
-        , registry_(registry) {}
-
-    Accessibility& accessibility() override { return desktop_.accessibility(); }
-    Displays& displays() override { return desktop_.displays(); }
-    Workspace& workspace() override { return desktop_.workspace(); }
-    Pointer& pointer() override { return desktop_.pointer(); }
-    EventPoster& eventPoster() override { return desktop_.eventPoster(); }
-    ProcessLauncher& processLauncher() override { return desktop_.processLauncher(); }
-    Permissions& permissions() override { return desktop_.permissions(); }
-    UserDefaults& userDefaults() override { return desktop_.userDefaults(); }
-    SystemPreferences& systemPreferences() override { return desktop_.systemPreferences(); }
-    MultitouchSource& multitouchSource() override { return trackpads_; }
-    DeviceRegistry& deviceRegistry() override { return registry_; }
-    InputTap& inputTap() override { return desktop_.inputTap(); }
-    DesktopCommands& desktopCommands() override { return desktop_.desktopCommands(); }
-
-private:
-    FakeDesktop& desktop_;
-    MultitouchSource& trackpads_;
-    DeviceRegistry& registry_;
-};
-
 // The engine as the program builds it, on the fake desktop but with the trackpads udev and evdev give, their
 // frames read on the source's own thread and timed by the steady clock.
 struct TrackpadEngineRig : fw::testing::BasicActionsRig<fw::testing::ThreadTiming> {
@@ -137,7 +110,7 @@ struct TrackpadEngineRig : fw::testing::BasicActionsRig<fw::testing::ThreadTimin
     LinuxDeviceRegistry registry;
     Recognizer recognizer{clock, mainQueue, log, bridge, registry};
     LinuxMultitouchSource trackpads{log};
-    DesktopWithTrackpads platform{desktop, trackpads, registry};
+    MixedDesktop platform{desktop, {.multitouchSource = &trackpads, .deviceRegistry = &registry}};
     SystemGestures systemGestures{desktop.systemPreferences(), clock};
     std::ostringstream out;
     std::ostringstream err;

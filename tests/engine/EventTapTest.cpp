@@ -1,6 +1,7 @@
 #include "engine/EngineRig.h"
 #include "engine/EventConstants.h"
 #include "engine/KeyEvents.h"
+#include "support/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@ namespace {
 
 using namespace testing;
 
-constexpr std::int64_t keyK = 40;
-constexpr std::int64_t keyTab = 48;
 constexpr std::int64_t playPause = 16;
 constexpr std::int64_t changed = 2;
 

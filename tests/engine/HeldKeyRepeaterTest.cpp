@@ -3,6 +3,7 @@
 #include "base/ManualClock.h"
 #include "base/ManualTimerLoop.h"
 #include "base/ThreadTimerLoop.h"
+#include "support/KeyCodes.h"
 
 #include <atomic>
 #include <fmt/format.h>
@@ -14,9 +15,6 @@
 
 namespace fw {
 namespace {
-
-constexpr std::int64_t keyK = 40;
-constexpr std::int64_t keyQ = 12;
 
 class HeldKeyRepeaterTest : public ::testing::Test {
 protected:

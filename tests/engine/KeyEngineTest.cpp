@@ -6,6 +6,7 @@
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeDeviceRegistry.h"
 #include "profiles/RecordTesting.h"
+#include "support/KeyCodes.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
@@ -20,14 +21,6 @@ namespace {
 
 using namespace testing;
 
-constexpr std::int64_t keyK = 40;
-constexpr std::int64_t keyQ = 12;
-constexpr std::int64_t keyA = 0;
-constexpr std::int64_t keyB = 11;
-constexpr std::int64_t keyF1 = 122;
-constexpr std::int64_t keyF5 = 96;
-constexpr std::int64_t keyShift = 56;
-constexpr std::int64_t keyCommand = 55;
 constexpr std::int64_t playPause = 16;
 constexpr std::uint64_t shift = ModifierFlags::shift;
 constexpr std::uint64_t command = ModifierFlags::command;

@@ -1,15 +1,13 @@
 #include "engine/SequenceEngine.h"
 
+#include "support/KeyCodes.h"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace fw {
 namespace {
 
-constexpr std::int64_t keyA = 0;
-constexpr std::int64_t keyB = 11;
-constexpr std::int64_t keyC = 8;
-constexpr std::int64_t keyShift = 56;
 constexpr std::int64_t playPause = 0x10010;
 constexpr std::uint64_t shift = ModifierFlags::shift;
 constexpr std::uint64_t command = ModifierFlags::command;

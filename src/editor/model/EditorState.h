@@ -3,6 +3,7 @@
 #include "editor/model/ChangeNotifier.h"
 #include "editor/model/EditableBinding.h"
 #include "editor/model/EditorServices.h"
+#include "editor/model/SequenceSaving.h"
 #include "editor/model/SheetRequests.h"
 #include "profiles/GestureSettings.h"
 #include "profiles/GridSpec.h"
@@ -112,6 +113,8 @@ public:
 
     // The profile library the editor edits, for the views that change it directly.
     ProfileStore& store() const { return services_.store; }
+    // The sequence files read for labels, for the views that summarise a binding's sequence.
+    SequenceLabelCache& sequenceLabels() const { return services_.sequenceLabels; }
 
     // --- Loading ---
     // (Re)reads the profile list and the current profile, or the combined view; afterwards the state is clean
@@ -232,7 +235,14 @@ public:
     void openSequenceEditor(const Uuid& id, bool recordNew);
     void applySequenceFile(const std::string& file, const std::optional<InputDeviceRef>& device,
                            const Uuid& id);
+    // Whether a binding other than this one, or any binding of the profile as last saved, refers to the
+    // sequence file: rewriting it would change their rhythm too, and "Revert" would not bring the old back.
+    bool sequenceFileShared(const Uuid& bindingID, const std::string& file) const;
+    // What saving the key-sequence editor's file of that binding needs.
+    SequenceSaveServices sequenceSaveServices(const Uuid& bindingID) const;
     void openHUDEditor(const Uuid& id);
+    // Opens the grid editor with that zone highlighted, if any.
+    void openGridEditor(std::optional<std::int64_t> focusZone);
     void applyHUD(HUDConfig hud, const Uuid& id);
 
     // How long a picker glows after a pulse.

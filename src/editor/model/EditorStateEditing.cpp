@@ -5,6 +5,8 @@
 #include "editor/model/SequenceLabelCache.h"
 #include "profiles/ConfigPaths.h"
 
+#include <algorithm>
+
 namespace fw {
 
 std::optional<std::size_t> EditorState::index(const std::optional<Uuid>& id) const {
@@ -181,6 +183,33 @@ void EditorState::applySequenceFile(const std::string& file, const std::optional
     });
 }
 
+bool EditorState::sequenceFileShared(const Uuid& bindingID, const std::string& file) const {
+    const std::filesystem::path folder = services_.paths.activeProfileDir();
+    const auto location = sequenceFileLocation(file, folder);
+    const auto uses = [&](const EditableBinding& b) {
+        const auto other = stringValue(b.triggerValues, "file");
+        return b.triggerKind == KeySequenceTrigger::type && other && !other->empty() &&
+               sequenceFileLocation(*other, folder) == location;
+    };
+    const auto sharedInList = std::any_of(bindings_.begin(), bindings_.end(), [&](const EditableBinding& b) {
+        return b.id != bindingID && uses(b);
+    });
+    const auto sharedWhenSaved =
+        saved_ && std::any_of(saved_->bindings.begin(), saved_->bindings.end(), uses);
+    const auto sharedUnedited =
+        std::any_of(passthrough_.begin(), passthrough_.end(), [&](const ProfileBinding& stored) {
+            const auto* sequence = std::get_if<KeySequenceTrigger>(&stored.trigger.kind);
+            return sequence && !sequence->file.empty() &&
+                   sequenceFileLocation(sequence->file, folder) == location;
+        });
+    return sharedInList || sharedWhenSaved || sharedUnedited;
+}
+
+SequenceSaveServices EditorState::sequenceSaveServices(const Uuid& bindingID) const {
+    return {services_.paths.activeProfileDir(), services_.log, services_.reloadEngine,
+            [this, bindingID](const std::string& file) { return sequenceFileShared(bindingID, file); }};
+}
+
 void EditorState::openHUDEditor(const Uuid& id) {
     const auto i = index(id);
     if (!i) {
@@ -191,6 +220,10 @@ void EditorState::openHUDEditor(const Uuid& id) {
     setHUDEditing(HUDEditContext{services_.newUuid(), id,
                                  trigger ? trigger->describe(b.triggerValues) : std::string("trigger"),
                                  actionNameOr(b, "action")});
+}
+
+void EditorState::openGridEditor(std::optional<std::int64_t> focusZone) {
+    setGridEditing(GridEditContext{services_.newUuid(), focusZone});
 }
 
 void EditorState::applyHUD(HUDConfig hud, const Uuid& id) {

@@ -28,4 +28,15 @@ std::string sequenceDisplayName(const std::optional<std::string>& file, Sequence
     return std::filesystem::path(*file).stem().string();
 }
 
+std::optional<std::string> sequenceSummary(const std::string& file, SequenceLabelCache& cache) {
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    const auto& definition = cache.definition(file);
+    if (!definition) {
+        return std::nullopt;
+    }
+    return sequenceSummaryText(*definition, 4);
+}
+
 } // namespace fw

@@ -34,4 +34,8 @@ private:
 // readable sequence, else the file's name without its extension.
 std::string sequenceDisplayName(const std::optional<std::string>& file, SequenceLabelCache& cache);
 
+// The line the trigger card shows beside a sequence's buttons: the first four key tokens and the count of a
+// readable sequence; none without a file or when the file cannot be read or decoded.
+std::optional<std::string> sequenceSummary(const std::string& file, SequenceLabelCache& cache);
+
 } // namespace fw

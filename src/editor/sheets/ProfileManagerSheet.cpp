@@ -5,6 +5,7 @@
 #include "editor/views/EditorSignals.h"
 #include "editor/views/FileDialogs.h"
 #include "editor/views/Switch.h"
+#include "editor/views/Symbols.h"
 #include "profiles/ProfileInterchange.h"
 #include "profiles/ProfileStore.h"
 #include "ui/CardSurface.h"
@@ -15,11 +16,13 @@
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -97,19 +100,23 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QToolButton* iconButton(const char* objectName, const QString& glyph, const QString& help, bool enabled,
+QToolButton* iconButton(const char* objectName, Symbol symbol, const QString& help, bool enabled,
                         QWidget* parent) {
+    constexpr int side = 15;
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
-    button->setText(glyph);
+    const qreal ratio = parent->devicePixelRatioF();
+    QIcon icon;
+    icon.addPixmap(Symbols::pixmap(symbol, side, withAlpha(Theme::ink(), 0.7), ratio), QIcon::Normal);
+    icon.addPixmap(Symbols::pixmap(symbol, side, withAlpha(Theme::ink(), 0.7 * 0.25), ratio),
+                   QIcon::Disabled);
+    button->setIcon(icon);
+    button->setIconSize({side, side});
     button->setToolTip(help);
+    button->setAccessibleName(help);
     button->setAutoRaise(true);
     button->setEnabled(enabled);
     button->setCursor(Qt::PointingHandCursor);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, withAlpha(Theme::ink(), enabled ? 0.7 : 0.7 * 0.25));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, withAlpha(Theme::ink(), 0.7 * 0.25));
-    button->setPalette(palette);
     return button;
 }
 
@@ -158,13 +165,22 @@ ProfileManagerSheet::ProfileManagerSheet(EditorSignals& changes, Dialogs& dialog
     priority->setPalette(faint);
     stack->addWidget(priority);
 
-    auto* card = new CardSurface(10, this);
+    // The list grows with its rows up to about eight of them, then scrolls, so that the sheet stays within
+    // a window of the editor's least height however many profiles there are.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("profileScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFixedWidth(width - 40);
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* card = new CardSurface(10, scroll_);
     card->setObjectName(QStringLiteral("profileList"));
-    card->setFixedWidth(width - 40);
     rows_ = new QVBoxLayout(card);
     rows_->setContentsMargins(8, 8, 8, 8);
     rows_->setSpacing(4);
-    stack->addWidget(card);
+    scroll_->setWidget(card);
+    stack->addWidget(scroll_);
 
     auto* bar = new QHBoxLayout;
     auto* create = barButton(
@@ -234,6 +250,7 @@ void ProfileManagerSheet::rebuildRows() {
         shown->show(); // at once, not when the layout gets round to it
     }
     rows_->activate();
+    scroll_->setFixedHeight(std::min(rows_->parentWidget()->sizeHint().height(), maxListHeight));
     if (QLayout* sheet = layout()) {
         sheet->activate();
     }
@@ -267,33 +284,33 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
 
     const std::string& id = info.id;
     const bool onlyOne = state_.profileList().size() == 1;
-    auto* up = iconButton("moveUp", QStringLiteral("⌃"),
+    auto* up = iconButton("moveUp", Symbol::chevronUp,
                           QStringLiteral("Move up (higher wins trigger conflicts)."), !first, surface);
     connect(up, &QAbstractButton::clicked, this, [this, id] {
         store_.move(id, true);
         changed();
     });
-    auto* down = iconButton("moveDown", QStringLiteral("⌄"), QStringLiteral("Move down."), !last, surface);
+    auto* down = iconButton("moveDown", Symbol::chevronDown, QStringLiteral("Move down."), !last, surface);
     connect(down, &QAbstractButton::clicked, this, [this, id] {
         store_.move(id, false);
         changed();
     });
     auto* rename =
-        iconButton("rename", QStringLiteral("✎"), QStringLiteral("Rename this profile."), true, surface);
+        iconButton("rename", Symbol::pencil, QStringLiteral("Rename this profile."), true, surface);
     connect(rename, &QAbstractButton::clicked, this, [this, info] { startRename(info); });
     auto* duplicate = iconButton(
-        "duplicate", QStringLiteral("❏"),
+        "duplicate", Symbol::duplicate,
         QStringLiteral("Duplicate this profile (bindings, sequences, and scripts included)."), true, surface);
     connect(duplicate, &QAbstractButton::clicked, this, [this, id] {
         store_.duplicate(id);
         changed();
     });
     auto* exportOne = iconButton(
-        "export", QStringLiteral("⇪"),
+        "export", Symbol::share,
         text("Export this profile as a ." + extension + " file to share or back up."), true, surface);
     connect(exportOne, &QAbstractButton::clicked, this,
             [this, id, name = info.name] { runExportPanel(name, id); });
-    auto* trash = iconButton("delete", QStringLiteral("✕"),
+    auto* trash = iconButton("delete", Symbol::trash,
                              onlyOne ? QStringLiteral("The last remaining profile can't be deleted.")
                                      : QStringLiteral("Delete this profile…"),
                              !onlyOne, surface);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace fw {
@@ -27,6 +28,8 @@ class ProfileStore;
 class ProfileManagerSheet final : public QDialog {
 public:
     static constexpr int width = 560;
+    // The profile list's height beyond which it scrolls.
+    static constexpr int maxListHeight = 440;
 
     ProfileManagerSheet(EditorSignals& changes, Dialogs& dialogs, FileDialogs& files, QWidget& window);
 
@@ -63,6 +66,7 @@ private:
     ProfileStore& store_;
     Dialogs& dialogs_;
     FileDialogs& files_;
+    QScrollArea* scroll_;
     QVBoxLayout* rows_;
     std::optional<std::string> renamingID_;
     QString renameText_;

@@ -12,6 +12,8 @@ namespace {
 constexpr int spacing = 5;
 constexpr int paddingY = 5;
 constexpr int roundPadding = 6;
+// An elided text keeps at least this many characters before its ellipsis.
+constexpr int keptCharacters = 10;
 
 } // namespace
 
@@ -44,19 +46,47 @@ void BandButton::setLabel(const QString& text) {
     update();
 }
 
+void BandButton::setSqueeze(Squeeze squeeze) {
+    squeeze_ = squeeze;
+    setSizePolicy(squeeze == Squeeze::elide ? QSizePolicy::Maximum : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+void BandButton::setCompact(bool compact) {
+    compact = compact && squeeze_ == Squeeze::drop;
+    if (compact == compact_) {
+        return;
+    }
+    compact_ = compact;
+    updateGeometry();
+    update();
+}
+
 int BandButton::symbolSide() const {
     return std::max(1, look_.symbolFont.pixelSize());
 }
 
 QSize BandButton::sizeHint() const {
+    return sizeFor(shownText());
+}
+
+QSize BandButton::minimumSizeHint() const {
+    const QString shown = shownText();
+    if (squeeze_ != Squeeze::elide || shown.size() <= keptCharacters) {
+        return sizeHint();
+    }
+    return sizeFor(shown.left(keptCharacters) + QChar(0x2026));
+}
+
+QSize BandButton::sizeFor(const QString& shown) const {
     const int symbol = symbolSide();
-    if (round()) {
+    if (shown.isEmpty() && !trailing_) {
         const int side = symbol + 2 * roundPadding;
         return {side, side};
     }
     const QFontMetrics metrics(look_.font);
-    int width = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
-    int parts = text().isEmpty() ? 0 : 1;
+    int width = shown.isEmpty() ? 0 : metrics.horizontalAdvance(shown);
+    int parts = shown.isEmpty() ? 0 : 1;
     for (const auto& symbolAt : {leading_, trailing_}) {
         if (symbolAt) {
             width += symbol;
@@ -94,11 +124,18 @@ void BandButton::paintEvent(QPaintEvent*) {
     if (leading_) {
         drawSymbol(*leading_);
     }
-    if (!text().isEmpty()) {
-        const int textWidth = QFontMetrics(look_.font).horizontalAdvance(text());
+    if (const QString shown = shownText(); !shown.isEmpty()) {
+        const QFontMetrics metrics(look_.font);
+        // Elided only when the band gave the button less than it asked for.
+        const int shortBy = sizeHint().width() - width();
+        const QString fitted =
+            shortBy <= 0 ? shown
+                         : metrics.elidedText(shown, Qt::ElideRight,
+                                              std::max(0, metrics.horizontalAdvance(shown) - shortBy));
+        const int textWidth = metrics.horizontalAdvance(fitted);
         painter.setFont(look_.font);
         painter.setPen(look_.content);
-        painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, fitted);
         x += textWidth + spacing;
     }
     if (trailing_) {

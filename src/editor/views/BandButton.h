@@ -28,20 +28,38 @@ public:
     void setLeading(std::optional<Symbol> symbol);
     void setLabel(const QString& text);
     const Look& look() const { return look_; }
+    // How the text gives way in a crowded band. By default it never does.
+    enum class Squeeze {
+        never,
+        // Elided, down to its first few characters.
+        elide,
+        // Left out whole, as the band asks (setCompact): a symbol with a hover tip still says what it does.
+        drop,
+    };
+    void setSqueeze(Squeeze squeeze);
+    void setCompact(bool compact);
+    bool compact() const { return compact_; }
+    // The width it asks for with its whole text, compact or not.
+    int expandedWidth() const { return sizeFor(text()).width(); }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool round() const { return text().isEmpty() && !trailing_; }
+    bool round() const { return shownText().isEmpty() && !trailing_; }
+    QString shownText() const { return compact_ ? QString() : text(); }
     int symbolSide() const;
+    // The size that shows shown with the symbols.
+    QSize sizeFor(const QString& shown) const;
 
     std::optional<Symbol> leading_;
     std::optional<Symbol> trailing_;
     Look look_;
+    Squeeze squeeze_ = Squeeze::never;
+    bool compact_ = false;
 };
 
 } // namespace fw

@@ -71,7 +71,8 @@ BindingsPane::BindingsPane(EditorSignals& changes, const EditorSchema& schema,
     }
     // What only the detail cards show.
     for (const auto signal : {&EditorSignals::advancedChanged, &EditorSignals::highlightTriggerPickerChanged,
-                              &EditorSignals::highlightActionPickerChanged}) {
+                              &EditorSignals::highlightActionPickerChanged, &EditorSignals::gridChanged,
+                              &EditorSignals::seqContentVersionChanged}) {
         connect(&changes, signal, detail_, &BindingDetailPane::refresh);
     }
     refresh();

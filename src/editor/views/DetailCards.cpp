@@ -3,11 +3,15 @@
 #include "editor/model/EditorSchema.h"
 #include "editor/model/EditorState.h"
 #include "editor/views/Card.h"
+#include "editor/views/DeviceScopeRow.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/GestureVideoSlot.h"
 #include "editor/views/KindFields.h"
 #include "editor/views/KindPicker.h"
+#include "editor/views/MessageRow.h"
+#include "editor/views/SequenceRow.h"
 #include "editor/views/Tint.h"
+#include "editor/views/ZoneRow.h"
 #include "ui/OnboardingAnchors.h"
 #include "ui/Theme.h"
 
@@ -21,6 +25,12 @@ namespace fw {
 namespace {
 
 constexpr int triggerPickerWidth = 180, actionPickerWidth = 290;
+
+// The actions that move a window into a zone of the profile's grid, and so show the grid.
+bool movesToZone(const std::string& actionKind) {
+    return actionKind == "moveToZone" || actionKind == "moveToNextZone" ||
+           actionKind == "moveToPreviousZone" || actionKind == "moveToZoneInDirection";
+}
 
 template <class Record> KindPicker::Kinds kindsOf(const std::vector<KindSpec<Record>>& table) {
     KindPicker::Kinds kinds;
@@ -86,6 +96,16 @@ DetailCards::DetailCards(EditorState& state, const EditorSchema& schema, FieldSe
     refresh();
 }
 
+void DetailCards::editBinding(const std::function<void(EditableBinding&)>& change) {
+    const std::optional<std::size_t> at = state_.index(id_);
+    if (!at) {
+        return;
+    }
+    std::vector<EditableBinding> list = state_.bindings();
+    change(list[*at]);
+    state_.setBindings(std::move(list));
+}
+
 ValuesBinding DetailCards::valuesOf(FieldValues EditableBinding::*member) {
     return {
         [this, member] {
@@ -93,14 +113,7 @@ ValuesBinding DetailCards::valuesOf(FieldValues EditableBinding::*member) {
             return binding != nullptr ? binding->*member : FieldValues{};
         },
         [this, member](FieldValues values) {
-            // Dropped when the binding has gone from the list meanwhile.
-            const std::optional<std::size_t> at = state_.index(id_);
-            if (!at) {
-                return;
-            }
-            std::vector<EditableBinding> list = state_.bindings();
-            list[*at].*member = std::move(values);
-            state_.setBindings(std::move(list));
+            editBinding([&](EditableBinding& binding) { binding.*member = std::move(values); });
         },
     };
 }
@@ -205,6 +218,7 @@ void DetailCards::showTrigger(const EditableBinding& binding) {
                                            : QStringLiteral("What kind of input starts this binding.")),
             triggerPicker_);
         triggerFields_->setFields(visible(fields, now.advanced, now.hidden), now.advanced);
+        buildTriggerRows(binding.triggerKind);
         delete video_;
         video_ = nullptr;
         if (spec != nullptr && spec->hasVideo) {
@@ -220,6 +234,32 @@ void DetailCards::showTrigger(const EditableBinding& binding) {
     }
     triggerPicker_->show(binding.triggerKind, state_.highlightTriggerPicker());
     triggerFields_->refresh();
+    if (sequenceRow_ != nullptr) {
+        sequenceRow_->show(stringValue(binding.triggerValues, "file").value_or(""),
+                           state_.seqContentVersion());
+        keyboardRow_->showValues(binding.triggerValues);
+    }
+}
+
+void DetailCards::buildTriggerRows(const std::string& kind) {
+    std::vector<KindFields::ExtraRow> rows;
+    sequenceRow_ = nullptr;
+    keyboardRow_ = nullptr;
+    if (kind == "keySequence") {
+        sequenceRow_ = new SequenceRow(state_.sequenceLabels(),
+                                       [this](bool recordNew) { state_.openSequenceEditor(id_, recordNew); });
+        rows.push_back({new FieldLabel(SequenceRow::caption(), SequenceRow::help()), sequenceRow_});
+        keyboardRow_ =
+            new DeviceScopeRow(SequenceRow::keyboardTexts(), valuesOf(&EditableBinding::triggerValues));
+        keyboardRow_->setObjectName(QStringLiteral("sequenceKeyboard"));
+        rows.push_back(
+            {new FieldLabel(QStringLiteral("Which keyboard"),
+                            QStringLiteral("When set to a specific keyboard, only keystrokes from that "
+                                           "keyboard count — the first key in the sequence decides "
+                                           "which one.")),
+             keyboardRow_});
+    }
+    triggerFields_->setExtraRows(std::move(rows));
 }
 
 void DetailCards::showAction(const EditableBinding& binding) {
@@ -228,6 +268,7 @@ void DetailCards::showAction(const EditableBinding& binding) {
     Structure now = structureOf(binding.actionKind, fields, binding.actionValues);
     if (actionShown_ != now) {
         actionFields_->setFields(visible(fields, now.advanced, now.hidden), now.advanced);
+        buildActionRows(binding.actionKind, spec != nullptr);
         description_->setText(spec != nullptr ? QString::fromStdString(spec->help)
                                               : QStringLiteral("Pick an action to see what it does."));
         actionShown_ = std::move(now);
@@ -235,6 +276,31 @@ void DetailCards::showAction(const EditableBinding& binding) {
     }
     actionPicker_->show(binding.actionKind, state_.highlightActionPicker());
     actionFields_->refresh();
+    if (zoneRow_ != nullptr) {
+        zoneRow_->show(state_.grid(), intValue(binding.actionValues, "zone"));
+    }
+    if (messageRow_ != nullptr) {
+        messageRow_->show(binding.hud);
+    }
+}
+
+void DetailCards::buildActionRows(const std::string& kind, bool hasSpec) {
+    std::vector<KindFields::ExtraRow> rows;
+    zoneRow_ = nullptr;
+    messageRow_ = nullptr;
+    if (movesToZone(kind)) {
+        zoneRow_ = new ZoneRow([this](std::optional<std::int64_t> zone) { state_.openGridEditor(zone); });
+        rows.push_back({new FieldLabel(ZoneRow::caption(), ZoneRow::help()), zoneRow_, Qt::AlignTop});
+    }
+    if (hasSpec) {
+        messageRow_ = new MessageRow(
+            [this](bool on) {
+                editBinding([&](EditableBinding& binding) { binding.setHUDEnabled(on, schema_); });
+            },
+            [this] { state_.openHUDEditor(id_); });
+        rows.push_back({new FieldLabel(MessageRow::caption(), MessageRow::help()), messageRow_});
+    }
+    actionFields_->setExtraRows(std::move(rows));
 }
 
 std::optional<int> DetailCards::videoWidth() const {

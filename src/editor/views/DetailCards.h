@@ -5,6 +5,7 @@
 #include "editor/views/FieldControl.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,15 +17,21 @@ namespace fw {
 
 class EditorSchema;
 class EditorState;
+class DeviceScopeRow;
 class GestureVideoSlot;
 class KindFields;
 class KindPicker;
+class MessageRow;
+class SequenceRow;
+class ZoneRow;
 struct EditableBinding;
 
 // The trigger card and the action card of one binding, side by side: each a kind picker and the chosen
 // kind's field rows, the trigger card with the gesture's video slot, the action card with what the action
-// does. refresh() rebuilds rows only when the kind, the advanced flag or the hidden fields change, and
-// otherwise only shows the values, so typing keeps its row. Main thread.
+// does. Some rows the cards build themselves: a key sequence's summary, buttons and keyboard, a zone move's
+// grid thumbnail and the action's on-screen message switch. refresh() rebuilds rows only when the kind, the
+// advanced flag or the hidden fields change, and otherwise only shows the values, so typing keeps its row.
+// Main thread.
 class DetailCards final : public QWidget {
 public:
     // The video slot's width, widest first; the last one sits below the fields.
@@ -41,6 +48,11 @@ public:
     KindPicker& actionPicker() const { return *actionPicker_; }
     KindFields& triggerFields() const { return *triggerFields_; }
     KindFields& actionFields() const { return *actionFields_; }
+    // The rows the cards build themselves; none while the kind has no such row.
+    SequenceRow* sequenceRow() const { return sequenceRow_; }
+    DeviceScopeRow* keyboardRow() const { return keyboardRow_; }
+    ZoneRow* zoneRow() const { return zoneRow_; }
+    MessageRow* messageRow() const { return messageRow_; }
     // The width of the trigger's video slot; none while the kind has no video.
     std::optional<int> videoWidth() const;
     bool actionStacked() const;
@@ -61,7 +73,11 @@ private:
 
     QWidget* buildTriggerCard(MenuPresenter& menus);
     QWidget* buildActionCard(MenuPresenter& menus);
+    // Changes the binding in the editor's list; dropped when it has gone from the list meanwhile.
+    void editBinding(const std::function<void(EditableBinding&)>& change);
     ValuesBinding valuesOf(FieldValues EditableBinding::*member);
+    void buildTriggerRows(const std::string& kind);
+    void buildActionRows(const std::string& kind, bool hasSpec);
     Structure structureOf(const std::string& kind, const std::vector<FieldSpec>* fields,
                           const FieldValues& values) const;
     void showTrigger(const EditableBinding& binding);
@@ -86,6 +102,10 @@ private:
     QWidget* actionContent_;
     QBoxLayout* actionBox_;
     QLabel* description_;
+    SequenceRow* sequenceRow_ = nullptr;
+    DeviceScopeRow* keyboardRow_ = nullptr;
+    ZoneRow* zoneRow_ = nullptr;
+    MessageRow* messageRow_ = nullptr;
 };
 
 } // namespace fw

@@ -3,6 +3,7 @@
 #include "editor/model/EditorState.h"
 #include "editor/views/BandButton.h"
 #include "editor/views/EditorSignals.h"
+#include "editor/views/ElidedNote.h"
 #include "editor/views/MenuPresenter.h"
 #include "editor/views/Tint.h"
 #include "ui/HoverTip.h"
@@ -102,11 +103,12 @@ EditorHeader::EditorHeader(EditorSignals& changes, MenuPresenter& menus, Hooks h
     if (hooks_.sendFeedback) {
         BandButton::Look look = chipLook(0.75, Theme::fontBody(), Theme::fontCaption());
         look.stroke = atOpacity(Theme::mint(), 0.3);
-        auto* feedback =
+        feedback_ =
             bandButton(this, "feedbackButton", Symbol::envelope, QStringLiteral("Give feedback"),
                        std::nullopt, look, QStringLiteral("Send feedback or report a problem by email."));
-        connect(feedback, &QAbstractButton::clicked, this, [this] { hooks_.sendFeedback(); });
-        band->addWidget(feedback);
+        feedback_->setSqueeze(BandButton::Squeeze::drop);
+        connect(feedback_, &QAbstractButton::clicked, this, [this] { hooks_.sendFeedback(); });
+        band->addWidget(feedback_);
     }
     if (state_.advancedToggleAvailable()) {
         advanced_ = bandButton(this, "advancedToggle", Symbol::wrench, QStringLiteral("Advanced"),
@@ -153,6 +155,7 @@ QWidget* EditorHeader::buildProfileGroup() {
     profilePicker_ =
         bandButton(group, "profilePicker", Symbol::layers, {}, Symbol::chevronUpDown,
                    chipLook(0.85, Theme::fontBody(), Theme::fontCaption()), QString::fromUtf8(profileTip));
+    profilePicker_->setSqueeze(BandButton::Squeeze::elide); // a long name must not push the band wider
     connect(profilePicker_, &QAbstractButton::clicked, this, &EditorHeader::showProfileMenu);
     layout->addWidget(profilePicker_);
 
@@ -165,14 +168,11 @@ QWidget* EditorHeader::buildProfileGroup() {
     });
     layout->addWidget(manage);
 
-    combinedNote_ = textLabel(QString::fromUtf8(combinedNoteText), Theme::fontCaption(),
-                              atOpacity(Theme::mint(), 0.7), group);
-    combinedNote_->setObjectName(QStringLiteral("combinedNote"));
-    combinedNote_->setWordWrap(true);
     // It gives way first when the band is crowded, up to two lines of at most 260 pixels.
-    combinedNote_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    combinedNote_ = new ElidedNote(QString::fromUtf8(combinedNoteText), Theme::fontCaption(),
+                                   atOpacity(Theme::mint(), 0.7), 2, 260, group);
+    combinedNote_->setObjectName(QStringLiteral("combinedNote"));
     combinedNote_->setMaximumWidth(260);
-    combinedNote_->setMaximumHeight(2 * QFontMetrics(Theme::fontCaption()).lineSpacing());
     auto* eye = new QLabel(group);
     eye->setObjectName(QStringLiteral("combinedEye"));
     eye->setPixmap(Symbols::pixmap(Symbol::eye, Theme::fontCaption().pixelSize(),
@@ -230,6 +230,24 @@ void EditorHeader::refreshProfile() {
     findChild<QLabel*>(QStringLiteral("combinedEye"))->setVisible(combined);
     delete saveTip_;
     saveTip_ = &HoverTip::attach(*save_, QString::fromUtf8(combined ? combinedSaveTip : saveTip));
+    fitToWidth();
+}
+
+void EditorHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitToWidth();
+}
+
+void EditorHeader::fitToWidth() {
+    if (feedback_ == nullptr) {
+        return;
+    }
+    // The feedback button's words go when even the least of everything else would not fit beside them;
+    // its envelope and hover tip still say what it does.
+    layout()->invalidate();
+    const int leastWithWords =
+        layout()->minimumSize().width() - feedback_->sizeHint().width() + feedback_->expandedWidth();
+    feedback_->setCompact(leastWithWords > width());
 }
 
 void EditorHeader::refreshAdvanced() {

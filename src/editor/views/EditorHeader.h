@@ -12,6 +12,7 @@ class QPushButton;
 namespace fw {
 
 class BandButton;
+class ElidedNote;
 class HoverTip;
 class EditorSignals;
 class EditorState;
@@ -40,6 +41,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildTabSwitch();
@@ -49,6 +51,7 @@ private:
     void refreshProfile();
     void refreshAdvanced();
     void refreshDirty();
+    void fitToWidth();
 
     EditorSignals& changes_;
     EditorState& state_;
@@ -56,7 +59,8 @@ private:
     Hooks hooks_;
     std::map<EditorTab, BandButton*> tabChips_;
     BandButton* profilePicker_ = nullptr;
-    QLabel* combinedNote_ = nullptr;
+    ElidedNote* combinedNote_ = nullptr;
+    BandButton* feedback_ = nullptr;
     BandButton* advanced_ = nullptr;
     QPushButton* revert_ = nullptr;
     QPushButton* save_ = nullptr;

@@ -1,12 +1,16 @@
 #include "editor/views/EditorView.h"
 
+#include "base/TimerLoop.h"
 #include "editor/model/EditorState.h"
 #include "editor/sheets/GridEditorSheet.h"
+#include "editor/sheets/HUDEditorSheet.h"
 #include "editor/sheets/ProfileManagerSheet.h"
+#include "editor/sheets/SequenceEditorSheet.h"
 #include "editor/views/BindingsPane.h"
 #include "editor/views/EditorSignals.h"
-#include "editor/views/PendingSheet.h"
+#include "editor/views/LocalKeySwallower.h"
 #include "editor/views/SettingsPane.h"
+#include "profiles/ProfileStore.h"
 #include "ui/Dialogs.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
@@ -98,6 +102,7 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
 }
 
 void EditorView::setFieldServices(FieldServices services) {
+    fieldServices_.emplace(services);
     bindings_->detail().setFieldServices(std::move(services));
 }
 
@@ -194,6 +199,10 @@ void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request,
         return;
     }
     QDialog* sheet = make();
+    if (!sheet) {
+        clear(); // the editor cannot make this sheet yet: the request is dropped rather than left hanging
+        return;
+    }
     slot.sheet = sheet;
     connect(sheet, &QDialog::finished, this, [this, &slot, clear = std::move(clear)] {
         slot.sheet = nullptr;
@@ -207,26 +216,38 @@ void EditorView::syncSheets() {
     const auto idOf = [](const auto& context) {
         return context ? std::optional(context->id.toString()) : std::nullopt;
     };
-    const auto pending = [this](const QString& name) {
-        return [this, name]() -> QDialog* { return new PendingSheet(name, *window()); };
-    };
     syncSheet(
         profileManager_, state_.managingProfiles() ? std::optional<std::string>("on") : std::nullopt,
         [this]() -> QDialog* { return new ProfileManagerSheet(changes_, dialogs_, files_, *window()); },
         [this] { state_.setManagingProfiles(false); });
-    syncSheet(sequenceEditor_, idOf(state_.sequenceEditing()),
-              pending(QStringLiteral("The key-sequence editor")),
-              [this] { state_.setSequenceEditing(std::nullopt); });
+    syncSheet(
+        sequenceEditor_, idOf(state_.sequenceEditing()),
+        [this]() -> QDialog* {
+            if (!fieldServices_) {
+                return nullptr;
+            }
+            const FieldServices& desktop = *fieldServices_;
+            return new SequenceEditorSheet(state_, *state_.sequenceEditing(),
+                                           {.tap = desktop.inputTap,
+                                            .mainQueue = desktop.timers,
+                                            .clock = desktop.clock,
+                                            .devices = desktop.devices,
+                                            .swallowLocalKeys = &LocalKeySwallower::swallow},
+                                           files_, *window());
+        },
+        [this] { state_.setSequenceEditing(std::nullopt); });
     syncSheet(
         gridEditor_, idOf(state_.gridEditing()),
         [this]() -> QDialog* {
-            return new GridEditorSheet(state_, state_.gridEditing()->focusZone, GridTemplateStore(), dialogs_,
+            return new GridEditorSheet(state_, state_.gridEditing()->focusZone,
+                                       GridTemplateStore::inConfigFolder(state_.store().baseDir()), dialogs_,
                                        *window());
         },
         [this] { state_.setGridEditing(std::nullopt); });
-    syncSheet(messageEditor_, idOf(state_.hudEditing()),
-              pending(QStringLiteral("The on-screen message editor")),
-              [this] { state_.setHUDEditing(std::nullopt); });
+    syncSheet(
+        messageEditor_, idOf(state_.hudEditing()),
+        [this]() -> QDialog* { return new HUDEditorSheet(state_, *state_.hudEditing(), *window()); },
+        [this] { state_.setHUDEditing(std::nullopt); });
 }
 
 } // namespace fw

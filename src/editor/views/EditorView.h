@@ -83,6 +83,8 @@ private:
     SheetSlot sequenceEditor_;
     SheetSlot gridEditor_;
     SheetSlot messageEditor_;
+    // The desktop's services, kept for the sheets that record: without them those sheets cannot open.
+    std::optional<FieldServices> fieldServices_;
 };
 
 } // namespace fw

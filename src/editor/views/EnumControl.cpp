@@ -6,7 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace fw {
 
@@ -51,11 +50,7 @@ void EnumControl::paintEvent(QPaintEvent*) {
     if (!badge_) {
         return;
     }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(atOpacity(Theme::sky(), 0.1));
-    painter.drawRoundedRect(QRectF(badge_->geometry()), 5, 5);
+    paintBadgeWash(*this, badge_->geometry());
 }
 
 } // namespace fw

@@ -22,6 +22,7 @@ class Clock;
 class DeviceRegistry;
 class InputTap;
 class TimerLoop;
+class TouchCapture;
 
 // A two-way link to one values dictionary of the binding being edited, handed in by the card. Every change
 // reads the whole dictionary afresh, changes its entries and writes it back once.
@@ -47,9 +48,11 @@ struct FieldServices {
     const Clock& clock;
     // The program's key code of a key pressed in the editor's windows; none for a key that has none.
     std::function<std::optional<std::int64_t>(const QKeyEvent&)> keyCode;
-    // The session's clicks for the mouse detector, and the devices that send them.
+    // The session's clicks and keys for the capture controls, and the devices that send them.
     InputTap& inputTap;
     DeviceRegistry& devices;
+    // The recogniser's capture of the next touch, for the touch device detector.
+    TouchCapture& touchCapture;
     // Where the trigger card finds a gesture's demonstration clip.
     GestureVideoLookup gestureVideo = GestureVideo::installed;
 };

@@ -2,7 +2,6 @@
 
 #include "base/Overloaded.h"
 #include "editor/views/AppPickerField.h"
-#include "editor/views/CapturedValue.h"
 #include "editor/views/DeviceScopeRow.h"
 #include "editor/views/EnumControl.h"
 #include "editor/views/FieldConversions.h"
@@ -18,6 +17,7 @@
 #include "editor/views/ScreenTargetField.h"
 #include "editor/views/Switch.h"
 #include "editor/views/TextControl.h"
+#include "editor/views/TouchDeviceScopeField.h"
 
 #include <QHBoxLayout>
 
@@ -86,60 +86,61 @@ private:
 
 FieldControl* makeControl(const FieldSpec& field, const ValuesBinding& values, const OptionConflict& conflict,
                           bool advanced, const FieldServices& services, QWidget* parent) {
-    return std::visit(
-        Overloaded{
-            [&](const FieldKinds::Int& range) -> FieldControl* {
-                return new IntStepper(field.key, range, values, parent);
-            },
-            [&](const FieldKinds::Double& range) -> FieldControl* {
-                return new NumberControl(field, range, values, parent);
-            },
-            [&](const FieldKinds::Enumeration&) -> FieldControl* {
-                return new EnumControl(field, values, conflict, services.menus, parent);
-            },
-            [&](const FieldKinds::Bool& kind) -> FieldControl* {
-                return new SwitchControl(field.key, kind.defaultValue, values, parent);
-            },
-            [&](const FieldKinds::String& kind) -> FieldControl* {
-                return new TextControl(field, kind.placeholder, values, parent);
-            },
-            [&](const FieldKinds::MultilineString& kind) -> FieldControl* {
-                return new MultilineControl(field, kind.placeholder, values, parent);
-            },
-            [&](const FieldKinds::ScreenTarget& kind) -> FieldControl* {
-                return new ScreenTargetField(kind.includeAbsolute, values, services.menus, services.displays,
-                                             parent);
-            },
-            [&](const FieldKinds::AppPicker&) -> FieldControl* {
-                return new AppPickerField(field.key, advanced, values, services.menus, services.workspace,
-                                          parent);
-            },
-            [&](const FieldKinds::Modifiers&) -> FieldControl* {
-                return new ModifierToggles(field.key, values, parent);
-            },
-            [&](const FieldKinds::FilePath&) -> FieldControl* {
-                return new PathField(field, PathField::Choose::files, values, services.files, parent);
-            },
-            [&](const FieldKinds::OpenPath&) -> FieldControl* {
-                return new PathField(field, PathField::Choose::filesAndFolders, values, services.files,
-                                     parent);
-            },
-            [&](const FieldKinds::KeyboardDeviceScope&) -> FieldControl* {
-                return new DeviceScopeRow(DeviceScopeRow::keyboardTexts(), values, parent);
-            },
-            [&](const FieldKinds::Key&) -> FieldControl* {
-                return new KeyCaptureField(field.key, values, services, parent);
-            },
-            [&](const FieldKinds::MouseCapture&) -> FieldControl* {
-                return new MouseCaptureField(field.key, values, services, parent);
-            },
-            [&](const FieldKinds::ScreenPicker&) -> FieldControl* {
-                return new ScreenPickerField(values, services.menus, services.displays, parent);
-            },
-            // Touching a device comes with its capture control; until then the row shows what is stored.
-            [&](const auto&) -> FieldControl* { return new CapturedValue(field.key, field.kind, parent); },
-        },
-        field.kind);
+    return std::visit(Overloaded{
+                          [&](const FieldKinds::Int& range) -> FieldControl* {
+                              return new IntStepper(field.key, range, values, parent);
+                          },
+                          [&](const FieldKinds::Double& range) -> FieldControl* {
+                              return new NumberControl(field, range, values, parent);
+                          },
+                          [&](const FieldKinds::Enumeration&) -> FieldControl* {
+                              return new EnumControl(field, values, conflict, services.menus, parent);
+                          },
+                          [&](const FieldKinds::Bool& kind) -> FieldControl* {
+                              return new SwitchControl(field.key, kind.defaultValue, values, parent);
+                          },
+                          [&](const FieldKinds::String& kind) -> FieldControl* {
+                              return new TextControl(field, kind.placeholder, values, parent);
+                          },
+                          [&](const FieldKinds::MultilineString& kind) -> FieldControl* {
+                              return new MultilineControl(field, kind.placeholder, values, parent);
+                          },
+                          [&](const FieldKinds::ScreenTarget& kind) -> FieldControl* {
+                              return new ScreenTargetField(kind.includeAbsolute, values, services.menus,
+                                                           services.displays, parent);
+                          },
+                          [&](const FieldKinds::AppPicker&) -> FieldControl* {
+                              return new AppPickerField(field.key, advanced, values, services.menus,
+                                                        services.workspace, parent);
+                          },
+                          [&](const FieldKinds::Modifiers&) -> FieldControl* {
+                              return new ModifierToggles(field.key, values, parent);
+                          },
+                          [&](const FieldKinds::FilePath&) -> FieldControl* {
+                              return new PathField(field, PathField::Choose::files, values, services.files,
+                                                   parent);
+                          },
+                          [&](const FieldKinds::OpenPath&) -> FieldControl* {
+                              return new PathField(field, PathField::Choose::filesAndFolders, values,
+                                                   services.files, parent);
+                          },
+                          [&](const FieldKinds::KeyboardDeviceScope&) -> FieldControl* {
+                              return new DeviceScopeRow(DeviceScopeRow::keyboardTexts(), values, parent);
+                          },
+                          [&](const FieldKinds::Key&) -> FieldControl* {
+                              return new KeyCaptureField(field.key, values, services, parent);
+                          },
+                          [&](const FieldKinds::MouseCapture&) -> FieldControl* {
+                              return new MouseCaptureField(field.key, values, services, parent);
+                          },
+                          [&](const FieldKinds::ScreenPicker&) -> FieldControl* {
+                              return new ScreenPickerField(values, services.menus, services.displays, parent);
+                          },
+                          [&](const FieldKinds::TouchDeviceScope&) -> FieldControl* {
+                              return new TouchDeviceScopeField(values, services, parent);
+                          },
+                      },
+                      field.kind);
 }
 
 std::optional<QString> helpOf(const FieldSpec& field) {

@@ -6,7 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,11 +60,7 @@ void IntStepper::showValues(const FieldValues& values) {
 }
 
 void IntStepper::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(atOpacity(Theme::sky(), 0.1));
-    painter.drawRoundedRect(QRectF(badge_->geometry()), 5, 5);
+    paintBadgeWash(*this, badge_->geometry());
 }
 
 } // namespace fw

@@ -4,6 +4,8 @@
 #include "editor/model/DeviceValues.h"
 #include "editor/model/KeyLabels.h"
 #include "editor/views/Tint.h"
+#include "engine/ConsumerKey.h"
+#include "engine/DeviceIdentity.h"
 #include "platform/InputEvent.h"
 #include "profiles/ModifierName.h"
 #include "ui/Theme.h"
@@ -78,6 +80,9 @@ KeyCaptureField::KeyCaptureField(std::string key, ValuesBinding values, const Fi
     , timers_(services.timers)
     , clock_(services.clock)
     , keyCode_(services.keyCode)
+    , inputTap_(services.inputTap)
+    , devices_(services.devices)
+    , session_(services.timers)
     , text_(new QLabel(this))
     , button_(new ThemedButton(QStringLiteral("Record"), false, this)) {
     auto* row = new QHBoxLayout(this);
@@ -125,27 +130,29 @@ void KeyCaptureField::start() {
     if (recording() || (lastStop_ && clock_.now() - *lastStop_ <= restartGuardSeconds)) {
         return;
     }
-    pause_.emplace(CapturePause::Engine::key);
+    session_.begin(CapturePause::Engine::key);
     qApp->installEventFilter(this);
-    timeout_ = timers_.scheduleOnce(timeoutSeconds, [this, generation = generation_] {
-        if (generation == generation_) {
-            stop();
-        }
+    const InputTap::Options options{eventMask({InputEventType::keyDown, InputEventType::systemDefined}),
+                                    InputTap::Mode::listenOnly};
+    senderTap_ = inputTap_.create(options, timers_, [this](const InputEvent& event) {
+        noteSender(event);
+        return false;
     });
+    if (senderTap_) {
+        senderTap_->setEnabled(true);
+    }
+    // A key already pressed and waiting for its keyboard is kept.
+    session_.after(timeoutSeconds, [this] { waiting_ ? store(*waiting_, 0) : stop(); });
     showState();
 }
 
 void KeyCaptureField::stop() {
     qApp->removeEventFilter(this);
-    if (timeout_) {
-        timers_.cancel(*timeout_);
-        timeout_.reset();
-    }
-    ++generation_;
+    senderTap_.reset();
+    senders_.clear();
+    waiting_.reset();
     lastStop_ = clock_.now();
-    const bool wasRecording = recording();
-    pause_.reset();
-    if (wasRecording) {
+    if (session_.end()) {
         showState();
     }
 }
@@ -159,8 +166,11 @@ bool KeyCaptureField::eventFilter(QObject* watched, QEvent* event) {
         if (isModifierKey(press.key()) || press.isAutoRepeat()) {
             return press.isAutoRepeat();
         }
+        if (waiting_) {
+            return true; // one key per recording
+        }
         if (const auto code = keyCode_(press)) {
-            capture(*code, press.modifiers());
+            capture({*code, press.modifiers()});
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
@@ -177,14 +187,44 @@ void KeyCaptureField::hideEvent(QHideEvent* event) {
     FieldControl::hideEvent(event);
 }
 
-// The editor's own windows do not say which keyboard sent a key, so the keyboard recorded with an earlier key
-// is cleared rather than paired with this one.
-void KeyCaptureField::capture(std::int64_t code, Qt::KeyboardModifiers modifiers) {
+void KeyCaptureField::capture(const Pressed& pressed) {
+    const auto sender = senders_.find(pressed.code);
+    if (sender != senders_.end() || !senderTap_) {
+        store(pressed, sender != senders_.end() ? sender->second : 0);
+        return;
+    }
+    waiting_ = pressed;
+    session_.after(senderWaitSeconds, [this] { store(*waiting_, 0); });
+}
+
+// The tap's own reports of media keys come as system-defined events; only a first press names a keyboard.
+void KeyCaptureField::noteSender(const InputEvent& event) {
+    std::optional<std::int64_t> code;
+    if (event.type == InputEventType::keyDown && !event.autorepeat) {
+        code = event.keyCode;
+    } else if (const auto media =
+                   ConsumerKey::decode(static_cast<std::int64_t>(event.type), event.subtype, event.data1);
+               media && media->isDown && !media->isRepeat) {
+        code = media->code;
+    }
+    if (!code) {
+        return;
+    }
+    senders_.insert_or_assign(*code, event.senderID);
+    if (waiting_ && waiting_->code == *code) {
+        store(*waiting_, event.senderID);
+    }
+}
+
+// A keyboard that cannot be identified clears the one recorded with an earlier key rather than leaving it
+// paired with this one.
+void KeyCaptureField::store(const Pressed& pressed, std::uint64_t senderID) {
+    const auto device = senderID == 0 ? std::nullopt : DeviceIdentity::resolve(devices_, senderID);
     values_.edit([&](FieldValues& values) {
-        values.insert_or_assign(key_, FieldValue(code));
-        const auto list = modifierList(modifiers);
+        values.insert_or_assign(key_, FieldValue(pressed.code));
+        const auto list = modifierList(pressed.modifiers);
         setOrRemove(values, "modifiers", list.empty() ? std::nullopt : std::optional(list));
-        setMouseDeviceRef(std::nullopt, values);
+        setMouseDeviceRef(device, values);
         values.insert_or_assign(std::string(DeviceKeys::anyDevice), FieldValue(true));
     });
     stop();

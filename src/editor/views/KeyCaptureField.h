@@ -1,10 +1,12 @@
 #pragma once
 
-#include "base/TimerLoop.h"
+#include "editor/views/CaptureSession.h"
 #include "editor/views/FieldControl.h"
-#include "engine/CapturePause.h"
+#include "platform/InputTap.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,20 +17,23 @@ namespace fw {
 
 // Records the key of a key press or of a posted key: "Record", then one key pressed in the editor's windows,
 // stored with the modifiers held and the keyboard that sent it. While it records the key engine is paused so
-// that a bound key reaches the editor. A click, "Cancel", the time-out or the control going away end it and
-// keep the previous key. Main thread.
+// that a bound key reaches the editor, and a listen-only tap names the keyboard of each key pressed. A click,
+// "Cancel", the time-out or the control going away end it and keep the previous key. Main thread.
 class KeyCaptureField final : public FieldControl {
 public:
     static constexpr double timeoutSeconds = 5.0;
     // A start this soon after a stop is refused: the click on "Cancel" already stopped the recording.
     static constexpr double restartGuardSeconds = 0.3;
+    // The editor's window and the tap hear of a key separately; a key the tap has not reported yet is held
+    // this long for it before it is stored without a keyboard.
+    static constexpr double senderWaitSeconds = 0.2;
 
     KeyCaptureField(std::string key, ValuesBinding values, const FieldServices& services,
                     QWidget* parent = nullptr);
     ~KeyCaptureField() override;
 
     void showValues(const FieldValues& values) override;
-    bool recording() const { return pause_.has_value(); }
+    bool recording() const { return session_.active(); }
     void start();
     void stop();
 
@@ -39,7 +44,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void capture(std::int64_t code, Qt::KeyboardModifiers modifiers);
+    struct Pressed {
+        std::int64_t code = 0;
+        Qt::KeyboardModifiers modifiers;
+    };
+
+    void capture(const Pressed& pressed);
+    void noteSender(const InputEvent& event);
+    void store(const Pressed& pressed, std::uint64_t senderID);
     void showState();
 
     std::string key_;
@@ -47,11 +59,15 @@ private:
     TimerLoop& timers_;
     const Clock& clock_;
     std::function<std::optional<std::int64_t>(const QKeyEvent&)> keyCode_;
-    std::optional<CapturePause> pause_;
-    std::optional<TimerId> timeout_;
+    InputTap& inputTap_;
+    DeviceRegistry& devices_;
+    CaptureSession session_;
+    std::unique_ptr<InputTap::Handle> senderTap_;
+    // The sender of the latest press of each key code the tap reported during this recording.
+    std::map<std::int64_t, std::uint64_t> senders_;
+    // A key the editor received before the tap reported it.
+    std::optional<Pressed> waiting_;
     std::optional<double> lastStop_;
-    // Bumped by every stop: a time-out scheduled for an earlier recording finds it changed and does nothing.
-    std::uint64_t generation_ = 0;
     QLabel* text_;
     QPushButton* button_;
 };

@@ -43,13 +43,36 @@ void KindFields::setFields(const std::vector<FieldSpec>& fields, bool advanced) 
         }
     }
     rows_ = std::move(kept); // the rows left behind go with their widgets
-    int at = 1;
+    order_.clear();
     for (const auto& field : fields) {
-        const FieldRow& row = *rows_.at(field.key).row;
-        grid_->removeWidget(&row.label());
-        grid_->removeWidget(&row.control());
-        grid_->addWidget(&row.label(), at, 0);
-        grid_->addWidget(&row.control(), at, 1);
+        order_.push_back(field.key);
+    }
+    place();
+}
+
+void KindFields::setExtraRows(std::vector<ExtraRow> rows) {
+    for (const auto& row : extras_) {
+        delete row.label;
+        delete row.control;
+    }
+    extras_ = std::move(rows);
+    place();
+}
+
+// Below the kind row: the field rows in order, then the card's own rows.
+void KindFields::place() {
+    std::vector<ExtraRow> cells;
+    for (const auto& key : order_) {
+        const FieldRow& row = *rows_.at(key).row;
+        cells.push_back({&row.label(), &row.control()});
+    }
+    cells.insert(cells.end(), extras_.begin(), extras_.end());
+    int at = 1;
+    for (const auto& [label, control, alignment] : cells) {
+        grid_->removeWidget(label);
+        grid_->removeWidget(control);
+        grid_->addWidget(label, at, 0, alignment);
+        grid_->addWidget(control, at, 1);
         ++at;
     }
 }

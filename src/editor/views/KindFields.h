@@ -32,6 +32,14 @@ public:
     void setKindRow(QWidget* label, QWidget* picker);
     // Shows these fields in this order; rows already showing a field of the same key and kind stay.
     void setFields(const std::vector<FieldSpec>& fields, bool advanced);
+    // Rows the card builds itself, a caption and a control each, below the field rows; the grid takes them
+    // and deletes the ones they replace.
+    struct ExtraRow {
+        QWidget* label;
+        QWidget* control;
+        Qt::Alignment labelAlignment = {}; // a tall control keeps its caption at its top
+    };
+    void setExtraRows(std::vector<ExtraRow> rows);
     void refresh();
 
     // The row showing that field, if any.
@@ -43,12 +51,16 @@ private:
         std::size_t kindIndex;
     };
 
+    void place();
+
     ValuesBinding values_;
     OptionConflict conflict_;
     FieldServices services_;
     QGridLayout* grid_;
     QPointer<QWidget> kindLabel_;
     std::map<std::string, Shown> rows_;
+    std::vector<std::string> order_; // the field keys, in the order shown
+    std::vector<ExtraRow> extras_;
 };
 
 } // namespace fw

@@ -4,6 +4,7 @@
 #include "editor/views/DeviceScopeRow.h"
 #include "editor/views/Tint.h"
 #include "engine/DeviceIdentity.h"
+#include "profiles/ModifierName.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -39,6 +39,7 @@ MouseCaptureField::MouseCaptureField(std::string key, ValuesBinding values, cons
     , timers_(services.timers)
     , inputTap_(services.inputTap)
     , devices_(services.devices)
+    , session_(services.timers)
     , label_(new QLabel(this))
     , button_(new ThemedButton(QStringLiteral("Detect…"), false, this))
     , scope_(new DeviceScopeRow(mouseTexts(), values_, this)) {
@@ -87,40 +88,45 @@ void MouseCaptureField::showState() {
     showValues(values_.get());
 }
 
+InputTap::Swallowable MouseCaptureField::swallowable() {
+    InputTap::Swallowable claimed;
+    constexpr std::uint64_t all = ModifierFlags::primaryMask;
+    for (std::int64_t button = 0; button < claimedButtons; ++button) {
+        // Every subset of the four modifiers, so that a click with Shift held is swallowed too.
+        for (std::uint64_t flags = all;; flags = (flags - 1) & all) {
+            claimed.buttons.push_back({button, flags});
+            if (flags == 0) {
+                break;
+            }
+        }
+    }
+    return claimed;
+}
+
 void MouseCaptureField::start() {
     if (detecting()) {
         return;
     }
-    pause_.emplace(CapturePause::Engine::mouse);
+    session_.begin(CapturePause::Engine::mouse);
     const InputTap::Options options{eventMask({InputEventType::leftMouseDown, InputEventType::rightMouseDown,
                                                InputEventType::otherMouseDown}),
                                     InputTap::Mode::active};
     tap_ = inputTap_.create(options, timers_, [this](const InputEvent& event) { return onTapEvent(event); });
     if (!tap_) {
-        pause_.reset();
+        session_.end();
         return;
     }
+    tap_->setSwallowable(swallowable());
     tap_->setEnabled(true);
     qApp->installEventFilter(this);
-    timeout_ = timers_.scheduleOnce(timeoutSeconds, [this, generation = generation_] {
-        if (generation == generation_) {
-            stop();
-        }
-    });
+    session_.after(timeoutSeconds, [this] { stop(); });
     showState();
 }
 
 void MouseCaptureField::stop() {
     tap_.reset();
     qApp->removeEventFilter(this);
-    if (timeout_) {
-        timers_.cancel(*timeout_);
-        timeout_.reset();
-    }
-    ++generation_;
-    const bool wasDetecting = pause_.has_value();
-    pause_.reset();
-    if (wasDetecting) {
+    if (session_.end()) {
         showState();
     }
 }
@@ -131,12 +137,7 @@ bool MouseCaptureField::onTapEvent(const InputEvent& event) {
         return false;
     }
     // Stored one turn later, and only if this detection is still the one running then.
-    QPointer<MouseCaptureField> self(this);
-    timers_.post([self, generation = generation_, button = event.buttonNumber, sender = event.senderID] {
-        if (self && self->generation_ == generation && self->detecting()) {
-            self->store(button, sender);
-        }
-    });
+    session_.post([this, button = event.buttonNumber, sender = event.senderID] { store(button, sender); });
     return true;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "base/TimerLoop.h"
+#include "editor/views/CaptureSession.h"
 #include "editor/views/FieldControl.h"
-#include "engine/CapturePause.h"
 #include "platform/InputTap.h"
 
 #include <cstdint>
@@ -24,6 +23,11 @@ class DeviceScopeRow;
 class MouseCaptureField final : public FieldControl {
 public:
     static constexpr double timeoutSeconds = 6.0;
+    // The buttons (0 left, 1 right, 2 middle, then the side buttons) whose presses the detector claims from
+    // the system where presses must be claimed in advance, with any modifiers held.
+    static constexpr std::int64_t claimedButtons = 16;
+
+    static InputTap::Swallowable swallowable();
 
     MouseCaptureField(std::string key, ValuesBinding values, const FieldServices& services,
                       QWidget* parent = nullptr);
@@ -50,11 +54,8 @@ private:
     TimerLoop& timers_;
     InputTap& inputTap_;
     DeviceRegistry& devices_;
-    std::optional<CapturePause> pause_;
+    CaptureSession session_;
     std::unique_ptr<InputTap::Handle> tap_;
-    std::optional<TimerId> timeout_;
-    // Bumped by every stop: a click queued for an earlier detection finds it changed and is dropped.
-    std::uint64_t generation_ = 0;
     QLabel* label_;
     QPushButton* button_;
     DeviceScopeRow* scope_;

@@ -28,6 +28,18 @@ QString resourceOf(Symbol symbol) {
         return QStringLiteral(":/symbols/wrench.svg");
     case Symbol::wrenchFilled:
         return QStringLiteral(":/symbols/wrench-filled.svg");
+    case Symbol::chevronUp:
+        return QStringLiteral(":/symbols/chevron-up.svg");
+    case Symbol::chevronDown:
+        return QStringLiteral(":/symbols/chevron-down.svg");
+    case Symbol::pencil:
+        return QStringLiteral(":/symbols/pencil.svg");
+    case Symbol::duplicate:
+        return QStringLiteral(":/symbols/duplicate.svg");
+    case Symbol::share:
+        return QStringLiteral(":/symbols/share.svg");
+    case Symbol::trash:
+        return QStringLiteral(":/symbols/trash.svg");
     }
     return {};
 }

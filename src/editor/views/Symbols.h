@@ -18,6 +18,12 @@ enum class Symbol {
     envelope,      // feedback
     wrench,        // expert options, off
     wrenchFilled,  // expert options, on
+    chevronUp,     // move up
+    chevronDown,   // move down
+    pencil,        // rename
+    duplicate,     // make a copy
+    share,         // export
+    trash,         // delete
 };
 
 // Draws the glyphs in any one colour: each is a black SVG drawing, tinted as it is drawn. Main thread.

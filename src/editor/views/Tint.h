@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/Theme.h"
+
 #include <QColor>
+#include <QPainter>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -23,6 +26,15 @@ inline void setTextColour(QWidget& view, const QColor& colour) {
     QPalette palette = view.palette();
     palette.setColor(QPalette::WindowText, colour);
     view.setPalette(palette);
+}
+
+// Paints the faint sky wash that sets a field control's value badge apart, on the control under the badge.
+inline void paintBadgeWash(QWidget& control, const QRect& badge) {
+    QPainter painter(&control);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(atOpacity(Theme::sky(), 0.1));
+    painter.drawRoundedRect(QRectF(badge), 5, 5);
 }
 
 } // namespace fw

@@ -135,5 +135,31 @@ TEST_F(SequenceLabelCacheTest, AFileIsReadOnceUntilItsEntryIsDropped) {
     EXPECT_EQ(sequenceDisplayName(std::string("sequences/later.json"), cache), "B");
 }
 
+TEST_F(SequenceLabelCacheTest, TheSummaryLineShowsFourKeysAndTheCountOfAReadableFile) {
+    write("sequences/six.json", R"({keystrokes: [{keyCode: 0, modifiers: ["command", "shift"], downAt: 0},
+        {keyCode: 11, downAt: 0.1}, {keyCode: 8, downAt: 0.2}, {keyCode: 2, downAt: 0.3},
+        {keyCode: 14, downAt: 0.4}, {keyCode: 3, downAt: 0.5}]})");
+    write("sequences/four.json", R"({keystrokes: [{keyCode: 0, downAt: 0}, {keyCode: 11, downAt: 0.1},
+        {keyCode: 8, downAt: 0.2}, {keyCode: 2, downAt: 0.3}]})");
+    write("sequences/none.json", R"({"keystrokes": []})");
+    write("sequences/broken.json", "{keystrokes: [");
+    const struct {
+        std::string file;
+        std::optional<std::string> line;
+    } cases[] = {
+        {"", std::nullopt},
+        {"sequences/missing.json", std::nullopt},
+        {"sequences/broken.json", std::nullopt},
+        {"sequences/none.json", "  (0 keystrokes)"},
+        {"sequences/four.json", "A, B, C, D  (4 keystrokes)"},
+        {"sequences/six.json", "⌘⇧ A, B, C, D, …  (6 keystrokes)"},
+        {(folder / "sequences/four.json").string(), "A, B, C, D  (4 keystrokes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(sequenceSummary(c.file, cache), c.line);
+    }
+}
+
 } // namespace
 } // namespace fw

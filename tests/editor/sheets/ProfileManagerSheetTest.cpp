@@ -3,11 +3,15 @@
 #include "editor/views/EditorWindowRig.h"
 #include "editor/views/Switch.h"
 #include "profiles/ProfileInterchange.h"
+#include "support/PictureChecks.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace fw {
@@ -73,6 +77,8 @@ TEST_F(ProfileManagerSheetTest, RowsFollowThePriorityOrderAndMovesAndSwitchesGoS
     EXPECT_FALSE(in("work", "moveUp")->isEnabled()) << "first";
     EXPECT_FALSE(in("games", "moveDown")->isEnabled()) << "last";
     EXPECT_EQ(in("work", "delete")->toolTip(), "Delete this profile…");
+    EXPECT_EQ(sheet->findChild<QScrollArea*>("profileScroll")->verticalScrollBar()->maximum(), 0)
+        << "a short list shows whole";
 
     press("games", "moveUp");
     EXPECT_EQ(ids(), (std::vector<std::string>{"games", "work"}));
@@ -84,6 +90,31 @@ TEST_F(ProfileManagerSheetTest, RowsFollowThePriorityOrderAndMovesAndSwitchesGoS
     EXPECT_TRUE(store.info("games")->enabled);
     EXPECT_GT(engineReloads, reloads) << "the engine follows at once";
     EXPECT_TRUE(in<Switch>("games", "enabledSwitch")->isChecked());
+}
+
+TEST_F(ProfileManagerSheetTest, ALongListScrollsInsideASheetThatFitsTheWindowAndItsLastRowStillWorks) {
+    for (int i = 0; i < 30; ++i) {
+        const std::string id = "extra" + std::to_string(i);
+        put(id, ProfileJson::profile("Extra " + std::to_string(i)));
+    }
+    openManager();
+    ASSERT_EQ(editor->profileList().size(), 32u);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LE(sheet->height(), controller.window()->height());
+    auto* scroll = sheet->findChild<QScrollArea*>("profileScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->height(), ProfileManagerSheet::maxListHeight);
+    const std::string last = editor->profileList().back().id;
+    const auto inView = [&] {
+        const QWidget* row = rowOf(last);
+        const QRect place(row->mapTo(scroll->viewport(), QPoint()), row->size());
+        return scroll->viewport()->rect().contains(place);
+    };
+    EXPECT_FALSE(inView());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(inView());
+    press(last, "moveUp");
+    EXPECT_EQ(ids().at(30), last);
 }
 
 TEST_F(ProfileManagerSheetTest, ALibraryOfOneCannotMoveOrDeleteItsProfileAndARefusedDeleteChangesNothing) {
@@ -313,7 +344,8 @@ TEST_F(ProfileManagerSheetTest, PictureShowsTheListOnItsCardWithTheEditedAndHigh
     editor->setHighlightProfileID("games");
     settle();
     const QImage picture = sheet->grab().toImage();
-    picture.save(QStringLiteral("/tmp/profile-manager.png"));
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    picture.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/profile-manager.png"));
     EXPECT_EQ(picture.width(), ProfileManagerSheet::width);
     const auto tintAt = [&](const std::string& id) {
         QWidget* row = rowOf(id);
@@ -325,6 +357,17 @@ TEST_F(ProfileManagerSheetTest, PictureShowsTheListOnItsCardWithTheEditedAndHigh
     EXPECT_LT(edited.red(), 255) << "faint sky over the white card";
     EXPECT_LT(highlighted.red(), edited.red()) << "the highlight is stronger";
     EXPECT_GT(highlighted.blue(), highlighted.red());
+    // The row buttons draw their symbols, a disabled one faintly.
+    const auto inked = [&](const char* name) {
+        const QWidget* button = in("work", name);
+        return countPixels(picture, QRect(button->mapTo(sheet, QPoint()), button->size()),
+                           [](const QColor& c) { return c.lightness() < 150; });
+    };
+    for (const char* name : {"moveDown", "rename", "duplicate", "export", "delete"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(inked(name), 8);
+    }
+    EXPECT_EQ(inked("moveUp"), 0) << "first: disabled";
 }
 
 } // namespace fw

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "FakeFileDialogs.h"
-#include "FakeMenuPresenter.h"
+#include "FakeFieldServices.h"
 #include "base/ManualClock.h"
 #include "base/ManualTimerLoop.h"
 #include "editor/views/FieldControl.h"
@@ -18,6 +17,7 @@ struct CaptureFieldRig {
     FakeDesktop desktop;
     FakeMenuPresenter menus;
     FakeFileDialogs files;
+    FakeTouchCapture touches;
     ManualClock clock{100.0};
     ManualTimerLoop timers{clock};
     FieldValues values;
@@ -27,26 +27,19 @@ struct CaptureFieldRig {
     CaptureFieldRig() { host.resize(480, 80); }
 
     FieldServices services() {
-        return FieldServices{menus,
-                             files,
-                             desktop.workspace(),
-                             desktop.displays(),
-                             timers,
-                             clock,
-                             [](const QKeyEvent& key) -> std::optional<std::int64_t> {
-                                 switch (key.key()) {
-                                 case Qt::Key_A:
-                                     return 0;
-                                 case Qt::Key_Escape:
-                                     return 53;
-                                 case Qt::Key_VolumeUp:
-                                     return 0x10000;
-                                 default:
-                                     return std::nullopt;
-                                 }
-                             },
-                             desktop.inputTap(),
-                             desktop.deviceRegistry()};
+        return fakeFieldServices(desktop, menus, files, timers, clock, touches,
+                                 [](const QKeyEvent& key) -> std::optional<std::int64_t> {
+                                     switch (key.key()) {
+                                     case Qt::Key_A:
+                                         return 0;
+                                     case Qt::Key_Escape:
+                                         return 53;
+                                     case Qt::Key_VolumeUp:
+                                         return 0x10000;
+                                     default:
+                                         return std::nullopt;
+                                     }
+                                 });
     }
     ValuesBinding binding() {
         return ValuesBinding{[this] { return values; },

@@ -1,7 +1,6 @@
 #include "editor/views/DetailCards.h"
 
-#include "BindingsPaneRig.h"
-#include "FakeFileDialogs.h"
+#include "DetailCardsRig.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/FieldRow.h"
 #include "editor/views/KindFields.h"
@@ -21,39 +20,7 @@ namespace {
 
 using namespace ProfileJson;
 
-class DetailCardsTest : public BindingsPaneRig {
-protected:
-    FakeFileDialogs files;
-
-    // Opens the tab on the one binding the test put into "work", with its cards.
-    DetailCards& opened(QSize size = {1180, 900}) {
-        shown(size);
-        pane->detail().setFieldServices({menus,
-                                         files,
-                                         desktop.workspace(),
-                                         desktop.displays(),
-                                         timers,
-                                         clock,
-                                         {},
-                                         desktop.inputTap(),
-                                         desktop.deviceRegistry()});
-        QCoreApplication::sendPostedEvents();
-        return cards();
-    }
-    DetailCards& cards() const { return *pane->detail().cards(); }
-    const EditableBinding& selected() const { return *state->binding(idAt(0)); }
-    // The keys of the fields a kind shows by default, in order.
-    template <class Record>
-    static std::vector<std::string> plainKeys(const KindSpec<Record>& kind, const FieldValues& values) {
-        std::vector<std::string> keys;
-        for (const auto& field : kind.fields) {
-            if (!field.advanced && field.isShown(values, [](std::string_view) { return false; })) {
-                keys.push_back(field.key);
-            }
-        }
-        return keys;
-    }
-};
+using DetailCardsTest = DetailCardsRig;
 
 TEST_F(DetailCardsTest, EveryKindShowsItsFieldsAndNothingElse) {
     put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));

@@ -1,12 +1,15 @@
 #include "EditorWindowRig.h"
 #include "base/FileIo.h"
 #include "editor/sheets/GridEditorSheet.h"
+#include "editor/sheets/HUDEditorSheet.h"
 #include "editor/sheets/ProfileManagerSheet.h"
+#include "editor/views/BandButton.h"
 #include "editor/views/EditorView.h"
-#include "editor/views/PendingSheet.h"
+#include "editor/views/ElidedNote.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <gmock/gmock.h>
 
@@ -216,11 +219,26 @@ TEST_F(EditorWindowTest, ManagingProfilesReconcilesFirstAndItsSheetClearsTheRequ
     EXPECT_EQ(find<ProfileManagerSheet>("profileManagerSheet"), nullptr) << "gone once closed";
 
     // The window manager's close is a cancel too.
-    state.setHUDEditing(HUDEditContext{Uuid::random(), state.bindings().at(0).id, "swipe", "Maximize"});
-    auto* sheet = find<PendingSheet>("pendingSheet");
+    const Uuid first = state.bindings().at(0).id;
+    state.setHUDEditing(HUDEditContext{Uuid::random(), first, "swipe", "Maximize"});
+    auto* sheet = find<HUDEditorSheet>("hudEditorSheet");
     ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     sheet->close();
     EXPECT_EQ(state.hudEditing(), std::nullopt);
+    EXPECT_EQ(state.binding(first)->hud, std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(find<HUDEditorSheet>("hudEditorSheet"), nullptr) << "gone once closed";
+
+    // The message sheet's Save stores the message on the binding and closes in the same step.
+    state.openHUDEditor(first);
+    QTest::keyClicks(find<QLineEdit>("hudTitle"), "Hi");
+    click("hudSave");
+    EXPECT_EQ(state.hudEditing(), std::nullopt);
+    ASSERT_TRUE(state.binding(first)->hud);
+    EXPECT_EQ(state.binding(first)->hud->title, "Hi");
+    EXPECT_EQ(state.binding(first)->hud->titleSize, std::nullopt);
+    EXPECT_TRUE(state.dirty());
 
     // The grid request opens the grid editor, highlighting the zone asked for.
     state.setGridEditing(GridEditContext{Uuid::random(), 5});
@@ -230,6 +248,63 @@ TEST_F(EditorWindowTest, ManagingProfilesReconcilesFirstAndItsSheetClearsTheRequ
     EXPECT_EQ(grid->windowModality(), Qt::WindowModal);
     click("gridCancel");
     EXPECT_EQ(state.gridEditing(), std::nullopt);
+}
+
+TEST_F(EditorWindowTest, GridTemplatesSavedFromTheEditorGoToTheLibrarysOwnConfigurationFolder) {
+    twoProfiles();
+    EditorState& state = shown();
+    state.setGridEditing(GridEditContext{Uuid::random(), std::nullopt});
+    dialogs.answerNext({0, "Mine"});
+    click("saveTemplate");
+    EXPECT_TRUE(std::filesystem::exists(store.baseDir() / "grids" / "mine.json"));
+    click("gridCancel");
+}
+
+TEST_F(EditorWindowTest, TheFullHeaderFitsTheFirstWidthByLettingTheNoteFeedbackAndLongNamesGiveWay) {
+    using namespace ProfileJson;
+    const std::string longName = "Everything for the long working days at the office";
+    struct Case {
+        const char* what;
+        std::string profile; // the one the editor shows
+        bool feedbackWords;  // the feedback button keeps its words
+    };
+    const Case cases[] = {
+        {"a short name", "work", true},
+        {"the combined view with its note", combinedViewID, false},
+        {"a long name", "long", false},
+    };
+    twoProfiles();
+    put("long", profile(longName, {binding(swipe(4, "up"), action("maximize"))}));
+    store.reconcile();
+    desktop.userDefaults().set("showAdvancedToggle", true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown().requestSwitch(c.profile);
+        QCoreApplication::sendPostedEvents();
+        const QWidget* header = find("editorHeader");
+        ASSERT_EQ(header->width(), 1000);
+        EXPECT_LE(header->minimumSizeHint().width(), header->width());
+        // Everything lies inside the band's margins and has at least the room it needs to draw whole.
+        for (const char* name : {"tabSwitch", "profilePicker", "manageProfiles", "helpButton",
+                                 "feedbackButton", "advancedToggle", "revertButton", "saveButton"}) {
+            SCOPED_TRACE(name);
+            const QWidget* part = find(name);
+            const QRect place(part->mapTo(header, QPoint()), part->size());
+            EXPECT_GE(place.left(), 20);
+            EXPECT_LE(place.right(), header->width() - 16);
+            EXPECT_GE(part->width(), part->minimumSizeHint().width());
+        }
+        const auto* picker = find<BandButton>("profilePicker");
+        EXPECT_EQ(picker->width() < picker->sizeHint().width(), c.profile == "long")
+            << "only a long name is elided";
+        EXPECT_EQ(find<BandButton>("feedbackButton")->compact(), !c.feedbackWords);
+    }
+    const auto* note = find<ElidedNote>("combinedNote");
+    shown().requestSwitch(combinedViewID);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(note->width(), 60) << "the note keeps room for a few words";
+    EXPECT_FALSE(note->complete());
+    EXPECT_EQ(note->toolTip(), note->text()) << "the whole note on hover";
 }
 
 TEST_F(EditorWindowTest, TheHeaderOffersHelpFeedbackAndTheAdvancedToggleOnlyWhenTheSettingAllowsIt) {

@@ -1,7 +1,6 @@
 #include "editor/views/FieldRow.h"
 
-#include "FakeFileDialogs.h"
-#include "FakeMenuPresenter.h"
+#include "FakeFieldServices.h"
 #include "base/ManualTimerLoop.h"
 #include "editor/model/ScreenValues.h"
 #include "editor/views/AppPickerField.h"
@@ -34,6 +33,7 @@ protected:
     FakeDesktop desktop;
     FakeMenuPresenter menus;
     FakeFileDialogs files;
+    FakeTouchCapture touches;
     ManualClock clock;
     ManualTimerLoop timers{clock};
     FieldValues values;
@@ -43,24 +43,15 @@ protected:
     OptionConflict conflict;
 
     FieldRow& make(const FieldSpec& field, bool advanced = false) {
-        row = std::make_unique<FieldRow>(field,
-                                         ValuesBinding{[this] { return values; },
-                                                       [this](FieldValues next) {
-                                                           values = std::move(next);
-                                                           ++writes;
-                                                           row->refresh();
-                                                       }},
-                                         conflict, advanced,
-                                         FieldServices{menus,
-                                                       files,
-                                                       desktop.workspace(),
-                                                       desktop.displays(),
-                                                       timers,
-                                                       clock,
-                                                       {},
-                                                       desktop.inputTap(),
-                                                       desktop.deviceRegistry()},
-                                         &host);
+        row = std::make_unique<FieldRow>(
+            field,
+            ValuesBinding{[this] { return values; },
+                          [this](FieldValues next) {
+                              values = std::move(next);
+                              ++writes;
+                              row->refresh();
+                          }},
+            conflict, advanced, fakeFieldServices(desktop, menus, files, timers, clock, touches), &host);
         return *row;
     }
     template <class W> W* find(const char* name) const {

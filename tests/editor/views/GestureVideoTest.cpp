@@ -1,7 +1,6 @@
 #include "editor/views/GestureVideo.h"
 
-#include "BindingsPaneRig.h"
-#include "FakeFileDialogs.h"
+#include "DetailCardsRig.h"
 #include "editor/views/DetailCards.h"
 #include "editor/views/FieldControl.h"
 #include "editor/views/GestureVideoSlot.h"
@@ -268,10 +267,8 @@ TEST_F(GestureVideoPlayback, DestroyingTheViewLeavesNothingBehind) {
 
 // The trigger card plays the clip its binding's values name as soon as it shows, at the slot's width, and
 // follows a change of those values in the same slot.
-class TriggerCardVideo : public BindingsPaneRig {
+class TriggerCardVideo : public DetailCardsRig {
 protected:
-    FakeFileDialogs files;
-
     void SetUp() override {
         if (!Clips::made().skipped.isEmpty()) {
             GTEST_SKIP() << Clips::made().skipped.toStdString();
@@ -282,8 +279,7 @@ protected:
 TEST_F(TriggerCardVideo, PlaysTheClipTheBindingsValuesNameAndFollowsThem) {
     put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
     shown({1180, 900});
-    FieldServices services{menus, files, desktop.workspace(), desktop.displays(),      timers,
-                           clock, {},    desktop.inputTap(),  desktop.deviceRegistry()};
+    FieldServices services = fakeFieldServices(desktop, menus, files, timers, clock, touches);
     // Swiping up shows the red clip, down the blue one.
     services.gestureVideo = [](const QString& name) {
         return Clips::lookup()(name.contains(QStringLiteral("_up")) ? QStringLiteral("red")
@@ -291,14 +287,13 @@ TEST_F(TriggerCardVideo, PlaysTheClipTheBindingsValuesNameAndFollowsThem) {
     };
     pane->detail().setFieldServices(services);
     QCoreApplication::sendPostedEvents();
-    DetailCards& cards = *pane->detail().cards();
-    auto* slot = cards.findChild<GestureVideoSlot*>();
+    auto* slot = cards().findChild<GestureVideoSlot*>();
     ASSERT_NE(slot, nullptr);
     ASSERT_NE(slot->video(), nullptr);
     const auto player = [slot] { return slot->video()->player(); };
     QTRY_VERIFY_WITH_TIMEOUT(player() != nullptr && player()->playbackState() == QMediaPlayer::PlayingState,
                              deadline);
-    const int width = cards.videoWidth().value();
+    const int width = cards().videoWidth().value();
     EXPECT_EQ(slot->video()->size(), QSize(width, (width * 109 + 80) / 160));
     QTRY_VERIFY_WITH_TIMEOUT(shows(*slot->video(), Qt::red), deadline);
 
@@ -306,7 +301,7 @@ TEST_F(TriggerCardVideo, PlaysTheClipTheBindingsValuesNameAndFollowsThem) {
     list[0].triggerValues["direction"] = std::string("down");
     state->setBindings(std::move(list));
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(cards.findChild<GestureVideoSlot*>(), slot) << "the slot stays; only its clip changes";
+    ASSERT_EQ(cards().findChild<GestureVideoSlot*>(), slot) << "the slot stays; only its clip changes";
     QTRY_VERIFY_WITH_TIMEOUT(shows(*slot->video(), Qt::blue), deadline);
 }
 

@@ -3,6 +3,7 @@
 #include "CaptureFieldRig.h"
 #include "editor/model/DeviceValues.h"
 #include "editor/model/KeyLabels.h"
+#include "engine/ConsumerKey.h"
 #include "engine/KeyEngine.h"
 
 #include <QApplication>
@@ -14,6 +15,14 @@
 
 namespace fw {
 namespace {
+
+InputEvent keyDown(std::int64_t code, std::uint64_t sender) {
+    InputEvent event;
+    event.type = InputEventType::keyDown;
+    event.keyCode = code;
+    event.senderID = sender;
+    return event;
+}
 
 class KeyCaptureFieldTest : public ::testing::Test {
 protected:
@@ -54,6 +63,10 @@ TEST_F(KeyCaptureFieldTest, RecordsTheKeyItsModifiersAndPausesTheKeyEngineMeanwh
     press(Qt::Key_Shift, Qt::ShiftModifier); // a modifier alone records nothing
     EXPECT_TRUE(field->recording());
     press(Qt::Key_A, Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier);
+    // The tap never names a keyboard for it: after a short wait the key is stored without one.
+    rig.timers.advanceBy(KeyCaptureField::senderWaitSeconds - 0.01);
+    EXPECT_TRUE(field->recording());
+    rig.timers.advanceBy(0.01);
     EXPECT_FALSE(field->recording());
     EXPECT_FALSE(KeyEngine::captureMode.load());
     EXPECT_EQ(intValue(rig.values, "keyCode"), 0);
@@ -69,10 +82,64 @@ TEST_F(KeyCaptureFieldTest, RecordsTheKeyItsModifiersAndPausesTheKeyEngineMeanwh
 
 TEST_F(KeyCaptureFieldTest, EscapeIsRecordedAndAKeyWithoutModifiersRemovesThem) {
     rig.values = {{"modifiers", FieldValue(std::vector{ModifierName::control})}};
+    rig.desktop.fail("tap.create"); // without a tap nothing names a keyboard: the key is stored at once
     field->start();
     press(Qt::Key_Escape);
     EXPECT_EQ(intValue(rig.values, "keyCode"), 53);
     EXPECT_FALSE(rig.values.contains("modifiers"));
+}
+
+TEST_F(KeyCaptureFieldTest, TheListeningTapNamesTheKeyboardWhicheverHearsOfTheKeyFirst) {
+    rig.desktop.deviceRegistry().add(
+        9, RegistryDeviceProperties{1452, 591, std::string("K1"), std::string("Aluminium Keyboard")});
+    struct Case {
+        const char* name;
+        bool tapFirst;
+    };
+    for (const auto [name, tapFirst] : {Case{"tap first", true}, Case{"window first", false}}) {
+        rig.values = {};
+        rig.timers.advanceBy(1.0);
+        field->start();
+        // Another key on another keyboard names nothing for this one.
+        rig.desktop.inputTap().send(keyDown(1, 4));
+        rig.timers.runPending();
+        if (tapFirst) {
+            rig.desktop.inputTap().send(keyDown(0, 9));
+            rig.timers.runPending();
+            EXPECT_TRUE(field->recording()) << name;
+        }
+        press(Qt::Key_A);
+        if (!tapFirst) {
+            EXPECT_TRUE(field->recording()) << name;
+            rig.desktop.inputTap().send(keyDown(0, 9));
+            rig.timers.runPending();
+        }
+        EXPECT_FALSE(field->recording()) << name;
+        EXPECT_EQ(intValue(rig.values, "keyCode"), 0) << name;
+        EXPECT_EQ(stringValue(rig.values, "devName"), "Aluminium Keyboard") << name;
+        EXPECT_EQ(intValue(rig.values, "devVendor"), 1452) << name;
+        EXPECT_EQ(boolValue(rig.values, "anyDevice"), true) << name;
+        EXPECT_EQ(rig.timers.pending(), 0U) << name;
+    }
+    // The tap only listens: the keys went on to the focused window.
+    EXPECT_TRUE(rig.desktop.inputTap().dropped().empty());
+}
+
+TEST_F(KeyCaptureFieldTest, AMediaKeysFirstPressNamesItsKeyboard) {
+    rig.desktop.deviceRegistry().add(
+        3, RegistryDeviceProperties{1133, 50475, std::nullopt, std::string("Media")});
+    field->start();
+    InputEvent media;
+    media.type = InputEventType::systemDefined;
+    media.senderID = 3;
+    const auto volumeUp = ConsumerKey::encode(0, true, false);
+    media.subtype = volumeUp.subtype;
+    media.data1 = volumeUp.data1;
+    rig.desktop.inputTap().send(media);
+    rig.timers.runPending();
+    press(Qt::Key_VolumeUp);
+    EXPECT_EQ(intValue(rig.values, "keyCode"), 0x10000);
+    EXPECT_EQ(stringValue(rig.values, "devName"), "Media");
 }
 
 TEST_F(KeyCaptureFieldTest, ShowsMediaKeysAndKeysWithoutAName) {

@@ -3,10 +3,12 @@
 #include "CaptureFieldRig.h"
 #include "editor/model/DeviceValues.h"
 #include "engine/MouseEngine.h"
+#include "profiles/ModifierName.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -65,6 +67,23 @@ TEST_F(MouseCaptureFieldTest, TheNextClickAnywhereIsSwallowedAndStoredWithItsMou
     EXPECT_FALSE(rig.values.contains("anyDevice"));
     EXPECT_EQ(label(), QStringLiteral("Middle button"));
     EXPECT_EQ(button().text(), QStringLiteral("Detect…"));
+}
+
+TEST_F(MouseCaptureFieldTest, TheTapClaimsEveryButtonWithAnyModifiersSoTheClickIsSwallowed) {
+    field->start();
+    const auto claimed = rig.desktop.inputTap().swallowable(1).buttons;
+    const auto has = [&](std::int64_t button, std::uint64_t flags) {
+        return std::find(claimed.begin(), claimed.end(), InputTap::Swallowable::Press{button, flags}) !=
+               claimed.end();
+    };
+    for (const std::int64_t button :
+         std::initializer_list<std::int64_t>{0, 1, 2, 3, MouseCaptureField::claimedButtons - 1}) {
+        EXPECT_TRUE(has(button, 0)) << button;
+        EXPECT_TRUE(has(button, ModifierFlags::shift)) << button;
+        EXPECT_TRUE(has(button, ModifierFlags::primaryMask)) << button;
+    }
+    EXPECT_FALSE(has(MouseCaptureField::claimedButtons, 0));
+    EXPECT_TRUE(rig.desktop.inputTap().swallowable(1).keys.empty());
 }
 
 TEST_F(MouseCaptureFieldTest, AMouseThatCannotBeIdentifiedClearsTheOldOne) {

@@ -10,9 +10,11 @@
 namespace fw {
 namespace {
 
-constexpr Symbol allSymbols[] = {Symbol::chevronUpDown, Symbol::layers,       Symbol::sliders,
-                                 Symbol::eye,           Symbol::questionMark, Symbol::envelope,
-                                 Symbol::wrench,        Symbol::wrenchFilled};
+constexpr Symbol allSymbols[] = {
+    Symbol::chevronUpDown, Symbol::layers,    Symbol::sliders,      Symbol::eye,       Symbol::questionMark,
+    Symbol::envelope,      Symbol::wrench,    Symbol::wrenchFilled, Symbol::chevronUp, Symbol::chevronDown,
+    Symbol::pencil,        Symbol::duplicate, Symbol::share,        Symbol::trash,
+};
 
 TEST(Symbols, EachGlyphDrawsInTheOneColourItIsGivenOnATransparentSquare) {
     for (const Symbol symbol : allSymbols) {

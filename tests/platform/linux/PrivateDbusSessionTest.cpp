@@ -19,7 +19,7 @@ TEST(PrivateDbusSessionTest, TheUsersBusIsThePrivateOneWhileItLives) {
 
         sd_bus* bus = nullptr;
         ASSERT_GE(sd_bus_open_user(&bus), 0);
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};
         sd_bus_message* reply = nullptr;
         ASSERT_GE(sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                      "org.freedesktop.DBus", "GetId", &error, &reply, ""),

@@ -1,9 +1,7 @@
 #include "platform/linux/LinuxEventPoster.h"
 
-#include "support/LogMessages.h"
-#include "support/PrivateXServer.h"
-#include "support/QuietStdout.h"
-#include "support/InputLogWindow.h"
+#include "support/InputWindowSuite.h"
+#include "support/KeyCodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,22 +14,10 @@ using testing::ElementsAre;
 using testing::IsSupersetOf;
 using testing::Not;
 
-constexpr std::uint16_t keyB = 11, keyC = 8, keyTab = 48, keyCommand = 55, keyF19 = 80;
 constexpr std::uint64_t command = X11Keyboard::commandFlag, shift = X11Keyboard::shiftFlag;
 
-class LinuxEventPosterTest : public XServerSuite<LinuxEventPosterTest> {
-public:
-    static XServerOptions serverOptions() { return {.screens = {{0, 0, 1024, 768}}}; }
-
+class LinuxEventPosterTest : public InputWindowSuite<LinuxEventPosterTest> {
 protected:
-    void SetUp() override {
-        XServerSuite::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        window = std::make_unique<InputLogWindow>(server->display());
-        ASSERT_EQ(window->failure(), "");
-    }
     // Posts each event, then a plain C to know when the window has them all; answers what the window got
     // before the C.
     std::vector<std::string> post(LinuxEventPoster& poster, const std::vector<PostedEvent>& events) {
@@ -49,11 +35,6 @@ protected:
     static PostedEvent key(std::uint16_t code, bool down, std::uint64_t flags) {
         return {KeyboardEvent{code, down, flags}, kSyntheticKeyMarker};
     }
-
-    QuietStdout quiet;
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
-    PostedInputLedger ledger;
-    std::unique_ptr<InputLogWindow> window;
 };
 
 TEST_F(LinuxEventPosterTest, AKeysFlagsBecomeModifierPressesAroundIt) {

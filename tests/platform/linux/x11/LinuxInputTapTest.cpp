@@ -3,10 +3,9 @@
 #include "base/ThreadTimerLoop.h"
 #include "platform/linux/LinuxEventPoster.h"
 #include "platform/linux/x11/XInputTap.h"
+#include "support/InputWindowSuite.h"
+#include "support/KeyCodes.h"
 #include "support/LogMessages.h"
-#include "support/PrivateXServer.h"
-#include "support/QuietStdout.h"
-#include "support/InputLogWindow.h"
 
 #include <condition_variable>
 #include <functional>
@@ -22,7 +21,6 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr std::int64_t keyA = 0, keyB = 11, keyF19 = 80, keyShift = 56;
 constexpr std::uint64_t shiftFlag = 0x20000;
 constexpr std::uint32_t keysymB = 0x62, keysymC = 0x63;
 
@@ -60,18 +58,13 @@ std::function<bool(const InputEvent&)> key(InputEventType type, std::int64_t cod
     return [=](const InputEvent& event) { return event.type == type && event.keyCode == code; };
 }
 
-class LinuxInputTapTest : public XServerSuite<LinuxInputTapTest> {
-public:
-    static XServerOptions serverOptions() { return {.screens = {{0, 0, 1024, 768}}}; }
-
+class LinuxInputTapTest : public InputWindowSuite<LinuxInputTapTest> {
 protected:
-    void SetUp() override {
-        XServerSuite::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
+    void SetUpWithServer() override {
+        InputWindowSuite::SetUpWithServer();
+        if (HasFatalFailure()) {
             return;
         }
-        window = std::make_unique<InputLogWindow>(server->display());
-        ASSERT_EQ(window->failure(), "");
         taps.emplace(log, server->display(), ledger);
         poster.emplace(log, server->display(), ledger, X11Keyboard::optionFlag);
     }
@@ -101,12 +94,8 @@ protected:
             {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker}));
     }
 
-    QuietStdout quiet;
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
-    PostedInputLedger ledger;
     ThreadTimerLoop loop{"tap-test"};
     Seen seen;
-    std::unique_ptr<InputLogWindow> window;
     std::optional<LinuxInputTap> taps;
     std::optional<LinuxEventPoster> poster;
 };

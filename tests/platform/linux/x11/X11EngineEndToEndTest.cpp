@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyEvents.h"
 #include "platform/fake/FakeSystemLog.h"
+#include "support/KeyCodes.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
 #include "support/TemporaryFolder.h"
@@ -16,8 +17,6 @@ namespace fw {
 namespace {
 
 using namespace fw::testing;
-
-constexpr std::int64_t keyF5 = 96;
 
 // The engine as the program wires it, firing onto the windows of a private X server with openbox and two
 // monitors, the primary one on the right.

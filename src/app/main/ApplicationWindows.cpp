@@ -1,0 +1,176 @@
+#include "app/main/ApplicationWindows.h"
+
+#include "app/AppInfo.h"
+#include "app/EnvFacts.h"
+#include "app/WindowMenuBars.h"
+#include "app/main/AppRuntime.h"
+#include "platform/linux/x11/X11Keyboard.h"
+#include "ui/ActivationPolicy.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+
+// The profile conversations of the application reach the editor through its window's controller.
+class EditorLink final : public ProfileEditorLink {
+public:
+    explicit EditorLink(EditorWindowController& editor)
+        : editor_(editor) {}
+    void show() override { editor_.show(); }
+    void selectFirstBinding() override { editor_.selectFirstBinding(); }
+    bool hasState() const override { return editor_.state() != nullptr; }
+    void afterManagerMutation() override {
+        if (EditorState* state = editor_.state()) {
+            state->afterManagerMutation();
+        }
+    }
+    void manageProfiles(const std::string& highlightID) override {
+        if (EditorState* state = editor_.state()) {
+            state->setHighlightProfileID(highlightID);
+            state->setManagingProfiles(true);
+        }
+    }
+
+private:
+    EditorWindowController& editor_;
+};
+
+// The program's key code of a key pressed in one of its windows: on X11, Qt hands over the key's symbol,
+// which the keyboard mapping of the platform turns back into a key code (letters by their unshifted symbol).
+std::optional<std::int64_t> keyCodeOf(const QKeyEvent& press) {
+    std::uint32_t keysym = press.nativeVirtualKey();
+    if (keysym >= 'A' && keysym <= 'Z') {
+        keysym += 'a' - 'A';
+    }
+    if (const auto key = X11Keyboard::keyOfKeysym(keysym)) {
+        return key;
+    }
+    if (const auto media = X11Keyboard::mediaKeyOfKeysym(keysym)) {
+        return kMediaKeyCodeBase + *media;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ApplicationWindows::ApplicationWindows(Services services)
+    : services_(services)
+    , sequenceLabels_([&runtime = services.runtime] { return runtime.paths.activeProfileDir(); })
+    , schemaServices_(services.runtime.store, services.runtime.platform.workspace(), sequenceLabels_)
+    , schema_(schemaServices_)
+    , tour_(services.runtime.platform.userDefaults(), services.log, envFacts())
+    , feedbackURL_(AppInfo::feedbackURL())
+    , editor_({
+          .services =
+              [this] {
+                  AppRuntime& runtime = services_.runtime;
+                  return EditorServices{
+                      .store = runtime.store,
+                      .paths = runtime.paths,
+                      .defaults = runtime.platform.userDefaults(),
+                      .sequenceLabels = sequenceLabels_,
+                      .schema = schema_,
+                      .log = services_.log,
+                      .timers = runtime.mainQueue,
+                      .systemGestureConflict =
+                          [&runtime](const TriggerSpec& trigger) {
+                              return runtime.systemGestures.conflict(trigger);
+                          },
+                      .reloadEngine = [&runtime] { runtime.engine.reload(); },
+                  };
+              },
+          .menus = menus_,
+          .dialogs = services.dialogs,
+          .files = files_,
+          .menuBarFor = [&menuBars =
+                             services.menuBars](QWidget& window) { return menuBars.menuBarFor(window); },
+          .hooks = {.reconcileProfiles = [&runtime = services.runtime] { runtime.store.reconcile(); },
+                    .replayTour = [this] { tour_.start("bindingRow"); },
+                    .sendFeedback = feedbackURL_ ? std::function<void()>([this] {
+                        services_.runtime.platform.workspace().openURL(*feedbackURL_);
+                    })
+                                                 : std::function<void()>()},
+          .fieldServices =
+              [this] {
+                  AppRuntime& runtime = services_.runtime;
+                  return FieldServices{menus_,
+                                       files_,
+                                       runtime.platform.workspace(),
+                                       runtime.platform.displays(),
+                                       runtime.mainQueue,
+                                       runtime.clock,
+                                       &keyCodeOf,
+                                       runtime.platform.inputTap(),
+                                       runtime.platform.deviceRegistry(),
+                                       Recognizer::shared()};
+              },
+      })
+    , editorLink_(std::make_unique<EditorLink>(editor_))
+    , relauncher_(QCoreApplication::applicationFilePath().toStdString(), ::getpid(),
+                  services.runtime.platform.processLauncher(), services.log, [this] { quit(); }) {
+    OnboardingCoordinator::setShared(&tour_);
+}
+
+ApplicationWindows::~ApplicationWindows() {
+    OnboardingCoordinator::setShared(nullptr);
+}
+
+void ApplicationWindows::quit() {
+    if (editor_.settleBeforeQuit()) {
+        QCoreApplication::quit();
+    }
+}
+
+AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) {
+    return AppWindows{
+        .showAbout =
+            [this] {
+                if (!about_) {
+                    about_ = std::make_unique<AboutPanel>(Theme::desktopLook(), AppInfo::version(),
+                                                          AppInfo::supportAddress());
+                }
+                about_->present();
+            },
+        .showSettings = [this, &delegate] { showSettings(*delegate); },
+        .showEditor = [this] { editor_.show(); },
+        .engineSwitched =
+            [this] {
+                if (settings_) {
+                    settings_->refresh();
+                }
+            },
+        .selectFirstBinding = [this] { editor_.selectFirstBinding(); },
+    };
+}
+
+void ApplicationWindows::showSettings(AppDelegate& delegate) {
+    if (!settings_) {
+        AppRuntime& runtime = services_.runtime;
+        settings_ = std::make_unique<SettingsWindowController>(SettingsWindowController::Services{
+            .app = delegate,
+            .engine = runtime.engineSwitch,
+            .defaults = runtime.platform.userDefaults(),
+            .permissions = runtime.platform.permissions(),
+            .loginItem = services_.loginItem,
+            .updates = services_.updates,
+            .log = services_.log,
+            .mainQueue = runtime.mainQueue,
+            .dialogs = services_.dialogs,
+            .desktop = services_.desktopAccess,
+            .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
+            .pollTick = [this] { tour_.accessibilityPollTick(); },
+            .tourGate = {.quit = [this] { quit(); }, .relaunch = [this] { relauncher_.relaunch(); }},
+            .menuBars = &services_.menuBars,
+            .version = AppInfo::version(),
+            .supportAddress = AppInfo::supportAddress(),
+            .look = Look::light, // whatever the desktop's look
+        });
+    }
+    settings_->showWindow();
+}
+
+} // namespace fw

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace fw {
+
+// A short note of a few lines that gives way first when its row is crowded: it wraps at words, asks for no
+// more than maxWidth, and ends its last line in an ellipsis when the rest does not fit; narrower than its
+// widest word it shows nothing. Whenever it is not whole, the whole text is its hover tip. Main thread.
+class ElidedNote final : public QWidget {
+public:
+    ElidedNote(const QString& text, const QFont& font, const QColor& colour, int maxLines, int maxWidth,
+               QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    // True while the note shows its whole text.
+    bool complete() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Line {
+        int start = 0;
+        int length = 0;
+    };
+    // The lines of the text at width, all of them: more than maxLines when it does not fit.
+    std::vector<Line> wrapped(int width) const;
+    int widestWord() const;
+
+    QString text_;
+    QFont font_;
+    QColor colour_;
+    int maxLines_;
+    int maxWidth_;
+};
+
+} // namespace fw

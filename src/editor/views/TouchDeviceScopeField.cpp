@@ -1,0 +1,147 @@
+#include "editor/views/TouchDeviceScopeField.h"
+
+#include "base/EnumStrings.h"
+#include "editor/model/DeviceValues.h"
+#include "editor/views/DeviceScopeRow.h"
+#include "ui/Theme.h"
+#include "ui/ThemedButton.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace fw {
+
+namespace {
+
+std::optional<DeviceKind> wantedKind(const FieldValues& values) {
+    const auto device = stringValue(values, DeviceKeys::device);
+    return device ? fromString<DeviceKind>(*device) : std::nullopt;
+}
+
+DeviceScopeRow::Texts scopeTexts(const std::string& kind) {
+    return {"Any " + kind, "Any " + kind + " — Detect to pick one specific device",
+            "Fire only on THIS physical device.", "Fire on any " + kind + "."};
+}
+
+} // namespace
+
+TouchDeviceScopeField::TouchDeviceScopeField(ValuesBinding values, const FieldServices& services,
+                                             QWidget* parent)
+    : FieldControl(parent)
+    , values_(std::move(values))
+    , touchCapture_(services.touchCapture)
+    , session_(services.timers)
+    , button_(new ThemedButton(QStringLiteral("Detect…"), false, this))
+    , column_(new QVBoxLayout(this)) {
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    button_->setObjectName(QStringLiteral("touchCaptureButton"));
+    row->addWidget(button_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    column_->addLayout(row);
+    connect(button_, &QPushButton::clicked, this, [this] { detecting() ? stop() : start(); });
+    showState();
+}
+
+TouchDeviceScopeField::~TouchDeviceScopeField() {
+    stop();
+}
+
+std::string TouchDeviceScopeField::kindName(const FieldValues& values) {
+    const auto kind = wantedKind(values);
+    return kind ? std::string(label(*kind)) : "device";
+}
+
+std::string TouchDeviceScopeField::buttonTitle() const {
+    if (!detecting()) {
+        return "Detect…";
+    }
+    if (countdown_ >= 1) {
+        return "Hands off… " + std::to_string(countdown_);
+    }
+    return wrongKindMessage_.value_or("Now touch the " + kindName(values_.get()) + "…");
+}
+
+void TouchDeviceScopeField::showValues(const FieldValues& values) {
+    const std::string kind = kindName(values);
+    button_->setToolTip(QString::fromStdString("Click, wait for the countdown, then touch the " + kind +
+                                               " this binding should listen to."));
+    if (!scope_ || kind != scopeKind_) {
+        delete scope_;
+        scope_ = new DeviceScopeRow(scopeTexts(kind), values_, this);
+        scope_->setObjectName(QStringLiteral("touchScope"));
+        column_->addWidget(scope_);
+        scopeKind_ = kind;
+    }
+    scope_->showValues(values);
+}
+
+void TouchDeviceScopeField::showState() {
+    button_->setText(QString::fromStdString(buttonTitle()));
+    auto look = button_->palette();
+    look.setColor(QPalette::ButtonText, detecting() ? Theme::tangerine() : Theme::sky());
+    button_->setPalette(look);
+    showValues(values_.get());
+}
+
+void TouchDeviceScopeField::start() {
+    if (detecting()) {
+        return;
+    }
+    session_.begin();
+    countdown_ = countdownSeconds;
+    session_.after(1.0, [this] { tick(); });
+    showState();
+}
+
+void TouchDeviceScopeField::tick() {
+    --countdown_;
+    if (countdown_ > 0) {
+        session_.after(1.0, [this] { tick(); });
+    } else {
+        arm();
+    }
+    showState();
+}
+
+// During the countdown touches still reach their bindings; only from here on does the recogniser hold them.
+void TouchDeviceScopeField::arm() {
+    const std::string kind = kindName(values_.get());
+    const TouchCapture::WrongKindCallback wrongKind = [this, kind](DeviceKind touched) {
+        wrongKindMessage_ = "That was the " + std::string(label(touched)) + " — touch the " + kind + "…";
+        showState();
+    };
+    const TouchCapture::CaptureCallback captured = [this](std::optional<InputDeviceRef> device, DeviceKind) {
+        values_.edit([&](FieldValues& values) {
+            setMouseDeviceRef(device, values);
+            values.erase(std::string(DeviceKeys::anyDevice));
+        });
+        stop();
+    };
+    armed_ = true;
+    touchCapture_.captureNextTouch(wantedKind(values_.get()), session_.guarded(wrongKind),
+                                   session_.guarded(captured));
+    session_.after(timeoutSeconds, [this] { stop(); });
+}
+
+// Only a capture this control armed is cancelled: another control's may be waiting.
+void TouchDeviceScopeField::stop() {
+    if (std::exchange(armed_, false)) {
+        touchCapture_.cancelTouchCapture();
+    }
+    countdown_ = 0;
+    wrongKindMessage_.reset();
+    if (session_.end()) {
+        showState();
+    }
+}
+
+void TouchDeviceScopeField::hideEvent(QHideEvent* event) {
+    stop();
+    FieldControl::hideEvent(event);
+}
+
+} // namespace fw
