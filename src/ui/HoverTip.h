@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <utility>
 
 class QWidget;
 
@@ -15,6 +16,8 @@ public:
     static HoverTip& attach(QWidget& view, QString text);
 
     const QString& text() const { return text_; }
+    // Shown from the next time the pointer enters.
+    void setText(QString text) { text_ = std::move(text); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

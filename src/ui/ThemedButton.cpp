@@ -14,6 +14,12 @@ namespace {
 constexpr int buttonHeight = 24;
 constexpr int horizontalPadding = 12;
 constexpr int buttonMinimumWidth = 64;
+constexpr int iconGap = 4;
+
+// The room a leading symbol takes before the label, gap included; none without one.
+int iconRoom(const QPushButton& button) {
+    return button.icon().isNull() ? 0 : button.iconSize().width() + iconGap;
+}
 
 } // namespace
 
@@ -30,7 +36,7 @@ ThemedButton::ThemedButton(const QString& label, bool prominent, QWidget* parent
 }
 
 QSize ThemedButton::sizeHint() const {
-    const int label = QFontMetrics(font()).horizontalAdvance(text());
+    const int label = iconRoom(*this) + QFontMetrics(font()).horizontalAdvance(text());
     return {std::max(buttonMinimumWidth, label + 2 * horizontalPadding), buttonHeight};
 }
 
@@ -55,7 +61,20 @@ void ThemedButton::paintEvent(QPaintEvent*) {
         painter.setPen(colours.color(QPalette::ButtonText));
     }
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    // A leading symbol and the label are centred together.
+    const int room = iconRoom(*this);
+    const int content = room + QFontMetrics(font()).horizontalAdvance(text());
+    QRect label = rect();
+    if (room > 0) {
+        const QSize side = iconSize();
+        const int left = (width() - content) / 2;
+        const QPixmap glyph =
+            icon().pixmap(side, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        painter.drawPixmap(QRect(QPoint(left, (height() - side.height()) / 2), side), glyph);
+        label.setLeft(left + room);
+        label.setWidth(content - room);
+    }
+    painter.drawText(label, Qt::AlignCenter, text());
 }
 
 } // namespace fw

@@ -7,8 +7,8 @@ namespace fw {
 class HoverHighlight;
 
 // The standard button look: a prominent button is filled with the accent (the palette's highlight) and
-// labelled in white; a plain one is a bordered button in the palette's button colours. Both carry the
-// button hover highlight. Main thread.
+// labelled in white; a plain one is a bordered button in the palette's button colours. An icon, when set,
+// sits before the label. Both carry the button hover highlight. Main thread.
 class ThemedButton final : public QPushButton {
 public:
     static constexpr double cornerRadius = 6;

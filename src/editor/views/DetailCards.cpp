@@ -10,6 +10,7 @@
 #include "editor/views/KindPicker.h"
 #include "editor/views/MessageRow.h"
 #include "editor/views/SequenceRow.h"
+#include "editor/views/Symbols.h"
 #include "editor/views/Tint.h"
 #include "editor/views/ZoneRow.h"
 #include "ui/OnboardingAnchors.h"
@@ -32,6 +33,12 @@ bool movesToZone(const std::string& actionKind) {
            actionKind == "moveToPreviousZone" || actionKind == "moveToZoneInDirection";
 }
 
+// A card keeps its content to the content's own width; these contents take the card's whole width, so that
+// the video centres in the room beside or below the fields and the description grows into what is left.
+void fillCard(Card& card, QWidget& content) {
+    card.layout()->setAlignment(&content, Qt::Alignment());
+}
+
 template <class Record> KindPicker::Kinds kindsOf(const std::vector<KindSpec<Record>>& table) {
     KindPicker::Kinds kinds;
     for (const auto& kind : table) {
@@ -50,12 +57,7 @@ public:
         auto* stack = new QVBoxLayout(this);
         stack->setContentsMargins(10, 10, 10, 10);
         stack->setSpacing(6);
-        auto* heading = new QLabel(QStringLiteral("What it does"), this);
-        QFont headingFont = Theme::fontCaptionBold();
-        headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-        heading->setFont(headingFont);
-        setTextColour(*heading, atOpacity(Theme::ink(), 0.55));
-        stack->addWidget(heading);
+        stack->addLayout(heading());
         text = new QLabel(this);
         text->setObjectName(QStringLiteral("actionHelp"));
         text->setTextFormat(Qt::PlainText);
@@ -64,6 +66,27 @@ public:
         setTextColour(*text, atOpacity(Theme::ink(), 0.8));
         stack->addWidget(text);
         stack->addStretch(1);
+    }
+
+private:
+    // "What it does" after a lines-of-text glyph, both faint.
+    QHBoxLayout* heading() {
+        const QColor faint = atOpacity(Theme::ink(), 0.55);
+        QFont font = Theme::fontCaptionBold();
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(4);
+        auto* glyph = new QLabel(this);
+        const int side = QFontMetrics(font).ascent();
+        glyph->setPixmap(Symbols::pixmap(Symbol::textAlignLeft, side, faint, devicePixelRatioF()));
+        auto* text = new QLabel(QStringLiteral("What it does"), this);
+        text->setObjectName(QStringLiteral("actionDescriptionHeading"));
+        text->setFont(font);
+        setTextColour(*text, faint);
+        row->addWidget(glyph, 0, Qt::AlignVCenter);
+        row->addWidget(text, 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        return row;
     }
 
 protected:
@@ -138,6 +161,7 @@ QWidget* DetailCards::buildTriggerCard(MenuPresenter& menus) {
     auto* slotRow = new QHBoxLayout(videoSlot_);
     slotRow->setContentsMargins(0, 0, 0, 0);
     auto* card = new Card(2, QStringLiteral("Trigger"), QStringLiteral("— when you…"), triggerContent_);
+    fillCard(*card, *triggerContent_);
     card->setObjectName(QStringLiteral("triggerCard"));
     OnboardingAnchors::mark(*card, OnboardingTarget::triggerCard);
     return card;
@@ -156,9 +180,10 @@ QWidget* DetailCards::buildActionCard(MenuPresenter& menus) {
         actionContent_);
     actionFields_->setObjectName(QStringLiteral("actionFields"));
     actionFields_->setKindRow(new FieldLabel(QStringLiteral("Type"), std::nullopt), actionPicker_);
-    actionBox_->addWidget(actionFields_, 0, Qt::AlignTop);
+    actionBox_->addWidget(actionFields_, 0, Qt::AlignLeft | Qt::AlignTop);
     actionBox_->addWidget(new DescriptionPanel(description_, actionContent_), 1, Qt::AlignTop);
     auto* card = new Card(3, QStringLiteral("Action"), QStringLiteral("— then…"), actionContent_);
+    fillCard(*card, *actionContent_);
     card->setObjectName(QStringLiteral("actionCard"));
     OnboardingAnchors::mark(*card, OnboardingTarget::actionCard);
     return card;
@@ -343,6 +368,8 @@ void DetailCards::arrange() {
         const bool below = chosen == videoWidths[std::size(videoWidths) - 1];
         triggerBox_->setDirection(below ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         triggerBox_->setSpacing(below ? 12 : 16);
+        // Beside the video the fields sit centred on it; above it they keep to the leading edge.
+        triggerBox_->setAlignment(triggerFields_, below ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignVCenter);
         videoSlot_->setFixedWidth(chosen);
         videoWidth_ = chosen;
         triggerBox_->addStretch(1);

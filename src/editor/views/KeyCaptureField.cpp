@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "editor/model/DeviceValues.h"
 #include "editor/model/KeyLabels.h"
+#include "editor/views/Symbols.h"
 #include "editor/views/Tint.h"
 #include "engine/ConsumerKey.h"
 #include "engine/DeviceIdentity.h"
@@ -26,6 +27,7 @@ const QString idleTip =
     QStringLiteral("Press the key you want (hold any modifiers to include them). Recording "
                    "also captures which keyboard you pressed.");
 const QString recordingTip = QStringLiteral("Stop recording and keep the previous key.");
+constexpr int symbolSide = 13;
 
 // The modifiers held, in the stored order; Super stands for command as it does for the input tap.
 std::vector<ModifierName> modifierList(Qt::KeyboardModifiers held) {
@@ -92,6 +94,7 @@ KeyCaptureField::KeyCaptureField(std::string key, ValuesBinding values, const Fi
     text_->setFont(Theme::fontMono());
     text_->setTextFormat(Qt::PlainText);
     button_->setObjectName(QStringLiteral("keyCaptureButton"));
+    button_->setIconSize({symbolSide, symbolSide});
     row->addWidget(text_, 0, Qt::AlignVCenter);
     row->addWidget(button_, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -120,7 +123,13 @@ void KeyCaptureField::showValues(const FieldValues& values) {
 }
 
 void KeyCaptureField::showState() {
+    const QColor tint = recording() ? Theme::tangerine() : Theme::ink();
     button_->setText(recording() ? QStringLiteral("Cancel") : QStringLiteral("Record"));
+    button_->setIcon(Symbols::pixmap(recording() ? Symbol::xmarkCircle : Symbol::recordCircle, symbolSide,
+                                     tint, button_->devicePixelRatioF()));
+    QPalette look = button_->palette();
+    look.setColor(QPalette::ButtonText, tint);
+    button_->setPalette(look);
     button_->setToolTip(recording() ? recordingTip : idleTip);
     text_->setStyleSheet(plate(recording()));
     showValues(values_.get());
@@ -161,7 +170,14 @@ bool KeyCaptureField::eventFilter(QObject* watched, QEvent* event) {
     if (!recording()) {
         return FieldControl::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A key the editor binds (Save, say) is to be recorded: claiming it keeps its shortcut from acting
+        // and lets the press itself arrive below.
+        if (!isModifierKey(static_cast<const QKeyEvent&>(*event).key())) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
         const auto& press = static_cast<const QKeyEvent&>(*event);
         if (isModifierKey(press.key()) || press.isAutoRepeat()) {
             return press.isAutoRepeat();

@@ -7,8 +7,19 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
+#include <numbers>
 
 namespace fw {
+
+namespace {
+
+// Eased in and out over the first half, back again over the second: the raised cosine.
+qreal fadeInAndOut(qreal progress) {
+    return (1 - std::cos(2 * std::numbers::pi * progress)) / 2;
+}
+
+} // namespace
 
 KindPicker::KindPicker(MenuPresenter& menus, Kinds kinds, int width, PickHandler onSelect, QWidget* parent)
     : QWidget(parent)
@@ -26,12 +37,13 @@ KindPicker::KindPicker(MenuPresenter& menus, Kinds kinds, int width, PickHandler
     row->addWidget(popup_);
     setFixedSize(width + 2 * outline, LazyPopup::height + 2 * outline);
 
-    // One fade in and out every 1.1 s, eased at both ends.
+    // One fade in and one fade out every 1.1 s, each eased at both ends.
     pulse_.setStartValue(0.0);
-    pulse_.setKeyValueAt(0.5, 1.0);
-    pulse_.setEndValue(0.0);
+    pulse_.setEndValue(1.0);
     pulse_.setDuration(1100);
-    pulse_.setEasingCurve(QEasingCurve::InOutSine);
+    QEasingCurve inAndOut(QEasingCurve::Custom);
+    inAndOut.setCustomType(&fadeInAndOut);
+    pulse_.setEasingCurve(inAndOut);
     pulse_.setLoopCount(-1);
     connect(&pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         glow_ = value.toDouble();

@@ -5,6 +5,7 @@
 #include "editor/views/Tint.h"
 #include "engine/DeviceIdentity.h"
 #include "profiles/ModifierName.h"
+#include "ui/HoverTip.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 
@@ -54,8 +55,8 @@ MouseCaptureField::MouseCaptureField(std::string key, ValuesBinding values, cons
     label_->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 5px; padding: 3px 8px; }")
                               .arg(styleColour(Theme::sky(), 0.1)));
     button_->setObjectName(QStringLiteral("mouseCaptureButton"));
-    button_->setToolTip(QStringLiteral(
-        "Click, then press the mouse button you want — the button and which mouse it is are both recorded."));
+    HoverTip::attach(*button_, QStringLiteral("Click, then press the mouse button you want — the button and "
+                                              "which mouse it is are both recorded."));
     row->addWidget(label_, 0, Qt::AlignVCenter);
     row->addWidget(button_, 0, Qt::AlignVCenter);
     row->addStretch(1);

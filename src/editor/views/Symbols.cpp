@@ -40,6 +40,12 @@ QString resourceOf(Symbol symbol) {
         return QStringLiteral(":/symbols/share.svg");
     case Symbol::trash:
         return QStringLiteral(":/symbols/trash.svg");
+    case Symbol::recordCircle:
+        return QStringLiteral(":/symbols/record-circle.svg");
+    case Symbol::xmarkCircle:
+        return QStringLiteral(":/symbols/xmark-circle.svg");
+    case Symbol::textAlignLeft:
+        return QStringLiteral(":/symbols/text-align-left.svg");
     }
     return {};
 }

@@ -24,6 +24,9 @@ enum class Symbol {
     duplicate,     // make a copy
     share,         // export
     trash,         // delete
+    recordCircle,  // start recording
+    xmarkCircle,   // cancel
+    textAlignLeft, // a description
 };
 
 // Draws the glyphs in any one colour: each is a black SVG drawing, tinted as it is drawn. Main thread.

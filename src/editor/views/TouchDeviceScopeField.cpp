@@ -3,6 +3,7 @@
 #include "base/EnumStrings.h"
 #include "editor/model/DeviceValues.h"
 #include "editor/views/DeviceScopeRow.h"
+#include "ui/HoverTip.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 
@@ -33,6 +34,7 @@ TouchDeviceScopeField::TouchDeviceScopeField(ValuesBinding values, const FieldSe
     , touchCapture_(services.touchCapture)
     , session_(services.timers)
     , button_(new ThemedButton(QStringLiteral("Detect…"), false, this))
+    , tip_(HoverTip::attach(*button_, {}))
     , column_(new QVBoxLayout(this)) {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
@@ -67,8 +69,8 @@ std::string TouchDeviceScopeField::buttonTitle() const {
 
 void TouchDeviceScopeField::showValues(const FieldValues& values) {
     const std::string kind = kindName(values);
-    button_->setToolTip(QString::fromStdString("Click, wait for the countdown, then touch the " + kind +
-                                               " this binding should listen to."));
+    tip_.setText(QString::fromStdString("Click, wait for the countdown, then touch the " + kind +
+                                        " this binding should listen to."));
     if (!scope_ || kind != scopeKind_) {
         delete scope_;
         scope_ = new DeviceScopeRow(scopeTexts(kind), values_, this);

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace fw {
 
 class DeviceScopeRow;
+class HoverTip;
 
 // Ties a touch trigger to one trackpad or Magic Mouse: "Detect…", a three-second countdown with the hands
 // off, then the next touch on a device of the trigger's kind names the device. A touch on the other kind
@@ -50,6 +51,7 @@ private:
     bool armed_ = false;
     std::optional<std::string> wrongKindMessage_;
     QPushButton* button_;
+    HoverTip& tip_; // names the trigger's device kind
     QVBoxLayout* column_;
     // Made again when the trigger's device kind changes, since its texts name the kind.
     DeviceScopeRow* scope_ = nullptr;

@@ -5,6 +5,7 @@
 #include "base/ManualTimerLoop.h"
 #include "editor/views/FieldControl.h"
 #include "platform/fake/FakeDesktop.h"
+#include "ui/HoverTip.h"
 
 #include <QWidget>
 #include <memory>
@@ -49,5 +50,15 @@ struct CaptureFieldRig {
                              }};
     }
 };
+
+// The text of the program's own hover tip on a view; empty without one.
+inline QString hoverTipOf(const QWidget& view) {
+    for (QObject* child : view.children()) {
+        if (const auto* tip = dynamic_cast<const HoverTip*>(child)) {
+            return tip->text();
+        }
+    }
+    return {};
+}
 
 } // namespace fw

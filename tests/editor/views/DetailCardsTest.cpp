@@ -1,6 +1,7 @@
 #include "editor/views/DetailCards.h"
 
 #include "DetailCardsRig.h"
+#include "editor/views/Card.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/FieldRow.h"
 #include "editor/views/KindFields.h"
@@ -10,6 +11,7 @@
 #include "support/PictureChecks.h"
 #include "ui/OnboardingAnchors.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,11 +156,28 @@ TEST_F(DetailCardsTest, TheVideoStepsDownAndFinallyMovesBelowTheFields) {
     pane->detail().cardSlot().takeWidget();
     detail.setParent(&host);
     host.show();
+    auto* video = detail.findChild<QWidget*>("videoSlot");
+    auto* description = detail.findChild<QWidget*>("actionDescription");
+    QWidget& triggerCard = *detail.findChild<QWidget*>("triggerCard");
+    QWidget& actionCard = *detail.findChild<QWidget*>("actionCard");
+    // Where a child's edges lie in its card.
+    const auto inCard = [](const QWidget& child, QWidget& card) {
+        return QRect(child.mapTo(&card, QPoint(0, 0)), child.size());
+    };
     std::vector<int> widths;
     for (int width : {2400, 1400, 1000, 700}) {
+        SCOPED_TRACE(width);
         detail.resize(width, 400);
+        QApplication::processEvents();
         widths.push_back(detail.videoWidth().value_or(0));
         ASSERT_EQ(detail.width(), width);
+        // The video sits in the middle of the room the fields leave it in its card, beside them or below
+        // them; the description takes whatever its card has left.
+        const QRect fields = inCard(detail.triggerFields(), triggerCard);
+        const QRect slot = inCard(*video, triggerCard);
+        const int roomLeft = slot.top() > fields.bottom() ? Card::margin : fields.right();
+        EXPECT_NEAR(slot.center().x(), (roomLeft + triggerCard.width() - Card::margin) / 2, 9);
+        EXPECT_EQ(inCard(*description, actionCard).right(), actionCard.width() - Card::margin - 1);
     }
     // Each step is a narrower slot; at the narrowest the video sits below the fields.
     EXPECT_EQ(widths.front(), 340);

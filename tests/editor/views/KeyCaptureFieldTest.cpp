@@ -5,11 +5,15 @@
 #include "editor/model/KeyLabels.h"
 #include "engine/ConsumerKey.h"
 #include "engine/KeyEngine.h"
+#include "support/PictureChecks.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,6 +91,29 @@ TEST_F(KeyCaptureFieldTest, EscapeIsRecordedAndAKeyWithoutModifiersRemovesThem) 
     press(Qt::Key_Escape);
     EXPECT_EQ(intValue(rig.values, "keyCode"), 53);
     EXPECT_FALSE(rig.values.contains("modifiers"));
+}
+
+// Save and the other keys the editor binds would otherwise act on the press and never let it arrive.
+TEST_F(KeyCaptureFieldTest, AKeyTheEditorBindsIsRecordedNotActedOn) {
+    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_A), &rig.host);
+    int fired = 0;
+    QObject::connect(&shortcut, &QShortcut::activated, [&] { ++fired; });
+    rig.desktop.fail("tap.create");
+    rig.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.host));
+    press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(fired, 1) << "the shortcut works while nothing records";
+
+    field->start();
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(field->recording());
+    EXPECT_EQ(intValue(rig.values, "keyCode"), 0);
+    EXPECT_EQ(modsValue(rig.values, "modifiers"), std::vector{ModifierName::control});
+
+    rig.clock.advance(1.0);
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(fired, 2) << "and again once recording ended";
 }
 
 TEST_F(KeyCaptureFieldTest, TheListeningTapNamesTheKeyboardWhicheverHearsOfTheKeyFirst) {
@@ -210,17 +237,27 @@ TEST_F(KeyCaptureFieldTest, OneOfTwoRecordingFieldsStoppingKeepsTheEnginePaused)
     EXPECT_EQ(rig.timers.pending(), 0U);
 }
 
-TEST_F(KeyCaptureFieldTest, TheKeysPlateTurnsTangerineWhileRecording) {
+TEST_F(KeyCaptureFieldTest, TheKeysPlateAndTheButtonsSymbolTurnTangerineWhileRecording) {
     auto plateColour = [this] {
         auto& label = *field->findChild<QLabel*>("keyCaptureText");
         QApplication::processEvents();
         return label.grab().toImage().pixelColor(3, label.height() / 2);
     };
+    // The symbol sits where a label centred alone would leave empty room, left of it.
+    auto symbolPixels = [this](const QColor& colour) {
+        const QImage image = button().grab().toImage();
+        const int label = QFontMetrics(button().font()).horizontalAdvance(button().text());
+        const QRect left(0, 0, (button().width() - label) / 2 - 1, button().height());
+        return countPixels(image, left, [&](const QColor& c) { return near(c, colour, 40); });
+    };
     const QColor idle = plateColour();
     EXPECT_LT(idle.red(), idle.blue());
+    EXPECT_GT(symbolPixels(Theme::ink()), 10);
+    EXPECT_EQ(symbolPixels(Theme::tangerine()), 0);
     field->start();
     const QColor recording = plateColour();
     EXPECT_GT(recording.red(), recording.blue());
+    EXPECT_GT(symbolPixels(Theme::tangerine()), 10);
     field->stop();
 }
 

@@ -52,6 +52,7 @@ TEST_F(MouseCaptureFieldTest, TheNextClickAnywhereIsSwallowedAndStoredWithItsMou
     rig.values = {{"anyDevice", FieldValue(true)}};
     field->showValues(rig.values);
     EXPECT_EQ(label(), QStringLiteral("No button yet"));
+    EXPECT_TRUE(hoverTipOf(button()).startsWith(QStringLiteral("Click, then press")));
     QTest::mouseClick(&button(), Qt::LeftButton);
     EXPECT_TRUE(field->detecting());
     EXPECT_TRUE(MouseEngine::captureMode.load());

@@ -11,9 +11,11 @@ namespace fw {
 namespace {
 
 constexpr Symbol allSymbols[] = {
-    Symbol::chevronUpDown, Symbol::layers,    Symbol::sliders,      Symbol::eye,       Symbol::questionMark,
-    Symbol::envelope,      Symbol::wrench,    Symbol::wrenchFilled, Symbol::chevronUp, Symbol::chevronDown,
-    Symbol::pencil,        Symbol::duplicate, Symbol::share,        Symbol::trash,
+    Symbol::chevronUpDown, Symbol::layers,      Symbol::sliders,      Symbol::eye,
+    Symbol::questionMark,  Symbol::envelope,    Symbol::wrench,       Symbol::wrenchFilled,
+    Symbol::chevronUp,     Symbol::chevronDown, Symbol::pencil,       Symbol::duplicate,
+    Symbol::share,         Symbol::trash,       Symbol::recordCircle, Symbol::xmarkCircle,
+    Symbol::textAlignLeft,
 };
 
 TEST(Symbols, EachGlyphDrawsInTheOneColourItIsGivenOnATransparentSquare) {

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(TouchDeviceScopeFieldTest, CountsDownArmsForTheTriggersKindAndStoresTheTouchedDevice) {
     EXPECT_EQ(title(), QStringLiteral("Detect…"));
-    EXPECT_EQ(button().toolTip(),
+    EXPECT_EQ(hoverTipOf(button()),
               QStringLiteral("Click, wait for the countdown, then touch the Magic Mouse this binding should "
                              "listen to."));
     QTest::mouseClick(&button(), Qt::LeftButton);
