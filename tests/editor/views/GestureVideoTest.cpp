@@ -278,7 +278,7 @@ protected:
 
 TEST_F(TriggerCardVideo, PlaysTheClipTheBindingsValuesNameAndFollowsThem) {
     put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
-    shown({1180, 900});
+    shown({1700, 900}); // wide enough for the video beside the fields
     FieldServices services = fakeFieldServices(desktop, menus, files, timers, clock, touches);
     // Swiping up shows the red clip, down the blue one.
     services.gestureVideo = [](const QString& name) {
@@ -303,6 +303,8 @@ TEST_F(TriggerCardVideo, PlaysTheClipTheBindingsValuesNameAndFollowsThem) {
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(cards().findChild<GestureVideoSlot*>(), slot) << "the slot stays; only its clip changes";
     QTRY_VERIFY_WITH_TIMEOUT(shows(*slot->video(), Qt::blue), deadline);
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    pane->detail().grab().save(FW_UI_SNAPSHOTS_DIR "/detail-touch-video.png");
 }
 
 } // namespace
