@@ -5,13 +5,13 @@
 #include "editor/views/Card.h"
 #include "editor/views/DeviceScopeRow.h"
 #include "editor/views/FieldLabel.h"
+#include "editor/views/GestureVideoSlot.h"
 #include "editor/views/KindFields.h"
 #include "editor/views/KindPicker.h"
 #include "editor/views/MessageRow.h"
 #include "editor/views/SequenceRow.h"
 #include "editor/views/Symbols.h"
 #include "editor/views/Tint.h"
-#include "editor/views/VideoPlaceholder.h"
 #include "editor/views/ZoneRow.h"
 #include "ui/OnboardingAnchors.h"
 #include "ui/Theme.h"
@@ -247,11 +247,15 @@ void DetailCards::showTrigger(const EditableBinding& binding) {
         delete video_;
         video_ = nullptr;
         if (spec != nullptr && spec->hasVideo) {
-            video_ = new VideoPlaceholder(QString::fromStdString(spec->name), videoSlot_);
+            video_ = new GestureVideoSlot(QString::fromStdString(spec->name),
+                                          spec->videoName(binding.triggerValues), services_.gestureVideo,
+                                          videoSlot_);
             videoSlot_->layout()->addWidget(video_);
         }
         triggerShown_ = std::move(now);
         arrange();
+    } else if (video_ != nullptr) {
+        video_->showVideo(spec->videoName(binding.triggerValues));
     }
     triggerPicker_->show(binding.triggerKind, state_.highlightTriggerPicker());
     triggerFields_->refresh();

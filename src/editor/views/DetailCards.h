@@ -18,6 +18,7 @@ namespace fw {
 class EditorSchema;
 class EditorState;
 class DeviceScopeRow;
+class GestureVideoSlot;
 class KindFields;
 class KindPicker;
 class MessageRow;
@@ -96,7 +97,7 @@ private:
     QWidget* triggerContent_;
     QBoxLayout* triggerBox_;
     QWidget* videoSlot_;
-    QWidget* video_ = nullptr;
+    GestureVideoSlot* video_ = nullptr;
     int videoWidth_ = 0;
     QWidget* actionContent_;
     QBoxLayout* actionBox_;

@@ -41,7 +41,9 @@ VideoPlaceholder::VideoPlaceholder(const QString& name, QWidget* parent)
     : QWidget(parent)
     , name_(name) {
     setObjectName(QStringLiteral("videoPlaceholder"));
-    setFixedSize(boxWidth, boxHeight);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setMaximumSize(boxWidth, boxHeight);
+    resize(boxWidth, boxHeight);
     setAccessibleName(QStringLiteral("VIDEO HERE ") + caption());
 }
 

@@ -80,7 +80,7 @@ TEST(SentenceStrip, ADisabledBindingEndsItsLineInAPalerNote) {
     EXPECT_TRUE(off.strip->accessibleDescription().contains(SentenceStrip::disabledSuffix));
 }
 
-TEST(VideoPlaceholder, IsAFixedDashedBoxNamingTheKind) {
+TEST(VideoPlaceholder, IsADashedBoxNamingTheKind) {
     QWidget sheet;
     Theme::applySheetLook(sheet);
     sheet.resize(300, 220);

@@ -1,0 +1,43 @@
+#include "editor/views/GestureVideoSlot.h"
+
+#include "editor/views/GestureVideoView.h"
+#include "editor/views/VideoPlaceholder.h"
+
+#include <QHBoxLayout>
+
+namespace fw {
+
+GestureVideoSlot::GestureVideoSlot(QString kindName, const std::optional<std::string>& videoName,
+                                   GestureVideoLookup lookup, QWidget* parent)
+    : QWidget(parent)
+    , kindName_(std::move(kindName))
+    , lookup_(std::move(lookup)) {
+    setObjectName(QStringLiteral("gestureVideoSlot"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    showVideo(videoName);
+}
+
+void GestureVideoSlot::showVideo(const std::optional<std::string>& videoName) {
+    const std::optional<QString> file =
+        videoName && lookup_ ? lookup_(QString::fromStdString(*videoName)) : std::nullopt;
+    if (file && video_ == nullptr) {
+        delete placeholder_;
+        placeholder_ = nullptr;
+        video_ = new GestureVideoView(this);
+        layout()->addWidget(video_);
+    } else if (!file && placeholder_ == nullptr) {
+        delete video_;
+        video_ = nullptr;
+        // The placeholder keeps its own size, narrowed only when the slot is narrower.
+        placeholder_ = new VideoPlaceholder(kindName_, this);
+        layout()->addWidget(placeholder_);
+        layout()->setAlignment(placeholder_, Qt::AlignCenter);
+    }
+    if (file) {
+        video_->setFile(*file);
+    }
+}
+
+} // namespace fw
