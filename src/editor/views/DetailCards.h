@@ -82,7 +82,6 @@ private:
                           const FieldValues& values) const;
     void showTrigger(const EditableBinding& binding);
     void showAction(const EditableBinding& binding);
-    void placeVideo();
     void arrange();
 
     EditorState& state_;
