@@ -55,12 +55,11 @@ DeviceScopeRow::DeviceScopeRow(Texts texts, ValuesBinding values, QWidget* paren
     row->setSpacing(8);
     hint_->setObjectName(QStringLiteral("scopeHint"));
     any_->setText(QString::fromStdString(texts_.anyLabel));
-    // It takes what it needs before the stretch behind the buttons takes any.
-    hint_->setMaximumWidth(hint_->sizeHint().width());
-    row->addWidget(hint_, 10, Qt::AlignVCenter);
+    // Packed to the left at their natural widths while there is room; the note alone gives way when not.
+    row->setAlignment(Qt::AlignLeft);
+    row->addWidget(hint_, 0, Qt::AlignVCenter);
     row->addWidget(only_, 0, Qt::AlignVCenter);
     row->addWidget(any_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
     connect(only_, &QPushButton::clicked, this, [this] {
         values_.edit([](FieldValues& v) { setOrRemove<bool>(v, DeviceKeys::anyDevice, std::nullopt); });
     });

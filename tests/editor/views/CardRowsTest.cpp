@@ -282,6 +282,20 @@ TEST_F(CardRowsTest, TheKeyboardNoteOfASequenceStaysWholeInsideItsCardBesideAZon
     EXPECT_TRUE(note->complete()) << "wrapped at " << note->width() << " pixels";
 }
 
+TEST_F(CardRowsTest, TheDeviceNoteOfASwipeTakesOneLineWhereThereIsRoom) {
+    put("work", profile("Work", {binding(swipe(2, "up", "magicMouse"), action("maximize"))}));
+    opened();
+    auto* note = cards().triggerFields().findChild<ElidedNote*>(QStringLiteral("scopeHint"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Any Magic Mouse — Detect to pick one specific device");
+    EXPECT_GE(note->width(), note->sizeHint().width());
+    // One line is drawn in the middle of the two it may take: nothing is written in the top fifth.
+    const QImage image = note->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto ink = [](const QColor& c) { return c.lightness() < 200; };
+    EXPECT_EQ(countPixels(image, QRect(0, 0, image.width(), image.height() / 5), ink), 0);
+    EXPECT_GT(countPixels(image, image.rect(), ink), 40);
+}
+
 TEST_F(CardRowsTest, PicturesOfASequenceAndAZoneBinding) {
     putInProfile("work", "sequences/copy.json", sequence("Copy", 0.3, {{8, {"command"}}, {8, {"command"}}}));
     put("work", profile("Work",
