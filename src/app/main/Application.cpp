@@ -43,6 +43,7 @@
 #include "platform/linux/LinuxLoginItem.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SyslogSystemLog.h"
+#include "platform/linux/x11/CompositingManager.h"
 #include "platform/linux/x11/X11Keyboard.h"
 #include "profiles/ConfigPaths.h"
 #include "profiles/ProfileStore.h"
@@ -124,6 +125,8 @@ struct Runtime {
         , store(configDir, systemLog, log)
         , paths(store, platform.workspace())
         , appSwitcher(mainQueue, platform.eventPoster(), log, pause)
+        , compositing(platform.x11Display())
+        , panel([this] { return compositing.running(); })
         , hud(mainQueue, mainQueue, platform.displays(), platform.pointer(), panel)
         , actions(platform, log, trace, {mainQueue, appSwitcher, hud, pause})
         , bridge(actions, appSwitcher, hud, platform.eventPoster())
@@ -159,6 +162,7 @@ struct Runtime {
     SleepingPause pause;
     DebugTrace& trace = DebugTrace::standardOutput();
     AppSwitcher appSwitcher;
+    CompositingManager compositing;
     HUDPanel panel;
     FiredHUD hud;
     Actions actions;
