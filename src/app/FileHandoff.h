@@ -13,7 +13,8 @@ namespace fw {
 class EventLog;
 
 // The private line between the running program and a second start: the second start hands over the files
-// it was asked to open and ends; the running program opens them. The socket lives in a folder only the user
+// it was asked to open and ends; the running program opens them. An empty list asks the running program to
+// show itself. The socket lives in a folder only the user
 // can enter, and a connection from any other user is refused. Main thread.
 class FileHandoff {
 public:

@@ -29,8 +29,8 @@ namespace OnboardingAnchors {
 void mark(QWidget& widget, OnboardingTarget target);
 std::optional<OnboardingTarget> markOf(const QWidget& widget);
 
-// The marked widgets under root that are shown, by target, in root's coordinates. When two widgets report
-// the same target, the later one in widget order wins.
+// The marked widgets under root that are shown, by target, in root's coordinates, each as far as its
+// ancestors leave it on screen. When two widgets report the same target, the later one in widget order wins.
 OnboardingAnchorMap collect(const QWidget& root);
 
 // The step's target in the anchors' coordinates: a sub-rectangle whose reference is reported, else the

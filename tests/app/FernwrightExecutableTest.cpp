@@ -75,7 +75,7 @@ TEST_F(FernwrightExecutableTest, RecordWithoutAnOutputFilePrintsItsUsageAndMakes
     EXPECT_FALSE(std::filesystem::exists(home / ".config" / "fernwright"));
 }
 
-TEST_F(FernwrightExecutableTest, TheApplicationRunsWithoutATrayAndASecondStartLeavesItAlone) {
+TEST_F(FernwrightExecutableTest, TheApplicationRunsWithoutATrayAndASecondStartAsksItForItsSettingsWindow) {
     QProcess first;
     first.setProcessEnvironment(environment());
     first.start(FW_EXECUTABLE, {});
@@ -91,8 +91,10 @@ TEST_F(FernwrightExecutableTest, TheApplicationRunsWithoutATrayAndASecondStartLe
 
     const Outcome second = run({"--debug"});
     EXPECT_EQ(second.status, 0);
+    // Without a tray, starting the program again is the way back to its window.
     EXPECT_THAT(second.out, testing::HasSubstr("Fernwright is already running (process " +
-                                               std::to_string(first.processId()) + ")"));
+                                               std::to_string(first.processId()) +
+                                               "); it shows its settings window and this second start ends"));
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_TRUE(
         std::filesystem::exists(home / ".config" / "fernwright" / "profiles" / "default" / "profile.json"));

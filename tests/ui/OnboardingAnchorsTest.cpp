@@ -39,6 +39,22 @@ TEST_F(OnboardingAnchorsTest, CollectsShownMarksInTheRootsCoordinatesTheLaterWin
                                             {OnboardingTarget::bindingsList, QRectF(120, 200, 200, 80)}}));
 }
 
+TEST_F(OnboardingAnchorsTest, AMarkInAScrolledAreaIsOnlyThePartItsViewportShows) {
+    // A viewport 100 tall at y 300 whose card, 80 further down, runs 150 past the viewport's bottom.
+    QWidget* viewport = placed(&root, {20, 300, 400, 100});
+    QWidget* content = placed(viewport, {0, -40, 400, 300});
+    placed(content, {10, 60, 200, 150}, OnboardingTarget::triggerCard);
+    // Another card scrolled wholly out of sight keeps its own rectangle.
+    placed(content, {10, 0, 200, 30}, OnboardingTarget::actionCard);
+    for (QWidget* added : viewport->findChildren<QWidget*>()) {
+        added->show();
+    }
+    viewport->show();
+    const OnboardingAnchorMap anchors = OnboardingAnchors::collect(root);
+    EXPECT_EQ(anchors.at(OnboardingTarget::triggerCard), QRectF(30, 320, 200, 80));
+    EXPECT_EQ(anchors.at(OnboardingTarget::actionCard), QRectF(30, 260, 200, 30));
+}
+
 TEST_F(OnboardingAnchorsTest, ATargetResolvesThroughItsReferenceElseItsOwnMarkElseNothing) {
     const OnboardingAnchorMap anchors = OnboardingAnchors::collect(root);
     const OnboardingSubRects rows{

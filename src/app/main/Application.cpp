@@ -44,12 +44,18 @@ QIcon applicationIcon() {
 
 constexpr std::chrono::seconds handoffTimeout{10};
 
-// What a second start tells about the files it was asked to open, after handing them to the running one.
+// What a second start tells after handing the running one the files it was asked to open. Started again
+// with nothing to open, the user is looking for the program: an empty list asks the running one to show
+// its settings window, the one way back to it on a desktop without a tray.
 std::string handOff(const std::filesystem::path& socket, const std::vector<std::string>& urls) {
+    const auto sent = FileHandoff::send(socket, urls, handoffTimeout);
     if (urls.empty()) {
-        return "; this second start ends so that no binding fires twice";
+        return sent ? "; it shows its settings window and this second start ends"
+                    : "; this second start ends so that no binding fires twice (the running one could not "
+                      "be asked to show its settings window: " +
+                          sent.error() + ")";
     }
-    if (const auto sent = FileHandoff::send(socket, urls, handoffTimeout); !sent) {
+    if (!sent) {
         return "; it could not be handed the " + std::to_string(urls.size()) + " item(s) to open (" +
                sent.error() + ")";
     }
@@ -149,8 +155,14 @@ int Application::run(int& argc, char** argv) {
     // Only the lock's holder takes over the socket: a run without a usable lock may not be the only one.
     std::unique_ptr<FileHandoff> handoff;
     if (lock.state() == InstanceLock::State::held) {
-        handoff = std::make_unique<FileHandoff>(
-            socket, log, [&opened](const std::vector<std::string>& handed) { opened.open(handed); });
+        handoff = std::make_unique<FileHandoff>(socket, log,
+                                                [&opened, &delegate](const std::vector<std::string>& handed) {
+                                                    if (handed.empty()) {
+                                                        delegate->perform(StatusCommand::settings);
+                                                    } else {
+                                                        opened.open(handed);
+                                                    }
+                                                });
     }
     runtime.mainQueue.post([&delegate, &opened, &urls] {
         delegate->applicationDidFinishLaunching();

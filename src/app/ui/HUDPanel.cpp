@@ -1,6 +1,8 @@
 #include "app/ui/HUDPanel.h"
 
+#include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QRegion>
 #include <cmath>
 
 namespace fw {
@@ -33,6 +35,13 @@ void HUDPanel::present(const HUDContentView& content, const Rect& frame) {
     const QRect card(whole(frame.minX()), whole(frame.minY()), whole(frame.width()), whole(frame.height()));
     const int margin = HUDCard::shadowMargin;
     window->setGeometry(card.adjusted(-margin, -margin, margin, margin));
+    if (!composited_()) {
+        // Without a compositor the clear corners and the shadow would show black.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(margin, margin), QSizeF(card.size())), content.cornerRadius,
+                             content.cornerRadius);
+        window->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
     window_ = std::move(window);
     window_->show();
 }

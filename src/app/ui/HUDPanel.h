@@ -3,6 +3,7 @@
 #include "actions/HUDPresenter.h"
 #include "app/ui/HUDCard.h"
 
+#include <functional>
 #include <memory>
 
 namespace fw {
@@ -13,12 +14,18 @@ namespace fw {
 // Main thread.
 class HUDPanel final : public HUDPresenter {
 public:
+    // composited: whether the desktop shows what lies behind a translucent window, asked for each message.
+    // Where it does not, the window keeps to the card's rounded shape and goes without its shadow.
+    explicit HUDPanel(std::function<bool()> composited = [] { return true; })
+        : composited_(std::move(composited)) {}
+
     Size fittedSize(const HUDContentView& content) override;
     void present(const HUDContentView& content, const Rect& frame) override;
     void fadeOut(double seconds) override;
     void dismiss() override;
 
 private:
+    std::function<bool()> composited_;
     std::unique_ptr<HUDCard> window_;
 };
 

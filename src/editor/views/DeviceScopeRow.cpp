@@ -1,18 +1,20 @@
 #include "editor/views/DeviceScopeRow.h"
 
 #include "editor/model/DeviceValues.h"
+#include "editor/views/ElidedNote.h"
 #include "editor/views/Tint.h"
 #include "ui/HoverHighlight.h"
 #include "ui/HoverTip.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 namespace fw {
 
 namespace {
+
+constexpr int hintWidest = 480;
 
 QPushButton* choice(const std::string& tip, const char* name, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -43,20 +45,21 @@ DeviceScopeRow::DeviceScopeRow(Texts texts, ValuesBinding values, QWidget* paren
     : FieldControl(parent)
     , texts_(std::move(texts))
     , values_(std::move(values))
-    , hint_(new QLabel(QString::fromStdString(texts_.anyHint), this))
+    // The longest text of its card: in a crowded card it wraps and gives way first.
+    , hint_(new ElidedNote(QString::fromStdString(texts_.anyHint), Theme::fontCaption(),
+                           atOpacity(Theme::ink(), 0.5), 2, hintWidest, this))
     , only_(choice(texts_.onlyTip, "scopeOnly", this))
     , any_(choice(texts_.anyTip, "scopeAny", this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     hint_->setObjectName(QStringLiteral("scopeHint"));
-    hint_->setFont(Theme::fontCaption());
-    setTextColour(*hint_, atOpacity(Theme::ink(), 0.5));
     any_->setText(QString::fromStdString(texts_.anyLabel));
+    // Packed to the left at their natural widths while there is room; the note alone gives way when not.
+    row->setAlignment(Qt::AlignLeft);
     row->addWidget(hint_, 0, Qt::AlignVCenter);
     row->addWidget(only_, 0, Qt::AlignVCenter);
     row->addWidget(any_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
     connect(only_, &QPushButton::clicked, this, [this] {
         values_.edit([](FieldValues& v) { setOrRemove<bool>(v, DeviceKeys::anyDevice, std::nullopt); });
     });

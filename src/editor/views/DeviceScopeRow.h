@@ -2,10 +2,11 @@
 
 #include "editor/views/FieldControl.h"
 
-class QLabel;
 class QPushButton;
 
 namespace fw {
+
+class ElidedNote;
 
 // Whether a trigger tied to a captured device fires only on that device or on any. Without a captured
 // device it shows only a hint. It never clears the device itself; only the capture controls replace it.
@@ -27,7 +28,7 @@ public:
 private:
     Texts texts_;
     ValuesBinding values_;
-    QLabel* hint_;
+    ElidedNote* hint_;
     QPushButton* only_;
     QPushButton* any_;
 };

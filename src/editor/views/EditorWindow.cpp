@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace fw {
 
@@ -32,14 +33,34 @@ void EditorWindow::setMenuBar(QMenuBar* menuBar) {
     fitAndCentre(menuBar->sizeHint().height());
 }
 
+EditorWindow::Placement EditorWindow::placement(const QRect& area, int menuHeight) {
+    const QSize room = (area.size() - frameAllowance).expandedTo(QSize(1, 1));
+    Placement placed{
+        .minimum = QSize(EditorView::minimumWidth, EditorView::minimumHeight + menuHeight).boundedTo(room),
+        .size = QSize(firstWidth, firstHeight + menuHeight).boundedTo(room),
+        .topLeft = {},
+    };
+    QRect centred(QPoint(), placed.size);
+    centred.moveCenter(area.center());
+    // Centred, then moved as far as it takes for the frame to end inside the free area, its title bar first.
+    const QPoint last =
+        area.bottomRight() + QPoint(1, 1) -
+        QPoint(placed.size.width() + frameAllowance.width(), placed.size.height() + frameAllowance.height());
+    placed.topLeft = {std::max(std::min(centred.left(), last.x()), area.left()),
+                      std::max(std::min(centred.top(), last.y()), area.top())};
+    return placed;
+}
+
 void EditorWindow::fitAndCentre(int menuHeight) {
-    setMinimumSize(EditorView::minimumWidth, EditorView::minimumHeight + menuHeight);
-    resize(firstWidth, firstHeight + menuHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr
+                           ? screen->availableGeometry()
+                           : QRect(QPoint(), QSize(firstWidth, firstHeight + menuHeight) + frameAllowance);
+    const Placement placed = placement(area, menuHeight);
+    view_->setMinimumSize(placed.minimum - QSize(0, menuHeight));
+    setMinimumSize(placed.minimum);
+    resize(placed.size);
+    move(placed.topLeft);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

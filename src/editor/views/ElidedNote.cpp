@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace fw {
 
@@ -40,7 +41,8 @@ bool ElidedNote::complete() const {
 
 QSize ElidedNote::sizeHint() const {
     const QFontMetrics metrics(font_);
-    const int natural = metrics.horizontalAdvance(text_);
+    // Rounded up: at a width rounded down the text's fractional advance no longer fits on one line.
+    const int natural = static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text_)));
     return {std::min(natural, maxWidth_), maxLines_ * metrics.lineSpacing()};
 }
 

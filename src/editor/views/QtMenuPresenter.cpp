@@ -6,6 +6,20 @@
 
 namespace fw {
 
+namespace {
+
+// A click leaves the pointer on the control that asked; a key leaves it anywhere on the desktop, and there
+// the menu would open far from what the keyboard is working on: then it opens just below that control.
+QPoint placeFor(const QWidget* focused) {
+    const QPoint pointer = QCursor::pos();
+    if (focused == nullptr || focused->rect().contains(focused->mapFromGlobal(pointer))) {
+        return pointer;
+    }
+    return focused->mapToGlobal(QPoint(0, focused->height()));
+}
+
+} // namespace
+
 QMenu* QtMenuPresenter::build(const std::vector<PopupOption>& options,
                               const std::optional<std::string>& selected, PickHandler onPick,
                               QWidget* parent) {
@@ -34,7 +48,7 @@ void QtMenuPresenter::present(std::vector<PopupOption> options, std::optional<st
     if (window == nullptr) {
         return;
     }
-    build(options, selected, std::move(onPick), window)->popup(QCursor::pos());
+    build(options, selected, std::move(onPick), window)->popup(placeFor(QApplication::focusWidget()));
 }
 
 } // namespace fw

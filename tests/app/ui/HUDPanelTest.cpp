@@ -66,6 +66,31 @@ TEST_F(HUDPanelTest, TheWindowNeverTakesFocusOrClicksAndShowsAboveEverythingOnEv
     EXPECT_EQ(cardFrame(window), QRect(QPoint(100, 80), size));
 }
 
+TEST(HUDPanelCompositing, WithoutACompositorTheWindowKeepsToTheRoundedCard) {
+    for (const bool composited : {true, false}) {
+        SCOPED_TRACE(composited);
+        HUDPanel panel([composited] { return composited; });
+        HUDConfig config;
+        config.cornerRadius = 12;
+        const HUDContentView content = HUDContentView::make("Title", "", config);
+        const Size size = panel.fittedSize(content);
+        panel.present(content, {100, 80, size.width, size.height});
+        const auto windows = visibleWindows();
+        ASSERT_EQ(windows.size(), 1U);
+        const QRegion mask = windows.front()->mask();
+        if (composited) {
+            EXPECT_TRUE(mask.isEmpty()) << "the shadow and the soft corners show";
+            continue;
+        }
+        const QRect card = cardFrame(windows.front()).translated(-windows.front()->pos());
+        EXPECT_EQ(mask.boundingRect(), card);
+        EXPECT_TRUE(mask.contains(card.center()));
+        EXPECT_TRUE(mask.contains(QPoint(card.left() + 12, card.top() + 1)));
+        EXPECT_FALSE(mask.contains(card.topLeft())) << "the rounded corner is cut away";
+        EXPECT_FALSE(mask.contains(card.bottomRight()));
+    }
+}
+
 TEST_F(HUDPanelTest, ANewMessageReplacesTheWindowAndDismissTakesItAway) {
     present(HUDContentView::make("First", "", {}));
     // One window on screen, not two.

@@ -1,6 +1,7 @@
 #include "DetailCardsRig.h"
 #include "editor/model/SequenceLabelCache.h"
 #include "editor/views/DeviceScopeRow.h"
+#include "editor/views/ElidedNote.h"
 #include "editor/views/GridThumbnail.h"
 #include "editor/views/KindFields.h"
 #include "editor/views/MessageRow.h"
@@ -63,7 +64,7 @@ TEST_F(CardRowsTest, AnUnrecordedSequenceOffersOnlyRecording) {
     EXPECT_TRUE(sequenceRow().editButton().isHidden());
     // The keyboard row explains that recording captures the keyboard.
     ASSERT_NE(cards().keyboardRow(), nullptr);
-    EXPECT_EQ(cards().keyboardRow()->findChild<QLabel*>(QStringLiteral("scopeHint"))->text(),
+    EXPECT_EQ(cards().keyboardRow()->findChild<ElidedNote*>(QStringLiteral("scopeHint"))->text(),
               "Any keyboard — recording a sequence also captures which keyboard you used");
 
     QTest::mouseClick(&sequenceRow().recordButton(), Qt::LeftButton);
@@ -270,6 +271,31 @@ TEST_F(CardRowsTest, TheMessageSwitchShowsWhatIsStored) {
 
 // A key-sequence binding and a snap-to-zone binding as the editor draws them; the pictures are kept for a
 // look by eye.
+TEST_F(CardRowsTest, TheKeyboardNoteOfASequenceStaysWholeInsideItsCardBesideAZoneMove) {
+    put("work", profile("Work", {binding(keySequence(""), moveToZone(3))}));
+    // The editor window's first width leaves the two cards less than they would like.
+    opened({1000, 700});
+    const auto* note = cards().keyboardRow()->findChild<ElidedNote*>(QStringLiteral("scopeHint"));
+    ASSERT_NE(note, nullptr);
+    const QRect card(cards().triggerFields().mapTo(&cards(), QPoint()), cards().triggerFields().size());
+    EXPECT_TRUE(card.contains(QRect(note->mapTo(&cards(), QPoint()), note->size())));
+    EXPECT_TRUE(note->complete()) << "wrapped at " << note->width() << " pixels";
+}
+
+TEST_F(CardRowsTest, TheDeviceNoteOfASwipeTakesOneLineWhereThereIsRoom) {
+    put("work", profile("Work", {binding(swipe(2, "up", "magicMouse"), action("maximize"))}));
+    opened();
+    auto* note = cards().triggerFields().findChild<ElidedNote*>(QStringLiteral("scopeHint"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Any Magic Mouse — Detect to pick one specific device");
+    EXPECT_GE(note->width(), note->sizeHint().width());
+    // One line is drawn in the middle of the two it may take: nothing is written in the top fifth.
+    const QImage image = note->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto ink = [](const QColor& c) { return c.lightness() < 200; };
+    EXPECT_EQ(countPixels(image, QRect(0, 0, image.width(), image.height() / 5), ink), 0);
+    EXPECT_GT(countPixels(image, image.rect(), ink), 40);
+}
+
 TEST_F(CardRowsTest, PicturesOfASequenceAndAZoneBinding) {
     putInProfile("work", "sequences/copy.json", sequence("Copy", 0.3, {{8, {"command"}}, {8, {"command"}}}));
     put("work", profile("Work",

@@ -242,7 +242,14 @@ TEST_F(DetailCardsTest, TheTourPointsAtEachCardOnceItShows) {
         const auto* card = pane->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(card, nullptr);
         ASSERT_TRUE(anchors.contains(target));
-        EXPECT_EQ(anchors.at(target), QRectF(QRect(card->mapTo(pane, QPoint(0, 0)), card->size())));
+        // As much of the card as the scrolled detail area shows.
+        QRect shown(card->mapTo(pane, QPoint(0, 0)), card->size());
+        for (const QScrollArea* area : pane->findChildren<QScrollArea*>()) {
+            if (area->viewport()->isAncestorOf(card)) {
+                shown &= QRect(area->viewport()->mapTo(pane, QPoint(0, 0)), area->viewport()->size());
+            }
+        }
+        EXPECT_EQ(anchors.at(target), QRectF(shown));
     }
 }
 

@@ -43,6 +43,34 @@ TEST_F(EditorWindowTest, OpensCentredAtItsFirstSizeAndNeverShrinksBelowItsMinimu
     }
 }
 
+TEST(EditorWindowPlacement, OnASmallScreenTheWholeWindowFitsWhatTheScreenLeavesFree) {
+    constexpr int menu = 22;
+    const QSize first(1000, 840 + menu);
+    const QSize least(920, 800 + menu);
+    const QSize frame = EditorWindow::frameAllowance;
+    struct Case {
+        const char* name;
+        QRect area;
+        QSize minimum;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"roomy desktop", {0, 0, 1920, 1176}, least, first},
+        {"exactly the first size and its frame", {0, 0, 1016, 910}, least, first},
+        {"one pixel short of it", {0, 0, 1015, 909}, least, first - QSize(1, 1)},
+        {"a 1366 × 768 laptop under a 28-pixel panel", {0, 28, 1366, 740}, {920, 692}, {1000, 692}},
+        {"smaller than the minimum both ways", {0, 0, 800, 600}, {784, 552}, {784, 552}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EditorWindow::Placement placed = EditorWindow::placement(c.area, menu);
+        EXPECT_EQ(placed.minimum, c.minimum);
+        EXPECT_EQ(placed.size, c.size);
+        const QRect window(placed.topLeft, placed.size + frame);
+        EXPECT_TRUE(c.area.contains(window)) << "frame and all inside the free area";
+    }
+}
+
 TEST_F(EditorWindowTest, ADirtyCloseKeepsTheWindowAndItsEditsACleanCloseLetsThemGo) {
     twoProfiles();
     shown();

@@ -4,6 +4,7 @@
 #include "base/ManualTimerLoop.h"
 #include "editor/model/ScreenValues.h"
 #include "editor/views/AppPickerField.h"
+#include "editor/views/ElidedNote.h"
 #include "editor/views/FieldConversions.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/LazyPopup.h"
@@ -364,8 +365,8 @@ TEST_F(FieldRowTest, ScreenTargetModesWriteOnlyTheModeAndShowThePickerForASpecif
 TEST_F(FieldRowTest, KeyboardScopeSwitchesAnyDeviceWithoutTouchingTheDevice) {
     make(fieldSpec("scope", "Keyboard", "", FieldKinds::KeyboardDeviceScope{}));
     host.show();
-    EXPECT_TRUE(find<QLabel>("scopeHint")->isVisible());
-    EXPECT_EQ(find<QLabel>("scopeHint")->text(),
+    EXPECT_TRUE(find<ElidedNote>("scopeHint")->isVisible());
+    EXPECT_EQ(find<ElidedNote>("scopeHint")->text(),
               QStringLiteral("Any keyboard — Record the key to capture which one you used"));
     EXPECT_FALSE(find<QPushButton>("scopeOnly")->isVisible());
 

@@ -6,6 +6,8 @@
 #include "ui/Theme.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFontMetrics>
 #include <QMenu>
@@ -110,6 +112,36 @@ TEST(QtMenuPresenter, ChoosingAnEntryHandsOverItsValueAndADisabledOneCannotBeCho
     // Built without a handler, or dismissed: nothing is called and nothing breaks.
     built(fruit, std::nullopt)->actions()[0]->trigger();
     EXPECT_EQ(picks.size(), 2U);
+}
+
+TEST(QtMenuPresenter, AMenuAskedForByClickOpensAtThePointerAndByKeyBelowTheControl) {
+    QtMenuPresenter presenter;
+    QWidget window;
+    window.setGeometry(40, 40, 300, 120);
+    LazyPopup popup(presenter, 160, &window);
+    popup.setOptions(fruit);
+    popup.move(20, 30);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    popup.setFocus();
+    const auto opened = [](auto ask) {
+        ask();
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(menu, nullptr);
+        const QPoint where = menu ? menu->pos() : QPoint();
+        delete menu;
+        return where;
+    };
+
+    const QPoint onControl = popup.mapToGlobal(QPoint(30, 8));
+    QCursor::setPos(onControl);
+    EXPECT_EQ(opened([&] { QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(30, 8)); }), onControl);
+
+    // The pointer rests far from the control the keyboard works on.
+    QCursor::setPos(window.mapToGlobal(QPoint(280, 110)));
+    EXPECT_EQ(opened([&] { QTest::keyClick(&popup, Qt::Key_Space); }),
+              popup.mapToGlobal(QPoint(0, LazyPopup::height)));
 }
 
 TEST(LazyPopup, DrawsTheTitleOnAWhiteFieldWithTheAccentBadgeAtTheTrailingEdge) {

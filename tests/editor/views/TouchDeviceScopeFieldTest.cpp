@@ -2,6 +2,7 @@
 
 #include "CaptureFieldRig.h"
 #include "editor/model/DeviceValues.h"
+#include "editor/views/ElidedNote.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -92,7 +93,7 @@ TEST_F(TouchDeviceScopeFieldTest, AnEmptyDeviceFieldArmsForAnyKindAndSaysDevice)
     ASSERT_TRUE(touches.armed);
     EXPECT_EQ(touches.armed->kind, std::nullopt);
     EXPECT_EQ(title(), QStringLiteral("Now touch the device…"));
-    EXPECT_EQ(field->findChild<QLabel*>("scopeHint")->text(),
+    EXPECT_EQ(field->findChild<ElidedNote*>("scopeHint")->text(),
               QStringLiteral("Any device — Detect to pick one specific device"));
     touches.touch(DeviceKind::trackpad, trackpad);
     EXPECT_EQ(capturedMouseDeviceRef(rig.values), trackpad);
