@@ -192,7 +192,12 @@ TEST_F(ModalDialogTest, IsAtLeastMinimumWidthAtMostMaximumAndAsTallAsItsMessage)
     EXPECT_EQ(message->width(), ModalDialogView::textColumnWidth);
     EXPECT_GE(message->height(), message->heightForWidth(ModalDialogView::textColumnWidth));
     EXPECT_EQ(small.windowTitle(), "Fernwright");
-    EXPECT_FALSE(small.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // A dialog to the window manager, with no close, minimise or maximise control asked for.
+    EXPECT_EQ(small.windowType(), Qt::Dialog);
+    for (const Qt::WindowType control :
+         {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint}) {
+        EXPECT_FALSE(small.windowFlags().testFlag(control)) << control;
+    }
 }
 
 TEST_F(ModalDialogTest, TitleMessageAndLabelsAreShownAsPlainText) {

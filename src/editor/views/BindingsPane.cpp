@@ -3,6 +3,7 @@
 #include "editor/views/Card.h"
 #include "editor/views/EditorSignals.h"
 #include "editor/views/FilterChip.h"
+#include "editor/views/Symbols.h"
 #include "editor/views/Tint.h"
 #include "ui/OnboardingAnchors.h"
 #include "ui/Theme.h"
@@ -146,6 +147,14 @@ QWidget* BindingsPane::buildButtonRow() {
     duplicate_->setObjectName(QStringLiteral("duplicateBinding"));
     remove_ = new ThemedButton(QStringLiteral("Remove"), false, row);
     remove_->setObjectName(QStringLiteral("removeBinding"));
+    constexpr int symbolSide = 12;
+    add_->setIcon(Symbols::pixmap(Symbol::plus, symbolSide, Qt::white, devicePixelRatioF()));
+    remove_->setIcon(Symbols::pixmap(
+        Symbol::minus, symbolSide, Theme::palette(Look::light).color(QPalette::Active, QPalette::ButtonText),
+        devicePixelRatioF()));
+    for (QPushButton* button : {add_, remove_}) {
+        button->setIconSize(QSize(symbolSide, symbolSide));
+    }
     connect(add_, &QAbstractButton::clicked, this, [this] { state_.addBinding(); });
     connect(duplicate_, &QAbstractButton::clicked, this, [this] {
         if (const auto selection = state_.selection()) {

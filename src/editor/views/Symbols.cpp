@@ -48,6 +48,10 @@ QString resourceOf(Symbol symbol) {
         return QStringLiteral(":/symbols/text-align-left.svg");
     case Symbol::checkmark:
         return QStringLiteral(":/symbols/checkmark.svg");
+    case Symbol::plus:
+        return QStringLiteral(":/symbols/plus.svg");
+    case Symbol::minus:
+        return QStringLiteral(":/symbols/minus.svg");
     }
     return {};
 }

@@ -28,6 +28,8 @@ enum class Symbol {
     xmarkCircle,   // cancel
     textAlignLeft, // a description
     checkmark,     // keep the changes
+    plus,          // add one
+    minus,         // take one away
 };
 
 // Draws the glyphs in any one colour: each is a black SVG drawing, tinted as it is drawn. Main thread.

@@ -1,6 +1,7 @@
 #include "BindingsPaneRig.h"
 #include "editor/views/FilterChip.h"
 #include "editor/views/SentenceStrip.h"
+#include "support/PictureChecks.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -90,9 +91,37 @@ TEST_F(BindingsPaneTest, AnEmptyProfileCountsNothingAndSelectsNothing) {
     ASSERT_EQ(state->bindings().size(), 1u);
     EXPECT_EQ(selectedRow(), 0);
     EXPECT_EQ(cell(0, Model::trigger), "choose a trigger…");
+    EXPECT_EQ(count("chip.keyboard"), 1u) << "a binding with no trigger yet falls under Keyboard";
+    EXPECT_EQ(count("chip.trackpad"), 0u);
     EXPECT_TRUE(detailShown());
     EXPECT_EQ(find<SentenceStrip>("sentenceStrip")->content().sentence.toStdString(),
               "Choose a trigger and an action to complete this binding — it won't be saved until then.");
+}
+
+TEST_F(BindingsPaneTest, AddAndRemoveCarryTheirSymbolsInColoursTheirFillsShowOff) {
+    put("work", profile("Work"));
+    shown();
+    EXPECT_TRUE(find<QAbstractButton>("duplicateBinding")->icon().isNull()) << "Duplicate is text only";
+    // The colour of the symbol's most opaque pixel, a thin stroke that covers no pixel whole.
+    const auto symbolColour = [this](const char* button) {
+        const QImage image = find<QAbstractButton>(button)->icon().pixmap(QSize(12, 12)).toImage();
+        QColor densest(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() > densest.alpha()) {
+                    densest = image.pixelColor(x, y);
+                }
+            }
+        }
+        EXPECT_GT(densest.alpha(), 128) << button << " draws a symbol";
+        densest.setAlpha(255);
+        return densest;
+    };
+    EXPECT_TRUE(near(symbolColour("addBinding"), Qt::white, 3)) << "white on the accent fill";
+    EXPECT_TRUE(near(
+        symbolColour("removeBinding"),
+        find<QAbstractButton>("removeBinding")->palette().color(QPalette::Active, QPalette::ButtonText), 3))
+        << "the label's colour, dimmed alike while disabled";
 }
 
 TEST_F(BindingsPaneTest, ChipsFilterTheRowsAndKeepTheSelection) {

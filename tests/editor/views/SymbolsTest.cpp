@@ -15,7 +15,7 @@ constexpr Symbol allSymbols[] = {
     Symbol::questionMark,  Symbol::envelope,    Symbol::wrench,       Symbol::wrenchFilled,
     Symbol::chevronUp,     Symbol::chevronDown, Symbol::pencil,       Symbol::duplicate,
     Symbol::share,         Symbol::trash,       Symbol::recordCircle, Symbol::xmarkCircle,
-    Symbol::textAlignLeft, Symbol::checkmark,
+    Symbol::textAlignLeft, Symbol::checkmark,   Symbol::plus,         Symbol::minus,
 };
 
 TEST(Symbols, EachGlyphDrawsInTheOneColourItIsGivenOnATransparentSquare) {
