@@ -15,6 +15,9 @@ class LogPane final : public QPlainTextEdit {
 public:
     // More lines than this appended since the last fill cut the text to about its later half.
     static constexpr std::size_t trimAfter = 1200;
+    // Its height where the screen has room, and the least it gives way to on a short screen.
+    static constexpr int fullHeight = 180;
+    static constexpr int shortestHeight = 60;
 
     explicit LogPane(Look look, QWidget* parent = nullptr);
 

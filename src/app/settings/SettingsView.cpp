@@ -258,7 +258,7 @@ QWidget* SettingsView::feedbackSection(const std::string& supportAddress) {
 QWidget* SettingsView::liveSection(LogPane& pane) {
     auto* rows = new QVBoxLayout;
     rows->setSpacing(8);
-    pane.setFixedHeight(180);
+    pane.setFixedHeight(LogPane::fullHeight);
     rows->addWidget(&pane);
     auto* raw = new QCheckBox(QStringLiteral("Log raw touches (size / position)"));
     named(raw, "rawTouchesBox");

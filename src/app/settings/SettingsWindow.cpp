@@ -1,11 +1,15 @@
 #include "app/settings/SettingsWindow.h"
 
 #include "app/WindowMenuBars.h"
+#include "app/settings/LogPane.h"
 #include "app/settings/SettingsView.h"
+#include "ui/WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace fw {
 
@@ -28,8 +32,27 @@ SettingsWindow::SettingsWindow(SettingsView& content, const WindowMenuBars* menu
 }
 
 void SettingsWindow::fitContent() {
+    auto* log = findChild<QWidget*>(QStringLiteral("logPane"));
+    if (log != nullptr) {
+        log->setFixedHeight(LogPane::fullHeight);
+    }
     layout()->activate();
     adjustSize();
+    const QScreen* shownOn = screen();
+    if (log == nullptr || !log->isVisibleTo(this) || shownOn == nullptr) {
+        return;
+    }
+    const int fitting = logHeightFor(height(), shownOn->availableGeometry().height());
+    if (fitting != LogPane::fullHeight) {
+        log->setFixedHeight(fitting);
+        layout()->activate();
+        adjustSize();
+    }
+}
+
+int SettingsWindow::logHeightFor(int fullWindowHeight, int availableHeight) {
+    const int overflow = fullWindowHeight + windowFrameAllowance.height() - availableHeight;
+    return std::clamp(LogPane::fullHeight - overflow, LogPane::shortestHeight, LogPane::fullHeight);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

@@ -15,8 +15,13 @@ public:
     // menuBars: where the window takes its own copy of the main menu from; none: no menu bar.
     SettingsWindow(SettingsView& content, const WindowMenuBars* menuBars, std::function<void()> closed);
 
-    // Takes the content's size again, after a section came or went.
+    // Takes the content's size again, after a section came or went. On a screen too short for the whole
+    // window, the live log gives up height first, so that the window and its buttons stay on the screen.
     void fitContent();
+
+    // The live log's height for a window this tall with the log at its full height, on a screen whose free
+    // area is this tall.
+    static int logHeightFor(int fullWindowHeight, int availableHeight);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

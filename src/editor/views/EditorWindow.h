@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WindowFrame.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -18,8 +20,7 @@ class EditorWindow final : public QWidget {
 public:
     static constexpr int firstWidth = 1000;
     static constexpr int firstHeight = 840;
-    // What the window manager's frame takes around the window at most: borders and a title bar.
-    static constexpr QSize frameAllowance{16, 48};
+    static constexpr QSize frameAllowance = windowFrameAllowance;
 
     // Where the window goes on a screen with this free area, its menu bar this tall.
     struct Placement {

@@ -12,6 +12,7 @@
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
 #include "ui/SpotlightLayout.h"
+#include "ui/WindowFrame.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -453,6 +454,26 @@ TEST_F(SettingsWindowControllerTest, TheWindowShowsItsSectionsInEitherLook) {
         EXPECT_GT(pixelsNear(image, window, pane, paneText), 200);
         EXPECT_TRUE(pane.toPlainText().contains("[engine] line 11"));
         window.close();
+    }
+}
+
+// On a screen too short for the whole window, the live log gives way first, down to its shortest.
+TEST(SettingsWindow, TheLogGivesWayOnAShortScreenDownToItsShortest) {
+    const int frame = windowFrameAllowance.height();
+    struct Case {
+        int window, available, expected;
+    };
+    const Case cases[] = {
+        {751, 751 + frame, LogPane::fullHeight},
+        {751, 750 + frame, LogPane::fullHeight - 1},
+        {751, 738, LogPane::fullHeight - (751 + frame - 738)},
+        {751, 751 + frame - (LogPane::fullHeight - LogPane::shortestHeight), LogPane::shortestHeight},
+        {751, 300, LogPane::shortestHeight},
+        {500, 1200, LogPane::fullHeight},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SettingsWindow::logHeightFor(c.window, c.available), c.expected)
+            << c.window << " on " << c.available;
     }
 }
 
