@@ -32,18 +32,17 @@ SettingsWindow::SettingsWindow(SettingsView& content, const WindowMenuBars* menu
 }
 
 void SettingsWindow::fitContent() {
-    auto* log = findChild<QWidget*>(QStringLiteral("logPane"));
-    if (log != nullptr) {
-        log->setFixedHeight(LogPane::fullHeight);
-    }
     layout()->activate();
     adjustSize();
+    auto* log = findChild<QWidget*>(QStringLiteral("logPane"));
     const QScreen* shownOn = screen();
     if (log == nullptr || !log->isVisibleTo(this) || shownOn == nullptr) {
         return;
     }
-    const int fitting = logHeightFor(height(), shownOn->availableGeometry().height());
-    if (fitting != LogPane::fullHeight) {
+    // Measured from the log's height now, so that a window already fitted to a short screen can grow back.
+    const int fullWindowHeight = height() - log->minimumHeight() + LogPane::fullHeight;
+    const int fitting = logHeightFor(fullWindowHeight, shownOn->availableGeometry().height());
+    if (fitting != log->minimumHeight()) {
         log->setFixedHeight(fitting);
         layout()->activate();
         adjustSize();
