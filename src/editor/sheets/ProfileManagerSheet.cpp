@@ -10,6 +10,7 @@
 #include "profiles/ProfileStore.h"
 #include "ui/CardSurface.h"
 #include "ui/Dialogs.h"
+#include "ui/LayoutRows.h"
 #include "ui/ProfileImportQuestion.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
@@ -233,16 +234,7 @@ void ProfileManagerSheet::changed() {
 }
 
 void ProfileManagerSheet::rebuildRows() {
-    // The clicked button may be among the old rows: they leave the sheet now and go once its signal has
-    // returned.
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    removeRowsLater(*rows_);
     const std::vector<ProfileInfo>& list = state_.profileList();
     for (std::size_t i = 0; i < list.size(); ++i) {
         QWidget* shown = row(list[i], i == 0, i + 1 == list.size());

@@ -3,6 +3,7 @@
 #include "editor/sheets/SequenceEventRow.h"
 #include "editor/sheets/SheetBand.h"
 #include "editor/sheets/SheetLabel.h"
+#include "ui/LayoutRows.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
@@ -21,16 +22,7 @@ SequenceEventList::SequenceEventList(Hooks hooks, QWidget* parent)
 
 void SequenceEventList::setRows(const std::vector<SequenceKeystroke>& shown,
                                 const std::vector<SequenceKeystroke>& own, bool editable) {
-    // The clicked trash button or checkbox may be among the old rows: they leave the card now and go once
-    // its signal has returned.
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    removeRowsLater(*rows_);
     if (shown.empty()) {
         auto* empty = sheetLabel(QStringLiteral("Recorded key-downs and key-ups will appear here, in order."),
                                  Theme::fontSmall(), atOpacity(Theme::ink(), 0.4), this);
