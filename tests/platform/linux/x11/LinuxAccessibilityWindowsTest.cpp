@@ -1,5 +1,6 @@
 #include "platform/AXNames.h"
 #include "platform/linux/LinuxAccessibility.h"
+#include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
 #include "support/TestWindow.h"
@@ -157,9 +158,11 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, MinimisingAndRestoring) {
     EXPECT_EQ(ax.attribute(this->element, ax::minimized), AXResult<AXValue>(true));
 
     ASSERT_EQ(ax.setAttribute(this->element, ax::minimized, false), AXError::success);
-    EXPECT_EQ(ax.attribute(this->element, ax::minimized), AXResult<AXValue>(false));
+    // The window manager maps and activates the restored window in its own time.
+    EXPECT_TRUE(
+        eventually([&] { return ax.attribute(this->element, ax::minimized) == AXResult<AXValue>(false); }));
     X11Windows windows(*this->connection);
-    EXPECT_EQ(windows.activeWindow(), this->window->id());
+    EXPECT_TRUE(eventually([&] { return windows.activeWindow() == this->window->id(); }));
 }
 
 TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowThatWentAnswersAsAnInvalidElement) {
