@@ -1,6 +1,6 @@
-#include "log/EventLog.h"
 #include "base/AtomicFile.h"
 #include "base/JsonText.h"
+#include "log/EventLog.h"
 #include "platform/SystemLog.h"
 #include "profiles/ProfileResolver.h"
 #include "profiles/ProfileStore.h"
@@ -98,7 +98,7 @@ void bootstrapAndResolve(benchmark::State& state) {
     for (auto _ : state) {
         store.bootstrap();
         const auto resolution = ProfileResolver::resolve(store);
-        resolved = resolution.resolved.size();
+        resolved = resolution->resolved.size();
         benchmark::DoNotOptimize(resolution);
     }
     state.counters["bindings"] = static_cast<double>(resolved);

@@ -22,20 +22,6 @@ constexpr std::size_t temporaryStemBytes = 64;
 constexpr std::string_view temporarySuffix = ".tmp";
 constexpr std::size_t uuidLength = 36;
 
-bool isUuidText(std::string_view text) {
-    if (text.size() != uuidLength) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        const char c = text[i];
-        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 fs::path folderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
@@ -140,13 +126,16 @@ bool isAtomicWriteTemporary(const fs::path& name) {
         return false;
     }
     const std::size_t uuidStart = text.size() - temporarySuffix.size() - uuidLength;
-    return text[uuidStart - 1] == '.' && isUuidText(std::string_view(text).substr(uuidStart, uuidLength));
+    return text[uuidStart - 1] == '.' && Uuid::isText(std::string_view(text).substr(uuidStart, uuidLength));
 }
 
-void removeAtomicWriteLeftovers(const fs::path& folder) {
+void removeAtomicWriteLeftovers(const fs::path& folder, LeftoverSearch search) {
     std::vector<fs::path> leftovers;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (search == LeftoverSearch::folderOnly) {
+            it.disable_recursion_pending();
+        }
         std::error_code ignored;
         if (isAtomicWriteTemporary(it->path()) && it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
             leftovers.push_back(it->path());

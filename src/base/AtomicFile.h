@@ -20,8 +20,10 @@ tl::expected<void, std::string> writeFileAtomically(const std::filesystem::path&
 // process ended between writing and renaming (killed, or the machine lost power) left behind.
 bool isAtomicWriteTemporary(const std::filesystem::path& name);
 
-// Removes such leftovers from folder and every folder below it; links are not followed. For folders in which
-// no write can be running, such as a profile folder while its owner loads it.
-void removeAtomicWriteLeftovers(const std::filesystem::path& folder);
+enum class LeftoverSearch { folderOnly, withSubfolders };
+// Removes such leftovers from folder, and with withSubfolders from every folder below it; links are not
+// followed. For folders in which no write can be running, such as a profile folder while its owner loads it.
+void removeAtomicWriteLeftovers(const std::filesystem::path& folder,
+                                LeftoverSearch search = LeftoverSearch::withSubfolders);
 
 } // namespace fw

@@ -30,6 +30,20 @@ std::string Uuid::toString() const {
     return text;
 }
 
+bool Uuid::isText(std::string_view text) {
+    if (text.size() != 36) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = text[i];
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t Uuid::hash() const {
     std::uint64_t high = 0;
     std::uint64_t low = 0;

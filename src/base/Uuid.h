@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -19,6 +20,9 @@ public:
 
     // The standard text form in upper case: "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
     std::string toString() const;
+    // Whether text is in that form (36 characters, upper-case digits, dashes at their places): the unique
+    // part of a name this program made.
+    static bool isText(std::string_view text);
 
     std::size_t hash() const;
     auto operator<=>(const Uuid&) const = default;

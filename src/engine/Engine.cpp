@@ -21,6 +21,27 @@ std::string registrationLine(DeviceKind kind, const std::optional<InputDeviceRef
                        ref->name.value_or(ref->serial.value_or("unknown device")), ref->matchKey());
 }
 
+struct Configuration {
+    ProfileResolver::Resolution resolution;
+    ProfileStore::Tuning tuning;
+};
+
+// The merged profiles and the tuning, or why the index could not be read.
+tl::expected<Configuration, std::string> readConfiguration(ProfileStore& store) {
+    if (auto ready = store.bootstrap(); !ready) {
+        return tl::unexpected(ready.error());
+    }
+    auto resolution = ProfileResolver::resolve(store);
+    if (!resolution) {
+        return tl::unexpected(resolution.error());
+    }
+    auto tuning = store.tuning();
+    if (!tuning) {
+        return tl::unexpected(tuning.error());
+    }
+    return Configuration{std::move(*resolution), std::move(*tuning)};
+}
+
 } // namespace
 
 Engine::Engine(Services services)
@@ -78,12 +99,23 @@ void Engine::stop() {
 
 void Engine::loadProfile() {
     services_.paths.ensureDir();
-    services_.store.bootstrap();
-    const auto resolution = ProfileResolver::resolve(services_.store);
-    services_.actions.setActiveGrid(resolution.grid);
+    const auto configuration = readConfiguration(services_.store);
+    if (!configuration) {
+        // An index that cannot be read (locked by another program, out of reach) is no empty library: the
+        // bindings in force stay rather than all going off.
+        const bool first = !keyEngine_;
+        services_.log.append("Engine: cannot read the profile index (" + configuration.error() + ") — " +
+                             (first ? "no bindings are active until the next reload"
+                                    : "the bindings in force stay until the next reload"));
+        if (first) {
+            wire({}, {}); // the tap's callback needs engines, even without bindings
+        }
+        return;
+    }
+    services_.actions.setActiveGrid(configuration->resolution.grid);
     services_.actions.setZoneDetection(
-        services_.store.gestureSettings().zoneDetection.value_or(ZoneDetection::center));
-    wire(resolution.bindings());
+        configuration->tuning.gestures.zoneDetection.value_or(ZoneDetection::center));
+    wire(configuration->resolution.bindings(), configuration->tuning);
 }
 
 void Engine::reload() {
@@ -96,11 +128,11 @@ void Engine::reload() {
     }
 }
 
-void Engine::wire(const std::vector<ProfileBinding>& bindings) {
-    const auto settings = services_.store.gestureSettings();
+void Engine::wire(const std::vector<ProfileBinding>& bindings, const ProfileStore::Tuning& tuning) {
+    const auto& settings = tuning.gestures;
     auto tables = TouchBindings::build(bindings, settings);
     const bool forceClick = tables.hasForceClick;
-    services_.recognizer.install(std::move(tables), PalmLimits::from(services_.store.palmSettings()));
+    services_.recognizer.install(std::move(tables), PalmLimits::from(tuning.palm));
     if (forceClick && !services_.systemGestures.snapshot().forceClickEnabled) {
         services_.log.append(
             "WARNING: Force Click is OFF in System Settings → Trackpad — force-click triggers cannot fire");

@@ -3,7 +3,6 @@
 #include "actions/Actions.h"
 #include "actions/AppSwitcher.h"
 #include "actions/DebugTrace.h"
-#include "log/EventLog.h"
 #include "base/Clock.h"
 #include "base/TimerLoop.h"
 #include "engine/EventTap.h"
@@ -14,6 +13,7 @@
 #include "engine/RecognizerActivity.h"
 #include "engine/Suppressor.h"
 #include "engine/SystemGestures.h"
+#include "log/EventLog.h"
 #include "platform/Platform.h"
 #include "profiles/ConfigPaths.h"
 #include "profiles/DeviceKind.h"
@@ -72,7 +72,8 @@ public:
     // Stops the devices and disables the tap; registrations and the tap stay for the next start. Clicks
     // held back for a multi-click and repeating keys end with it, and an open app switcher commits.
     void stop();
-    // Reads the enabled profiles and the stored tuning and wires them, running or not.
+    // Reads the enabled profiles and the stored tuning and wires them, running or not. When the profile
+    // index cannot be read, the configuration in force stays, with a log line that says why.
     void loadProfile();
     // What every change of the configuration calls: a running engine is stopped, loaded and started again,
     // a stopped one only loaded.
@@ -84,7 +85,7 @@ public:
 private:
     // Replaces the tables and engines. Readers on other threads keep what they took for the event or frame
     // at hand.
-    void wire(const std::vector<ProfileBinding>& bindings);
+    void wire(const std::vector<ProfileBinding>& bindings, const ProfileStore::Tuning& tuning);
     // Devices attached after the first registration that found any are never picked up.
     void registerDevicesIfNeeded();
 

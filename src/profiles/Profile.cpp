@@ -13,8 +13,9 @@ ProfileBinding swipe(DeviceKind device, std::int64_t fingers, Gesture direction,
 
 // Command + an arrow key in the terminal, posted on as Home or End.
 ProfileBinding terminalKey(std::int64_t arrowKey, std::int64_t postedKey) {
-    return binding(KeyPressTrigger{arrowKey, {ModifierName::command}, "com.googlecode.iterm2", {}, {}, {}, {}},
-                PressKeyAction{postedKey, {}});
+    return binding(
+        KeyPressTrigger{arrowKey, {ModifierName::command}, "com.googlecode.iterm2", {}, {}, {}, {}},
+        PressKeyAction{postedKey, {}});
 }
 
 Profile makeDefault() {

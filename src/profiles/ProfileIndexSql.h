@@ -12,6 +12,8 @@ inline constexpr std::string_view createProfiles = "CREATE TABLE IF NOT EXISTS p
                                                    "    enabled INTEGER NOT NULL DEFAULT 1,\n"
                                                    "    content_hash TEXT,\n"
                                                    "    added_at REAL NOT NULL)";
+// One row, "ok", for a file that reads as an undamaged database.
+inline constexpr std::string_view quickCheck = "PRAGMA quick_check";
 inline constexpr std::string_view createSettings =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT)";
 

@@ -4,6 +4,7 @@
 #include "base/FileIo.h"
 #include "base/Uuid.h"
 #include "log/EventLog.h"
+#include "log/LogText.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileResolver.h"
 #include "profiles/ProfileStore.h"
@@ -24,31 +25,6 @@ using ImportResult = ProfileInterchange::ImportResult;
 constexpr const char* profileFile = "profile.json";
 constexpr const char* sequencesFolder = "sequences";
 constexpr const char* scriptsFolder = "scripts";
-
-// Text that came from an imported file, fit for one log line: control characters are written as escapes,
-// so a name cannot split a line or forge the next one.
-std::string escapedForLog(std::string_view text) {
-    std::string escaped;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (byte == '\n') {
-            escaped += "\\n";
-        } else if (byte == '\r') {
-            escaped += "\\r";
-        } else if (byte == '\t') {
-            escaped += "\\t";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            escaped += fmt::format("\\x{:02x}", byte);
-        } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) { // U+0080 to U+009F in UTF-8
-            escaped += fmt::format("\\u{:04x}", next);
-            ++i;
-        } else {
-            escaped += static_cast<char>(byte);
-        }
-    }
-    return escaped;
-}
 
 // A folder of one operation's own under the system's temporary folder: a fixed prefix and a new UUID. It
 // is removed, with everything in it, when the operation ends, whatever the outcome.
@@ -236,7 +212,7 @@ std::optional<std::string> materialize(const std::string& path, const fs::path& 
 // a partial profile in the library.
 tl::expected<void, std::string> install(const fs::path& root, const fs::path& destination) {
     const fs::path staging =
-        destination.parent_path() / ("." + destination.filename().string() + "." + Uuid::random().toString());
+        destination.parent_path() / ProfileStore::stagingName(destination.filename().string());
     std::error_code error;
     const auto failed = [&](std::string message) {
         std::error_code ignored;
@@ -375,7 +351,13 @@ bool ProfileInterchange::exportCombined(const fs::path& destination, ProfileStor
         !fs::create_directory(scratch.path() / scriptsFolder, error)) {
         return false;
     }
-    Profile combined{ProfileResolver::resolve(store).bindings(), "Combined", std::nullopt};
+    const auto resolution = ProfileResolver::resolve(store);
+    if (!resolution) {
+        store.eventLog().append("Profiles: export failed: the profile index cannot be read (" +
+                                escapedForLog(resolution.error()) + ")");
+        return false;
+    }
+    Profile combined{resolution->bindings(), "Combined", std::nullopt};
     for (ProfileBinding& binding : combined.bindings) {
         for (const ReferencedFile& file : referencedFiles(binding)) {
             if (auto copied = materialize(*file.path, scratch.path(), file.subfolder)) {

@@ -1,6 +1,7 @@
 #include "profiles/ProfileResolver.h"
 
 #include "log/EventLog.h"
+#include "log/LogText.h"
 
 #include <set>
 
@@ -36,11 +37,15 @@ ProfileBinding absolutized(ProfileBinding binding, const std::filesystem::path& 
     return binding;
 }
 
-Resolution resolve(ProfileStore& store) {
+tl::expected<Resolution, std::string> resolve(ProfileStore& store) {
+    auto listed = store.loadIdentified();
+    if (!listed) {
+        return tl::unexpected(std::move(listed.error()));
+    }
+    auto& loaded = *listed;
     Resolution resolution;
     bool gridChosen = false;
     std::set<std::string> seen;
-    auto loaded = store.loadIdentified();
     // The index is taken first, from the profiles just read, so that their bindings can then move into
     // the resolution.
     for (const auto& [key, entries] : *store.triggerIndex(loaded)) {
@@ -58,7 +63,8 @@ Resolution resolve(ProfileStore& store) {
             continue;
         }
         if (!profile) {
-            store.eventLog().append("Profiles: cannot load '" + info.id + "' — skipped");
+            store.eventLog().append("Profiles: cannot load '" + escapedForLog(info.id) +
+                                    "' — skipped: " + escapedForLog(profile.error()));
             continue;
         }
         if (!gridChosen) {

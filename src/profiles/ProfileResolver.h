@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tl/expected.hpp>
 #include <vector>
 
 namespace fw {
@@ -35,8 +36,9 @@ struct Resolution {
     std::vector<ProfileBinding> bindings() const;
 };
 
-// Never fails: a profile that cannot be loaded is skipped with a line in the activity log.
-Resolution resolve(ProfileStore& store);
+// A profile that cannot be loaded is skipped with a line in the activity log that says why. Fails, with
+// the reason, only when the index cannot be read: that is no empty library.
+tl::expected<Resolution, std::string> resolve(ProfileStore& store);
 
 // The binding with the relative file of a key-sequence trigger, a shell-file action and an AppleScript-file
 // action placed inside dir. Paths starting with "/" or "~" stay as they are.

@@ -3,9 +3,12 @@
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
 #include "base/JsonText.h"
+#include "base/MoveAside.h"
 #include "base/Sha256.h"
 #include "base/Slug.h"
+#include "base/Uuid.h"
 #include "log/EventLog.h"
+#include "log/LogText.h"
 #include "profiles/ProfileIndexSql.h"
 #include "profiles/SharedInstance.h"
 
@@ -91,6 +94,9 @@ void collectFiles(const fs::path& folder, const std::string& prefix,
     }
 }
 
+// The companions SQLite keeps beside a database file while it writes.
+constexpr const char* indexCompanions[] = {"-journal", "-wal", "-shm"};
+
 template <class Settings> Settings decodeSettings(const std::optional<std::string>& text) {
     if (!text) {
         return {};
@@ -152,10 +158,11 @@ std::optional<ListingRow> readListingRow(const SQLiteDB::Row& row) {
 
 } // namespace
 
-ProfileStore::ProfileStore(fs::path baseDir, SystemLog& systemLog, EventLog& eventLog)
+ProfileStore::ProfileStore(fs::path baseDir, SystemLog& systemLog, EventLog& eventLog, int indexWaitMs)
     : baseDir_(std::move(baseDir))
     , systemLog_(systemLog)
-    , eventLog_(eventLog) {}
+    , eventLog_(eventLog)
+    , indexWaitMs_(indexWaitMs) {}
 
 ProfileStore& ProfileStore::shared() {
     return SharedInstance<ProfileStore>::get();
@@ -191,12 +198,29 @@ bool ProfileStore::writeProfile(const std::string& id, const Profile& profile) c
     return writeFileAtomically(profileDir(id) / "profile.json", profile.toText()).has_value();
 }
 
-void ProfileStore::bootstrap() {
+ProfileStore::IndexResult<void> ProfileStore::bootstrap() {
     std::error_code ignored;
     fs::create_directories(profilesDir(), ignored);
+    removeStagingFolders();
     ensureDefaultProfile();
-    openDBIfNeeded();
-    reconcile();
+    return reconcile();
+}
+
+void ProfileStore::removeStagingFolders() const {
+    // Imports run on this thread, so none is putting a profile together now: what is left was cut short.
+    std::vector<fs::path> staging;
+    std::error_code error;
+    for (fs::directory_iterator it(profilesDir(), error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (isStagingName(it->path().filename().string()) && it->is_directory(ignored) &&
+            !it->is_symlink(ignored)) {
+            staging.push_back(it->path());
+        }
+    }
+    for (const auto& folder : staging) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
 }
 
 void ProfileStore::ensureDefaultProfile() {
@@ -212,16 +236,88 @@ void ProfileStore::ensureDefaultProfile() {
     writeProfile("default", profile);
 }
 
-SQLiteDB* ProfileStore::openDBIfNeeded() {
+ProfileStore::IndexResult<SQLiteDB*> ProfileStore::openDBIfNeeded() {
     if (db_) {
         return db_.get();
     }
-    db_ = SQLiteDB::open(baseDir_ / "profiles.db", systemLog_);
-    if (db_) {
-        db_->run(Sql::createProfiles);
-        db_->run(Sql::createSettings);
+    auto db = openIndexFile();
+    if (!db && db.error().unreadable) {
+        auto rebuilt = rebuildIndex(db.error().message);
+        if (!rebuilt) {
+            return tl::unexpected(rebuilt.error());
+        }
+        db = std::move(*rebuilt);
     }
+    if (!db) {
+        // Nothing is kept, so the next operation tries again from the start.
+        return tl::unexpected(db.error().message);
+    }
+    db_ = std::move(*db);
     return db_.get();
+}
+
+SQLiteDB::Result<std::unique_ptr<SQLiteDB>> ProfileStore::openIndexFile() const {
+    auto db = SQLiteDB::open(baseDir_ / "profiles.db", systemLog_, indexWaitMs_);
+    if (!db) {
+        return db;
+    }
+    // A damaged file shows here, once, rather than as a query failing part way through a reconciliation.
+    const auto check = (*db)->query(Sql::quickCheck, {}, SQLiteDB::text);
+    if (!check) {
+        return tl::unexpected(check.error());
+    }
+    if (*check != std::vector<std::string>{"ok"}) {
+        return tl::unexpected(SQLiteDB::Failure{"damaged: " + (check->empty() ? "" : check->front()), true});
+    }
+    for (const auto statement : {Sql::createProfiles, Sql::createSettings}) {
+        if (auto created = (*db)->run(statement); !created) {
+            return tl::unexpected(created.error());
+        }
+    }
+    return db;
+}
+
+ProfileStore::IndexResult<std::unique_ptr<SQLiteDB>> ProfileStore::rebuildIndex(const std::string& problem) {
+    const fs::path path = baseDir_ / "profiles.db";
+    const std::string unreadable = "Profiles: the profile index " + escapedForLog(path.string()) +
+                                   " cannot be read (" + escapedForLog(problem) + ")";
+    const auto aside = moveAside(path);
+    if (!aside) {
+        eventLog_.append(unreadable + " and " + escapedForLog(aside.error()) + "; every profile stays off");
+        return tl::unexpected(problem);
+    }
+    // SQLite would play a journal left beside the old file back into the new one: it goes along.
+    for (const char* suffix : indexCompanions) {
+        fs::path companion = path;
+        companion += suffix;
+        fs::path keptCompanion = *aside;
+        keptCompanion += suffix;
+        std::error_code ignored;
+        if (fs::exists(fs::symlink_status(companion, ignored))) {
+            fs::rename(companion, keptCompanion, ignored);
+        }
+    }
+    auto db = openIndexFile();
+    if (!db) {
+        eventLog_.append(unreadable + "; it is kept as " + escapedForLog(aside->string()) +
+                         ", and a new one cannot be made: " + escapedForLog(db.error().message));
+        return tl::unexpected(db.error().message);
+    }
+    eventLog_.append(
+        unreadable + "; it is kept as " + escapedForLog(aside->string()) +
+        " and a new one is built from the profile folders: the profiles are in the order of their "
+        "folder names, every profile is enabled, and the tuning is back to its defaults");
+    return std::move(*db);
+}
+
+std::string ProfileStore::stagingName(std::string_view id) {
+    return "." + std::string(id) + "." + Uuid::random().toString();
+}
+
+bool ProfileStore::isStagingName(std::string_view name) {
+    constexpr std::size_t uuidLength = 36;
+    return name.size() > 2 + uuidLength && name.starts_with('.') &&
+           name[name.size() - uuidLength - 1] == '.' && Uuid::isText(name.substr(name.size() - uuidLength));
 }
 
 tl::expected<std::vector<std::string>, std::string> ProfileStore::scanFolders() const {
@@ -237,8 +333,9 @@ tl::expected<std::vector<std::string>, std::string> ProfileStore::scanFolders() 
         if (!fs::is_directory(it->symlink_status(entryError)) || entryError) {
             continue;
         }
-        if (fs::exists(it->path() / "profile.json", entryError)) {
-            ids.push_back(it->path().filename().string());
+        std::string name = it->path().filename().string();
+        if (!isStagingName(name) && fs::exists(it->path() / "profile.json", entryError)) {
+            ids.push_back(std::move(name));
         }
     }
     if (error) {
@@ -247,28 +344,36 @@ tl::expected<std::vector<std::string>, std::string> ProfileStore::scanFolders() 
     return ids;
 }
 
-void ProfileStore::reconcile() {
-    SQLiteDB* db = openDBIfNeeded();
-    if (db == nullptr) {
-        return;
+ProfileStore::IndexResult<void> ProfileStore::reconcile() {
+    const auto opened = openDBIfNeeded();
+    if (!opened) {
+        return tl::unexpected(opened.error());
     }
+    SQLiteDB* db = *opened;
     cachedIndex_.reset();
     const auto folders = scanFolders();
     if (!folders) {
         // Rows are only dropped for folders known to be gone, never because the folder could not be read.
         eventLog_.append("Profiles: " + folders.error() + "; the profile index is left as it is");
-        return;
+        return {};
     }
     const std::set<std::string> onDisk(folders->begin(), folders->end());
+    // Without the rows as they are, every row would look gone and every folder new: nothing is changed.
     const auto rows = db->query(Sql::selectIds, {}, SQLiteDB::text);
-    const std::set<std::string> indexed(rows.begin(), rows.end());
-    for (const auto& id : rows) {
+    if (!rows) {
+        return tl::unexpected(rows.error().message);
+    }
+    const std::set<std::string> indexed(rows->begin(), rows->end());
+    for (const auto& id : *rows) {
         if (!onDisk.contains(id)) {
             db->run(Sql::deleteProfile, {id});
         }
     }
     const auto highest = db->query(Sql::selectMaxPosition, {}, SQLiteDB::integer);
-    std::int64_t next = highest.empty() ? 0 : highest.front() + 1;
+    if (!highest) {
+        return tl::unexpected(highest.error().message);
+    }
+    std::int64_t next = highest->empty() ? 0 : highest->front() + 1;
     // The set is in byte order, which for UTF-8 is the order of code points.
     for (const auto& id : onDisk) {
         if (!indexed.contains(id)) {
@@ -276,9 +381,11 @@ void ProfileStore::reconcile() {
         }
     }
     renumber();
-    for (const auto& id : db->query(Sql::selectIdsWithoutHash, {}, SQLiteDB::text)) {
+    const auto unhashed = db->query(Sql::selectIdsWithoutHash, {}, SQLiteDB::text);
+    for (const auto& id : unhashed.value_or(std::vector<std::string>{})) {
         refreshContentHash(id);
     }
+    return {};
 }
 
 void ProfileStore::renumber() {
@@ -290,28 +397,34 @@ void ProfileStore::renumber() {
     const auto positions =
         db_->query(Sql::selectListing, {}, [](const SQLiteDB::Row& row) { return row.integer(1); });
     bool numbered = true;
-    for (std::size_t k = 0; k < positions.size() && numbered; ++k) {
-        numbered = positions[k] == static_cast<std::int64_t>(k);
+    for (std::size_t k = 0; positions && k < positions->size() && numbered; ++k) {
+        numbered = (*positions)[k] == static_cast<std::int64_t>(k);
     }
-    if (numbered) {
+    if (!positions || numbered) {
         return;
     }
+    // Only the ids as they are all read can be numbered: a part of them would give two rows one position.
     const auto ids = db_->query(Sql::selectIdsInOrder, {}, SQLiteDB::text);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        db_->run(Sql::updatePosition, {static_cast<std::int64_t>(k), ids[k]});
+    for (std::size_t k = 0; ids && k < ids->size(); ++k) {
+        db_->run(Sql::updatePosition, {static_cast<std::int64_t>(k), (*ids)[k]});
     }
 }
 
-std::vector<ProfileStore::LoadedProfile> ProfileStore::load(bool identify) {
-    SQLiteDB* db = openDBIfNeeded();
-    if (db == nullptr) {
-        return {};
+ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore::load(bool identify) {
+    const auto db = openDBIfNeeded();
+    if (!db) {
+        return tl::unexpected(db.error());
+    }
+    const auto rows = (*db)->query(Sql::selectListing, {}, readListingRow);
+    if (!rows) {
+        return tl::unexpected(rows.error().message);
     }
     std::vector<LoadedProfile> profiles;
-    for (const auto& row : db->query(Sql::selectListing, {}, readListingRow)) {
+    for (const auto& row : *rows) {
         if (row) {
-            profiles.push_back(
-                {{row->id, row->id, row->enabled, row->position, profileDir(row->id)}, {}, {}});
+            profiles.push_back({{row->id, row->id, row->enabled, row->position, profileDir(row->id)},
+                                tl::unexpected(std::string()),
+                                {}});
         }
     }
     forEachInParallel(profiles.size(), [&](std::size_t i) {
@@ -319,7 +432,7 @@ std::vector<ProfileStore::LoadedProfile> ProfileStore::load(bool identify) {
         // A save cut short (the process killed before its rename) leaves its temporary file beside the
         // profile; nothing else would ever remove it, and exports would carry it.
         removeAtomicWriteLeftovers(info.dir);
-        profile = readProfile(info.dir);
+        profile = readProfileOrReason(info.dir);
         if (profile && profile->name) {
             info.name = *profile->name;
         }
@@ -332,7 +445,7 @@ std::vector<ProfileStore::LoadedProfile> ProfileStore::load(bool identify) {
 
 std::vector<ProfileInfo> ProfileStore::list() {
     std::vector<ProfileInfo> profiles;
-    for (auto& loaded : load()) {
+    for (auto& loaded : load().value_or(std::vector<LoadedProfile>{})) {
         profiles.push_back(std::move(loaded.info));
     }
     return profiles;
@@ -470,37 +583,68 @@ bool ProfileStore::isListed(std::string_view id) {
     return std::any_of(profiles.begin(), profiles.end(), [&](const auto& p) { return p.id == id; });
 }
 
-std::optional<std::string> ProfileStore::readSetting(std::string_view key) {
-    SQLiteDB* db = openDBIfNeeded();
-    if (db == nullptr) {
-        return std::nullopt;
+ProfileStore::IndexResult<std::optional<std::string>> ProfileStore::readSetting(std::string_view key) {
+    const auto db = openDBIfNeeded();
+    if (!db) {
+        return tl::unexpected(db.error());
     }
-    const auto rows = db->query(Sql::selectSetting, {std::string(key)}, SQLiteDB::optionalText);
-    return rows.empty() ? std::nullopt : rows.front();
+    const auto rows = (*db)->query(Sql::selectSetting, {std::string(key)}, SQLiteDB::optionalText);
+    if (!rows) {
+        return tl::unexpected(rows.error().message);
+    }
+    return rows->empty() ? std::nullopt : rows->front();
 }
 
-void ProfileStore::saveSetting(std::string_view key, const Json& value) {
-    SQLiteDB* db = openDBIfNeeded();
-    if (db == nullptr) {
-        return;
+ProfileStore::IndexResult<void>
+ProfileStore::saveSettings(const std::vector<std::pair<std::string_view, Json>>& settings) {
+    const auto db = openDBIfNeeded();
+    if (!db) {
+        return tl::unexpected(db.error());
     }
-    db->run(Sql::upsertSetting, {std::string(key), writeCompactJson(value)});
+    return (*db)
+        ->transaction([&]() -> SQLiteDB::Result<void> {
+            for (const auto& [key, value] : settings) {
+                if (auto stored = (*db)->run(Sql::upsertSetting, {std::string(key), writeCompactJson(value)});
+                    !stored) {
+                    return stored;
+                }
+            }
+            return {};
+        })
+        .map_error([](const SQLiteDB::Failure& failure) { return failure.message; });
 }
 
 GestureSettings ProfileStore::gestureSettings() {
-    return decodeSettings<GestureSettings>(readSetting(gestureSettingsKey));
+    return decodeSettings<GestureSettings>(readSetting(gestureSettingsKey).value_or(std::nullopt));
 }
 
 PalmSettings ProfileStore::palmSettings() {
-    return decodeSettings<PalmSettings>(readSetting(palmSettingsKey));
+    return decodeSettings<PalmSettings>(readSetting(palmSettingsKey).value_or(std::nullopt));
 }
 
-void ProfileStore::saveGestureSettings(const GestureSettings& settings) {
-    saveSetting(gestureSettingsKey, settings.toJson());
+ProfileStore::IndexResult<ProfileStore::Tuning> ProfileStore::tuning() {
+    const auto palm = readSetting(palmSettingsKey);
+    if (!palm) {
+        return tl::unexpected(palm.error());
+    }
+    const auto gestures = readSetting(gestureSettingsKey);
+    if (!gestures) {
+        return tl::unexpected(gestures.error());
+    }
+    return Tuning{decodeSettings<PalmSettings>(*palm), decodeSettings<GestureSettings>(*gestures)};
 }
 
-void ProfileStore::savePalmSettings(const PalmSettings& settings) {
-    saveSetting(palmSettingsKey, settings.toJson());
+ProfileStore::IndexResult<void> ProfileStore::saveGestureSettings(const GestureSettings& settings) {
+    return saveSettings({{gestureSettingsKey, settings.toJson()}});
+}
+
+ProfileStore::IndexResult<void> ProfileStore::savePalmSettings(const PalmSettings& settings) {
+    return saveSettings({{palmSettingsKey, settings.toJson()}});
+}
+
+ProfileStore::IndexResult<void> ProfileStore::saveTuning(const Tuning& tuning) {
+    return saveSettings(
+        {{palmSettingsKey, tuning.palm.toJson()}, {gestureSettingsKey, tuning.gestures.toJson()}});
 }
 
 std::optional<std::string> ProfileStore::contentHash(const fs::path& folder) {
@@ -531,7 +675,8 @@ std::optional<std::string> ProfileStore::profileIDWithContentHash(const std::str
     if (!db_) {
         return std::nullopt;
     }
-    for (const auto& id : db_->query(Sql::selectIdByHash, {hash}, SQLiteDB::optionalText)) {
+    const auto ids = db_->query(Sql::selectIdByHash, {hash}, SQLiteDB::optionalText);
+    for (const auto& id : ids.value_or(std::vector<std::optional<std::string>>{})) {
         if (id) {
             return id;
         }
@@ -540,7 +685,12 @@ std::optional<std::string> ProfileStore::profileIDWithContentHash(const std::str
 }
 
 std::shared_ptr<const ProfileStore::TriggerIndex> ProfileStore::triggerIndex() {
-    return cachedIndex_ ? cachedIndex_ : triggerIndex(loadIdentified());
+    if (cachedIndex_) {
+        return cachedIndex_;
+    }
+    const auto loaded = loadIdentified();
+    // An index that cannot be read gives no entries, and is not kept: the next call asks again.
+    return loaded ? triggerIndex(*loaded) : std::make_shared<const TriggerIndex>();
 }
 
 std::shared_ptr<const ProfileStore::TriggerIndex>

@@ -26,7 +26,10 @@ class SystemLog;
 // The profile library: one folder per profile under baseDir/profiles/ (the folder's name is the profile's
 // id, its profile.json the content) and an SQLite index, baseDir/profiles.db, with each profile's priority,
 // enabled flag and content hash, and the global tuning. The folders decide which profiles exist; the index
-// is kept in step with them. Failures are logged and the operation goes on with what it has.
+// is kept in step with them. Failures are logged and the operation goes on with what it has, except that an
+// index that cannot be read for now (locked, out of reach) is never taken for an empty library: the
+// operations whose callers must tell the two apart say why they failed. An index file that is no database
+// at all, or a damaged one, is kept aside and a new one is built from the folders.
 // Main thread only; no lock.
 class ProfileStore {
 public:
@@ -39,17 +42,27 @@ public:
     };
     // Trigger identity key to every enabled binding of every enabled profile using it, in priority order.
     using TriggerIndex = std::map<std::string, std::vector<IndexEntry>>;
-    // A listed profile with its decoded profile.json, absent when that cannot be read or decoded.
+    // Why the index could not be read or written: SQLite's message.
+    template <class T> using IndexResult = tl::expected<T, std::string>;
+    // The global tuning, which lives in the index and belongs to no profile.
+    struct Tuning {
+        PalmSettings palm;
+        GestureSettings gestures;
+        bool operator==(const Tuning&) const = default;
+    };
+    // A listed profile with its decoded profile.json, or why that cannot be read or decoded.
     struct LoadedProfile {
         ProfileInfo info;
-        std::optional<Profile> profile;
+        tl::expected<Profile, std::string> profile;
         // From loadIdentified(), for an enabled profile: the trigger identity of each binding in file order,
         // empty for a disabled binding, which takes none.
         std::vector<std::string> identities;
     };
 
-    // Touches neither the disk nor the index: both are reached lazily by the operations.
-    ProfileStore(std::filesystem::path baseDir, SystemLog& systemLog, EventLog& eventLog);
+    // Touches neither the disk nor the index: both are reached lazily by the operations. indexWaitMs: how
+    // long a statement waits while another program holds the index locked.
+    ProfileStore(std::filesystem::path baseDir, SystemLog& systemLog, EventLog& eventLog,
+                 int indexWaitMs = SQLiteDB::defaultBusyTimeoutMs);
     ProfileStore(const ProfileStore&) = delete;
     ProfileStore& operator=(const ProfileStore&) = delete;
 
@@ -68,16 +81,19 @@ public:
     // The same, or why not: the file that cannot be read, or where decoding failed and how.
     static tl::expected<Profile, std::string> readProfileOrReason(const std::filesystem::path& dir);
 
-    // The profiles folder, the built-in profile when no profile exists, the index, reconciled.
-    void bootstrap();
+    // The profiles folder, the built-in profile when no profile exists, the index, reconciled. Staging
+    // folders of imports cut short are removed.
+    IndexResult<void> bootstrap();
     // Rows for new folders (enabled, at the end, in id order), none for vanished ones, positions 0, 1, 2, ...
-    void reconcile();
-    // Every indexed profile by ascending position, each profile.json read afresh.
+    // A query that fails stops it before it changes anything more.
+    IndexResult<void> reconcile();
+    // Every indexed profile by ascending position, each profile.json read afresh; none when the index
+    // cannot be read.
     std::vector<ProfileInfo> list();
     // The same listing with the profiles as read for it, for callers that go on to use their bindings.
-    std::vector<LoadedProfile> load() { return load(false); }
+    IndexResult<std::vector<LoadedProfile>> load() { return load(false); }
     // And with the trigger identities of the bindings of the enabled profiles, for the merge.
-    std::vector<LoadedProfile> loadIdentified() { return load(true); }
+    IndexResult<std::vector<LoadedProfile>> loadIdentified() { return load(true); }
     std::optional<ProfileInfo> info(std::string_view id);
     // The first enabled profile, else the first profile.
     std::optional<std::string> defaultEditingProfileID();
@@ -101,11 +117,15 @@ public:
     // checks before it reads, copies or removes anything there.
     bool isListed(std::string_view id);
 
-    // The global tuning, stored in the index. Every member is absent when nothing usable is stored.
+    // The global tuning, stored in the index. Every member is absent when nothing usable is stored; the
+    // first two also when the index cannot be read, which tuning() tells apart.
     GestureSettings gestureSettings();
     PalmSettings palmSettings();
-    void saveGestureSettings(const GestureSettings& settings);
-    void savePalmSettings(const PalmSettings& settings);
+    IndexResult<Tuning> tuning();
+    IndexResult<void> saveGestureSettings(const GestureSettings& settings);
+    IndexResult<void> savePalmSettings(const PalmSettings& settings);
+    // Both records, stored together or not at all.
+    IndexResult<void> saveTuning(const Tuning& tuning);
 
     // SHA-256 over the folder's regular files (names starting with "." and symbolic links left out), each
     // fed as its relative path, one 0 byte and its bytes, in order of relative path. Absent when a file
@@ -131,21 +151,32 @@ public:
     // SHA-256 of "keyCode:mod+mod,keyCode:..." with each keystroke's modifier names sorted.
     static std::string sequenceContentKey(const KeySequenceDefinition& definition);
 
+    // The hidden name under which an import puts a profile together beside profiles/<id> before it renames
+    // it into place: "." + id + "." + a new UUID. A folder so named is never a profile of the library.
+    static std::string stagingName(std::string_view id);
+    static bool isStagingName(std::string_view name);
+
 private:
-    std::vector<LoadedProfile> load(bool identify);
-    SQLiteDB* openDBIfNeeded();
+    IndexResult<std::vector<LoadedProfile>> load(bool identify);
+    IndexResult<SQLiteDB*> openDBIfNeeded();
+    // Opens the file and makes sure it reads as an undamaged database with both tables.
+    SQLiteDB::Result<std::unique_ptr<SQLiteDB>> openIndexFile() const;
+    // Keeps an index that cannot be read aside, with its journal, and opens a new one in its place.
+    IndexResult<std::unique_ptr<SQLiteDB>> rebuildIndex(const std::string& problem);
     void ensureDefaultProfile();
+    void removeStagingFolders() const;
     // The names of the profile folders in listing order (none when the profiles folder is missing), or why
     // the profiles folder could not be listed.
     tl::expected<std::vector<std::string>, std::string> scanFolders() const;
     void renumber();
     bool writeProfile(const std::string& id, const Profile& profile) const;
-    std::optional<std::string> readSetting(std::string_view key);
-    void saveSetting(std::string_view key, const Json& value);
+    IndexResult<std::optional<std::string>> readSetting(std::string_view key);
+    IndexResult<void> saveSettings(const std::vector<std::pair<std::string_view, Json>>& settings);
 
     std::filesystem::path baseDir_;
     SystemLog& systemLog_;
     EventLog& eventLog_;
+    int indexWaitMs_;
     std::unique_ptr<SQLiteDB> db_;
     std::shared_ptr<const TriggerIndex> cachedIndex_;
 };

@@ -58,13 +58,18 @@ void SQLiteDB::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
 
-std::unique_ptr<SQLiteDB> SQLiteDB::open(const std::filesystem::path& path, SystemLog& log) {
+SQLiteDB::Result<std::unique_ptr<SQLiteDB>> SQLiteDB::open(const std::filesystem::path& path, SystemLog& log,
+                                                           int busyTimeoutMs) {
     sqlite3* handle = nullptr;
     if (sqlite3_open(path.c_str(), &handle) != SQLITE_OK) {
-        log.write("SQLiteDB: cannot open " + path.string() + ": " + errorMessage(handle));
+        Failure failure{"cannot open " + path.string() + ": " + errorMessage(handle), false};
+        log.write("SQLiteDB: " + failure.message);
         sqlite3_close(handle);
-        return nullptr;
+        return tl::unexpected(std::move(failure));
     }
+    // Without it a statement fails at once while another process (a backup, the sqlite3 shell) holds the
+    // file for a moment.
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
     return std::unique_ptr<SQLiteDB>(new SQLiteDB(handle, log));
 }
 
@@ -72,13 +77,13 @@ SQLiteDB::~SQLiteDB() {
     sqlite3_close(handle_);
 }
 
-SQLiteDB::Statement SQLiteDB::prepare(std::string_view sql, const std::vector<Value>& values) {
+SQLiteDB::Result<SQLiteDB::Statement> SQLiteDB::prepare(std::string_view sql,
+                                                        const std::vector<Value>& values) {
     const std::string text(sql);
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(handle_, text.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
-        logFailure("prepare failed for ", sql);
-        return nullptr;
+        return tl::unexpected(failure("prepare failed for ", sql));
     }
     Statement statement(raw);
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -87,33 +92,56 @@ SQLiteDB::Statement SQLiteDB::prepare(std::string_view sql, const std::vector<Va
     return statement;
 }
 
-bool SQLiteDB::run(std::string_view sql, const std::vector<Value>& values) {
+SQLiteDB::Result<void> SQLiteDB::run(std::string_view sql, const std::vector<Value>& values) {
     const auto statement = prepare(sql, values);
     if (!statement) {
-        return false;
+        return tl::unexpected(statement.error());
     }
-    const int result = sqlite3_step(statement.get());
+    const int result = sqlite3_step(statement->get());
     if (result != SQLITE_ROW && result != SQLITE_DONE) {
-        logFailure("step failed for ", sql);
-        return false;
+        return tl::unexpected(failure("step failed for ", sql));
     }
-    return true;
+    return {};
 }
 
-void SQLiteDB::forEachRow(std::string_view sql, const std::vector<Value>& values,
-                          const std::function<void(const Row&)>& onRow) {
+SQLiteDB::Result<void> SQLiteDB::forEachRow(std::string_view sql, const std::vector<Value>& values,
+                                            const std::function<void(const Row&)>& onRow) {
     const auto statement = prepare(sql, values);
     if (!statement) {
-        return;
+        return tl::unexpected(statement.error());
     }
-    const Row row(statement.get());
-    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+    const Row row(statement->get());
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement->get())) == SQLITE_ROW) {
         onRow(row);
     }
+    if (result != SQLITE_DONE) {
+        return tl::unexpected(failure("step failed for ", sql));
+    }
+    return {};
 }
 
-void SQLiteDB::logFailure(std::string_view what, std::string_view subject) const {
-    log_.write("SQLiteDB: " + std::string(what) + std::string(subject) + ": " + errorMessage(handle_));
+SQLiteDB::Result<void> SQLiteDB::transaction(const std::function<Result<void>()>& body) {
+    if (auto begun = run("BEGIN IMMEDIATE"); !begun) {
+        return begun;
+    }
+    auto done = body();
+    if (done) {
+        done = run("COMMIT");
+    }
+    if (!done) {
+        // A failed COMMIT leaves the transaction open; ROLLBACK ends it either way.
+        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return done;
+}
+
+SQLiteDB::Failure SQLiteDB::failure(std::string_view what, std::string_view subject) const {
+    Failure failure{errorMessage(handle_), false};
+    const int code = sqlite3_errcode(handle_) & 0xff;
+    failure.unreadable = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    log_.write("SQLiteDB: " + std::string(what) + std::string(subject) + ": " + failure.message);
+    return failure;
 }
 
 } // namespace fw

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tl/expected.hpp>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -20,7 +21,9 @@ namespace fw {
 
 // The program's own thin wrapper over one SQLite connection. It knows nothing of profiles: the store
 // hands it statement texts and values. Every value is bound as a parameter, never spliced into the text.
-// Failures go to the system log as one line and the caller goes on with an empty or false result.
+// Failures go to the system log as one line and come back to the caller, who decides what a statement
+// that did not run means; a failed query never looks like a table without rows. A statement that finds the
+// file locked by another process waits for it a few seconds before it fails.
 // Main thread only: one connection, no lock, statements never overlap.
 class SQLiteDB {
 public:
@@ -28,6 +31,17 @@ public:
         bool operator==(const Null&) const = default;
     };
     using Value = std::variant<std::int64_t, double, std::string, Null>;
+
+    // Why a statement did not run: SQLite's message, and whether the file itself cannot be read as a
+    // database (not one at all, or damaged), as opposed to locked, full or out of reach for now.
+    struct Failure {
+        std::string message;
+        bool unreadable = false;
+    };
+    template <class T> using Result = tl::expected<T, Failure>;
+
+    // How long a statement waits for a lock held by another connection, unless the opener says otherwise.
+    static constexpr int defaultBusyTimeoutMs = 3000;
 
     // One result row; valid only while the row reader runs.
     class Row {
@@ -49,26 +63,34 @@ public:
     static std::string text(const Row& row) { return row.text(0); }
     static std::int64_t integer(const Row& row) { return row.integer(0); }
 
-    // Opens the file for reading and writing, creating it when missing. Absent, after one system-log
-    // line, when SQLite cannot open it.
-    static std::unique_ptr<SQLiteDB> open(const std::filesystem::path& path, SystemLog& log);
+    // Opens the file for reading and writing, creating it when missing; after one system-log line, the
+    // failure when SQLite cannot open it.
+    static Result<std::unique_ptr<SQLiteDB>> open(const std::filesystem::path& path, SystemLog& log,
+                                                  int busyTimeoutMs = defaultBusyTimeoutMs);
 
     ~SQLiteDB();
     SQLiteDB(const SQLiteDB&) = delete;
     SQLiteDB& operator=(const SQLiteDB&) = delete;
 
-    // Steps the statement once; true when it gave a row or finished.
-    bool run(std::string_view sql, const std::vector<Value>& values = {});
+    // Steps the statement once; success when it gave a row or finished.
+    Result<void> run(std::string_view sql, const std::vector<Value>& values = {});
 
-    // What the reader returns for each row, in the order SQLite delivers them. A failing step ends the
-    // rows without a log line.
+    // What the reader returns for each row, in the order SQLite delivers them; a step that fails part way
+    // fails the whole query.
     template <class Reader>
     auto query(std::string_view sql, const std::vector<Value>& values, Reader reader)
-        -> std::vector<std::invoke_result_t<Reader&, const Row&>> {
+        -> Result<std::vector<std::invoke_result_t<Reader&, const Row&>>> {
         std::vector<std::invoke_result_t<Reader&, const Row&>> rows;
-        forEachRow(sql, values, [&](const Row& row) { rows.push_back(reader(row)); });
+        if (auto done = forEachRow(sql, values, [&](const Row& row) { rows.push_back(reader(row)); });
+            !done) {
+            return tl::unexpected(std::move(done.error()));
+        }
         return rows;
     }
+
+    // Runs body between BEGIN IMMEDIATE and COMMIT, so that its statements are stored all together or not
+    // at all: a failure of body, or of the commit, rolls everything back.
+    Result<void> transaction(const std::function<Result<void>()>& body);
 
 private:
     struct StatementFinalizer {
@@ -80,10 +102,11 @@ private:
         : handle_(handle)
         , log_(log) {}
 
-    Statement prepare(std::string_view sql, const std::vector<Value>& values);
-    void forEachRow(std::string_view sql, const std::vector<Value>& values,
-                    const std::function<void(const Row&)>& onRow);
-    void logFailure(std::string_view what, std::string_view subject) const;
+    Result<Statement> prepare(std::string_view sql, const std::vector<Value>& values);
+    Result<void> forEachRow(std::string_view sql, const std::vector<Value>& values,
+                            const std::function<void(const Row&)>& onRow);
+    // Logs the connection's last error and returns it.
+    Failure failure(std::string_view what, std::string_view subject) const;
 
     sqlite3* handle_;
     SystemLog& log_;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "log/EventLog.h"
 #include "base/JsonError.h"
+#include "log/EventLog.h"
 #include "platform/fake/FakeSystemLog.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SQLiteDB.h"
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,15 +93,29 @@ public:
 
     // The index as stored, read through a connection of its own.
     std::vector<Row> rows() {
-        auto db = SQLiteDB::open(baseDir() / "profiles.db", systemLog);
-        return db->query("SELECT id, position, enabled, content_hash FROM profiles ORDER BY position", {},
-                         [](const SQLiteDB::Row& row) {
-                             return Row{row.text(0), row.integer(1), row.integer(2) != 0,
-                                        row.isNull(3) ? std::nullopt : std::optional(row.text(3))};
-                         });
+        return index()
+            ->query("SELECT id, position, enabled, content_hash FROM profiles ORDER BY position", {},
+                    [](const SQLiteDB::Row& row) {
+                        return Row{row.text(0), row.integer(1), row.integer(2) != 0,
+                                   row.isNull(3) ? std::nullopt : std::optional(row.text(3))};
+                    })
+            .value();
     }
-    void sql(const std::string& statement) {
-        SQLiteDB::open(baseDir() / "profiles.db", systemLog)->run(statement);
+    void sql(const std::string& statement) { succeeded(index()->run(statement)); }
+    // A connection of its own to profiles.db, as another program would hold one.
+    std::unique_ptr<SQLiteDB> index() { return SQLiteDB::open(baseDir() / "profiles.db", systemLog).value(); }
+    // Another program's connection that holds the index locked, reads included, while it lives.
+    std::unique_ptr<SQLiteDB> lockedIndex() {
+        auto db = index();
+        succeeded(db->run("BEGIN EXCLUSIVE"));
+        return db;
+    }
+
+    // A statement the scene cannot do without.
+    static void succeeded(const SQLiteDB::Result<void>& done) {
+        if (!done) {
+            throw std::runtime_error(done.error().message);
+        }
     }
 
     std::vector<std::string> ids() {
@@ -117,7 +132,9 @@ public:
     TemporaryFolder folder;
     FakeSystemLog systemLog;
     EventLog eventLog{std::nullopt, [] { return std::chrono::system_clock::now(); }};
-    ProfileStore store{baseDir(), systemLog, eventLog};
+    // A lock another program holds makes a statement fail after this wait.
+    static constexpr int indexWaitMs = 50;
+    ProfileStore store{baseDir(), systemLog, eventLog, indexWaitMs};
 };
 
 } // namespace fw

@@ -24,7 +24,7 @@ class ProfileResolverTest : public ::testing::Test, protected ProfileLibrary {
 protected:
     ProfileResolver::Resolution resolve() {
         store.bootstrap();
-        return ProfileResolver::resolve(store);
+        return ProfileResolver::resolve(store).value();
     }
 
     // Where each resolved binding came from and what it does.
@@ -82,15 +82,27 @@ TEST_F(ProfileResolverTest, KeySequencesWithTheSameKeystrokesCollideWhateverThei
 }
 
 // An unreadable profile costs only its own bindings: the others merge and the grid comes from the next one.
-TEST_F(ProfileResolverTest, AProfileThatCannotBeLoadedIsSkippedWithALogLine) {
+TEST_F(ProfileResolverTest, AProfileThatCannotBeLoadedIsSkippedWithALogLineThatSaysWhy) {
     put("a", "{ \"bindings\": [ { \"trigger\": { \"type\": \"swipe\" } } ] }");
     put("b", profile("B", {binding(swipe(3, "up"), action("center"))}, twoRows));
     put("c", profile("C", {binding(swipe(3, "down"), action("maximize"))}));
+    put("d", "{\n  \"bindings\": [\n    {\"trigger\": }\n  ]\n}");
     const auto resolution = resolve();
 
     EXPECT_THAT(origins(resolution), ElementsAre("b B center window", "c C maximize window"));
     EXPECT_EQ(resolution.grid, grid(twoRows));
-    EXPECT_THAT(activity(), ElementsAre("Profiles: cannot load 'a' — skipped"));
+    EXPECT_THAT(
+        activity(),
+        ElementsAre("Profiles: cannot load 'a' — skipped: bindings[0].trigger.type: unknown trigger "
+                    "type 'swipe'",
+                    "Profiles: cannot load 'd' — skipped: line 3, column 17: expected a value, found '}'"));
+}
+
+TEST_F(ProfileResolverTest, AnIndexThatCannotBeReadIsNoEmptyLibrary) {
+    put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}));
+    store.bootstrap();
+    const auto lock = lockedIndex();
+    EXPECT_EQ(ProfileResolver::resolve(store), tl::unexpected(std::string("database is locked")));
 }
 
 TEST_F(ProfileResolverTest, TheGridIsThatOfTheFirstEnabledProfileThatLoads) {
@@ -113,7 +125,7 @@ TEST_F(ProfileResolverTest, TheGridIsThatOfTheFirstEnabledProfileThatLoads) {
         library.put("b", profile("B", {}, c.secondHasGrid ? std::optional(twoRows) : std::nullopt));
         library.store.bootstrap();
         library.store.setEnabled(c.firstEnabled, "a");
-        EXPECT_EQ(ProfileResolver::resolve(library.store).grid,
+        EXPECT_EQ(ProfileResolver::resolve(library.store).value().grid,
                   c.expectTwoRows ? grid(twoRows) : GridSpec::default_());
     }
 }
@@ -122,7 +134,7 @@ TEST_F(ProfileResolverTest, AnAllDisabledLibraryResolvesToNothing) {
     put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}, twoRows));
     store.bootstrap();
     store.setEnabled(false, "a");
-    const auto resolution = ProfileResolver::resolve(store);
+    const auto resolution = ProfileResolver::resolve(store).value();
     EXPECT_THAT(resolution.resolved, IsEmpty());
     EXPECT_THAT(resolution.conflicts, IsEmpty());
     EXPECT_EQ(resolution.grid, GridSpec::default_());

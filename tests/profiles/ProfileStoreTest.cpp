@@ -83,6 +83,94 @@ TEST_F(ProfileStoreTest, AProfilesFolderThatCannotBeListedLeavesTheIndexAlone) {
     EXPECT_THAT(activity(), ElementsAre(line));
 }
 
+TEST_F(ProfileStoreTest, ALockedIndexFailsWithItsReasonAndNothingStoredIsChanged) {
+    put("work", profile("Work"));
+    put("home", profile("Home"));
+    store.bootstrap();
+    store.setEnabled(false, "home");
+    GestureSettings gestures;
+    gestures.longTouchMs = 650;
+    ASSERT_TRUE(store.saveGestureSettings(gestures));
+    const auto before = rows();
+    fs::remove_all(dir("work"));
+    put("new", profile("New"));
+
+    {
+        const auto lock = lockedIndex();
+        EXPECT_EQ(store.reconcile(), tl::unexpected(std::string("database is locked")));
+        EXPECT_EQ(store.bootstrap(), tl::unexpected(std::string("database is locked")));
+        const auto loaded = store.load();
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error(), "database is locked");
+        EXPECT_FALSE(store.tuning());
+        EXPECT_FALSE(store.saveTuning({PalmSettings{}, GestureSettings{}}));
+    }
+
+    EXPECT_EQ(rows(), before) << "no row dropped, added or renumbered while the index could not be read";
+    EXPECT_EQ(store.tuning()->gestures, gestures);
+    EXPECT_FALSE(fs::exists(baseDir() / "profiles.db.unreadable")) << "a locked index is no unreadable one";
+}
+
+TEST_F(ProfileStoreTest, TuningIsSavedBothRecordsTogether) {
+    store.bootstrap();
+    ProfileStore::Tuning tuning;
+    tuning.palm.maxSpan = 0.5;
+    tuning.gestures.longTouchMs = 650;
+    ASSERT_TRUE(store.saveTuning(tuning));
+    EXPECT_EQ(store.tuning(), tuning);
+
+    // A failure of the second record leaves the first as it was.
+    sql("CREATE TRIGGER refuse BEFORE UPDATE ON settings WHEN NEW.key = 'gestureSettings' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ProfileStore::Tuning changed;
+    changed.palm.maxSpan = 0.25;
+    EXPECT_EQ(store.saveTuning(changed), tl::unexpected(std::string("refused")));
+    EXPECT_EQ(store.tuning(), tuning);
+}
+
+TEST_F(ProfileStoreTest, AnUnreadableIndexIsKeptAsideAndRebuiltFromTheFolders) {
+    put("work", profile("Work"));
+    put("home", profile("Home"));
+    const fs::path index = baseDir() / "profiles.db";
+    const std::string garbage(4096, 'x');
+    for (const char* aside : {"profiles.db.unreadable", "profiles.db.unreadable-2"}) {
+        SCOPED_TRACE(aside);
+        folder.put("config/profiles.db", garbage);
+        ProfileStore fresh{baseDir(), systemLog, eventLog, indexWaitMs};
+
+        ASSERT_TRUE(fresh.bootstrap());
+
+        EXPECT_THAT(fresh.list(), ElementsAre(ProfileInfo{"home", "Home", true, 0, dir("home")},
+                                              ProfileInfo{"work", "Work", true, 1, dir("work")}));
+        EXPECT_EQ(fresh.tuning(), ProfileStore::Tuning{});
+        EXPECT_EQ(readFile(baseDir() / aside).value(), garbage);
+        EXPECT_EQ(
+            activity().back(),
+            "Profiles: the profile index " + index.string() +
+                " cannot be read (file is not a database); it is kept as " + (baseDir() / aside).string() +
+                " and a new one is built from the profile folders: the profiles are in the order of their "
+                "folder names, every profile is enabled, and the tuning is back to its defaults");
+    }
+    EXPECT_EQ(readFile(baseDir() / "profiles.db.unreadable").value(), garbage);
+}
+
+TEST_F(ProfileStoreTest, AStagingFolderOfAnImportIsNeverAProfileAndGoesAtBootstrap) {
+    const std::string staging = ".work.E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+    put("work", profile("Work"));
+    store.bootstrap();
+    // As an earlier version adopted it.
+    put(staging, profile("Work"));
+    sql("INSERT INTO profiles(id, position, enabled, added_at) VALUES('" + staging + "', 1, 1, 0)");
+    put(".dotted", profile("Dotted"));
+    put(".work.not-a-uuid", profile("Odd"));
+
+    store.bootstrap();
+
+    EXPECT_FALSE(fs::exists(dir(staging)));
+    EXPECT_THAT(ids(), ElementsAre("work", ".dotted", ".work.not-a-uuid"));
+    EXPECT_TRUE(ProfileStore::isStagingName(ProfileStore::stagingName("work")));
+}
+
 TEST_F(ProfileStoreTest, ListingShowsTheIdForAProfileThatDoesNotDecodeAndSkipsRowsWithoutId) {
     put("broken", "{ \"name\": \"Broken\", \"bindings\": [ {\"trigger\": {\"type\": \"swipe\"}} ] }");
     put("json5", "// edited by hand\n{ name: 'Five', bindings: [], }");
@@ -341,9 +429,10 @@ TEST_F(ProfileStoreTest, TuningRoundTripsAsCompactSortedJson) {
     store.savePalmSettings(palm);
     EXPECT_EQ(store.palmSettings(), palm);
 
-    auto db = SQLiteDB::open(baseDir() / "profiles.db", systemLog);
-    EXPECT_THAT(db->query("SELECT key, value FROM settings ORDER BY key", {},
-                          [](const SQLiteDB::Row& r) { return r.text(0) + "=" + r.text(1); }),
+    EXPECT_THAT(index()
+                    ->query("SELECT key, value FROM settings ORDER BY key", {},
+                            [](const SQLiteDB::Row& r) { return r.text(0) + "=" + r.text(1); })
+                    .value(),
                 ElementsAre("gestureSettings={\"longTouchMs\":650.0}",
                             "palmSettings={\"enabled\":false,\"maxSpan\":0.5}"));
 }
@@ -353,9 +442,8 @@ TEST_F(ProfileStoreTest, TuningThatIsNotStrictJsonReadsAsEmpty) {
     for (const char* value :
          {"{\"longTouchMs\": 300,}", "// note\n{\"longTouchMs\": 300}", "{\"longTouchMs\": \"x\"}"}) {
         SCOPED_TRACE(value);
-        auto db = SQLiteDB::open(baseDir() / "profiles.db", systemLog);
-        db->run("INSERT OR REPLACE INTO settings(key, value) VALUES('gestureSettings', ?)",
-                {std::string(value)});
+        index()->run("INSERT OR REPLACE INTO settings(key, value) VALUES('gestureSettings', ?)",
+                     {std::string(value)});
         EXPECT_EQ(store.gestureSettings(), GestureSettings{});
     }
 }
@@ -427,7 +515,7 @@ TEST_F(ProfileStoreTest, TriggerIndexListsEnabledBindingsOfEnabledProfilesInPrio
                       }));
     // A listing loaded without identities gives the same index.
     store.clearTriggerIndex();
-    EXPECT_EQ(*store.triggerIndex(store.load()), *index);
+    EXPECT_EQ(*store.triggerIndex(store.load().value()), *index);
 }
 
 TEST_F(ProfileStoreTest, TriggerIndexIsCachedUntilAClearingOperation) {

@@ -13,6 +13,7 @@
 #include "app/icons/AppIconRenderer.h"
 #include "app/main/AppRuntime.h"
 #include "app/main/ApplicationWindows.h"
+#include "base/AtomicFile.h"
 #include "base/InstanceLock.h"
 #include "log/EventLog.h"
 #include "platform/linux/LinuxDesktopAccess.h"
@@ -111,6 +112,9 @@ int Application::run(int& argc, char** argv) {
     if (!firstInstance(lock, socket, urls, log)) {
         return 0;
     }
+    // A save of the preferences cut short (the process killed before its rename) leaves its temporary file
+    // here; only the one instance may tidy, and no write of its own is running yet.
+    removeAtomicWriteLeftovers(configDir, LeftoverSearch::folderOnly);
 
     AppRuntime runtime(log, configDir);
     TrayStatusItem statusItem;

@@ -3,6 +3,7 @@
 #include "editor/model/BindingAdvice.h"
 #include "editor/model/EditorSchema.h"
 #include "editor/model/SequenceLabelCache.h"
+#include "log/LogText.h"
 #include "platform/UserDefaults.h"
 #include "profiles/ConfigPaths.h"
 #include "profiles/ProfileResolver.h"
@@ -21,7 +22,10 @@ EditorState::EditorState(EditorServices services)
 void EditorState::load() {
     ++loadGeneration_;
     ProfileStore& store = services_.store;
-    store.bootstrap();
+    if (const auto ready = store.bootstrap(); !ready) {
+        indexUnreadable(ready.error());
+        return;
+    }
     assign(profileList_, store.list(), ProfileList);
     seqIdentityCache_.clear();
     services_.sequenceLabels.clear();
@@ -40,14 +44,24 @@ void EditorState::load() {
     }
     const auto dir = store.profileDir(*currentProfileID_);
     services_.paths.setActiveProfileDir(dir);
-    const auto profile = ProfileStore::readProfile(dir);
+    const auto profile = ProfileStore::readProfileOrReason(dir);
     if (!profile) {
         // The lists keep what they held; contentMatchesCurrentProfile() now says they belong elsewhere.
+        log("Profile editor: cannot load '" + escapedForLog(*currentProfileID_) +
+            "': " + escapedForLog(profile.error()));
+        assign(loadFailure_,
+               std::optional("“" + *currentProfileID_ + "” could not be read: " + profile.error()),
+               LoadFailure);
+        return;
+    }
+    const auto tuning = store.tuning();
+    if (!tuning) {
+        indexUnreadable(tuning.error());
         return;
     }
     currentProfileName_ = profile->name;
-    assign(palm_, store.palmSettings(), Palm);
-    assign(gestures_, store.gestureSettings(), Gestures);
+    assign(palm_, tuning->palm, Palm);
+    assign(gestures_, tuning->gestures, Gestures);
     assign(grid_, profile->grid.value_or(GridSpec::default_()), Grid);
     std::vector<EditableBinding> editable;
     std::vector<ProfileBinding> passthrough;
@@ -62,18 +76,33 @@ void EditorState::load() {
     assign(bindings_, std::move(editable), Bindings);
     setSelection(bindings_.empty() ? std::nullopt : std::optional(bindings_.front().id));
     contentProfileID_ = currentProfileID_;
+    assign(loadFailure_, std::optional<std::string>(), LoadFailure);
     assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
+}
+
+void EditorState::indexUnreadable(const std::string& why) {
+    log("Profile editor: cannot read the profile index (" + why + ") — the editor keeps what it shows");
+    // Edits of a profile shown before stay on screen; only an editor with nothing of the chosen profile
+    // says why it is empty.
+    if (!currentProfileID_ || !contentMatchesCurrentProfile()) {
+        assign(loadFailure_, std::optional("The profile index could not be read: " + why), LoadFailure);
+    }
 }
 
 void EditorState::loadCombined() {
     ProfileStore& store = services_.store;
+    const auto tuning = store.tuning();
+    auto resolution = tuning ? ProfileResolver::resolve(store) : tl::unexpected(tuning.error());
+    if (!resolution) {
+        indexUnreadable(resolution.error());
+        return;
+    }
     currentProfileName_ = "Combined";
-    assign(palm_, store.palmSettings(), Palm);
-    assign(gestures_, store.gestureSettings(), Gestures);
-    const auto resolution = ProfileResolver::resolve(store);
-    assign(grid_, resolution.grid, Grid);
+    assign(palm_, tuning->palm, Palm);
+    assign(gestures_, tuning->gestures, Gestures);
+    assign(grid_, resolution->grid, Grid);
     std::vector<EditableBinding> editable;
-    for (const auto& resolved : resolution.resolved) {
+    for (const auto& resolved : resolution->resolved) {
         if (auto binding = EditableBinding::from(resolved.binding, services_.schema, services_.newUuid())) {
             binding->sourceProfile = resolved.profileName;
             editable.push_back(std::move(*binding));
@@ -83,6 +112,7 @@ void EditorState::loadCombined() {
     assign(bindings_, std::move(editable), Bindings);
     setSelection(bindings_.empty() ? std::nullopt : std::optional(bindings_.front().id));
     contentProfileID_ = combinedViewID;
+    assign(loadFailure_, std::optional<std::string>(), LoadFailure);
     assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
 }
 

@@ -55,6 +55,7 @@ public:
         PendingSwitchID = 1u << 19,
         PendingDeleteID = 1u << 20,
         HighlightProfileID = 1u << 21,
+        LoadFailure = 1u << 22,
     };
 
     // A confirmation the window asks for before a risky change; confirming runs onConfirm.
@@ -126,6 +127,9 @@ public:
     // False after a load whose profile could not be read: the lists still hold another profile's bindings,
     // which must never be saved over the unreadable file.
     bool contentMatchesCurrentProfile() const { return contentProfileID_ == currentProfileID_; }
+    // Why the last load could not show the chosen profile, its file or the profile index unreadable, as a
+    // sentence for the editor to show in place of the bindings; none after a load that worked.
+    const std::optional<std::string>& loadFailure() const { return loadFailure_; }
 
     // --- Properties ---
     const std::vector<EditableBinding>& bindings() const { return bindings_; }
@@ -250,6 +254,8 @@ public:
 
 private:
     SaveOutcome performSave();
+    // Stores both tuning records, or logs why not.
+    bool storeTuning();
     void normalizeScriptFiles();
     // Plans the new names of sequence files and links each under its new name; the old names go once the
     // profile is written (commitSequenceRenames) or the links are undone (abandonSequenceRenames).
@@ -265,6 +271,8 @@ private:
     std::function<void()> whileAlive(std::function<void(EditorState&)> work);
     void log(const std::string& line) const;
     void loadCombined();
+    // After a load that found the index unreadable: what the editor holds stays.
+    void indexUnreadable(const std::string& why);
     void notify(std::uint32_t changed) const { notifier_.notify(changed); }
     template <class T> void assign(T& field, T value, Prop prop) {
         field = std::move(value);
@@ -309,6 +317,7 @@ private:
     std::map<std::string, std::string> seqIdentityCache_;
     // The profile whose content the lists hold: none before the first successful load.
     std::optional<std::string> contentProfileID_;
+    std::optional<std::string> loadFailure_;
     // Counts loads, so that a confirmation asked about one loaded profile never acts on another.
     std::uint64_t loadGeneration_ = 0;
     // Scheduled steps and confirmations hold this weakly and do nothing once the state is gone.

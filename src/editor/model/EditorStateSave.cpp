@@ -55,8 +55,9 @@ void EditorState::changeBinding(std::size_t index, const std::function<void(Edit
 
 EditorState::SaveOutcome EditorState::saveAndReload() {
     if (isCombined()) {
-        services_.store.savePalmSettings(palm_);
-        services_.store.saveGestureSettings(gestures_);
+        if (!storeTuning()) {
+            return SaveOutcome::failed;
+        }
         assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
         services_.reloadEngine();
         return SaveOutcome::saved;
@@ -104,6 +105,10 @@ EditorState::SaveOutcome EditorState::performSave() {
             "' could not be loaded, and the editor still holds another profile's bindings");
         return SaveOutcome::failed;
     }
+    // First, while nothing else has changed yet: a tuning that cannot be stored fails the whole save.
+    if (!storeTuning()) {
+        return SaveOutcome::failed;
+    }
     normalizeScriptFiles();
     const auto renames = prepareSequenceRenames();
 
@@ -134,8 +139,6 @@ EditorState::SaveOutcome EditorState::performSave() {
     }
     commitSequenceRenames(renames);
 
-    services_.store.savePalmSettings(palm_);
-    services_.store.saveGestureSettings(gestures_);
     services_.store.refreshContentHash(id);
     services_.store.clearTriggerIndex();
     assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
@@ -143,6 +146,15 @@ EditorState::SaveOutcome EditorState::performSave() {
     log("Profile editor: saved " + std::to_string(bindings_.size()) + " bindings to '" + id +
         "' — engine reloaded");
     return SaveOutcome::saved;
+}
+
+bool EditorState::storeTuning() {
+    const auto stored = services_.store.saveTuning({palm_, gestures_});
+    if (!stored) {
+        log("Profile editor: SAVE FAILED — the tuning could not be stored in the profile index: " +
+            stored.error());
+    }
+    return stored.has_value();
 }
 
 void EditorState::normalizeScriptFiles() {
@@ -275,7 +287,8 @@ void EditorState::switchTo(const std::string& id) {
 }
 
 void EditorState::requestSwitch(const std::string& id) {
-    if (currentProfileID_ == id) {
+    // Choosing a profile that could not be read reads it again.
+    if (currentProfileID_ == id && !loadFailure_) {
         return;
     }
     if (dirty()) {

@@ -65,9 +65,10 @@ BindingsPane::BindingsPane(EditorSignals& changes, const EditorSchema& schema,
     layout->addWidget(detail_);
 
     // What the rows, counts, buttons and the detail show.
-    for (const auto signal : {&EditorSignals::bindingsChanged, &EditorSignals::selectionChanged,
-                              &EditorSignals::filterChanged, &EditorSignals::currentProfileIDChanged,
-                              &EditorSignals::profileListChanged, &EditorSignals::savedChanged}) {
+    for (const auto signal :
+         {&EditorSignals::bindingsChanged, &EditorSignals::selectionChanged, &EditorSignals::filterChanged,
+          &EditorSignals::currentProfileIDChanged, &EditorSignals::profileListChanged,
+          &EditorSignals::savedChanged, &EditorSignals::loadFailureChanged}) {
         connect(&changes, signal, this, [this] { changed(); });
     }
     // What only the detail cards show.
@@ -109,6 +110,19 @@ QWidget* BindingsPane::buildListCard(MenuPresenter& menus) {
     table_->setOnGeometry([this] { updateRowRects(); });
     frameLayout->addWidget(table_);
     stack->addWidget(listFrame_, 1);
+    // In the list's place while the profile cannot be read: an empty list would invite edits that can
+    // never be saved over the file.
+    loadFailure_ = new QLabel(content);
+    loadFailure_->setObjectName(QStringLiteral("loadFailure"));
+    loadFailure_->setTextFormat(Qt::PlainText);
+    loadFailure_->setWordWrap(true);
+    loadFailure_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    loadFailure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    loadFailure_->setContentsMargins(12, 12, 12, 12);
+    loadFailure_->setFont(Theme::fontBody());
+    setTextColour(*loadFailure_, Theme::ink());
+    loadFailure_->hide();
+    stack->addWidget(loadFailure_, 1);
     stack->addWidget(buildButtonRow());
     auto* card =
         new Card(1, QStringLiteral("Bindings"), QStringLiteral("— what triggers what"), content, this);
@@ -198,14 +212,25 @@ void BindingsPane::refresh() {
         }
         table_->update(std::move(model.rows), state_.selection());
 
-        const bool combined = state_.isCombined();
+        const auto& failure = state_.loadFailure();
+        const bool readOnly = state_.isCombined() || failure.has_value();
         const bool resolves = state_.index(state_.selection()).has_value();
-        add_->setEnabled(!combined);
-        add_->setToolTip(combined
+        add_->setEnabled(!readOnly);
+        add_->setToolTip(state_.isCombined()
                              ? QStringLiteral("The combined view is read-only — switch to a profile to edit.")
-                             : QStringLiteral("Add a new trigger → action pair."));
-        duplicate_->setEnabled(resolves && !combined);
-        remove_->setEnabled(resolves && !combined);
+                         : failure ? QStringLiteral("This profile could not be read, so it cannot be edited.")
+                                   : QStringLiteral("Add a new trigger → action pair."));
+        duplicate_->setEnabled(resolves && !readOnly);
+        remove_->setEnabled(resolves && !readOnly);
+        if (failure) {
+            loadFailure_->setText(QString::fromStdString(
+                *failure +
+                "\n\nNothing of it is shown, and nothing can be saved over it, until it reads again: "
+                "fix the file, then open the editor again or choose the profile from the list."));
+        }
+        loadFailure_->setVisible(failure.has_value());
+        listFrame_->setVisible(!failure);
+        detail_->setVisible(!failure);
         detail_->refresh();
     } while (again_);
     refreshing_ = false;

@@ -7,6 +7,7 @@
 #include <array>
 
 class QAbstractButton;
+class QLabel;
 class QPushButton;
 
 namespace fw {
@@ -50,6 +51,7 @@ private:
     Hooks hooks_;
     std::array<FilterChip*, 5> chips_{};
     QWidget* listFrame_ = nullptr;
+    QLabel* loadFailure_ = nullptr;
     BindingsTable* table_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* duplicate_ = nullptr;

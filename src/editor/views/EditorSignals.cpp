@@ -33,6 +33,7 @@ void EditorSignals::announce(std::uint32_t changed) {
         {S::PendingSwitchID, &EditorSignals::pendingSwitchIDChanged},
         {S::PendingDeleteID, &EditorSignals::pendingDeleteIDChanged},
         {S::HighlightProfileID, &EditorSignals::highlightProfileIDChanged},
+        {S::LoadFailure, &EditorSignals::loadFailureChanged},
     };
     for (const auto& [bit, signal] : table) {
         if ((changed & bit) != 0) {

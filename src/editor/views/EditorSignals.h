@@ -39,6 +39,7 @@ signals:
     void pendingSwitchIDChanged();
     void pendingDeleteIDChanged();
     void highlightProfileIDChanged();
+    void loadFailureChanged();
     // Whether there are unsaved changes may have changed: the bindings, tuning, grid or saved copy did.
     void dirtyMayHaveChanged();
 

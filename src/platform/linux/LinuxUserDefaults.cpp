@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
 #include "base/JsonText.h"
+#include "base/MoveAside.h"
 #include "log/EventLog.h"
 
 #include <cmath>
@@ -43,13 +44,9 @@ void LinuxUserDefaults::load() {
         values_ = std::move(*parsed);
         return;
     }
-    std::filesystem::path aside = file_;
-    aside += ".unreadable";
-    std::error_code moved;
-    std::filesystem::rename(file_, aside, moved);
+    const auto aside = moveAside(file_);
     log_.append(fmt::format("{}{}; {}", logPrefix, problem,
-                            moved ? fileFailure("cannot move it aside to", aside, moved.value())
-                                  : "kept as " + aside.string() + ", starting with none"));
+                            aside ? "kept as " + aside->string() + ", starting with none" : aside.error()));
 }
 
 std::optional<DefaultsValue> LinuxUserDefaults::value(const std::string& key) const {

@@ -12,8 +12,9 @@ class EventLog;
 // Preferences kept as one JSON object in a file of the configuration folder: Booleans, numbers and texts as
 // JSON's own kinds, so they stay apart. The file is read once, when the object is made, and replaced
 // atomically on every change. Members of other kinds (written by hand) are kept in the file but read as
-// absent. A file that cannot be read as a JSON object is moved aside to "<name>.unreadable" with a log line,
-// so that a later change never overwrites what someone may still want back.
+// absent. A file that cannot be read as a JSON object is moved aside to "<name>.unreadable" (or
+// "<name>.unreadable-2", ... beside copies kept before) with a log line, so that a later change never
+// overwrites what someone may still want back.
 class LinuxUserDefaults : public UserDefaults {
 public:
     LinuxUserDefaults(std::filesystem::path file, EventLog& log);

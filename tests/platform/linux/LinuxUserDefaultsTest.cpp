@@ -61,18 +61,24 @@ TEST_F(LinuxUserDefaultsTest, RemoveForgetsAndHandWrittenMembersOfOtherKindsSurv
     EXPECT_EQ(stored(), Json::parse(R"({"list": [1, 2], "n": null})"));
 }
 
-TEST_F(LinuxUserDefaultsTest, AnUnreadableFileIsMovedAsideNotOverwritten) {
-    for (const char* content : {"{not json", "[true]"}) {
-        SCOPED_TRACE(content);
-        folder.put(file.lexically_relative(folder.path()), content);
+TEST_F(LinuxUserDefaultsTest, EachUnreadableFileIsKeptAsideAndNoneOverwritesAnother) {
+    struct Case {
+        const char* content;
+        const char* aside;
+    };
+    const Case cases[] = {{"{not json", ".unreadable"}, {"[true]", ".unreadable-2"}, {"", ".unreadable-3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        folder.put(file.lexically_relative(folder.path()), c.content);
         auto defaults = open();
-        EXPECT_EQ(readFile(file.string() + ".unreadable").value(), content);
+        EXPECT_EQ(readFile(file.string() + c.aside).value(), c.content);
         EXPECT_FALSE(std::filesystem::exists(file));
         defaults->set("engineEnabled", true);
         EXPECT_EQ(stored(), Json::parse(R"({"engineEnabled": true})"));
         EXPECT_THAT(logged().back(), HasSubstr("Preferences: cannot read " + file.string()));
-        EXPECT_THAT(logged().back(), HasSubstr("kept as " + file.string() + ".unreadable"));
+        EXPECT_THAT(logged().back(), HasSubstr("kept as " + file.string() + c.aside + ","));
     }
+    EXPECT_EQ(readFile(file.string() + ".unreadable").value(), "{not json");
 }
 
 TEST_F(LinuxUserDefaultsTest, ANumberThatIsNotFiniteIsRefused) {
