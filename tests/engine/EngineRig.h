@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,16 @@ template <class Timing> struct BasicEngineRig : BasicActionsRig<Timing> {
 
     TemporaryFolder folder;
     FakeSystemLog systemLog;
-    ProfileStore store{folder / "config", systemLog, this->log};
+    // A test that locks the index waits no more than this for it.
+    ProfileStore store{folder / "config", systemLog, this->log, 50};
+    // Another program's connection holding the index locked while it lives.
+    std::unique_ptr<SQLiteDB> lockedIndex() {
+        auto db = SQLiteDB::open(folder / "config" / "profiles.db", systemLog).value();
+        if (!db->run("BEGIN EXCLUSIVE")) {
+            throw std::runtime_error("the index could not be locked");
+        }
+        return db;
+    }
     ConfigPaths paths{store, this->desktop.workspace()};
     ActionBridge bridge{this->actions, this->appSwitcher, this->hud, this->desktop.eventPoster()};
     Recognizer recognizer{this->clock, this->mainQueue, this->log, bridge, this->desktop.deviceRegistry()};

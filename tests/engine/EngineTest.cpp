@@ -187,6 +187,31 @@ TEST_F(EngineTest, LoadingTakesTheGridAndZoneDetection) {
     EXPECT_FALSE(rig.engine.running());
 }
 
+TEST_F(EngineTest, AReloadWhileTheIndexIsLockedKeepsTheBindingsInForceAndSaysWhy) {
+    rig.engine.start();
+    {
+        const auto lock = rig.lockedIndex();
+        rig.engine.reload();
+    }
+    EXPECT_EQ(rig.logged().back(), "Engine: cannot read the profile index (database is locked) — the bindings in "
+                                   "force stay until the next reload");
+    EXPECT_EQ(rig.send(keyDown(96)), "drop");
+    EXPECT_TRUE(rig.engine.running());
+}
+
+TEST_F(EngineTest, AFirstLoadWhileTheIndexIsLockedRunsWithoutBindingsUntilTheNextReload) {
+    rig.store.bootstrap();
+    {
+        const auto lock = rig.lockedIndex();
+        rig.engine.start();
+    }
+    EXPECT_EQ(rig.logged().front(), "Engine: cannot read the profile index (database is locked) — no bindings "
+                                    "are active until the next reload");
+    EXPECT_EQ(rig.send(keyDown(96)), "pass");
+    rig.engine.reload();
+    EXPECT_EQ(rig.send(keyDown(96)), "drop");
+}
+
 TEST(EngineClassify, MagicMiceAreFamilies112And113) {
     FakeJournal journal;
     FakeMultitouchSource source{journal};

@@ -216,6 +216,36 @@ TEST_F(EditorSaveTest, AFailedWriteLeavesTheFilesAndTheEngineAsTheyWere) {
     EXPECT_THAT(saveLines()[0], HasSubstr("Profile editor: SAVE FAILED — "));
 }
 
+TEST_F(EditorSaveTest, ATuningThatCannotBeStoredFailsTheSaveAndKeepsTheEditsUnsaved) {
+    put("p", profile("P", {binding(swipe(3, "up"), action("maximize"))}));
+    open();
+    const auto before = fileText("p");
+    edit(0, [](EditableBinding& b) { b.name = "Changed"; });
+    GestureSettings tuning;
+    tuning.longTouchMs = 650.0;
+    state->setGestures(tuning);
+    for (const bool combined : {false, true}) {
+        SCOPED_TRACE(combined ? "combined view" : "profile");
+        if (combined) {
+            state->setPendingSwitchID(combinedViewID);
+            state->confirmSwitchDiscarding();
+            state->setGestures(tuning);
+        }
+        {
+            const auto lock = lockedIndex();
+            EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::failed);
+        }
+        EXPECT_EQ(fileText("p"), before);
+        EXPECT_EQ(store.gestureSettings(), GestureSettings{});
+        EXPECT_EQ(engineReloads, 0);
+        EXPECT_TRUE(state->dirty());
+        EXPECT_EQ(saveLines().back(), "Profile editor: SAVE FAILED — the tuning could not be stored in the "
+                                      "profile index: database is locked");
+    }
+    EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved);
+    EXPECT_EQ(store.gestureSettings(), tuning);
+}
+
 TEST_F(EditorSaveTest, SequencePathsLeadingOutOfTheProfileAreNeverMoved) {
     folder.put("config/profiles/outside.json", sequence("Open Mail", 0.3, {{46, {}}}));
     put("p", profile("P", {binding(keySequence("sequences/../../outside.json"), action("sleep"))}));

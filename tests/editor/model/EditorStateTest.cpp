@@ -1,4 +1,5 @@
 #include "editor/model/EditorRig.h"
+#include "support/LogMessages.h"
 #include "editor/model/ValueMaking.h"
 
 #include <gmock/gmock.h>
@@ -129,11 +130,41 @@ TEST_F(EditorStateTest, AFailedLoadKeepsTheOldListsButKnowsTheyBelongElsewhere) 
     EXPECT_EQ(state->bindings().size(), 1u);
     EXPECT_EQ(state->currentProfileName(), "A");
     EXPECT_FALSE(state->contentMatchesCurrentProfile());
+    EXPECT_EQ(state->loadFailure(), "“b” could not be read: line 1, column 14: expected a value, found the end");
+    EXPECT_EQ(logMessages(eventLog).back(),
+              "Profile editor: cannot load 'b': line 1, column 14: expected a value, found the end");
 
+    // Choosing it again reads it again.
     put("b", profile("B"));
-    state->load();
+    state->requestSwitch("b");
     EXPECT_TRUE(state->contentMatchesCurrentProfile());
     EXPECT_TRUE(state->bindings().empty());
+    EXPECT_EQ(state->loadFailure(), std::nullopt);
+}
+
+TEST_F(EditorStateTest, AnIndexThatCannotBeReadKeepsWhatTheEditorShows) {
+    put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}));
+    store.bootstrap();
+    {
+        const auto lock = lockedIndex();
+        open();
+    }
+    EXPECT_EQ(state->currentProfileDisplayName(), "—");
+    EXPECT_EQ(state->loadFailure(), "The profile index could not be read: database is locked");
+
+    state->load();
+    ASSERT_EQ(state->bindings().size(), 1u);
+    state->setBindings({});
+    {
+        const auto lock = lockedIndex();
+        state->load(); // as Revert does
+    }
+    EXPECT_TRUE(state->bindings().empty()) << "the edits stay";
+    EXPECT_TRUE(state->dirty());
+    EXPECT_EQ(state->loadFailure(), std::nullopt);
+    EXPECT_EQ(state->profileList().size(), 1u);
+    EXPECT_EQ(logMessages(eventLog).back(),
+              "Profile editor: cannot read the profile index (database is locked) — the editor keeps what it shows");
 }
 
 TEST_F(EditorStateTest, TheCombinedViewShowsWhatRunsAndWhereItComesFrom) {
