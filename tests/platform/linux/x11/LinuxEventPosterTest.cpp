@@ -1,7 +1,6 @@
 #include "platform/linux/LinuxEventPoster.h"
 
 #include "platform/linux/x11/KeyHolders.h"
-
 #include "support/InputWindowSuite.h"
 #include "support/KeyCodes.h"
 
