@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 // How long a read waits for the window manager to carry out a move or resize; a slow one still acts
 // later, unobserved. Once the window has changed, a pause this long without a further change ends the wait.
 constexpr auto outcomeTime = 150ms;
-constexpr auto quietTime = 20ms;
+constexpr auto quietTime = 30ms;
 constexpr auto stateTime = 500ms;
 constexpr auto pollInterval = 4ms;
 
@@ -239,17 +239,17 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
     }
     const bool managed = supports(Atom::netMoveresizeWindow);
     // What the window will take: a window manager keeps to the window's size hints; the server does not.
-    const auto granted = managed ? grantedClientSize(window, client) : client;
+    const Size granted = managed ? grantedClientSize(window, client) : client;
     const auto frameOf = [&](Size clientSize) {
         return Rect(wanted, Size{clientSize.width + from.decoration.left + from.decoration.right -
                                      from.shadow.left - from.shadow.right,
                                  clientSize.height + from.decoration.top + from.decoration.bottom -
                                      from.shadow.top - from.shadow.bottom});
     };
-    const std::optional<Rect> expected = granted ? std::optional(frameOf(*granted)) : std::nullopt;
+    const Rect expected = frameOf(granted);
     // A window already where it would end up sees no change, so no ConfigureNotify comes to wait for.
     if (expected != before) {
-        expect(window, expected);
+        expect(window, expected, before.size);
     }
     // With north-west gravity the window manager puts the corner of its own frame where we say.
     const Point corner = globalOrigin();
@@ -271,8 +271,8 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
     connection_.flush();
 }
 
-// Nothing when the window's hints cannot be read.
-std::optional<Size> X11Windows::grantedClientSize(xcb_window_t window, Size requested) {
+// As asked when the window's hints cannot be read.
+Size X11Windows::grantedClientSize(xcb_window_t window, Size requested) {
     xcb_connection_t* c = connection_.get();
     xcb_size_hints_t hints{};
     if (xcb_icccm_get_wm_normal_hints_reply(c, xcb_icccm_get_wm_normal_hints_unchecked(c, window), &hints,
@@ -282,12 +282,11 @@ std::optional<Size> X11Windows::grantedClientSize(xcb_window_t window, Size requ
     return SizeHints::from(hints).granted(requested);
 }
 
-void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame) {
+void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size from) {
     // Subscribed before the request goes out, so the window manager's answer cannot come first.
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
-    outcomes_[window] = {frame, Clock::now() + outcomeTime};
-    configured_.erase(window);
+    outcomes_[window] = {frame, from, Clock::now() + outcomeTime};
 }
 
 void X11Windows::awaitOutcome(xcb_window_t window) {
@@ -296,24 +295,21 @@ void X11Windows::awaitOutcome(xcb_window_t window) {
         return;
     }
     const Outcome outcome = found->second;
-    bool changed = false;
     for (;;) {
-        drainEvents();
-        changed = configured_.erase(window) > 0 || changed;
         const auto now = readPlacement(window);
         if (!now || (outcome.expected && now->frame() == *outcome.expected)) {
             break;
         }
-        // Whatever the window manager made of it: once it has acted, a pause tells that it is done.
-        const auto until = changed ? std::min(outcome.deadline, Clock::now() + quietTime) : outcome.deadline;
+        // Resized to something else than foreseen: once the window holds still a moment, that is what the
+        // window manager made of it. A move alone, or a notice of something earlier, is no answer yet.
+        const bool resized = now->frame().size != outcome.from;
+        const auto until = resized ? std::min(outcome.deadline, Clock::now() + quietTime) : outcome.deadline;
         if (!awaitEvent([&](const xcb_generic_event_t& event) { return isConfigureOf(event, window); },
                         until)) {
             break;
         }
-        changed = true;
     }
     outcomes_.erase(window);
-    configured_.erase(window);
     const std::uint32_t none = 0;
     xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &none);
     connection_.flush();
@@ -373,11 +369,15 @@ WindowResult<void> X11Windows::setFullScreen(xcb_window_t window, bool on) {
     if (!now || *now == on) {
         return now.map([](bool) {});
     }
+    const auto before = placement(window);
+    if (!before) {
+        return tl::unexpected(before.error());
+    }
     if (!supports(Atom::netWmStateFullscreen)) {
         return tl::unexpected(WindowFault::refused);
     }
     // The state is announced before the frame has grown or shrunk: the next read waits for that too.
-    expect(window, std::nullopt);
+    expect(window, std::nullopt, before->frame().size);
     sendToRoot(window, Atom::netWmState,
                {on ? stateAdd : stateRemove, connection_[Atom::netWmStateFullscreen], 0, sourceTool, 0});
     const auto reached = await([&]() { return fullScreen(window).map([on](bool is) { return is == on; }); });
@@ -542,12 +542,6 @@ bool X11Windows::drainEvents(const std::function<bool(const xcb_generic_event_t&
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
         if (wanted && wanted(*event)) {
             return true;
-        }
-        if ((event->response_type & ~0x80) == XCB_CONFIGURE_NOTIFY) {
-            const auto window = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get())->window;
-            if (outcomes_.contains(window)) {
-                configured_.insert(window);
-            }
         }
     }
     return false;

@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <tl/expected.hpp>
 #include <vector>
@@ -97,9 +96,11 @@ private:
         std::optional<Point> origin;
         std::optional<Size> size;
     };
-    // A request sent whose outcome the next read waits for: the frame expected, where it can be foretold.
+    // A request sent whose outcome the next read waits for: the frame expected, where it can be foretold,
+    // and the frame's size before.
     struct Outcome {
         std::optional<Rect> expected;
+        Size from;
         std::chrono::steady_clock::time_point deadline;
     };
 
@@ -110,9 +111,9 @@ private:
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
     void send(xcb_window_t window, const Batch& batch);
-    std::optional<Size> grantedClientSize(xcb_window_t window, Size requested);
+    Size grantedClientSize(xcb_window_t window, Size requested);
     // Subscribes to the window's ConfigureNotify until its outcome has been read.
-    void expect(xcb_window_t window, std::optional<Rect> frame);
+    void expect(xcb_window_t window, std::optional<Rect> frame, Size from);
     void awaitOutcome(xcb_window_t window);
     bool isConfigureOf(const xcb_generic_event_t& event, xcb_window_t window) const;
     WindowResult<XcbReply<xcb_get_property_reply_t>> property(xcb_window_t window, xcb_atom_t name,
@@ -135,7 +136,6 @@ private:
     xcb_window_t clock_ = XCB_NONE; // our own unmapped window, whose property changes tell the server's time
     std::map<xcb_window_t, Batch> batches_;
     std::map<xcb_window_t, Outcome> outcomes_;
-    std::set<xcb_window_t> configured_; // awaited windows whose ConfigureNotify has come
     // Lets a flush posted on the writes queue find out whether these windows are still there.
     std::shared_ptr<X11Windows*> self_ = std::make_shared<X11Windows*>(this);
 };
