@@ -3,8 +3,8 @@
 # with sxhkd running wmctrl. xterm keeps to its character cells, so the window manager grants it another size
 # than the one asked for. Each side is measured twice: on an idle machine and with every CPU busy
 # (stress-ng, one worker per core). fw_window_move_probe presses the key through XTest and waits until the
-# window is at its final frame; for Fernwright it also pings a Fernwright window to time how long its main
-# thread stays away from its event loop.
+# window is at its final frame; for Fernwright it also watches Fernwright's main thread to time how long it
+# stays away from its event loop.
 #
 #     bench/window-moves.sh [BUILD_DIR] [PRESSES]        (sxhkd, wmctrl, stress-ng, xterm, openbox, Xvfb)
 set -euo pipefail
@@ -40,7 +40,7 @@ pids+=($!)
 xterm=$(xdotool search --sync --name window-moves-bench | head -n1)
 f5=71 # F5: evdev 63 + 8; openbox leaves it alone
 
-measure() { # label [--ping ID]
+measure() { # label [--pid PID]
     local label=$1
     shift
     xdotool windowactivate --sync "$xterm" 2>/dev/null || true
@@ -76,9 +76,7 @@ cat >"$XDG_CONFIG_HOME/fernwright/profiles/bench/profile.json" <<'JSON'
 {"bindings": [{"trigger": {"type": "keyPress", "keyCode": 96}, "action": {"type": "maximizeWindow"}}]}
 JSON
 "$fernwright" >/dev/null 2>&1 &
-pids+=($!)
+fw=$!
+pids+=($fw)
 sleep 2
-# Without a tray, starting it again shows its settings window: the window the probe pings.
-"$fernwright" >/dev/null 2>&1 || true
-settings=$(xdotool search --sync --onlyvisible --class fernwright | head -n1)
-measure "Fernwright" --ping "$settings"
+measure "Fernwright" --pid "$fw"

@@ -1,12 +1,14 @@
 // Presses a key through XTest again and again and times how long a window takes to reach the frame the key
 // gives it, as a person would see it: every frame the window passes through, presses that move nothing,
-// and moves that come after the person has put the window back. With --ping it also asks a window of the
-// program under test to answer _NET_WM_PING while each press is handled: the longest wait for an answer is
-// how long that program's main thread stayed away from its event loop.
+// and moves that come after the person has put the window back. With --pid it also watches the main thread
+// of the program under test while each press is handled, and reports the longest time it spent away from
+// its event loop: anything but waiting in the loop's poll() on more than one descriptor (a wait on the X
+// connection alone, as a read-back does, counts as away).
 //
-//     fw_window_move_probe --window ID --key KEYCODE [--presses 60] [--ping ID] [--label NAME]
+//     fw_window_move_probe --window ID --key KEYCODE [--presses 60] [--pid PID] [--label NAME]
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <thread>
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -27,8 +30,7 @@ using namespace std::chrono_literals;
 
 constexpr auto quiet = 250ms;      // no change for this long: the window is at its final frame
 constexpr auto missAfter = 2000ms; // no change at all within this: the press was missed
-constexpr auto pingEvery = 2ms;
-constexpr auto pingFor = 300ms;
+constexpr auto watchFor = 300ms;   // how long after each press the main thread is watched
 
 struct Free {
     void operator()(void* p) const { std::free(p); }
@@ -44,7 +46,7 @@ struct Options {
     xcb_window_t window = 0;
     xcb_keycode_t key = 0;
     int presses = 60;
-    xcb_window_t ping = 0;
+    int pid = 0;
     std::string label = "run";
 };
 
@@ -52,7 +54,7 @@ struct Press {
     double latencyMs = 0;
     int frames = 0; // frames passed through, the final one included
     bool missed = false;
-    double stallMs = -1; // longest unanswered ping; -1 without --ping
+    double stallMs = -1; // longest time away from the event loop; -1 without --pid
 };
 
 class Probe {
@@ -67,10 +69,6 @@ public:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const std::uint32_t watch = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, options.window, XCB_CW_EVENT_MASK, &watch);
-        const std::uint32_t pongs = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &pongs);
-        protocols_ = atom("WM_PROTOCOLS");
-        ping_ = atom("_NET_WM_PING");
         moveResize_ = atom("_NET_MOVERESIZE_WINDOW");
         xcb_flush(c_);
     }
@@ -152,6 +150,11 @@ private:
 
     Press press() {
         Press result;
+        std::atomic<bool> watching{options_.pid != 0};
+        std::thread watcher;
+        if (watching) {
+            watcher = std::thread([&] { result.stallMs = longestAway(watching); });
+        }
         const auto start = frame();
         const auto t0 = Clock::now();
         xcb_test_fake_input(c_, XCB_KEY_PRESS, options_.key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -159,38 +162,22 @@ private:
         xcb_flush(c_);
         auto last = start;
         std::optional<Clock::time_point> lastChange;
-        auto nextPing = t0;
-        std::map<std::uint32_t, Clock::time_point> unanswered;
-        std::uint32_t sequence = 0;
         for (;;) {
             const auto now = Clock::now();
-            if (options_.ping != 0 && now - t0 < pingFor && now >= nextPing) {
-                sendPing(++sequence);
-                unanswered[sequence] = now;
-                nextPing = now + pingEvery;
-            }
             if (lastChange ? now - *lastChange >= quiet : now - t0 >= missAfter) {
                 break;
             }
-            const auto until = std::min(lastChange ? *lastChange + quiet : t0 + missAfter,
-                                        options_.ping != 0 && now - t0 < pingFor ? nextPing : now + quiet);
-            for (const auto answered : wait(until)) {
-                if (const auto found = unanswered.find(answered); found != unanswered.end()) {
-                    const double waited =
-                        std::chrono::duration<double, std::milli>(Clock::now() - found->second).count();
-                    result.stallMs = std::max(result.stallMs, waited);
-                    unanswered.erase(found);
-                }
-            }
+            wait(lastChange ? *lastChange + quiet : t0 + missAfter);
             if (const auto current = frame(); current != last) {
                 last = current;
                 lastChange = Clock::now();
                 ++result.frames;
             }
         }
-        for (const auto& [sequenceNumber, sent] : unanswered) {
-            result.stallMs = std::max(result.stallMs,
-                                      std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        if (watcher.joinable()) {
+            std::this_thread::sleep_until(t0 + watchFor);
+            watching = false;
+            watcher.join();
         }
         result.missed = !lastChange;
         result.latencyMs =
@@ -198,45 +185,62 @@ private:
         return result;
     }
 
-    void sendPing(std::uint32_t sequence) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = options_.ping;
-        event.type = protocols_;
-        event.data.data32[0] = ping_;
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        event.data.data32[2] = options_.ping;
-        event.data.data32[3] = sequence;
-        xcb_send_event(c_, 0, options_.ping, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(c_);
+    // Whether the main thread waits in its event loop: in poll() on more than one descriptor.
+    bool inEventLoop() const {
+        const std::string path =
+            "/proc/" + std::to_string(options_.pid) + "/task/" + std::to_string(options_.pid) + "/syscall";
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        if (file == nullptr) {
+            return true;
+        }
+        long number = -1;
+        unsigned long descriptors = 0, count = 0;
+        const int read = std::fscanf(file, "%ld %lx %lx", &number, &descriptors, &count);
+        std::fclose(file);
+        constexpr long pollCall = 7, ppollCall = 271;
+        return read == 3 && (number == pollCall || number == ppollCall) && count > 1;
     }
 
-    // Waits for the server's next events, at most until then; the pings answered meanwhile.
-    std::vector<std::uint32_t> wait(Clock::time_point until) {
-        std::vector<std::uint32_t> answered;
+    // The longest stretch, in milliseconds, that the main thread spent away from its event loop.
+    double longestAway(const std::atomic<bool>& watching) const {
+        double longest = 0;
+        bool away = false;
+        Clock::time_point awaySince{};
+        const auto close = [&](Clock::time_point now) {
+            if (away) {
+                longest = std::max(longest, std::chrono::duration<double, std::milli>(now - awaySince).count());
+            }
+            away = false;
+        };
+        while (watching) {
+            const auto now = Clock::now();
+            if (inEventLoop()) {
+                close(now);
+            } else if (!away) {
+                away = true;
+                awaySince = now;
+            }
+            std::this_thread::sleep_for(100us);
+        }
+        close(Clock::now());
+        return longest;
+    }
+
+    // Waits for the server's next events, at most until then.
+    void wait(Clock::time_point until) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         pollfd socket{xcb_get_file_descriptor(c_), POLLIN, 0};
         if (left > 0) {
             poll(&socket, 1, static_cast<int>(left));
         }
         while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c_)}) {
-            if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE) {
-                continue;
-            }
-            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
-            if (message->type == protocols_ && message->data.data32[0] == ping_ &&
-                message->data.data32[2] == options_.ping) {
-                answered.push_back(message->data.data32[3]);
-            }
         }
-        return answered;
     }
 
     Options options_;
     xcb_connection_t* c_;
     xcb_window_t root_ = XCB_NONE;
-    xcb_atom_t protocols_ = XCB_NONE, ping_ = XCB_NONE, moveResize_ = XCB_NONE;
+    xcb_atom_t moveResize_ = XCB_NONE;
     int lateMoves_ = 0;
 };
 
@@ -260,14 +264,14 @@ Options parse(int argc, char** argv) {
             options.key = static_cast<xcb_keycode_t>(std::strtoul(value, nullptr, 0));
         } else if (name == "--presses") {
             options.presses = std::atoi(value);
-        } else if (name == "--ping") {
-            options.ping = static_cast<xcb_window_t>(std::strtoul(value, nullptr, 0));
+        } else if (name == "--pid") {
+            options.pid = std::atoi(value);
         } else if (name == "--label") {
             options.label = value;
         }
     }
     if (options.window == 0 || options.key == 0 || options.presses <= 0) {
-        std::fprintf(stderr, "usage: %s --window ID --key KEYCODE [--presses N] [--ping ID] [--label NAME]\n",
+        std::fprintf(stderr, "usage: %s --window ID --key KEYCODE [--presses N] [--pid PID] [--label NAME]\n",
                      argv[0]);
         std::exit(2);
     }
@@ -299,7 +303,7 @@ int main(int argc, char** argv) {
                 percentile(latencies, 0.95), percentile(latencies, 1.0), misses, mostFrames,
                 std::max(0, mostFrames - 1), probe.lateMoves());
     if (!stalls.empty()) {
-        std::printf("  main-thread stall median %.2f ms max %.2f ms", percentile(stalls, 0.5),
+        std::printf("  away from the event loop median %.2f ms max %.2f ms", percentile(stalls, 0.5),
                     percentile(stalls, 1.0));
     }
     std::printf("\n");
