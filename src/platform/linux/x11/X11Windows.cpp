@@ -16,9 +16,10 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// How long a read waits for the window manager to carry out a move or resize; a slow one still acts
-// later, unobserved. Once the window has changed, a pause this long without a further change ends the wait.
-constexpr auto outcomeTime = 150ms;
+// How long a read waits for the window manager to carry out a move or resize as foreseen; a slow one still
+// acts later, unobserved. Once the window has taken a size that was not foreseen, a pause this long without
+// a further change ends the wait.
+constexpr auto outcomeTime = 250ms;
 constexpr auto quietTime = 30ms;
 constexpr auto stateTime = 500ms;
 constexpr auto pollInterval = 4ms;
