@@ -250,7 +250,7 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
     const Rect expected = frameOf(granted);
     // A window already where it would end up sees no change, so no ConfigureNotify comes to wait for.
     if (expected != before) {
-        expect(window, expected, before.size);
+        expect(window, expected, from.client.size);
     }
     // With north-west gravity the window manager puts the corner of its own frame where we say.
     const Point corner = globalOrigin();
@@ -303,7 +303,7 @@ void X11Windows::awaitOutcome(xcb_window_t window) {
         }
         // Resized to something else than foreseen: once the window holds still a moment, that is what the
         // window manager made of it. A move alone, or a notice of something earlier, is no answer yet.
-        const bool resized = now->frame().size != outcome.from;
+        const bool resized = now->client.size != outcome.from;
         const auto until = resized ? std::min(outcome.deadline, Clock::now() + quietTime) : outcome.deadline;
         if (!awaitEvent([&](const xcb_generic_event_t& event) { return isConfigureOf(event, window); },
                         until)) {
@@ -378,7 +378,7 @@ WindowResult<void> X11Windows::setFullScreen(xcb_window_t window, bool on) {
         return tl::unexpected(WindowFault::refused);
     }
     // The state is announced before the frame has grown or shrunk: the next read waits for that too.
-    expect(window, std::nullopt, before->frame().size);
+    expect(window, std::nullopt, before->client.size);
     sendToRoot(window, Atom::netWmState,
                {on ? stateAdd : stateRemove, connection_[Atom::netWmStateFullscreen], 0, sourceTool, 0});
     const auto reached = await([&]() { return fullScreen(window).map([on](bool is) { return is == on; }); });

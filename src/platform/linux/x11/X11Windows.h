@@ -97,7 +97,7 @@ private:
         std::optional<Size> size;
     };
     // A request sent whose outcome the next read waits for: the frame expected, where it can be foretold,
-    // and the frame's size before.
+    // and the size of the client area before (decorations that come or go do not answer the request).
     struct Outcome {
         std::optional<Rect> expected;
         Size from;
