@@ -114,7 +114,7 @@ EditorState::SaveOutcome EditorState::performSave() {
 
     Profile profile;
     for (const auto& b : bindings_) {
-        if (auto stored = b.toBinding(services_.schema)) {
+        if (auto stored = b.toSaved(services_.schema)) {
             if (auto* sequence = std::get_if<KeySequenceTrigger>(&stored->trigger.kind)) {
                 if (const auto renamed = renames.find(sequence->file); renamed != renames.end()) {
                     sequence->file = renamed->second;
@@ -138,6 +138,7 @@ EditorState::SaveOutcome EditorState::performSave() {
         return SaveOutcome::failed;
     }
     commitSequenceRenames(renames);
+    removeUnusedMadeSequenceFiles(profile, renames);
 
     services_.store.refreshContentHash(id);
     services_.store.clearTriggerIndex();
@@ -145,6 +146,10 @@ EditorState::SaveOutcome EditorState::performSave() {
     services_.reloadEngine();
     log("Profile editor: saved " + std::to_string(bindings_.size()) + " bindings to '" + id +
         "' — engine reloaded");
+    if (const auto left = bindings_.size() + passthrough_.size() - profile.bindings.size(); left > 0) {
+        log("Profile editor: " + std::to_string(left) +
+            " incomplete binding(s) left out of the file until they are complete");
+    }
     return SaveOutcome::saved;
 }
 
