@@ -193,8 +193,9 @@ TEST_F(EngineTest, AReloadWhileTheIndexIsLockedKeepsTheBindingsInForceAndSaysWhy
         const auto lock = rig.lockedIndex();
         rig.engine.reload();
     }
-    EXPECT_EQ(rig.logged().back(), "Engine: cannot read the profile index (database is locked) — the bindings in "
-                                   "force stay until the next reload");
+    EXPECT_EQ(rig.logged().back(),
+              "Engine: cannot read the profile index (database is locked) — the bindings in "
+              "force stay until the next reload");
     EXPECT_EQ(rig.send(keyDown(96)), "drop");
     EXPECT_TRUE(rig.engine.running());
 }
@@ -205,8 +206,9 @@ TEST_F(EngineTest, AFirstLoadWhileTheIndexIsLockedRunsWithoutBindingsUntilTheNex
         const auto lock = rig.lockedIndex();
         rig.engine.start();
     }
-    EXPECT_EQ(rig.logged().front(), "Engine: cannot read the profile index (database is locked) — no bindings "
-                                    "are active until the next reload");
+    EXPECT_EQ(rig.logged().front(),
+              "Engine: cannot read the profile index (database is locked) — no bindings "
+              "are active until the next reload");
     EXPECT_EQ(rig.send(keyDown(96)), "pass");
     rig.engine.reload();
     EXPECT_EQ(rig.send(keyDown(96)), "drop");

@@ -341,7 +341,9 @@ TEST_F(EditorSaveTest, AfterAFailedLoadNothingIsSavedOverTheUnreadableProfile) {
     EXPECT_EQ(fileText("b"), "{ broken");
     EXPECT_EQ(engineReloads, 0);
     EXPECT_THAT(saveLines(),
-                ElementsAre("Profile editor: SAVE REFUSED — 'b' could not be loaded, and the editor "
+                ElementsAre("Profile editor: cannot load 'b': line 1, column 9: expected ':' after a member "
+                            "name, found the end of the text",
+                            "Profile editor: SAVE REFUSED — 'b' could not be loaded, and the editor "
                             "still holds another profile's bindings"));
 }
 

@@ -1,6 +1,6 @@
 #include "editor/model/EditorRig.h"
-#include "support/LogMessages.h"
 #include "editor/model/ValueMaking.h"
+#include "support/LogMessages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -130,9 +130,9 @@ TEST_F(EditorStateTest, AFailedLoadKeepsTheOldListsButKnowsTheyBelongElsewhere) 
     EXPECT_EQ(state->bindings().size(), 1u);
     EXPECT_EQ(state->currentProfileName(), "A");
     EXPECT_FALSE(state->contentMatchesCurrentProfile());
-    EXPECT_EQ(state->loadFailure(), "“b” could not be read: line 1, column 14: expected a value, found the end");
-    EXPECT_EQ(logMessages(eventLog).back(),
-              "Profile editor: cannot load 'b': line 1, column 14: expected a value, found the end");
+    const std::string why = "line 1, column 14: expected a value, found the end of the text";
+    EXPECT_EQ(state->loadFailure(), "“b” could not be read: " + why);
+    EXPECT_EQ(logMessages(eventLog).back(), "Profile editor: cannot load 'b': " + why);
 
     // Choosing it again reads it again.
     put("b", profile("B"));
@@ -163,8 +163,8 @@ TEST_F(EditorStateTest, AnIndexThatCannotBeReadKeepsWhatTheEditorShows) {
     EXPECT_TRUE(state->dirty());
     EXPECT_EQ(state->loadFailure(), std::nullopt);
     EXPECT_EQ(state->profileList().size(), 1u);
-    EXPECT_EQ(logMessages(eventLog).back(),
-              "Profile editor: cannot read the profile index (database is locked) — the editor keeps what it shows");
+    EXPECT_EQ(logMessages(eventLog).back(), "Profile editor: cannot read the profile index (database is "
+                                            "locked) — the editor keeps what it shows");
 }
 
 TEST_F(EditorStateTest, TheCombinedViewShowsWhatRunsAndWhereItComesFrom) {

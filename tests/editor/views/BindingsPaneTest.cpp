@@ -98,6 +98,25 @@ TEST_F(BindingsPaneTest, AnEmptyProfileCountsNothingAndSelectsNothing) {
               "Choose a trigger and an action to complete this binding — it won't be saved until then.");
 }
 
+TEST_F(BindingsPaneTest, AProfileThatCannotBeReadIsExplainedInPlaceOfTheList) {
+    put("work", "{\n  \"bindings\": [],,\n}");
+    shown();
+    const auto* notice = find<QLabel>("loadFailure");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_TRUE(
+        notice->text().startsWith(QString::fromUtf8("“work” could not be read: line 2, column 18: ")));
+    EXPECT_TRUE(find<QWidget>("bindingsList")->isHidden());
+    EXPECT_FALSE(enabled("addBinding"));
+    EXPECT_FALSE(detailShown());
+
+    put("work", profile("Work"));
+    state->requestSwitch("work");
+    EXPECT_TRUE(notice->isHidden());
+    EXPECT_FALSE(find<QWidget>("bindingsList")->isHidden());
+    EXPECT_TRUE(enabled("addBinding"));
+}
+
 TEST_F(BindingsPaneTest, AddAndRemoveCarryTheirSymbolsInColoursTheirFillsShowOff) {
     put("work", profile("Work"));
     shown();
