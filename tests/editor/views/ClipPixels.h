@@ -49,7 +49,7 @@ inline std::vector<QPointF> discs(const QImage& image, int smallest = 40) {
             const int x = at % w, y = at / w;
             sum += QPointF(x, y);
             ++size;
-            for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const int nx = x + dx, ny = y + dy;
                 const int next = ny * w + nx;
                 if (nx >= 0 && ny >= 0 && nx < w && ny < h && !seen[next] && fingertip(image.pixel(nx, ny))) {
