@@ -326,12 +326,14 @@ TEST_F(TriggerCardDrawnClip, PlaysTheClipOfItsGestureWithItsFingertips) {
     } cases[] = {{0, "3finger_swipe_left.mp4"}, {1, "2finger_tap_mouse.mp4"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);
-        clickCell(c.row, 0);
+        state->setSelection(idAt(c.row));
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* slot = cards().findChild<GestureVideoSlot*>();
         ASSERT_NE(slot, nullptr);
         ASSERT_NE(slot->video(), nullptr);
-        EXPECT_TRUE(slot->video()->file().endsWith(QLatin1String(c.clip)));
+        EXPECT_TRUE(slot->video()->file().endsWith(QLatin1String(c.clip)))
+            << slot->video()->file().toStdString();
         // A tap's fingertips touch for a fifth of a second of each loop.
         QImage shot;
         const auto fingertipShown = [&] {
