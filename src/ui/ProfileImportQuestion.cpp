@@ -3,6 +3,7 @@
 #include "base/Overloaded.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -37,11 +38,18 @@ std::size_t startsWithOneOf(std::string_view text, const std::string_view (&tabl
     return 0;
 }
 
-// Whether a mark may start at this byte: an ASCII control, or one of the three lead bytes every marked
-// sequence beyond ASCII starts with.
+// The bytes a mark may start at: the ASCII controls, and the three lead bytes every marked sequence beyond
+// ASCII starts with. A table, so that the scan over a long command is one look-up a byte.
+constexpr std::array<bool, 256> markStarts = [] {
+    std::array<bool, 256> starts{};
+    for (std::size_t byte = 0; byte < starts.size(); ++byte) {
+        starts[byte] = byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xd8 || byte == 0xe2;
+    }
+    return starts;
+}();
+
 bool mayStartMark(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xd8 || byte == 0xe2;
+    return markStarts[static_cast<unsigned char>(c)];
 }
 
 // The mark for the code point that starts `rest`, and how many bytes it takes; none when it shows as itself.
