@@ -7,12 +7,12 @@
 #include "ui/ModalDialogView.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <ctime>
 #include <gmock/gmock.h>
 
 namespace fw {
@@ -131,12 +131,13 @@ TEST(ProfileImportQuestionTest, AFiftyMegabyteCommandIsAskedAboutAtOnceAndCanBeR
     actions.push_back(ActionSpec{std::move(huge)});
     actions.push_back(ActionSpec{small});
 
-    QElapsedTimer clock;
-    clock.start();
+    // The processor time the program spends, not the time on the clock: other programs on a busy machine
+    // share the clock, not the work.
+    const std::clock_t start = std::clock();
     ModalDialogView view(ProfileImportQuestion::question("/d/Big.fwprofile", actions));
     view.show();
     QCoreApplication::processEvents();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(std::clock() - start, CLOCKS_PER_SEC);
 
     auto* box = view.findChild<QPlainTextEdit*>("dialogDetails");
     ASSERT_NE(box, nullptr);

@@ -10,12 +10,12 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -234,11 +234,10 @@ TEST_F(GridEditorSheetTest, AGridOfAThousandDividersAnAxisOpensAtOnceAndShowsWhe
         crowded.columnDividers.push_back(0.75 + i * 1e-6);
         crowded.rowDividers.push_back(0.75 + i * 1e-6);
     }
-    QElapsedTimer clock;
-    clock.start();
+    const std::clock_t start = std::clock(); // the work, not the time a busy machine takes for it
     opened(1, crowded);
     const QImage image = sheet->grab().toImage();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(std::clock() - start, CLOCKS_PER_SEC);
     image.save(FW_UI_SNAPSHOTS_DIR "/grid-editor-crowded.png");
 
     auto* canvas = find<GridCanvas>("gridCanvas");

@@ -7,7 +7,7 @@
 #include "ui/Theme.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -62,10 +62,9 @@ TEST(GridPictureTest, AThumbnailOfAThousandDividersAnAxisDrawsAtOnceAndShowsWher
         grid.columnDividers.push_back(0.75 + i * 1e-5); // all within a pixel of 99 of 132
         grid.rowDividers.push_back(0.75 + i * 1e-5);
     }
-    QElapsedTimer clock;
-    clock.start();
+    std::clock_t start = std::clock(); // the work, not the time a busy machine takes for it
     const QImage image = thumbnailOf(grid, 1);
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(std::clock() - start, CLOCKS_PER_SEC / 2);
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
     image.save(FW_UI_SNAPSHOTS_DIR "/grid-thumbnail-crowded.png");
 
@@ -79,9 +78,9 @@ TEST(GridPictureTest, AThumbnailOfAThousandDividersAnAxisDrawsAtOnceAndShowsWher
     EXPECT_TRUE(near(image.pixelColor(60, 63), line, 12)) << "the thousand row dividers: one band";
 
     GridSpec even{GridSpec::evenDividers(1001), GridSpec::evenDividers(1001)};
-    clock.restart();
+    start = std::clock();
     const QImage dense = thumbnailOf(even, 500'500);
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(std::clock() - start, CLOCKS_PER_SEC / 2);
     EXPECT_EQ(countPixels(dense, dense.rect(), [&](const QColor& c) { return near(c, line, 12); }),
               dense.width() * dense.height())
         << "cells thinner than a pixel everywhere: the whole picture is line colour";
