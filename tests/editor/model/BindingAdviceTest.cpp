@@ -82,7 +82,7 @@ TEST(BindingAdviceTest, AnIncompleteKeyBindingSaysItNeitherFiresNorIsSaved) {
          "Record the key" + never},
         {binding("keySequence", {{"file", text("")}}, "sleep"), "Record the key sequence" + never},
         {binding("keySequence", {}, "sleep"), "Record the key sequence" + never},
-        {binding("tap", {}, "pressKey"), "Record the key “Press a key” should type" + never},
+        {binding("tap", {}, "pressKey"), "Record the key that “Press a key” types" + never},
         {binding("keyPress", {}, "pressKey"), "Record the key" + never}, // the trigger first
     };
     for (const auto& [incomplete, sentence] : cases) {
