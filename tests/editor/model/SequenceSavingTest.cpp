@@ -92,8 +92,8 @@ TEST_F(SequenceSavingTest, ABlankNameIsMadeFromTheKeysWithSymbolsAndTheFileNameW
         std::string proposal;
     };
     const std::vector<Case> cases{
-        {"", "⌘ C ⌘⇧ V", true, "cmd-c-cmd-shift-v.json"},
-        {"   ", "⌘ C ⌘⇧ V", true, "cmd-c-cmd-shift-v.json"},
+        {"", "Super+C Shift+Super+V", true, "cmd-c-cmd-shift-v.json"},
+        {"   ", "Super+C Shift+Super+V", true, "cmd-c-cmd-shift-v.json"},
         {" \tÉté  2 ", "Été  2", false, "été-2.json"},
         {"Line\n", "Line\n", false, "line.json"}, // only spaces and tabs are trimmed
         {"⌘ ⇧", "⌘ ⇧", false, "sequence.json"},
@@ -142,7 +142,7 @@ TEST_F(SequenceSavingTest, AStoredPathOutsideTheProfileIsNeverWrittenThrough) {
     const auto outside = folder.put("x.json", "keep");
     const auto beside = folder.put("config/x.json", "keep");
     for (const std::string& file : {outside.string(), std::string("~/x.json"), std::string("../x.json"),
-                                   std::string("../../x.json"), std::string("sequences/../../x.json")}) {
+                                    std::string("../../x.json"), std::string("sequences/../../x.json")}) {
         const auto stored = save(draft("Safe"), file);
         ASSERT_TRUE(stored) << file;
         EXPECT_TRUE(stored->starts_with("sequences/safe")) << file;
