@@ -5,8 +5,8 @@
 
 #include <QChildEvent>
 #include <QDeadlineTimer>
-#include <QLocalServer>
 #include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QUrl>
@@ -104,7 +104,7 @@ void FileHandoff::accept() {
             log_.append("File handoff: refused a connection from another user");
             connection->abort();
         } else if (held_ >= limits_.connections) {
-            if (!std::exchange(turningAway_, true)) {
+            if (!std::exchange(toldTurningAway_, true)) {
                 log_.append("File handoff: " + std::to_string(held_) +
                             " connections are open; turning more away until one ends");
             }
@@ -118,14 +118,17 @@ void FileHandoff::accept() {
 void FileHandoff::hold(QLocalSocket* connection) {
     ++held_;
     QObject::connect(connection, &QObject::destroyed, &retry_, [this] {
-        --held_;
-        turningAway_ = false;
+        if (--held_ == 0) {
+            toldTurningAway_ = toldDropping_ = false;
+        }
     });
     auto* idle = new QTimer(connection);
     idle->setSingleShot(true);
     QObject::connect(idle, &QTimer::timeout, connection, [this, connection] {
-        log_.append("File handoff: dropped a connection that sent no list within " +
-                    std::to_string(limits_.idle.count()) + " ms");
+        if (!std::exchange(toldDropping_, true)) {
+            log_.append("File handoff: dropping connections that send no list within " +
+                        std::to_string(limits_.idle.count()) + " ms");
+        }
         connection->abort();
     });
     idle->start(limits_.idle);
@@ -159,7 +162,8 @@ void FileHandoff::listenAgain() {
     }
     const std::string why = server_->errorString().toStdString();
     if (attempts_++ == 0) {
-        log_.append("File handoff: lost the socket at " + name_.toStdString() + " (" + why + "); making it again");
+        log_.append("File handoff: lost the socket at " + name_.toStdString() + " (" + why +
+                    "); making it again");
     }
     QLocalServer::removeServer(name_);
     if (server_->listen(name_)) {

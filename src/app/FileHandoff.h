@@ -73,8 +73,10 @@ private:
     const Limits limits_;
     const QString name_;
     std::size_t held_ = 0;
-    bool turningAway_ = false; // said once until a connection ends
-    int attempts_ = 0;         // to make a lost socket again, since it was lost
+    // Said once while connections are held, until none is.
+    bool toldTurningAway_ = false;
+    bool toldDropping_ = false;
+    int attempts_ = 0; // to make a lost socket again, since it was lost
     QTimer retry_;
     std::unique_ptr<Server> server_;
 };

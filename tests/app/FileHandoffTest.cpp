@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Contains;
 using testing::ElementsAre;
-using testing::HasSubstr;
 using namespace std::chrono_literals;
 
 // The highest descriptor this process has open.
@@ -75,15 +74,16 @@ bool readable(int fd) {
 
 // A second start that hands over one file from a thread of its own while this one's event loop runs.
 tl::expected<void, std::string> sendWhileServing(const fs::path& socket, std::chrono::milliseconds timeout) {
-    auto sending = std::async(std::launch::async, [&] {
-        return FileHandoff::send(socket, {"file:///a/Work.fwprofile"}, timeout);
-    });
+    auto sending = std::async(
+        std::launch::async, [&] { return FileHandoff::send(socket, {"file:///a/Work.fwprofile"}, timeout); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return sending.wait_for(0s) == std::future_status::ready; }, 20'000));
     return sending.get();
 }
 
 class FileHandoffTest : public testing::Test {
 protected:
+    FileHandoffTest() { fs::create_directories(temp / "config"); }
+
     TemporaryFolder temp;
     fs::path socket = FileHandoff::socketPath(temp / "config");
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
@@ -129,7 +129,8 @@ TEST_F(FileHandoffTest, TheAnswerLeavesBeforeTheItemsAreOpened) {
 // the listening socket, removed its file, and every later second start failed for the rest of the run.
 TEST_F(FileHandoffTest, AFloodOfIdleConnectionsNeitherUsesUpDescriptorsNorEndsTheLine) {
     const DescriptorLimit limit(48);
-    const FileHandoff handoff(socket, log, [this](std::vector<std::string> urls) { received.push_back(urls); },
+    const FileHandoff handoff(socket, log,
+                              [this](std::vector<std::string> urls) { received.push_back(urls); },
                               {.connections = 8, .idle = 300ms, .retry = 100ms});
     ASSERT_TRUE(handoff.listening());
     int done[2];
@@ -140,12 +141,22 @@ TEST_F(FileHandoffTest, AFloodOfIdleConnectionsNeitherUsesUpDescriptorsNorEndsTh
     ASSERT_GE(flood, 0);
     if (flood == 0) {
         // Only system calls here: the child of a threaded process.
+        ::close(done[0]);
+        ::close(release[1]);
         rlimit own{};
         ::getrlimit(RLIMIT_NOFILE, &own);
         own.rlim_cur = own.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &own);
-        for (int i = 0; i < 300; ++i) {
-            connectTo(socket); // held open, idle, until the child ends
+        int connections[300];
+        for (int& connection : connections) {
+            connection = connectTo(socket); // idle, until the other end closes it
+        }
+        // Done once the program has turned away or dropped every one of them.
+        for (const int connection : connections) {
+            char byte;
+            pollfd closed{connection, POLLIN, 0};
+            while (connection >= 0 && ::poll(&closed, 1, 20'000) == 1 && ::read(connection, &byte, 1) > 0) {
+            }
         }
         char byte = 1;
         [[maybe_unused]] const auto told = ::write(done[1], &byte, 1);
@@ -163,15 +174,16 @@ TEST_F(FileHandoffTest, AFloodOfIdleConnectionsNeitherUsesUpDescriptorsNorEndsTh
     EXPECT_THAT(received, ElementsAre(ElementsAre("file:///a/Work.fwprofile")));
     const auto messages = logMessages(log);
     EXPECT_THAT(messages, Contains("File handoff: 8 connections are open; turning more away until one ends"));
-    EXPECT_THAT(messages, Contains("File handoff: dropped a connection that sent no list within 300 ms"));
+    EXPECT_THAT(messages, Contains("File handoff: dropping connections that send no list within 300 ms"));
 
     ::close(release[1]);
     ::close(done[0]);
     ::waitpid(flood, nullptr, 0);
 }
 
-TEST_F(FileHandoffTest, ASocketLostForWantOfDescriptorsIsMadeAgainOnceThereAreSome) {
-    const FileHandoff handoff(socket, log, [this](std::vector<std::string> urls) { received.push_back(urls); },
+TEST_F(FileHandoffTest, ASocketLostForWantOfDescriptorsIsMadeAgain) {
+    const FileHandoff handoff(socket, log,
+                              [this](std::vector<std::string> urls) { received.push_back(urls); },
                               {.connections = 8, .idle = 300ms, .retry = 100ms});
     ASSERT_TRUE(handoff.listening());
     {
@@ -182,23 +194,20 @@ TEST_F(FileHandoffTest, ASocketLostForWantOfDescriptorsIsMadeAgainOnceThereAreSo
         }
         ::close(filler.back());
         filler.pop_back();
-        // Taking this one needs a descriptor the program no longer has.
+        // Taking this one needs a descriptor the program no longer has: Qt closes the socket then, and it
+        // is made again on the descriptor that frees.
         filler.push_back(connectTo(socket));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return std::ranges::any_of(logMessages(log), [](const std::string& line) {
-                         return line.starts_with("File handoff: cannot listen at");
-                     }); },
-            5000));
-        EXPECT_FALSE(fs::exists(socket));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logMessages(log).size() >= 2; }, 5000));
         for (const int fd : filler) {
             ::close(fd);
         }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return handoff.listening(); }, 5000));
+    EXPECT_TRUE(handoff.listening());
     const auto sent = sendWhileServing(socket, 5000ms);
     EXPECT_TRUE(sent) << sent.error();
-    EXPECT_THAT(logMessages(log), Contains(HasSubstr("File handoff: lost the socket at " + socket.string())));
-    EXPECT_THAT(logMessages(log), Contains("File handoff: listening again at " + socket.string()));
+    EXPECT_THAT(logMessages(log),
+                ElementsAre(testing::StartsWith("File handoff: lost the socket at " + socket.string() + " ("),
+                            "File handoff: listening again at " + socket.string()));
 }
 
 TEST_F(FileHandoffTest, WithNobodyListeningTheSenderIsToldWhy) {

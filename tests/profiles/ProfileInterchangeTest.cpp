@@ -267,8 +267,9 @@ TEST_F(ProfileInterchangeTest, APipeOrAFolderNamedLikeAnExchangeFileIsRefusedWit
             ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
             FAIL() << "the import waited on the file";
         }
-        EXPECT_EQ(importing.get().outcome,
-                  (Outcome(ImportResult::Invalid{"The file could not be unpacked. Is it a real fwprofile file?"})));
+        EXPECT_EQ(
+            importing.get().outcome,
+            (Outcome(ImportResult::Invalid{"The file could not be unpacked. Is it a real fwprofile file?"})));
         const auto activity = library.activity();
         EXPECT_THAT(std::vector<std::string>(activity.begin() + static_cast<std::ptrdiff_t>(linesBefore),
                                              activity.end()),

@@ -101,8 +101,9 @@ bool PrivateXServer::startServer(int width, int height, const std::vector<std::s
     FileDescriptor writing(ends[1]);
     // -displayfd: the server picks a free display and writes its number to descriptor 3; -noreset: it
     // keeps its monitors when its last client leaves.
-    std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0",
-                                  fmt::format("{}x{}x24", width, height), "-nolisten", "tcp"};
+    std::vector<std::string> argv{
+        "Xvfb",      "-displayfd", "3", "-noreset", "-screen", "0", fmt::format("{}x{}x24", width, height),
+        "-nolisten", "tcp"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     server_.emplace(argv, EnvironmentOverrides{}, writing.get());
     writing.close();

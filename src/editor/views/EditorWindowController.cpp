@@ -5,7 +5,6 @@
 #include "editor/views/EditorWindow.h"
 #include "ui/Dialogs.h"
 
-
 namespace fw {
 
 // The state, the signals made of its changes and the window that shows them, let go in the reverse order.

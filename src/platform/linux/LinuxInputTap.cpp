@@ -34,7 +34,8 @@ bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
     const auto until = std::chrono::steady_clock::now() + deadline;
     bool released = true;
     for (XInputTap* tap : roster_->taps) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         released = tap->waitUntilInForce(std::max(left, std::chrono::milliseconds(0))) && released;
     }
     return released;
