@@ -72,6 +72,10 @@ KeyEngine::KeyEngine(const std::vector<ProfileBinding>& bindings, const std::fil
 
 void KeyEngine::add(const KeySequenceTrigger& trigger, const ProfileBinding& binding,
                     const std::filesystem::path& baseDir) {
+    // A binding whose sequence was never recorded has nothing to match, and the editor already says so.
+    if (trigger.file.empty()) {
+        return;
+    }
     // An absolute path stands by itself; any other, one beginning with "~" included, is inside baseDir.
     auto definition = KeySequenceDefinition::load(baseDir / trigger.file);
     if (!definition) {

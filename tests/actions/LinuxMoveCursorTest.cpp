@@ -35,7 +35,7 @@ public:
 protected:
     void SetUpWithServer() override {
         ASSERT_TRUE(server->setOutputEdid(edidBytes("DEL", 0xA0C2, 0x4C4A3153, "DELL U2720Q")));
-        platform.emplace(log, folder / "defaults.json", server->display());
+        platform.emplace(log, mainQueue, folder / "defaults.json", server->display());
         appSwitcher.emplace(mainQueue, platform->eventPoster(), log, pause);
         hud.emplace(mainQueue, mainQueue, platform->displays(), platform->pointer(), presenter);
         actions.emplace(*platform, log, trace, Actions::Runtime{mainQueue, *appSwitcher, *hud, pause});

@@ -357,7 +357,7 @@ TEST_F(KeySequenceFilesTest, FilesLoadAtWiringAndTheUnreadableOnesAreReportedAnd
         folder.put("elsewhere/one.json", R"({"name":"one","keystrokes":[{"keyCode":8,"downAt":0}]})");
     folder.put("bad.json", R"({"keystrokes":[{"keyCode":"C","downAt":0}]})");
     build({keySequence("missing.json"), keySequence("sequences/ab.json"), keySequence("bad.json"),
-           keySequence(absolute.string()), keyPress(R"("keyCode":40)")});
+           keySequence(absolute.string()), keyPress(R"("keyCode":40)"), keySequence("")});
     EXPECT_EQ(out.str(), "Loaded key sequence 'AB' (2 keystrokes) ← sequences/ab.json\n"
                          "Loaded key sequence 'one' (1 keystrokes) ← " +
                              absolute.string() + "\n");

@@ -117,6 +117,29 @@ TEST(PalmRejection, AContactFarLargerThanTheRestingFingersIsAPalm) {
     }
 }
 
+// A contact above the size limit is left to the size rule; one exactly at it is still tested against the
+// resting fingers.
+TEST(PalmRejection, TheOutlierTestTakesContactsUpToTheSizeLimit) {
+    struct Case {
+        float newcomer;
+        const char* line;
+    };
+    const Case cases[] = {
+        {15.0f, "Trackpad: touch #4 is a PALM (size 15.0 ≥ 1.8× next-largest 4.0) — ignoring"},
+        {15.1f, "Trackpad: touch #4 is a PALM (size 15.1 > 15.0) — ignoring"},
+    };
+    const std::vector<Contact> resting{sized(1, 0.4f, 0.5f, 4), sized(2, 0.5f, 0.5f, 4),
+                                       sized(3, 0.6f, 0.5f, 4)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newcomer);
+        TouchRig rig;
+        std::vector<Contact> joined = resting;
+        joined.push_back(sized(4, 0.7f, 0.5f, c.newcomer));
+        EXPECT_EQ(containing(judged(rig, {frame(0, resting), frame(0.2, joined), lift(0.3)}), "#4"),
+                  Lines{c.line});
+    }
+}
+
 TEST(PalmRejection, AContactFarFromTheRestingFingersIsAPalm) {
     struct Case {
         std::vector<Contact> resting;

@@ -140,6 +140,9 @@ inline float justAbove(float value) {
 inline double justBelow(double value) {
     return std::nextafter(value, -std::numeric_limits<double>::infinity());
 }
+inline double justAbove(double value) {
+    return std::nextafter(value, std::numeric_limits<double>::infinity());
+}
 
 // n fingers side by side, 0.1 apart, centred on (x, y); paths 1 to n unless `firstPath` says otherwise.
 inline std::vector<Contact> fingers(int n, float x, float y, std::int32_t firstPath = 1) {

@@ -92,6 +92,9 @@ void InputLogWindow::read(std::chrono::milliseconds timeout) {
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
             const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
             const std::size_t index = static_cast<std::size_t>(key->detail - minKeycode_) * perKeycode_;
+            if (type == XCB_KEY_PRESS) {
+                pressed_.push_back(key->detail);
+            }
             lines_.push_back(fmt::format("{} {:#x} state={:#x}",
                                          type == XCB_KEY_PRESS ? "KeyPress" : "KeyRelease",
                                          index < keysyms_.size() ? keysyms_[index] : 0, key->state));

@@ -25,10 +25,16 @@ public:
     bool waitFor(const std::string& line, std::chrono::milliseconds deadline = std::chrono::seconds(5));
     // Everything received so far, after a round trip to the server.
     std::vector<std::string> lines();
+    // The X key codes of the key presses received so far, after a round trip.
+    std::vector<xcb_keycode_t> pressedKeycodes() {
+        lines();
+        return pressed_;
+    }
     // Forgets what came so far, after a round trip: later waits and lines see only what comes next.
     void forget() {
         lines();
         lines_.clear();
+        pressed_.clear();
     }
 
 private:
@@ -41,6 +47,7 @@ private:
     std::uint8_t minKeycode_ = 0;
     std::uint8_t perKeycode_ = 0;
     std::vector<std::string> lines_;
+    std::vector<xcb_keycode_t> pressed_;
     std::string failure_;
 };
 

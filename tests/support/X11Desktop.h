@@ -13,14 +13,14 @@ namespace detail {
 
 // The services of an X11Desktop, built before the platform that hands them out.
 struct X11Services {
-    X11Services(EventLog& log, const std::string& display)
-        : linuxAccessibility(log, display)
-        , linuxDisplays(log, X11Display(display))
+    X11Services(EventLog& log, const std::string& display, Executor& mainQueue)
+        : linuxDisplays(log, X11Display(display))
+        , linuxAccessibility(log, display, mainQueue, linuxDisplays)
         , linuxWorkspace(fakeDesktop.processLauncher(), log, display) {}
 
     FakeDesktop fakeDesktop;
-    LinuxAccessibility linuxAccessibility;
     LinuxDisplays linuxDisplays;
+    LinuxAccessibility linuxAccessibility;
     LinuxWorkspace linuxWorkspace;
 };
 
@@ -31,8 +31,9 @@ struct X11Services {
 // everything else is the in-memory desktop's.
 class X11Desktop : private detail::X11Services, public MixedDesktop {
 public:
-    X11Desktop(EventLog& log, const std::string& display)
-        : X11Services(log, display)
+    // mainQueue: where the window writes of an action go out from once it has run.
+    X11Desktop(EventLog& log, const std::string& display, Executor& mainQueue)
+        : X11Services(log, display, mainQueue)
         , MixedDesktop(fakeDesktop, {.accessibility = &linuxAccessibility,
                                      .displays = &linuxDisplays,
                                      .workspace = &linuxWorkspace}) {}

@@ -31,7 +31,7 @@ namespace fw {
 struct AppRuntime {
     AppRuntime(EventLog& log, const std::filesystem::path& configDir)
         : log(log)
-        , platform(log, configDir / "defaults.json")
+        , platform(log, mainQueue, configDir / "defaults.json")
         , store(configDir, systemLog, log)
         , paths(store, platform.workspace())
         , appSwitcher(mainQueue, platform.eventPoster(), log, pause)
@@ -61,12 +61,12 @@ struct AppRuntime {
     AppRuntime& operator=(const AppRuntime&) = delete;
 
     EventLog& log;
+    QtMainLoop mainQueue;
     LinuxPlatform platform;
     SyslogSystemLog systemLog;
     ProfileStore store;
     ConfigPaths paths;
     const SteadyClock clock;
-    QtMainLoop mainQueue;
     ThreadTimerLoop eventTapLoop{"event-tap"};
     ThreadTimerLoop repeatLoop{"held-key-repeat"};
     SleepingPause pause;

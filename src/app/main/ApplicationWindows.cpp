@@ -4,7 +4,6 @@
 #include "app/EnvFacts.h"
 #include "app/WindowMenuBars.h"
 #include "app/main/AppRuntime.h"
-#include "platform/linux/x11/X11Keyboard.h"
 #include "ui/ActivationPolicy.h"
 
 #include <QCoreApplication>
@@ -39,22 +38,6 @@ private:
     EditorWindowController& editor_;
 };
 
-// The program's key code of a key pressed in one of its windows: on X11, Qt hands over the key's symbol,
-// which the keyboard mapping of the platform turns back into a key code (letters by their unshifted symbol).
-std::optional<std::int64_t> keyCodeOf(const QKeyEvent& press) {
-    std::uint32_t keysym = press.nativeVirtualKey();
-    if (keysym >= 'A' && keysym <= 'Z') {
-        keysym += 'a' - 'A';
-    }
-    if (const auto key = X11Keyboard::keyOfKeysym(keysym)) {
-        return key;
-    }
-    if (const auto media = X11Keyboard::mediaKeyOfKeysym(keysym)) {
-        return kMediaKeyCodeBase + *media;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 ApplicationWindows::ApplicationWindows(Services services)
@@ -63,6 +46,7 @@ ApplicationWindows::ApplicationWindows(Services services)
     , schemaServices_(services.runtime.store, services.runtime.platform.workspace(), sequenceLabels_)
     , schema_(schemaServices_)
     , tour_(services.runtime.platform.userDefaults(), services.log, envFacts())
+    , keyMap_(services.log, services.runtime.platform.x11Display())
     , feedbackURL_(AppInfo::feedbackURL())
     , editor_({
           .services =
@@ -97,16 +81,12 @@ ApplicationWindows::ApplicationWindows(Services services)
           .fieldServices =
               [this] {
                   AppRuntime& runtime = services_.runtime;
-                  return FieldServices{menus_,
-                                       files_,
-                                       runtime.platform.workspace(),
-                                       runtime.platform.displays(),
-                                       runtime.mainQueue,
-                                       runtime.clock,
-                                       &keyCodeOf,
-                                       runtime.platform.inputTap(),
-                                       runtime.platform.deviceRegistry(),
-                                       Recognizer::shared()};
+                  return FieldServices{
+                      menus_, files_, runtime.platform.workspace(), runtime.platform.displays(),
+                      runtime.mainQueue, runtime.clock,
+                      // Qt's scan code of an X key press is its X key code.
+                      [this](const QKeyEvent& press) { return keyMap_.keyCodeOf(press.nativeScanCode()); },
+                      runtime.platform.inputTap(), runtime.platform.deviceRegistry(), Recognizer::shared()};
               },
       })
     , editorLink_(std::make_unique<EditorLink>(editor_))

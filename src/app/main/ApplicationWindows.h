@@ -11,6 +11,7 @@
 #include "editor/views/EditorWindowController.h"
 #include "editor/views/QtFileDialogs.h"
 #include "editor/views/QtMenuPresenter.h"
+#include "platform/linux/x11/X11KeyMap.h"
 #include "ui/OnboardingCoordinator.h"
 
 #include <memory>
@@ -63,6 +64,7 @@ private:
     // Before the windows, which show it and go before it.
     OnboardingCoordinator tour_;
     QtFileDialogs files_;
+    X11KeyMap keyMap_; // the keys the editor records
     const std::optional<std::string> feedbackURL_;
     EditorWindowController editor_;
     std::unique_ptr<ProfileEditorLink> editorLink_;

@@ -22,7 +22,7 @@ namespace {
 struct ModeRuntime {
     ModeRuntime(int& argc, char** argv)
         : application(argc, argv)
-        , platform(log, ConfigPaths::defaultDir() / "defaults.json") {}
+        , platform(log, mainLoop, ConfigPaths::defaultDir() / "defaults.json") {}
 
     // Runs start on the loop (so that an early end reaches a running loop) until the mode ends.
     template <class Start> int exec(Start start) {
@@ -33,8 +33,8 @@ struct ModeRuntime {
 
     QCoreApplication application;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::now(); }, EventLog::Echo::none};
-    LinuxPlatform platform;
     QtMainLoop mainLoop;
+    LinuxPlatform platform;
 };
 
 } // namespace

@@ -4,14 +4,24 @@ namespace fw {
 
 namespace {
 
+const std::string sessionFix =
+    "Log in to an X11 (Xorg) session: gestures, keys and windows are reached through "
+    "the X server.";
+const std::string xinputFix = "Use an X server with XInput 2.2 or later (any current Xorg).";
+const std::string xtestFix = "Enable the XTEST extension of the X server (on by default in Xorg).";
+const std::string inputGroupCommand = "sudo usermod -aG input $USER";
+const std::string inputGroupFix =
+    "Join the \"input\" group (" + inputGroupCommand + "), then log out and in again.";
+
+bool trackpadsWithheld(const DesktopReadings& readings) {
+    return readings.readableTrackpads < readings.trackpads;
+}
+
 AccessFact session(const DesktopReadings& readings) {
     if (readings.display) {
         return {.name = "X11 session", .available = true, .seen = "display " + *readings.display};
     }
-    return {.name = "X11 session",
-            .seen = readings.displayProblem,
-            .fix = "Log in to an X11 (Xorg) session: gestures, keys and windows are reached through the X "
-                   "server."};
+    return {.name = "X11 session", .seen = readings.displayProblem, .fix = sessionFix};
 }
 
 AccessFact observing(const DesktopReadings& readings) {
@@ -21,12 +31,12 @@ AccessFact observing(const DesktopReadings& readings) {
         fact.fix = "Needs an X11 session.";
     } else if (!readings.xinput) {
         fact.seen = "the server has no XInput extension";
-        fact.fix = "Use an X server with XInput 2.2 or later (any current Xorg).";
+        fact.fix = xinputFix;
     } else {
         fact.seen = "version " + *readings.xinput;
         fact.available = readings.xinputUsable;
         if (!fact.available) {
-            fact.fix = "Use an X server with XInput 2.2 or later (any current Xorg).";
+            fact.fix = xinputFix;
         }
     }
     return fact;
@@ -42,7 +52,7 @@ AccessFact posting(const DesktopReadings& readings) {
         fact.seen = "available";
     } else {
         fact.seen = "the server has no XTEST extension";
-        fact.fix = "Enable the XTEST extension of the X server (on by default in Xorg).";
+        fact.fix = xtestFix;
     }
     return fact;
 }
@@ -56,9 +66,9 @@ AccessFact trackpads(const DesktopReadings& readings) {
     }
     fact.seen = std::to_string(readings.readableTrackpads) + " of " + std::to_string(readings.trackpads) +
                 (readings.trackpads == 1 ? " trackpad readable" : " trackpads readable");
-    fact.available = readings.readableTrackpads == readings.trackpads;
+    fact.available = !trackpadsWithheld(readings);
     if (!fact.available) {
-        fact.fix = "Join the \"input\" group (sudo usermod -aG input $USER), then log out and in again.";
+        fact.fix = inputGroupFix;
     }
     return fact;
 }
@@ -67,6 +77,38 @@ AccessFact trackpads(const DesktopReadings& readings) {
 
 std::vector<AccessFact> accessFacts(const DesktopReadings& readings) {
     return {session(readings), observing(readings), posting(readings), trackpads(readings)};
+}
+
+ModalQuestion grantQuestion(const DesktopReadings& readings) {
+    std::vector<std::string> steps;
+    if (!readings.display) {
+        steps.push_back(sessionFix + " At the login screen, choose the desktop's session \"on Xorg\", then "
+                                     "start Fernwright again.");
+    } else {
+        if (!readings.xinputUsable) {
+            steps.push_back(xinputFix);
+        }
+        if (!readings.xtest) {
+            steps.push_back(xtestFix);
+        }
+    }
+    if (trackpadsWithheld(readings)) {
+        steps.push_back(inputGroupFix + " The command for a terminal is below.");
+    }
+    ModalQuestion question{.title = "Give Fernwright access", .message = {}, .buttons = {"OK"}};
+    if (steps.empty()) {
+        question.message = "Nothing to grant: on this desktop Fernwright already reaches everything it uses.";
+        return question;
+    }
+    question.message = "Linux has no switch to flip for this: Fernwright reaches your input through the X "
+                       "server and the input devices. To give it that access:";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        question.message += "\n\n" + std::to_string(i + 1) + ". " + steps[i];
+    }
+    if (trackpadsWithheld(readings)) {
+        question.details = {inputGroupCommand};
+    }
+    return question;
 }
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DesktopAccess.h"
+#include "ui/Dialogs.h"
 
 #include <string>
 #include <vector>
@@ -21,5 +22,10 @@ struct AccessFact {
 // The facts the settings window lists, in a fixed order: the session, observing input, posting input,
 // the trackpads.
 std::vector<AccessFact> accessFacts(const DesktopReadings& readings);
+
+// What "Grant…" shows: the numbered steps that would give the program what this desktop still withholds
+// (an X11 session, the X server's extensions, the trackpads' nodes), with the command to copy when it
+// needs one.
+ModalQuestion grantQuestion(const DesktopReadings& readings);
 
 } // namespace fw

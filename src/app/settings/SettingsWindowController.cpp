@@ -58,7 +58,13 @@ SettingsActions SettingsWindowController::buildActions() {
                 model_.loginEnabled = on;
                 setLogin(on);
             },
-        .fixAccessibility = [this] { services_.permissions.requestTrust(); },
+        .fixAccessibility =
+            [this] {
+                services_.permissions.requestTrust();
+                services_.permissions.openAccessibilitySettings();
+                // Where the system has no settings pane for it, the steps are the only place to go.
+                services_.dialogs.ask(grantQuestion(services_.desktop.read()));
+            },
         .openEditor = [&app] { app.perform(StatusCommand::editor); },
         .openFolder = [&app] { app.perform(StatusCommand::configFolder); },
         .reloadProfile = [this] { services_.engine.reload(); },

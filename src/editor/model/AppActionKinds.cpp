@@ -158,6 +158,8 @@ ActionKind pressKeyKind() {
             },
         // Key code 0 is "A": an unrecorded key must not be saved as one.
         .isComplete = [](const FieldValues& values) { return intValue(values, "keyCode").has_value(); },
+        .whileIncomplete = "Record the key that “Press a key” types to complete this binding — it won't fire "
+                           "and won't be saved until then.",
     };
 }
 

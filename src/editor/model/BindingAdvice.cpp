@@ -27,6 +27,12 @@ std::string bindingSentence(const EditableBinding& binding, const EditorSchema& 
     const TriggerKind* trigger = schema.trigger(binding.triggerKind);
     const ActionKind* action = schema.action(binding.actionKind);
     if (trigger && action) {
+        if (!trigger->isComplete(binding.triggerValues) && !trigger->whileIncomplete.empty()) {
+            return trigger->whileIncomplete;
+        }
+        if (!action->isComplete(binding.actionValues) && !action->whileIncomplete.empty()) {
+            return action->whileIncomplete;
+        }
         return "When you " + trigger->describe(binding.triggerValues) + ", Fernwright will " +
                action->describe(binding.actionValues) + ".";
     }

@@ -10,7 +10,7 @@ namespace fw {
 
 class EditorSchema;
 
-// "When you …, Fernwright will … .", or which half is still to be chosen.
+// "When you …, Fernwright will … .", or which half is still to be chosen or what it still lacks.
 std::string bindingSentence(const EditableBinding& binding, const EditorSchema& schema);
 
 // Asked before a mouse-button binding is saved or enabled: a warning when it would take over every plain left

@@ -24,6 +24,7 @@ std::optional<EditableBinding> EditableBinding::from(const ProfileBinding& bindi
         .actionKind = action->kind->id,
         .actionValues = std::move(action->values),
         .sourceProfile = std::nullopt,
+        .loaded = binding,
     };
 }
 
@@ -44,6 +45,18 @@ std::optional<ProfileBinding> EditableBinding::toBinding(const EditorSchema& sch
         .notes = unlessEmpty(notes),
         .hud = hud,
     };
+}
+
+std::optional<ProfileBinding> EditableBinding::toSaved(const EditorSchema& schema) const {
+    if (loaded) {
+        if (auto asRead = from(*loaded, schema, id)) {
+            asRead->sourceProfile = sourceProfile;
+            if (*asRead == *this) {
+                return loaded;
+            }
+        }
+    }
+    return toBinding(schema);
 }
 
 void EditableBinding::setHUDEnabled(bool on, const EditorSchema& schema) {

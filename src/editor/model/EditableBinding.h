@@ -28,6 +28,9 @@ struct EditableBinding {
     std::string actionKind;
     FieldValues actionValues;
     std::optional<std::string> sourceProfile; // the profile a row of the combined view comes from
+    // The record this binding was read from: written back unchanged while the binding still reads as it, so
+    // that a save never rewrites, or drops, a binding the user did not touch.
+    std::optional<ProfileBinding> loaded;
 
     // Compares every field, the id too: the editor's test for unsaved changes relies on it.
     bool operator==(const EditableBinding&) const = default;
@@ -39,6 +42,9 @@ struct EditableBinding {
 
     // The stored form; none while a kind is not chosen or the values lack what the kind cannot do without.
     std::optional<ProfileBinding> toBinding(const EditorSchema& schema) const;
+
+    // What a save writes: the record it was read from while nothing was changed, else toBinding().
+    std::optional<ProfileBinding> toSaved(const EditorSchema& schema) const;
 
     // Switching the message on keeps its settings, or starts one titled with the binding's or the action's
     // name; switching off keeps the settings and marks them disabled.

@@ -15,11 +15,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace fw {
+
+struct Profile;
 
 // The reserved id under which the editor shows the merged bindings of every enabled profile, read-only. It
 // never names a profile folder.
@@ -239,7 +242,7 @@ public:
     // sequence file: rewriting it would change their rhythm too, and "Revert" would not bring the old back.
     bool sequenceFileShared(const Uuid& bindingID, const std::string& file) const;
     // What saving the key-sequence editor's file of that binding needs.
-    SequenceSaveServices sequenceSaveServices(const Uuid& bindingID) const;
+    SequenceSaveServices sequenceSaveServices(const Uuid& bindingID);
     void openHUDEditor(const Uuid& id);
     // Opens the grid editor with that zone highlighted, if any.
     void openGridEditor(std::optional<std::int64_t> focusZone);
@@ -256,6 +259,11 @@ private:
     std::map<std::string, std::string> prepareSequenceRenames();
     void commitSequenceRenames(const std::map<std::string, std::string>& renames);
     void abandonSequenceRenames(const std::map<std::string, std::string>& renames);
+    void noteMadeSequenceFile(const std::filesystem::path& file);
+    // After the profile was written: removes each sequence file the editor made while it ran that lies in
+    // this profile's folder and that neither the written profile nor the editor's list refers to.
+    void removeUnusedMadeSequenceFiles(const Profile& written,
+                                       const std::map<std::string, std::string>& renames);
     void switchTo(const std::string& id);
     void changeBinding(std::size_t index, const std::function<void(EditableBinding&)>& change);
     void pulseTriggerPicker();
@@ -307,6 +315,9 @@ private:
     std::optional<std::string> highlightProfileID_;
     std::map<Uuid, std::string> lastSystemWarning_;
     std::map<std::string, std::string> seqIdentityCache_;
+    // Sequence files the key-sequence editor made in "sequences/" since the editor started, by full path;
+    // only these are ever removed, never a file the user placed or chose.
+    std::set<std::filesystem::path> madeSequenceFiles_;
     // The profile whose content the lists hold: none before the first successful load.
     std::optional<std::string> contentProfileID_;
     // Counts loads, so that a confirmation asked about one loaded profile never acts on another.

@@ -205,9 +205,10 @@ bool EditorState::sequenceFileShared(const Uuid& bindingID, const std::string& f
     return sharedInList || sharedWhenSaved || sharedUnedited;
 }
 
-SequenceSaveServices EditorState::sequenceSaveServices(const Uuid& bindingID) const {
+SequenceSaveServices EditorState::sequenceSaveServices(const Uuid& bindingID) {
     return {services_.paths.activeProfileDir(), services_.log, services_.reloadEngine,
-            [this, bindingID](const std::string& file) { return sequenceFileShared(bindingID, file); }};
+            [this, bindingID](const std::string& file) { return sequenceFileShared(bindingID, file); },
+            [this](const std::filesystem::path& file) { noteMadeSequenceFile(file); }};
 }
 
 void EditorState::openHUDEditor(const Uuid& id) {

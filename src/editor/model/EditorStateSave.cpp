@@ -109,7 +109,7 @@ EditorState::SaveOutcome EditorState::performSave() {
 
     Profile profile;
     for (const auto& b : bindings_) {
-        if (auto stored = b.toBinding(services_.schema)) {
+        if (auto stored = b.toSaved(services_.schema)) {
             if (auto* sequence = std::get_if<KeySequenceTrigger>(&stored->trigger.kind)) {
                 if (const auto renamed = renames.find(sequence->file); renamed != renames.end()) {
                     sequence->file = renamed->second;
@@ -133,6 +133,7 @@ EditorState::SaveOutcome EditorState::performSave() {
         return SaveOutcome::failed;
     }
     commitSequenceRenames(renames);
+    removeUnusedMadeSequenceFiles(profile, renames);
 
     services_.store.savePalmSettings(palm_);
     services_.store.saveGestureSettings(gestures_);
@@ -142,6 +143,10 @@ EditorState::SaveOutcome EditorState::performSave() {
     services_.reloadEngine();
     log("Profile editor: saved " + std::to_string(bindings_.size()) + " bindings to '" + id +
         "' — engine reloaded");
+    if (const auto left = bindings_.size() + passthrough_.size() - profile.bindings.size(); left > 0) {
+        log("Profile editor: " + std::to_string(left) +
+            " incomplete binding(s) left out of the file until they are complete");
+    }
     return SaveOutcome::saved;
 }
 

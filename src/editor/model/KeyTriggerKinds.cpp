@@ -131,6 +131,8 @@ TriggerKind keyPressKind(SchemaServices& services) {
             },
         // Key code 0 is "A": saving an unrecorded key as 0 would swallow that key everywhere.
         .isComplete = [](const FieldValues& values) { return intValue(values, "keyCode").has_value(); },
+        .whileIncomplete =
+            "Record the key to complete this binding — it won't fire and won't be saved until then.",
     };
 }
 
@@ -171,6 +173,9 @@ TriggerKind keySequenceKind(SchemaServices& services) {
         // A binding without a recorded sequence has nothing to match.
         .isComplete =
             [](const FieldValues& values) { return !stringValue(values, "file").value_or("").empty(); },
+        .whileIncomplete =
+            "Record the key sequence to complete this binding — it won't fire and won't be saved "
+            "until then.",
     };
 }
 

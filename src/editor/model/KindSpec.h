@@ -34,6 +34,9 @@ template <class Record> struct KindSpec {
     // Values that lack what the kind cannot do without (a key, a button, a file) are never saved: a
     // default there would stand for something the user never chose.
     std::function<bool(const FieldValues&)> isComplete = [](const FieldValues&) { return true; };
+    // The binding's sentence while isComplete fails: what finishes it, and that until then it neither fires
+    // nor is saved. Empty where the kind's fields say so themselves.
+    std::string whileIncomplete{};
 
     const FieldSpec* field(std::string_view key) const {
         for (const auto& f : fields) {

@@ -30,6 +30,7 @@ std::string fileStem(const SequenceDraft& draft) {
 struct Target {
     fs::path file;
     std::string reported; // what the binding stores
+    bool made = false;    // a new file named by the save, not one that was there or was chosen
 };
 
 // The first free "sequences/<stem>.json", "sequences/<stem>-2.json", ...: no file there and no binding
@@ -44,7 +45,7 @@ std::optional<Target> newFile(const SequenceDraft& draft, const SequenceSaveServ
         }
         std::error_code error;
         if (!fs::exists(*file, error) && !fs::is_symlink(*file, error) && !services.fileShared(candidate)) {
-            return Target{*file, candidate};
+            return Target{*file, candidate, true};
         }
     }
 }
@@ -128,6 +129,9 @@ tl::expected<std::string, std::string> saveSequence(const SequenceDraft& draft,
     }
     services.log.append("Sequence '" + definition.name + "' saved → " + target->reported + " (" +
                         std::to_string(definition.keystrokes.size()) + " keystrokes)");
+    if (target->made && services.madeFile) {
+        services.madeFile(target->file);
+    }
     services.reloadEngine();
     return target->reported;
 }

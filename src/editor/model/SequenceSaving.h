@@ -37,6 +37,9 @@ struct SequenceSaveServices {
     // Whether another binding, or the saved profile, refers to the file by this stored path: such a file is
     // never rewritten, so that their rhythm stays.
     std::function<bool(const std::string& storedPath)> fileShared;
+    // Told of every new file this save made in "sequences/" for the binding, so that the editor may remove
+    // it again once nothing refers to it. Never told of a file the user chose.
+    std::function<void(const std::filesystem::path& file)> madeFile{};
 };
 
 // The file's content: the name trimmed of spaces and tabs, or when nothing is left the short name of the
@@ -62,7 +65,8 @@ std::filesystem::path sequenceFileLocation(const std::string& storedPath,
 // Writes the draft as the binding's sequence file and returns the path the binding is to store; the engine
 // is reloaded and "Sequence '<name>' saved → <path> (<n> keystrokes)" is logged. To a destination when one
 // is chosen; otherwise over the binding's own file when it lies inside the profile folder and nothing else
-// refers to it, or else a new, uniquely named file in "sequences/". The file is replaced atomically. On a
+// refers to it, or else a new, uniquely named file in "sequences/", of which madeFile is told. The file is
+// replaced atomically. On a
 // failure "Sequence save FAILED (<file>): <reason>" is logged, nothing else happens, and the error holds
 // that line.
 tl::expected<std::string, std::string> saveSequence(const SequenceDraft& draft,

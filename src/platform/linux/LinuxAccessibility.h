@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/linux/LinuxDisplays.h"
 #include "platform/linux/atspi/AtspiMenus.h"
 #include "platform/linux/x11/SessionWindows.h"
 
@@ -11,11 +12,15 @@ namespace fw {
 // ("AXMenuBar"); a window its frame ("AXPosition", "AXSize", settable), "AXFullScreen" and "AXMinimized"
 // (settable) and "AXTitle"; a menu element its "AXChildren" and "AXTitle", and the action "AXPress". A window
 // that has gone answers invalidUIElement. Without an X11 desktop every window call answers apiDisabled, as
-// for a program not allowed to reach other windows. Main thread only.
+// for a program not allowed to reach other windows. A window's frame writes gather until control returns
+// to the main queue or the window is read again, then go out as one request. Main thread only.
 class LinuxAccessibility final : public Accessibility {
 public:
-    LinuxAccessibility(EventLog& log, X11Display display)
-        : windows_(log, "Accessibility", std::move(display)) {}
+    // mainQueue: where gathered frame writes are sent from. displays: the cached place of the primary
+    // monitor, which global coordinates count from.
+    LinuxAccessibility(EventLog& log, X11Display display, Executor& mainQueue, const LinuxDisplays& displays)
+        : windows_(log, "Accessibility", std::move(display),
+                   {&mainQueue, [&displays] { return displays.primaryOrigin(); }}) {}
 
     AXElement applicationElement(ProcessId pid) override;
     AXResult<AXValue> attribute(const AXElement& element, std::string_view name) override;

@@ -1,8 +1,9 @@
 #include "platform/linux/LinuxDesktopAccess.h"
 
-#include "platform/linux/evdev/TouchpadDiscovery.h"
 #include "platform/linux/x11/XcbConnection.h"
 
+#include <poll.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace fw {
@@ -39,13 +40,57 @@ DesktopReadings LinuxDesktopAccess::read() {
         server_ = readServer(display_);
     }
     DesktopReadings readings = *server_;
-    if (const UdevPtr<udev> context{udev_new()}) {
-        for (const TouchpadNode& node : findTouchpads(context.get())) {
-            ++readings.trackpads;
-            readings.readableTrackpads += ::access(node.devnode.c_str(), R_OK) == 0 ? 1 : 0;
-        }
+    for (const TouchpadNode& node : trackpads()) {
+        ++readings.trackpads;
+        readings.readableTrackpads += ::access(node.devnode.c_str(), R_OK) == 0 ? 1 : 0;
     }
     return readings;
+}
+
+const std::vector<TouchpadNode>& LinuxDesktopAccess::trackpads() {
+    if (!trackpads_) {
+        udev_.reset(udev_new());
+        if (!udev_) {
+            return trackpads_.emplace();
+        }
+        // Listening starts before the list is taken, so that no device slips between the two.
+        monitor_.reset(udev_monitor_new_from_netlink(udev_.get(), "udev"));
+        if (monitor_ &&
+            (udev_monitor_filter_add_match_subsystem_devtype(monitor_.get(), "input", nullptr) < 0 ||
+             udev_monitor_enable_receiving(monitor_.get()) < 0)) {
+            monitor_.reset();
+        }
+        return trackpads_.emplace(findTouchpads(udev_.get()));
+    }
+    if (!monitor_) {
+        if (udev_) {
+            *trackpads_ = findTouchpads(udev_.get());
+        }
+        return *trackpads_;
+    }
+    pollfd announced{udev_monitor_get_fd(monitor_.get()), POLLIN, 0};
+    while (::poll(&announced, 1, 0) > 0 && (announced.revents & POLLIN) != 0) {
+        const UdevPtr<udev_device> device(udev_monitor_receive_device(monitor_.get()));
+        if (!device) {
+            break;
+        }
+        take(device.get());
+    }
+    return *trackpads_;
+}
+
+void LinuxDesktopAccess::take(udev_device* device) {
+    const char* action = udev_device_get_action(device);
+    const char* syspath = udev_device_get_syspath(device);
+    if (action == nullptr || syspath == nullptr) {
+        return;
+    }
+    std::erase_if(*trackpads_, [&](const TouchpadNode& node) { return node.syspath == syspath; });
+    if (std::string_view(action) != "remove") {
+        if (auto node = touchpadNode(device)) {
+            trackpads_->push_back(std::move(*node));
+        }
+    }
 }
 
 } // namespace fw

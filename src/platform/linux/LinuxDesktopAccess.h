@@ -1,15 +1,19 @@
 #pragma once
 
 #include "platform/DesktopAccess.h"
+#include "platform/linux/evdev/TouchpadDiscovery.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <optional>
+#include <vector>
 
 namespace fw {
 
 // This desktop's reach as the X server and udev tell it. The server's part is asked once, as the session
-// does not change under a running program; the trackpads' nodes are looked at on every read, so joining
-// the input group or plugging a trackpad in shows. Main thread.
+// does not change under a running program. The trackpads are listed once, at the first read, and kept up to
+// date from udev's announcements of devices coming and going, so a read every second costs no walk through
+// udev's devices; whether each one's node can be read is looked at on every read, so joining the input group
+// shows. Main thread.
 class LinuxDesktopAccess final : public DesktopAccess {
 public:
     explicit LinuxDesktopAccess(X11Display display);
@@ -17,8 +21,15 @@ public:
     DesktopReadings read() override;
 
 private:
+    // The trackpads now: the first call lists them, later ones apply what udev has announced since.
+    const std::vector<TouchpadNode>& trackpads();
+    void take(udev_device* device);
+
     X11Display display_;
     std::optional<DesktopReadings> server_;
+    UdevPtr<udev> udev_;
+    UdevPtr<udev_monitor> monitor_; // none where udev's announcements cannot be had: then every read lists
+    std::optional<std::vector<TouchpadNode>> trackpads_;
 };
 
 } // namespace fw

@@ -27,6 +27,9 @@ LinuxDisplays::LinuxDisplays(EventLog& log, X11Display display)
         stopReading_ = FileDescriptor(ends[0]);
         stop_ = FileDescriptor(ends[1]);
     }
+    // Connected and read now, so that the first window action finds the layout ready.
+    std::lock_guard hold(lock_);
+    current();
 }
 
 LinuxDisplays::~LinuxDisplays() {
@@ -103,6 +106,9 @@ const LinuxDisplays::Layout* LinuxDisplays::current() const {
         watching_ = true;
         layout_.screen = {double(connection->screen().width_in_pixels),
                           double(connection->screen().height_in_pixels)};
+        if (stopReading_) {
+            drainer_ = std::thread([this, fd = connection->fileDescriptor()] { drainEvents(fd); });
+        }
     }
     takeEvents(*connection);
     if (monitorsStale_) {
@@ -129,6 +135,33 @@ void LinuxDisplays::watch(XcbConnection& connection) const {
                                    XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
     }
     connection.flush();
+}
+
+void LinuxDisplays::drainEvents(int connectionDescriptor) const {
+    pthread_setname_np(pthread_self(), "x11-displays");
+    for (;;) {
+        std::array<pollfd, 2> waits{{{connectionDescriptor, POLLIN, 0}, {stopReading_.get(), POLLIN, 0}}};
+        if (::poll(waits.data(), waits.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (waits[1].revents != 0) {
+            return;
+        }
+        std::lock_guard hold(lock_);
+        // A broken connection is let go here or by a reader; either way this thread is done with it.
+        XcbConnection* connection = session_.connection();
+        if (!connection || connection->fileDescriptor() != connectionDescriptor) {
+            return;
+        }
+        takeEvents(*connection);
+        if (connection->broken()) {
+            session_.connection();
+            return;
+        }
+    }
 }
 
 void LinuxDisplays::takeEvents(XcbConnection& connection) const {

@@ -15,10 +15,11 @@ namespace fw {
 
 // The displays of an X11 desktop: RandR 1.5 monitors, identified by the EDID of their outputs, with usable
 // areas that leave out the docks' partial struts (_NET_WORKAREA spans the whole desktop and is wrong per
-// monitor). The monitors and struts are read once and kept until the server reports a change: a monitor set
-// or removed (a root ConfigureNotify), an output or its EDID changing, a client list or strut changing.
-// Without an X11 desktop the lists are empty, as when the system cannot tell, and the first read says so in
-// the activity log. Any thread.
+// monitor). The connection is opened when the displays are made; the monitors and struts are read then and
+// kept until the server reports a change: a monitor set or removed (a root ConfigureNotify), an output or
+// its EDID changing, a client list or strut changing (a dock that maps or unmaps comes or goes from the
+// client list). Without an X11 desktop the lists are empty, as when the system cannot tell, and the
+// activity log says so once. Any thread.
 class LinuxDisplays final : public Displays {
 public:
     LinuxDisplays(EventLog& log, X11Display display);

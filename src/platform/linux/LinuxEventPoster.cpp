@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <variant>
+#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
 namespace fw {
@@ -61,7 +62,7 @@ bool LinuxEventPoster::post(const PostedEvent& event) {
         return false;
     }
     const std::lock_guard guard(lock_);
-    refreshKeyboard(*x);
+    X11Keyboard::keepCurrent(x->get(), keyboard_);
     const std::int64_t marker = event.sourceUserData;
     return std::visit(
         [&](const auto& kind) {
@@ -77,16 +78,6 @@ bool LinuxEventPoster::post(const PostedEvent& event) {
             }
         },
         event.kind);
-}
-
-void LinuxEventPoster::refreshKeyboard(XcbConnection& x) {
-    bool changed = !keyboard_;
-    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(x.get())}) {
-        changed = changed || (event->response_type & ~0x80) == XCB_MAPPING_NOTIFY;
-    }
-    if (changed) {
-        keyboard_ = X11Keyboard::load(x.get());
-    }
 }
 
 std::optional<xcb_keycode_t> LinuxEventPoster::keycodeOf(XcbConnection& x,
@@ -143,9 +134,15 @@ bool LinuxEventPoster::postModifierKey(XcbConnection& x, std::uint64_t flag, xcb
         held_ &= ~flag;
         const auto standIn = *commandStandIn_;
         commandStandIn_.reset();
+        ownModifierKeys_.erase(standIn);
         return fake(x, XCB_KEY_RELEASE, standIn, marker);
     }
     held_ = down ? held_ | flag : held_ & ~flag;
+    if (down) {
+        ownModifierKeys_.insert(keycode);
+    } else {
+        ownModifierKeys_.erase(keycode);
+    }
     return fake(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, marker);
 }
 
@@ -155,15 +152,45 @@ bool LinuxEventPoster::settleCommand(XcbConnection& x, bool opensSwitcher, std::
     }
     commandPending_ = false;
     commandStandIn_ = keyboard_->keycodeOfFlag(opensSwitcher ? switcherFlag_ : X11Keyboard::commandFlag);
-    return commandStandIn_ && fake(x, XCB_KEY_PRESS, *commandStandIn_, marker);
+    if (!commandStandIn_) {
+        return false;
+    }
+    ownModifierKeys_.insert(*commandStandIn_);
+    return fake(x, XCB_KEY_PRESS, *commandStandIn_, marker);
 }
 
 bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std::int64_t marker,
                                      const std::function<bool()>& post) {
-    std::vector<xcb_keycode_t> pressed;
+    // Lock keys toggle when pressed: they neither take part nor are touched.
+    const auto isModifier = [&](xcb_keycode_t keycode) {
+        return (keyboard_->modifierBitsOf(keycode) & ~keyboard_->lockBits()) != 0 &&
+               !ownModifierKeys_.contains(keycode);
+    };
+    std::uint64_t down = held_;
+    std::vector<HeldKey> stray;
+    for (HeldKey& key : heldKeys(x, isModifier)) {
+        const auto flag = X11Keyboard::flagOfKeysym(keyboard_->keysymAt(key.keycode));
+        if (flag && (flags & *flag) != 0) {
+            down |= *flag;
+        } else {
+            if (key.devices.empty()) {
+                key.devices.push_back({0, true}); // the server did not say: the core keyboard lets go
+            }
+            stray.push_back(std::move(key));
+        }
+    }
     bool ok = true;
+    const auto each = [&](const HeldKey& key, bool press) {
+        for (const KeyDevice& device : key.devices) {
+            ok = fakeOn(x, device, press, key.keycode, marker) && ok;
+        }
+    };
+    for (const HeldKey& key : stray) {
+        each(key, false);
+    }
+    std::vector<xcb_keycode_t> pressed;
     for (const std::uint64_t flag : modifierFlags) {
-        if ((flags & flag) == 0 || (held_ & flag) != 0) {
+        if ((flags & flag) == 0 || (down & flag) != 0) {
             continue;
         }
         const auto keycode = keyboard_->keycodeOfFlag(flag);
@@ -177,7 +204,23 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
     for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) {
         fake(x, XCB_KEY_RELEASE, *it, marker);
     }
+    for (auto it = stray.rbegin(); it != stray.rend(); ++it) {
+        each(*it, true);
+    }
     return ok;
+}
+
+bool LinuxEventPoster::fakeOn(XcbConnection& x, const KeyDevice& device, bool down, xcb_keycode_t keycode,
+                              std::int64_t marker) {
+    if (device.synthetic || !x.xinput()) {
+        return fake(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, marker);
+    }
+    const auto type = static_cast<std::uint8_t>(
+        x.xinput()->firstEvent + (down ? XCB_INPUT_DEVICE_KEY_PRESS : XCB_INPUT_DEVICE_KEY_RELEASE));
+    const auto cookie = xcb_test_fake_input_checked(x.get(), type, keycode, XCB_CURRENT_TIME, x.root(), 0, 0,
+                                                    static_cast<std::uint8_t>(device.id));
+    const XcbReply<xcb_generic_error_t> error{xcb_request_check(x.get(), cookie)};
+    return !error;
 }
 
 bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EventPoster.h"
+#include "platform/linux/x11/KeyHolders.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Keyboard.h"
 #include "platform/linux/x11/X11Session.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace fw {
@@ -19,10 +21,11 @@ std::uint64_t switcherFlagFromEnvironment();
 
 // Posts keys, media keys and clicks through XTest, on a connection of its own, as if typed and clicked:
 // a key's modifier flags become real presses of the modifier keys around it, a media key its XF86 key, a
-// click a pointer move and the button. Command held and then Tab, the way the app switcher opens, holds the
-// desktop's switcher modifier instead of Super, so that the desktop's own switcher opens. Every posted press
-// and release is written in the ledger with its mark. Dock swipes and gestures have no counterpart on X.
-// Any thread.
+// click a pointer move and the button. A key or click carries exactly its own modifiers: those the person
+// still holds (from the trigger's chord, say) are let go around it and pressed again after it. Command held
+// and then Tab, the way the app switcher opens, holds the desktop's switcher modifier instead of Super, so
+// that the desktop's own switcher opens. Every posted press and release is written in the ledger with its
+// mark. Dock swipes and gestures have no counterpart on X. Any thread.
 class LinuxEventPoster final : public EventPoster {
 public:
     LinuxEventPoster(EventLog& log, X11Display display, PostedInputLedger& ledger,
@@ -38,13 +41,17 @@ private:
                          std::int64_t marker);
     bool postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker);
     bool postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker);
-    // Presses the modifiers of `flags` that are not held, runs `post`, and releases them again.
+    // Lets go of the held modifiers that are not in `flags` and presses those of `flags` that are not held,
+    // runs `post`, and puts every modifier back as it was.
     bool withModifiers(XcbConnection& x, std::uint64_t flags, std::int64_t marker,
                        const std::function<bool()>& post);
+    // A key pressed or released on one keyboard device: the XTest one through the core request, with its
+    // record in the ledger, any other as that device's own event.
+    bool fakeOn(XcbConnection& x, const KeyDevice& device, bool down, xcb_keycode_t keycode,
+                std::int64_t marker);
     // A Command pressed alone is held back until the next key tells whether it opens the switcher.
     bool settleCommand(XcbConnection& x, bool opensSwitcher, std::int64_t marker);
     bool fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker);
-    void refreshKeyboard(XcbConnection& x);
 
     X11Session session_;
     PostedInputLedger& ledger_;
@@ -52,6 +59,7 @@ private:
     std::mutex lock_; // guards the connection's use and everything below
     std::optional<X11Keyboard> keyboard_;
     std::uint64_t held_ = 0;                      // modifier flags held down by posted modifier keys
+    std::set<xcb_keycode_t> ownModifierKeys_;     // the keys held for held_
     bool commandPending_ = false;                 // Command is down but not pressed yet
     std::optional<xcb_keycode_t> commandStandIn_; // the key pressed for a held Command
 };

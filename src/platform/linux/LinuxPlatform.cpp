@@ -2,10 +2,11 @@
 
 namespace fw {
 
-LinuxPlatform::LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile, X11Display display)
+LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem::path defaultsFile,
+                             X11Display display)
     : display_(std::move(display))
-    , accessibility_(log, display_)
     , displays_(log, display_)
+    , accessibility_(log, display_, mainQueue, displays_)
     , workspace_(processLauncher_, log, display_)
     , pointer_(log, display_, displays_)
     , eventPoster_(log, display_, postedInput_)

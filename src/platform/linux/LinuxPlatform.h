@@ -25,9 +25,10 @@ namespace fw {
 // pretends to have worked.
 class LinuxPlatform final : public Platform {
 public:
-    // defaultsFile: where the preferences are kept. display: the X server the X11 services talk to (each
-    // over a connection of its own), by default this session's.
-    LinuxPlatform(EventLog& log, std::filesystem::path defaultsFile,
+    // mainQueue: the main thread's queue, where window writes gathered during an action go out once it has
+    // run. defaultsFile: where the preferences are kept. display: the X server the X11 services talk to
+    // (each over a connection of its own, opened here), by default this session's.
+    LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem::path defaultsFile,
                   X11Display display = x11DisplayFromEnvironment());
 
     const X11Display& x11Display() const { return display_; }
@@ -50,8 +51,8 @@ private:
     X11Display display_;
     PostedInputLedger postedInput_; // shared by the poster and the taps
     LinuxProcessLauncher processLauncher_;
-    LinuxAccessibility accessibility_;
     LinuxDisplays displays_;
+    LinuxAccessibility accessibility_;
     LinuxWorkspace workspace_;
     LinuxPointer pointer_;
     LinuxEventPoster eventPoster_;

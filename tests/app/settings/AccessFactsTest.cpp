@@ -68,5 +68,53 @@ TEST(AccessFacts, EachFactSaysWhatWasSeenAndWhatWouldFixIt) {
     EXPECT_NE(accessFacts(unreadable)[3].fix.find("\"input\" group"), std::string::npos);
 }
 
+// The numbered steps of the message, each cut to its first words.
+std::vector<std::string> stepStarts(const std::string& message) {
+    std::vector<std::string> starts;
+    for (std::size_t at = message.find("\n\n"); at != std::string::npos; at = message.find("\n\n", at + 2)) {
+        starts.push_back(message.substr(at + 2, 20));
+    }
+    return starts;
+}
+
+TEST(AccessFacts, GrantListsTheStepsThisDesktopStillNeeds) {
+    const DesktopReadings full{.display = ":0",
+                               .xinput = "2.3",
+                               .xinputUsable = true,
+                               .xtest = true,
+                               .trackpads = 1,
+                               .readableTrackpads = 1};
+    DesktopReadings wayland{
+        .displayProblem = "the session is Wayland", .trackpads = 2, .readableTrackpads = 1};
+    DesktopReadings noXtest = full;
+    noXtest.xtest = false;
+    DesktopReadings noTrackpad = full;
+    noTrackpad.trackpads = noTrackpad.readableTrackpads = 0;
+    struct Case {
+        const char* name;
+        DesktopReadings readings;
+        std::vector<std::string> steps;
+        std::vector<std::string> details;
+    };
+    const Case cases[] = {
+        {"Wayland, a trackpad unreadable",
+         wayland,
+         {"1. Log in to an X11 ", "2. Join the \"input\" "},
+         {"sudo usermod -aG input $USER"}},
+        {"no XTEST", noXtest, {"1. Enable the XTEST "}, {}},
+        {"no trackpad at all", noTrackpad, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModalQuestion question = grantQuestion(c.readings);
+        EXPECT_EQ(question.title, "Give Fernwright access");
+        EXPECT_EQ(question.buttons, std::vector<std::string>{"OK"});
+        EXPECT_EQ(stepStarts(question.message), c.steps) << question.message;
+        EXPECT_EQ(question.details, c.details);
+    }
+    EXPECT_NE(grantQuestion(wayland).message.find("\"on Xorg\""), std::string::npos);
+    EXPECT_TRUE(grantQuestion(noTrackpad).message.starts_with("Nothing to grant"));
+}
+
 } // namespace
 } // namespace fw

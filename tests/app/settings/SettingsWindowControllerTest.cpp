@@ -263,6 +263,21 @@ TEST_F(SettingsWindowControllerTest, EnablingLaunchAtLoginThatFailsSpringsBackTo
     EXPECT_FALSE(toggle->isChecked());
 }
 
+TEST_F(SettingsWindowControllerTest, GrantShowsTheStepsThisDesktopNeeds) {
+    permissions.setTrusted(false);
+    desktop.readings = {.displayProblem = "the session is Wayland", .trackpads = 1};
+    shown();
+    auto* grant = settings->window().findChild<QAbstractButton*>("grantButton");
+    ASSERT_TRUE(grant != nullptr && grant->isVisible());
+    QTest::mouseClick(grant, Qt::LeftButton);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Give Fernwright access");
+    EXPECT_EQ(dialogs.asked[0].message, grantQuestion(desktop.readings).message);
+    EXPECT_NE(dialogs.asked[0].message.find("Xorg"), std::string::npos);
+    EXPECT_NE(dialogs.asked[0].message.find("\"input\" group"), std::string::npos);
+    EXPECT_EQ(dialogs.asked[0].details, std::vector<std::string>{"sudo usermod -aG input $USER"});
+}
+
 TEST_F(SettingsWindowControllerTest, EachActionReachesItsService) {
     struct Case {
         const char* name;
@@ -271,7 +286,9 @@ TEST_F(SettingsWindowControllerTest, EachActionReachesItsService) {
     };
     engine.start();
     const Case cases[] = {
-        {"fix", [](auto& a) { a.fixAccessibility(); }, {"permissions.prompt"}},
+        {"fix",
+         [](auto& a) { a.fixAccessibility(); },
+         {"permissions.prompt", "permissions.settings", "dialog.ask Give Fernwright access"}},
         {"editor", [](auto& a) { a.openEditor(); }, {"editor.show"}},
         {"folder", [](auto& a) { a.openFolder(); }, {"paths.reveal"}},
         {"reload", [](auto& a) { a.reloadProfile(); }, {"engine.stop", "engine.loadProfile", "engine.start"}},

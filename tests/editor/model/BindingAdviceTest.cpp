@@ -20,7 +20,8 @@ EditableBinding binding(std::string triggerKind, FieldValues values, std::string
                            .triggerValues = std::move(values),
                            .actionKind = std::move(actionKind),
                            .actionValues = {},
-                           .sourceProfile = {}};
+                           .sourceProfile = {},
+                           .loaded = {}};
 }
 
 const std::string anyLeft = "This binding fires on EVERY ordinary left click, from any mouse or trackpad.";
@@ -70,6 +71,27 @@ TEST(BindingAdviceTest, Sentences) {
         bindingSentence(binding("mouseButton", {{"clicks", text("2")}}, "sleep", false), schema),
         "When you double-click a mouse button. Press Detect to choose which, Fernwright will put the Mac to "
         "sleep.");
+}
+
+TEST(BindingAdviceTest, AnIncompleteKeyBindingSaysItNeitherFiresNorIsSaved) {
+    FakeSchemaServices services;
+    const EditorSchema schema{services};
+    const std::string never = " to complete this binding — it won't fire and won't be saved until then.";
+    const std::vector<std::pair<EditableBinding, std::string>> cases{
+        {binding("keyPress", {{"modifiers", Mods{ModifierName::command}}}, "sleep"),
+         "Record the key" + never},
+        {binding("keySequence", {{"file", text("")}}, "sleep"), "Record the key sequence" + never},
+        {binding("keySequence", {}, "sleep"), "Record the key sequence" + never},
+        {binding("tap", {}, "pressKey"), "Record the key that “Press a key” types" + never},
+        {binding("keyPress", {}, "pressKey"), "Record the key" + never}, // the trigger first
+    };
+    for (const auto& [incomplete, sentence] : cases) {
+        EXPECT_EQ(bindingSentence(incomplete, schema), sentence) << incomplete.triggerKind;
+    }
+    auto complete = binding("keyPress", {{"keyCode", integer(0)}}, "pressKey");
+    complete.actionValues = {{"keyCode", integer(0)}};
+    EXPECT_TRUE(bindingSentence(complete, schema).starts_with("When you press A, Fernwright will press A"))
+        << bindingSentence(complete, schema);
 }
 
 TEST(BindingAdviceTest, MouseButtonAdviceAndInlineWarnings) {

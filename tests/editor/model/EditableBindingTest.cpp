@@ -34,7 +34,8 @@ protected:
                                .triggerValues = std::move(triggerValues),
                                .actionKind = std::move(actionKind),
                                .actionValues = std::move(actionValues),
-                               .sourceProfile = {}};
+                               .sourceProfile = {},
+                               .loaded = {}};
     }
 };
 

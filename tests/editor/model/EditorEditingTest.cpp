@@ -44,7 +44,8 @@ TEST_F(EditorEditingTest, AddingShowsEverythingSelectsTheNewBindingAndGuidesToTh
                                       .triggerValues = {},
                                       .actionKind = "",
                                       .actionValues = {},
-                                      .sourceProfile = {}}));
+                                      .sourceProfile = {},
+                                      .loaded = {}}));
     EXPECT_EQ(state->filter(), DeviceFilter::all);
     EXPECT_EQ(state->selection(), fresh.id);
     EXPECT_TRUE(state->highlightTriggerPicker());

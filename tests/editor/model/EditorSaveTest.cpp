@@ -88,7 +88,38 @@ TEST_F(EditorSaveTest, IncompleteBindingsStayInTheEditorButNotInTheFile) {
     state->saveAndReload();
     EXPECT_EQ(stored("p")["bindings"].size(), 3u);
     EXPECT_EQ(state->bindings().size(), 4u);
-    EXPECT_THAT(saveLines(), ElementsAre("Profile editor: saved 4 bindings to 'p' — engine reloaded"));
+    EXPECT_THAT(
+        saveLines(),
+        ElementsAre("Profile editor: saved 4 bindings to 'p' — engine reloaded",
+                    "Profile editor: 1 incomplete binding(s) left out of the file until they are complete"));
+}
+
+TEST_F(EditorSaveTest, StoredBindingsNobodyTouchedAreWrittenBackAsStored) {
+    const Json unrecorded = binding(keySequence(""), action("sleep"));
+    const Json quiet = binding(keySequence(""), action("hideApp"), false);
+    put("p", profile("P", {unrecorded, binding(swipe(3, "up"), action("maximize")), quiet}));
+    open();
+    ASSERT_EQ(state->bindings().size(), 3u);
+    EXPECT_EQ(
+        state->sentence(at(0)),
+        "Record the key sequence to complete this binding — it won't fire and won't be saved until then.");
+
+    edit(1, [](EditableBinding& b) { b.name = "Max"; });
+    ASSERT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved);
+    EXPECT_EQ(stored("p")["bindings"][0], unrecorded);
+    EXPECT_EQ(stored("p")["bindings"][1]["name"], "Max");
+    EXPECT_EQ(stored("p")["bindings"][2], quiet);
+    EXPECT_THAT(saveLines(), ElementsAre("Profile editor: saved 3 bindings to 'p' — engine reloaded"));
+
+    // Edited back to what was read, a binding is untouched again; edited, it waits until it is complete.
+    edit(0, [](EditableBinding& b) { b.name = "Soon"; });
+    edit(0, [](EditableBinding& b) { b.name = ""; });
+    edit(2, [](EditableBinding& b) { b.actionKind = "lockScreen"; });
+    state->saveAndReload();
+    ASSERT_EQ(stored("p")["bindings"].size(), 2u);
+    EXPECT_EQ(stored("p")["bindings"][0], unrecorded);
+    EXPECT_EQ(stored("p")["bindings"][1]["name"], "Max");
+    EXPECT_EQ(state->bindings().size(), 3u);
 }
 
 TEST_F(EditorSaveTest, ScriptsFromElsewhereAreCopiedIntoTheProfile) {

@@ -5,6 +5,7 @@
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -38,9 +39,11 @@ protected:
     std::set<std::string> sharedFiles;
     int reloads = 0;
 
+    std::vector<fs::path> made;
     SequenceSaveServices services() {
         return {profile, log, [this] { ++reloads; },
-                [this](const std::string& file) { return sharedFiles.contains(file); }};
+                [this](const std::string& file) { return sharedFiles.contains(file); },
+                [this](const fs::path& file) { made.push_back(file); }};
     }
     tl::expected<std::string, std::string> save(const SequenceDraft& sheet, const std::string& file,
                                                 std::optional<fs::path> destination = std::nullopt) {
@@ -142,7 +145,7 @@ TEST_F(SequenceSavingTest, AStoredPathOutsideTheProfileIsNeverWrittenThrough) {
     const auto outside = folder.put("x.json", "keep");
     const auto beside = folder.put("config/x.json", "keep");
     for (const std::string& file : {outside.string(), std::string("~/x.json"), std::string("../x.json"),
-                                   std::string("../../x.json"), std::string("sequences/../../x.json")}) {
+                                    std::string("../../x.json"), std::string("sequences/../../x.json")}) {
         const auto stored = save(draft("Safe"), file);
         ASSERT_TRUE(stored) << file;
         EXPECT_TRUE(stored->starts_with("sequences/safe")) << file;
@@ -185,6 +188,13 @@ TEST_F(SequenceSavingTest, SaveAsStoresAChosenFileRelativeToTheProfileWhenInside
     const auto desktop = folder / "Desktop" / "a.json";
     EXPECT_EQ(save(draft("Copy"), "", desktop), desktop.string());
     EXPECT_TRUE(fs::exists(desktop));
+}
+
+TEST_F(SequenceSavingTest, OnlyANewlyNamedFileIsReportedAsMade) {
+    EXPECT_EQ(save(draft("Copy"), ""), "sequences/copy.json");
+    EXPECT_EQ(save(draft("Copy"), "sequences/copy.json"), "sequences/copy.json");
+    EXPECT_EQ(save(draft("Copy"), "", profile / "sequences" / "chosen.json"), "sequences/chosen.json");
+    EXPECT_EQ(made, std::vector{profile / "sequences" / "copy.json"});
 }
 
 TEST(SequencePathsTest, AFileInsideTheProfileFolderIsStoredRelativeToIt) {
@@ -236,6 +246,75 @@ TEST_F(SequenceSharingTest, AFileIsSharedWhenAnotherBindingOrTheSavedProfileUses
     const auto copy = saveSequence(draft("New"), *state->sequenceEditing(), std::nullopt,
                                    state->sequenceSaveServices(idAt(3)));
     EXPECT_EQ(copy, "sequences/new-2.json");
+}
+
+class MadeSequenceFilesTest : public ::testing::Test, protected EditorRig {
+protected:
+    // What the sequence sheet's Save does for the binding at that place of the list.
+    std::string resave(std::size_t index, const char* name) {
+        state->openSequenceEditor(idAt(index), false);
+        const auto stored = saveSequence(draft(name), *state->sequenceEditing(), std::nullopt,
+                                         state->sequenceSaveServices(idAt(index)));
+        state->applySequenceFile(stored.value(), std::nullopt, idAt(index));
+        return *stored;
+    }
+    bool exists(const std::string& id, const char* relative) const { return fs::exists(dir(id) / relative); }
+};
+
+TEST_F(MadeSequenceFilesTest, ASaveRemovesTheFilesTheEditorMadeThatNothingRefersToAnyMore) {
+    using namespace ProfileJson;
+    put("p", profile("P", {binding(keySequence("sequences/mine.json"), action("sleep"))}));
+    putInProfile("p", "sequences/mine.json", "the user's own file");
+    open();
+
+    EXPECT_EQ(resave(0, "Tap"), "sequences/tap.json");
+    ASSERT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved);
+    EXPECT_TRUE(exists("p", "sequences/mine.json")) << "a file the user placed is never removed";
+    state->duplicate(idAt(0));
+
+    EXPECT_EQ(resave(0, "Tap"), "sequences/tap-2.json");
+    state->saveAndReload();
+    EXPECT_TRUE(exists("p", "sequences/tap.json")) << "the copy still refers to it";
+
+    state->remove(idAt(1));
+    state->saveAndReload();
+    EXPECT_FALSE(exists("p", "sequences/tap.json"));
+    EXPECT_TRUE(exists("p", "sequences/tap-2.json"));
+    EXPECT_EQ(resave(0, "Tap"), "sequences/tap.json");
+    state->saveAndReload();
+    EXPECT_FALSE(exists("p", "sequences/tap-2.json"));
+    EXPECT_EQ(std::ranges::count_if(
+                  logMessages(eventLog),
+                  [](const std::string& line) { return line.starts_with("Sequence file removed"); }),
+              2);
+    EXPECT_TRUE(exists("p", "sequences/mine.json"));
+}
+
+TEST_F(MadeSequenceFilesTest, FilesMadeForAnotherProfileOrKeptByAnUnsavedBindingStay) {
+    using namespace ProfileJson;
+    put("p", profile("P", {binding(keySequence("sequences/a.json"), action("sleep"))}));
+    put("q", profile("Q"));
+    open();
+    state->requestSwitch("p");
+    resave(0, "Made");
+    state->requestSwitch("q");
+    state->confirmSwitchDiscarding();
+    ASSERT_EQ(state->currentProfileID(), "q");
+    state->saveAndReload();
+    EXPECT_TRUE(exists("p", "sequences/made.json"));
+
+    // Back in its profile, the file goes; a binding that cannot be saved yet still holds a file, though.
+    state->requestSwitch("p");
+    state->saveAndReload();
+    EXPECT_FALSE(exists("p", "sequences/made.json"));
+    EXPECT_EQ(resave(0, "Made"), "sequences/made.json");
+    state->setActionKind("pressKey", idAt(0));
+    state->saveAndReload();
+    EXPECT_TRUE(exists("p", "sequences/made.json"));
+    state->setActionKind("sleep", idAt(0));
+    state->applySequenceFile("sequences/a.json", std::nullopt, idAt(0));
+    state->saveAndReload();
+    EXPECT_FALSE(exists("p", "sequences/made.json"));
 }
 
 } // namespace

@@ -13,7 +13,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
-using testing::SizeIs;
 
 class LinuxPlatformTest : public testing::Test {
 protected:
@@ -23,7 +22,9 @@ protected:
 };
 
 TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
-    LinuxPlatform platform(log, folder / "defaults.json", tl::unexpected(std::string("no DISPLAY is set")));
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
+                           tl::unexpected(std::string("no DISPLAY is set")));
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(platform.permissions().isTrusted());
         EXPECT_FALSE(platform.permissions().requestTrust());
@@ -46,8 +47,8 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
                   tl::unexpected(std::string("not available without an X11 desktop (no DISPLAY is set)")));
     }
     EXPECT_THAT(log.snapshot(),
-                ElementsAre(HasSubstr("Permissions: "), HasSubstr("Accessibility: "), HasSubstr("Displays: "),
-                            HasSubstr("Pointer: "), HasSubstr("Posting events: "), HasSubstr("Workspace: "),
+                ElementsAre(HasSubstr("Displays: "), HasSubstr("Accessibility: "), HasSubstr("Workspace: "),
+                            HasSubstr("Permissions: "), HasSubstr("Pointer: "), HasSubstr("Posting events: "),
                             HasSubstr("Multitouch: "), HasSubstr("Input tap: ")));
     platform.userDefaults().set("engineEnabled", false);
     EXPECT_TRUE(std::filesystem::exists(folder / "defaults.json"));
@@ -71,8 +72,11 @@ TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
 
     journal.fail("launch");
     EXPECT_FALSE(workspace.openFile("/tmp"));
-    EXPECT_THAT(log.snapshot(), SizeIs(3));
-    EXPECT_THAT(log.snapshot().back(), HasSubstr("Workspace: cannot open /tmp with /usr/bin/xdg-open: "));
+    EXPECT_THAT(log.snapshot(),
+                ElementsAre(HasSubstr("Workspace: not available without an X11 desktop"),
+                            HasSubstr("Workspace: not a URL to open: \"--help\""),
+                            HasSubstr("Workspace: no file to open"),
+                            HasSubstr("Workspace: cannot open /tmp with /usr/bin/xdg-open: ")));
 }
 
 } // namespace

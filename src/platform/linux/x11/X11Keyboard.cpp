@@ -1,5 +1,6 @@
 #include "platform/linux/x11/X11Keyboard.h"
 
+#include "platform/InputEvent.h"
 #include "platform/linux/x11/Xcb.h"
 
 #define XK_MISCELLANY
@@ -250,6 +251,24 @@ X11Keyboard X11Keyboard::load(xcb_connection_t* c) {
         }
     }
     return keyboard;
+}
+
+void X11Keyboard::keepCurrent(xcb_connection_t* c, std::optional<X11Keyboard>& keyboard) {
+    bool changed = !keyboard;
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+        changed = changed || (event->response_type & ~0x80) == XCB_MAPPING_NOTIFY;
+    }
+    if (changed) {
+        keyboard = load(c);
+    }
+}
+
+std::optional<std::int64_t> X11Keyboard::keyCodeAt(xcb_keycode_t keycode) const {
+    const std::uint32_t keysym = keysymAt(keycode);
+    if (const auto media = mediaKeyOfKeysym(keysym)) {
+        return kMediaKeyCodeBase + *media;
+    }
+    return keyOfKeysym(keysym);
 }
 
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOf(std::uint32_t keysym) const {

@@ -31,6 +31,14 @@ public:
 
     // The server's keyboard and modifier maps, read in one round trip; empty when the server does not answer.
     static X11Keyboard load(xcb_connection_t* c);
+    // Keeps a connection's copy of the maps current: loads it when there is none, and again when the server
+    // said the maps changed. Takes every event waiting on the connection, which must select none.
+    static void keepCurrent(xcb_connection_t* c, std::optional<X11Keyboard>& keyboard);
+
+    // The program's key code of a key, by the symbol it types without modifiers (so Shift+1 is the 1 key, and
+    // on a German keyboard the key left of U is Z): a virtual key code, or the media key code of an XF86 key;
+    // none for a key we do not map. Every key press the program reads goes through here.
+    std::optional<std::int64_t> keyCodeAt(xcb_keycode_t keycode) const;
 
     // The first key code that carries the symbol in its first group; none when the keyboard lacks it.
     std::optional<xcb_keycode_t> keycodeOf(std::uint32_t keysym) const;

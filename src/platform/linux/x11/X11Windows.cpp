@@ -1,5 +1,7 @@
 #include "platform/linux/x11/X11Windows.h"
 
+#include "platform/linux/x11/SizeHints.h"
+
 #include <algorithm>
 #include <cmath>
 #include <poll.h>
@@ -14,8 +16,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// How long a write waits for the window manager; a slow one still acts later, unobserved.
-constexpr auto settleTime = 250ms;
+// How long a read waits for the window manager to carry out a move or resize as foreseen; a slow one still
+// acts later, unobserved. Once the window has taken a size that was not foreseen, a pause this long without
+// a further change ends the wait.
+constexpr auto outcomeTime = 250ms;
+constexpr auto quietTime = 30ms;
 constexpr auto stateTime = 500ms;
 constexpr auto pollInterval = 4ms;
 
@@ -46,14 +51,16 @@ Rect X11Windows::Placement::frame() const {
             client.height() + decoration.top + decoration.bottom - shadow.top - shadow.bottom};
 }
 
-X11Windows::X11Windows(XcbConnection& connection)
-    : connection_(connection) {}
+X11Windows::X11Windows(XcbConnection& connection, X11WindowsContext context)
+    : connection_(connection)
+    , context_(std::move(context)) {}
 
 X11Windows::~X11Windows() {
+    flushWrites();
     if (clock_ != XCB_NONE) {
         xcb_destroy_window(connection_.get(), clock_);
-        connection_.flush();
     }
+    connection_.flush();
 }
 
 std::vector<ClientWindow> X11Windows::clients(bool stackingOrder) {
@@ -118,6 +125,12 @@ std::optional<xcb_window_t> X11Windows::activeWindow() {
 }
 
 WindowResult<X11Windows::Placement> X11Windows::placement(xcb_window_t window) {
+    flush(window);
+    awaitOutcome(window);
+    return readPlacement(window);
+}
+
+WindowResult<X11Windows::Placement> X11Windows::readPlacement(xcb_window_t window) {
     drainEvents();
     xcb_connection_t* c = connection_.get();
     const auto geometryCookie = xcb_get_geometry(c, window);
@@ -156,79 +169,163 @@ WindowResult<Rect> X11Windows::frame(xcb_window_t window) {
 }
 
 WindowResult<void> X11Windows::move(xcb_window_t window, Point origin) {
-    const auto now = placement(window);
-    if (!now) {
-        return tl::unexpected(now.error());
-    }
-    const Rect before = now->frame();
-    if (before.origin == Point{double(whole(origin.x)), double(whole(origin.y))}) {
-        return {};
-    }
-    // With north-west gravity the window manager puts the corner of its own frame where we say.
-    const Point corner = globalOrigin();
-    configure(window, Point{origin.x + corner.x - now->shadow.left, origin.y + corner.y - now->shadow.top},
-              std::nullopt);
-    return settle(window, before);
+    return write(window, [&](Batch& pending) { pending.origin = origin; });
 }
 
 WindowResult<void> X11Windows::resize(xcb_window_t window, Size size) {
-    const auto now = placement(window);
-    if (!now) {
-        return tl::unexpected(now.error());
-    }
-    const Rect before = now->frame();
-    const Size client{
-        size.width - now->decoration.left - now->decoration.right + now->shadow.left + now->shadow.right,
-        size.height - now->decoration.top - now->decoration.bottom + now->shadow.top + now->shadow.bottom};
-    if (Size{double(wholeLength(client.width)), double(wholeLength(client.height))} == now->client.size) {
-        return {};
-    }
-    configure(window, std::nullopt, client);
-    return settle(window, before);
+    return write(window, [&](Batch& pending) { pending.size = size; });
 }
 
-void X11Windows::configure(xcb_window_t window, std::optional<Point> at, std::optional<Size> size) {
-    if (supports(Atom::netMoveresizeWindow)) {
-        std::uint32_t flags = gravityNorthWest | moveResizeSource;
-        flags |= at ? moveResizeX | moveResizeY : 0;
-        flags |= size ? moveResizeWidth | moveResizeHeight : 0;
-        sendToRoot(window, Atom::netMoveresizeWindow,
-                   {flags, at ? bits(whole(at->x)) : 0, at ? bits(whole(at->y)) : 0,
-                    size ? wholeLength(size->width) : 0, size ? wholeLength(size->height) : 0});
-        return;
+WindowResult<void> X11Windows::write(xcb_window_t window, const std::function<void(Batch&)>& change) {
+    const auto pending = batch(window);
+    if (!pending) {
+        return tl::unexpected(pending.error());
     }
-    // No window manager to ask: the window is ours to place.
-    if (at) {
-        const std::uint32_t values[] = {bits(whole(at->x)), bits(whole(at->y))};
-        xcb_configure_window(connection_.get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    }
-    if (size) {
-        const std::uint32_t values[] = {wholeLength(size->width), wholeLength(size->height)};
-        xcb_configure_window(connection_.get(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
-    }
-    connection_.flush();
-}
-
-WindowResult<void> X11Windows::settle(xcb_window_t window, const Rect& before) {
-    const auto deadline = Clock::now() + settleTime;
-    std::optional<Rect> seen;
-    while (Clock::now() < deadline) {
-        const auto now = frame(window);
-        if (!now) {
-            return tl::unexpected(now.error());
-        }
-        if (*now != before && seen == *now) {
-            return {};
-        }
-        seen = *now;
-        std::this_thread::sleep_for(pollInterval);
+    change(**pending);
+    if (!context_.writes) {
+        // Nowhere to gather more: this write goes out at once, and is carried out when this returns.
+        flush(window);
+        awaitOutcome(window);
     }
     return {};
 }
 
+WindowResult<X11Windows::Batch*> X11Windows::batch(xcb_window_t window) {
+    if (const auto found = batches_.find(window); found != batches_.end()) {
+        return &found->second;
+    }
+    const auto now = placement(window);
+    if (!now) {
+        return tl::unexpected(now.error());
+    }
+    Batch* started = &batches_.emplace(window, Batch{*now, std::nullopt, std::nullopt}).first->second;
+    if (context_.writes) {
+        context_.writes->post([self = std::weak_ptr<X11Windows*>(self_)] {
+            if (const auto windows = self.lock()) {
+                (*windows)->flushWrites();
+            }
+        });
+    }
+    return started;
+}
+
+void X11Windows::flushWrites() {
+    while (!batches_.empty()) {
+        flush(batches_.begin()->first);
+    }
+}
+
+void X11Windows::flush(xcb_window_t window) {
+    const auto found = batches_.find(window);
+    if (found == batches_.end()) {
+        return;
+    }
+    const Batch pending = found->second;
+    batches_.erase(found);
+    send(window, pending);
+}
+
+void X11Windows::send(xcb_window_t window, const Batch& pending) {
+    const Placement& from = pending.from;
+    const Rect before = from.frame();
+    const Point origin = pending.origin.value_or(before.origin);
+    const Point wanted{double(whole(origin.x)), double(whole(origin.y))};
+    const Size size = pending.size.value_or(before.size);
+    const Size client{double(wholeLength(size.width - from.decoration.left - from.decoration.right +
+                                         from.shadow.left + from.shadow.right)),
+                      double(wholeLength(size.height - from.decoration.top - from.decoration.bottom +
+                                         from.shadow.top + from.shadow.bottom))};
+    if (wanted == before.origin && client == from.client.size) {
+        return;
+    }
+    const bool managed = supports(Atom::netMoveresizeWindow);
+    // What the window will take: a window manager keeps to the window's size hints; the server does not.
+    const Size granted = managed ? grantedClientSize(window, client) : client;
+    const auto frameOf = [&](Size clientSize) {
+        return Rect(wanted, Size{clientSize.width + from.decoration.left + from.decoration.right -
+                                     from.shadow.left - from.shadow.right,
+                                 clientSize.height + from.decoration.top + from.decoration.bottom -
+                                     from.shadow.top - from.shadow.bottom});
+    };
+    const Rect expected = frameOf(granted);
+    // A window already where it would end up sees no change, so no ConfigureNotify comes to wait for.
+    if (expected != before) {
+        expect(window, expected, from.client.size);
+    }
+    // With north-west gravity the window manager puts the corner of its own frame where we say.
+    const Point corner = globalOrigin();
+    const std::int32_t x = whole(wanted.x + corner.x - from.shadow.left);
+    const std::int32_t y = whole(wanted.y + corner.y - from.shadow.top);
+    if (managed) {
+        sendToRoot(window, Atom::netMoveresizeWindow,
+                   {gravityNorthWest | moveResizeSource | moveResizeX | moveResizeY | moveResizeWidth |
+                        moveResizeHeight,
+                    bits(x), bits(y), wholeLength(client.width), wholeLength(client.height)});
+        return;
+    }
+    // No window manager to ask: the window is ours to place.
+    const std::uint32_t values[] = {bits(x), bits(y), wholeLength(client.width), wholeLength(client.height)};
+    xcb_configure_window(connection_.get(), window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    connection_.flush();
+}
+
+// As asked when the window's hints cannot be read.
+Size X11Windows::grantedClientSize(xcb_window_t window, Size requested) {
+    xcb_connection_t* c = connection_.get();
+    xcb_size_hints_t hints{};
+    if (xcb_icccm_get_wm_normal_hints_reply(c, xcb_icccm_get_wm_normal_hints_unchecked(c, window), &hints,
+                                            nullptr) == 0) {
+        return requested;
+    }
+    return SizeHints::from(hints).granted(requested);
+}
+
+void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size from) {
+    // Subscribed before the request goes out, so the window manager's answer cannot come first.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
+    outcomes_[window] = {frame, from, Clock::now() + outcomeTime};
+}
+
+void X11Windows::awaitOutcome(xcb_window_t window) {
+    const auto found = outcomes_.find(window);
+    if (found == outcomes_.end()) {
+        return;
+    }
+    const Outcome outcome = found->second;
+    for (;;) {
+        const auto now = readPlacement(window);
+        if (!now || (outcome.expected && now->frame() == *outcome.expected)) {
+            break;
+        }
+        // Resized to something else than foreseen: once the window holds still a moment, that is what the
+        // window manager made of it. A move alone, or a notice of something earlier, is no answer yet.
+        const bool resized = now->client.size != outcome.from;
+        const auto until = resized ? std::min(outcome.deadline, Clock::now() + quietTime) : outcome.deadline;
+        if (!awaitEvent([&](const xcb_generic_event_t& event) { return isConfigureOf(event, window); },
+                        until)) {
+            break;
+        }
+    }
+    outcomes_.erase(window);
+    const std::uint32_t none = 0;
+    xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &none);
+    connection_.flush();
+}
+
+bool X11Windows::isConfigureOf(const xcb_generic_event_t& event, xcb_window_t window) const {
+    if ((event.response_type & ~0x80) != XCB_CONFIGURE_NOTIFY) {
+        return false;
+    }
+    return reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == window;
+}
+
 WindowResult<XcbReply<xcb_get_property_reply_t>> X11Windows::property(xcb_window_t window, xcb_atom_t name,
                                                                       xcb_atom_t type) {
+    flush(window);
     drainEvents();
     xcb_connection_t* c = connection_.get();
     xcb_generic_error_t* error = nullptr;
@@ -273,21 +370,23 @@ WindowResult<void> X11Windows::setFullScreen(xcb_window_t window, bool on) {
     if (!now || *now == on) {
         return now.map([](bool) {});
     }
-    const auto before = frame(window);
+    const auto before = placement(window);
     if (!before) {
         return tl::unexpected(before.error());
     }
     if (!supports(Atom::netWmStateFullscreen)) {
         return tl::unexpected(WindowFault::refused);
     }
+    // The state is announced before the frame has grown or shrunk: the next read waits for that too.
+    expect(window, std::nullopt, before->client.size);
     sendToRoot(window, Atom::netWmState,
                {on ? stateAdd : stateRemove, connection_[Atom::netWmStateFullscreen], 0, sourceTool, 0});
     const auto reached = await([&]() { return fullScreen(window).map([on](bool is) { return is == on; }); });
     if (!reached || !*reached) {
+        awaitOutcome(window);
         return tl::unexpected(reached ? WindowFault::refused : reached.error());
     }
-    // The state is announced before the frame has grown or shrunk.
-    return settle(window, *before);
+    return placement(window).map([](const Placement&) {});
 }
 
 WindowResult<bool> X11Windows::minimized(xcb_window_t window) {
@@ -368,6 +467,11 @@ bool X11Windows::supports(Atom request) {
 }
 
 Point X11Windows::globalOrigin() {
+    if (context_.primaryOrigin) {
+        if (const auto cached = context_.primaryOrigin()) {
+            return *cached;
+        }
+    }
     Point origin{0, 0};
     if (connection_.randr() && connection_.randr()->atLeast(1, 5)) {
         xcb_connection_t* c = connection_.get();
@@ -413,14 +517,13 @@ xcb_timestamp_t X11Windows::serverTime() {
             time = notify.time;
             return true;
         },
-        stateTime);
+        Clock::now() + stateTime);
     return time;
 }
 
 bool X11Windows::awaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted,
-                            std::chrono::milliseconds timeout) {
+                            Clock::time_point deadline) {
     connection_.flush();
-    const auto deadline = Clock::now() + timeout;
     for (;;) {
         if (drainEvents(wanted)) {
             return true;
@@ -435,7 +538,8 @@ bool X11Windows::awaitEvent(const std::function<bool(const xcb_generic_event_t&)
 }
 
 bool X11Windows::drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted) {
-    // Besides our clock's notices, only errors of requests about windows that have gone arrive here.
+    // Besides our clock's notices and the ConfigureNotify of windows whose outcome is awaited, only errors of
+    // requests about windows that have gone arrive here.
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
         if (wanted && wanted(*event)) {
             return true;

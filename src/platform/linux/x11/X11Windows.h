@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Executor.h"
 #include "platform/Geometry.h"
 #include "platform/RunningApplication.h"
 #include "platform/linux/x11/XcbConnection.h"
@@ -7,6 +8,8 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tl/expected.hpp>
@@ -26,15 +29,27 @@ struct ClientWindow {
 enum class WindowFault { gone, refused };
 template <class T> using WindowResult = tl::expected<T, WindowFault>;
 
+// Where X11Windows gets what it needs besides its connection.
+struct X11WindowsContext {
+    // Where consecutive moves and resizes of a window are gathered into one request, sent when control
+    // comes back to this queue (or at the next read of that window). Without one, each write goes out at
+    // once and returns when the window manager has carried it out.
+    Executor* writes = nullptr;
+    // The primary monitor's top-left corner in X coordinates, as a cache of the displays knows it; without
+    // one (or when it has none), the server is asked on every use.
+    std::function<std::optional<Point>()> primaryOrigin{};
+};
+
 // Other clients' top-level windows through the window manager (EWMH and ICCCM), in global coordinates:
 // origin at the top-left corner of the primary monitor, y down. A frame is what the user sees as the
 // window: the window manager's decorations included, the invisible shadow of a client-decorated window
-// left out. A write waits a moment for the window manager to carry it out, so the next read tells what it
-// did (a terminal snaps to its size increments). Without a window manager, frames are configured directly.
-// One thread at a time, like its connection.
+// left out. Moves and resizes of one window gather into one request (_NET_MOVERESIZE_WINDOW, or one
+// ConfigureWindow without a window manager), so the window goes to its new frame in one step; the next read
+// of that window waits, on the server's events and briefly, until the window manager has carried it out
+// (a terminal snaps to its size increments). One thread at a time, like its connection.
 class X11Windows {
 public:
-    explicit X11Windows(XcbConnection& connection);
+    explicit X11Windows(XcbConnection& connection, X11WindowsContext context = {});
     ~X11Windows();
     X11Windows(const X11Windows&) = delete;
     X11Windows& operator=(const X11Windows&) = delete;
@@ -52,6 +67,8 @@ public:
     WindowResult<void> move(xcb_window_t window, Point origin);
     // The frame takes that size; its top-left corner stays.
     WindowResult<void> resize(xcb_window_t window, Size size);
+    // Sends every gathered move and resize now.
+    void flushWrites();
     WindowResult<std::string> title(xcb_window_t window);
     WindowResult<bool> fullScreen(xcb_window_t window);
     WindowResult<void> setFullScreen(xcb_window_t window, bool on);
@@ -73,27 +90,54 @@ private:
         Rect frame() const;
     };
 
+    // Moves and resizes of one window not sent yet: the frame wanted, from the placement the first one saw.
+    struct Batch {
+        Placement from;
+        std::optional<Point> origin;
+        std::optional<Size> size;
+    };
+    // A request sent whose outcome the next read waits for: the frame expected, where it can be foretold,
+    // and the size of the client area before (decorations that come or go do not answer the request).
+    struct Outcome {
+        std::optional<Rect> expected;
+        Size from;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
+    // The window's placement once its own writes are sent and carried out.
     WindowResult<Placement> placement(xcb_window_t window);
+    WindowResult<Placement> readPlacement(xcb_window_t window);
+    WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
+    WindowResult<Batch*> batch(xcb_window_t window);
+    void flush(xcb_window_t window);
+    void send(xcb_window_t window, const Batch& batch);
+    Size grantedClientSize(xcb_window_t window, Size requested);
+    // Subscribes to the window's ConfigureNotify until its outcome has been read.
+    void expect(xcb_window_t window, std::optional<Rect> frame, Size from);
+    void awaitOutcome(xcb_window_t window);
+    bool isConfigureOf(const xcb_generic_event_t& event, xcb_window_t window) const;
     WindowResult<XcbReply<xcb_get_property_reply_t>> property(xcb_window_t window, xcb_atom_t name,
                                                               xcb_atom_t type);
     WindowResult<std::vector<xcb_atom_t>> states(xcb_window_t window);
     std::vector<ClientWindow> describe(const std::vector<xcb_window_t>& windows);
     Point globalOrigin();
     bool supports(Atom request);
-    void configure(xcb_window_t window, std::optional<Point> at, std::optional<Size> size);
     void sendToRoot(xcb_window_t window, Atom type, std::array<std::uint32_t, 5> data);
     xcb_timestamp_t serverTime();
-    // Waits until the window's frame has changed from before and holds still, or the time is up.
-    WindowResult<void> settle(xcb_window_t window, const Rect& before);
     // Waits until the check answers true; the last answer when the time is up.
     WindowResult<bool> await(const std::function<WindowResult<bool>()>& check);
     // Handles every queued event; true as soon as one satisfies wanted (the rest stay queued).
     bool drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted = {});
     bool awaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted,
-                    std::chrono::milliseconds timeout);
+                    std::chrono::steady_clock::time_point deadline);
 
     XcbConnection& connection_;
+    X11WindowsContext context_;
     xcb_window_t clock_ = XCB_NONE; // our own unmapped window, whose property changes tell the server's time
+    std::map<xcb_window_t, Batch> batches_;
+    std::map<xcb_window_t, Outcome> outcomes_;
+    // Lets a flush posted on the writes queue find out whether these windows are still there.
+    std::shared_ptr<X11Windows*> self_ = std::make_shared<X11Windows*>(this);
 };
 
 } // namespace fw

@@ -500,7 +500,7 @@ std::optional<InputEvent> XInputTap::keyEvent(xcb_keycode_t keycode, bool down, 
         event.data1 = *media << 16 | (down ? keyPressed : keyReleased) << 8 | (repeat ? 1 : 0);
         return event;
     }
-    const auto key = X11Keyboard::keyOfKeysym(keysym);
+    const auto key = keyboard_.keyCodeAt(keycode);
     if (!key) {
         return std::nullopt;
     }

@@ -128,7 +128,7 @@ protected:
         ASSERT_TRUE(bus && bus->failure().empty()) << (bus ? bus->failure() : "no D-Bus session");
         ASSERT_EQ(running.size(), 2u);
         ASSERT_EQ(failure, "");
-        desktop.emplace(log, server->display());
+        desktop.emplace(log, server->display(), mainQueue);
     }
 
     // Brings the application's window to the front, once its menus are on the bus.

@@ -1,3 +1,4 @@
+#include "base/ManualExecutor.h"
 #include "platform/AXNames.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "support/Eventually.h"
@@ -34,7 +35,8 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure()) {
             return;
         }
-        accessibility.emplace(log, Suite::server->display());
+        displays.emplace(log, Suite::server->display());
+        accessibility.emplace(log, Suite::server->display(), mainQueue, *displays);
         show({.pid = pid});
     }
 
@@ -88,6 +90,8 @@ protected:
     QuietStdout quiet;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     std::optional<TestWindow> window;
+    ManualExecutor mainQueue;
+    std::optional<LinuxDisplays> displays;
     std::optional<LinuxAccessibility> accessibility;
     AXElement element;
 };

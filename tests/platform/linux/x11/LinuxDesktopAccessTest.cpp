@@ -1,13 +1,15 @@
 #include "platform/linux/LinuxDesktopAccess.h"
 
+#include "support/Eventually.h"
 #include "support/PrivateXServer.h"
+#include "support/UmockdevTestbed.h"
 
 #include <gtest/gtest.h>
 
 namespace fw {
 namespace {
 
-class LinuxDesktopAccessTest : public testing::Test {
+class LinuxDesktopAccessTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = PrivateXServer::startIfInstalled({}); }
     static void TearDownTestSuite() { server.reset(); }
@@ -56,6 +58,30 @@ TEST_F(LinuxDesktopAccessTest, WithoutAnXServerItSaysWhy) {
             EXPECT_EQ(readings.displayProblem, c.problem);
         }
     }
+}
+
+TEST(LinuxDesktopAccessTrackpadsTest, TrackpadsAreListedOnceAndFollowedAsTheyComeAndGo) {
+    FW_INSIDE_UMOCKDEV();
+    const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
+    const std::string touchpad =
+        "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/0003:05AC:0265.0001/input/input20/event7";
+    const std::string mouse = "/sys/devices/virtual/misc/uhid/0005:05AC:0269.0002/input/input21/event8";
+    fw::testing::UmockdevTestbed bed;
+    bed.addFromFile(fixtures + "touchpad.umockdev");
+    bed.addFromFile(fixtures + "keyboard.umockdev");
+    LinuxDesktopAccess access(tl::unexpected(std::string("no DISPLAY is set")));
+    EXPECT_EQ(access.read().trackpads, 1u);
+
+    // Plugged in and out while the settings window shows: udev's announcements keep the list.
+    bed.addFromFile(fixtures + "magic-mouse.umockdev");
+    bed.uevent(mouse, "add");
+    EXPECT_TRUE(eventually([&] { return access.read().trackpads == 2; }));
+
+    bed.uevent(touchpad, "remove");
+    bed.remove(touchpad);
+    EXPECT_TRUE(eventually([&] { return access.read().trackpads == 1; }));
+    const DesktopReadings readings = access.read();
+    EXPECT_LE(readings.readableTrackpads, readings.trackpads);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
 
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,14 @@ TEST_F(LinuxDisplaysTest, ADockStrutShrinksOnlyTheUsableAreaOfItsMonitor) {
     setStrut(dock, {0, 0, 60, 0, 0, 0, 0, 0, 0, 1279, 0, 0});
     EXPECT_TRUE(eventually([&] { return screenOf(left).usableFrame == Rect(-1280, 176, 1280, 964); }));
 
+    // A dock that hides gives its room back, and takes it again when it shows.
+    xcb_unmap_window(connection->get(), dock);
+    xcb_flush(connection->get());
+    EXPECT_TRUE(eventually([&] { return screenOf(left).usableFrame == Rect(-1280, 176, 1280, 1024); }));
+    xcb_map_window(connection->get(), dock);
+    xcb_flush(connection->get());
+    EXPECT_TRUE(eventually([&] { return screenOf(left).usableFrame == Rect(-1280, 176, 1280, 964); }));
+
     xcb_destroy_window(connection->get(), dock);
     xcb_flush(connection->get());
     EXPECT_TRUE(eventually([&] { return screenOf(left).usableFrame == Rect(-1280, 176, 1280, 1024); }));
@@ -127,6 +136,22 @@ TEST_F(LinuxDisplaysTest, MonitorsAddedOrRemovedAtRunTimeAreSeenWithinASecond) {
     EXPECT_EQ(displays->bounds(added), std::nullopt);
     // The others keep their ids.
     EXPECT_EQ(displays->activeDisplays(), (std::vector<DisplayId>{right, left}));
+}
+
+TEST_F(LinuxDisplaysTest, ReadsComeFromWhatWasLastSeenWithoutAskingTheServer) {
+    const auto before = displays->screens();
+    // While another client holds the server, a read that asked it would wait for the grab to end.
+    xcb_grab_server(connection->get());
+    xcb_flush(connection->get());
+    auto read = std::async(std::launch::async, [&] {
+        return std::tuple{displays->screens(), displays->primaryOrigin(), displays->bounds(left)};
+    });
+    const bool answered = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    xcb_ungrab_server(connection->get());
+    xcb_flush(connection->get());
+    EXPECT_TRUE(answered) << "the read waited for the server";
+    EXPECT_EQ(read.get(),
+              std::tuple(before, std::optional(Point{1280, 0}), std::optional(Rect(-1280, 0, 1280, 1024))));
 }
 
 TEST(LinuxDisplaysServerGoneTest, AServerThatGoesAwayLeavesNoDisplaysAndOneLine) {

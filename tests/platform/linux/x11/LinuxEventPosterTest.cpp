@@ -1,10 +1,15 @@
 #include "platform/linux/LinuxEventPoster.h"
 
+#include "platform/linux/x11/KeyHolders.h"
 #include "support/InputWindowSuite.h"
 #include "support/KeyCodes.h"
 
+#define XK_MISCELLANY
+#include <X11/keysymdef.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
 
 namespace fw {
 namespace {
@@ -14,7 +19,9 @@ using testing::ElementsAre;
 using testing::IsSupersetOf;
 using testing::Not;
 
-constexpr std::uint64_t command = X11Keyboard::commandFlag, shift = X11Keyboard::shiftFlag;
+constexpr std::uint64_t command = X11Keyboard::commandFlag, shift = X11Keyboard::shiftFlag,
+                        control = X11Keyboard::controlFlag;
+constexpr std::int64_t keyZ = 6;
 
 class LinuxEventPosterTest : public InputWindowSuite<LinuxEventPosterTest> {
 protected:
@@ -35,7 +42,97 @@ protected:
     static PostedEvent key(std::uint16_t code, bool down, std::uint64_t flags) {
         return {KeyboardEvent{code, down, flags}, kSyntheticKeyMarker};
     }
+
+    // The slave keyboard of the server: the XTest one, or the server's own, which stands for the person's.
+    std::uint16_t keyboardDevice(bool synthetic) const {
+        xcb_connection_t* c = connection->get();
+        const XcbReply<xcb_input_xi_query_device_reply_t> reply{
+            xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr)};
+        for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem;
+             xcb_input_xi_device_info_next(&it)) {
+            const std::string_view name(xcb_input_xi_device_info_name(it.data), it.data->name_len);
+            if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD &&
+                (name.find("XTEST") != std::string_view::npos) == synthetic) {
+                return it.data->deviceid;
+            }
+        }
+        ADD_FAILURE() << "no such keyboard";
+        return 0;
+    }
+    // A key pressed or released on one keyboard device, as a person's keyboard would.
+    void typeOn(std::uint16_t device, xcb_keycode_t keycode, bool down) const {
+        const auto type =
+            static_cast<std::uint8_t>(connection->xinput()->firstEvent +
+                                      (down ? XCB_INPUT_DEVICE_KEY_PRESS : XCB_INPUT_DEVICE_KEY_RELEASE));
+        const XcbReply<xcb_generic_error_t> error{xcb_request_check(
+            connection->get(),
+            xcb_test_fake_input_checked(connection->get(), type, keycode, XCB_CURRENT_TIME,
+                                        connection->root(), 0, 0, static_cast<std::uint8_t>(device)))};
+        EXPECT_FALSE(error);
+    }
+    // The keys one device counts as down.
+    std::vector<xcb_keycode_t> downOn(std::uint16_t device) const {
+        const auto held = heldKeys(*connection, [](xcb_keycode_t) { return true; });
+        std::vector<xcb_keycode_t> keys;
+        for (const HeldKey& key : held) {
+            for (const KeyDevice& holder : key.devices) {
+                if (holder.id == device) {
+                    keys.push_back(key.keycode);
+                }
+            }
+        }
+        return keys;
+    }
+    // The modifier state the core keyboard has now.
+    std::uint16_t coreState() const {
+        const XcbReply<xcb_query_pointer_reply_t> reply{xcb_query_pointer_reply(
+            connection->get(), xcb_query_pointer(connection->get(), connection->root()), nullptr)};
+        return reply ? reply->mask & 0xff : 0xffff;
+    }
 };
+
+// A remap on a chord (Control-Alt-Shift-P to Z) posts while the person still holds the chord: the posted key
+// carries exactly its own modifiers, and the held keys stay held, on the keyboard that holds them.
+TEST_F(LinuxEventPosterTest, AKeyCarriesExactlyItsFlagsWhileThePersonHoldsAChord) {
+    struct Case {
+        const char* label;
+        bool synthetic;       // the chord is held on the XTest keyboard (as xdotool holds keys)
+        std::uint64_t flags;  // of the posted Z
+        const char* zPressed; // what the window gets
+    };
+    const Case cases[] = {
+        {"on another keyboard, Z alone", false, 0, "KeyPress 0x7a state=0x0"},
+        {"on another keyboard, Control-Z", false, control, "KeyPress 0x7a state=0x4"},
+        {"on the XTest keyboard, Z alone", true, 0, "KeyPress 0x7a state=0x0"},
+        {"on the XTest keyboard, Command-Z", true, command, "KeyPress 0x7a state=0x40"},
+    };
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_keycode_t chord[] = {*keyboard.keycodeOf(XK_Control_L), *keyboard.keycodeOf(XK_Alt_L),
+                                   *keyboard.keycodeOf(XK_Shift_L)};
+    const std::uint16_t xtest = keyboardDevice(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::uint16_t person = keyboardDevice(c.synthetic);
+        LinuxEventPoster poster(log, server->display(), ledger, X11Keyboard::optionFlag);
+        for (const auto keycode : chord) {
+            typeOn(person, keycode, true);
+        }
+        const std::uint16_t held = coreState();
+        EXPECT_EQ(held, 0xd);
+        EXPECT_THAT(post(poster, {key(keyZ, true, c.flags), key(keyZ, false, c.flags)}),
+                    Contains(c.zPressed));
+        EXPECT_EQ(coreState(), held) << "the chord is still held";
+        EXPECT_THAT(downOn(person), testing::UnorderedElementsAreArray(chord));
+        for (const auto keycode : chord) {
+            typeOn(person, keycode, false);
+        }
+        EXPECT_EQ(coreState(), 0);
+        EXPECT_THAT(downOn(xtest), testing::IsEmpty()) << "the poster's keyboard holds nothing";
+        EXPECT_THAT(post(poster, {key(keyZ, true, control | shift), key(keyZ, false, control | shift)}),
+                    Contains("KeyPress 0x7a state=0x5"))
+            << "a chord posted after the release";
+    }
+}
 
 TEST_F(LinuxEventPosterTest, AKeysFlagsBecomeModifierPressesAroundIt) {
     LinuxEventPoster poster(log, server->display(), ledger, X11Keyboard::optionFlag);

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "base/ManualExecutor.h"
 #include "platform/AXNames.h"
 #include "platform/fake/FakeProcessLauncher.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -91,7 +92,8 @@ TEST_F(LinuxWorkspaceTest, HidingMinimisesTheApplicationsWindows) {
 
 TEST_F(LinuxWorkspaceTest, ThePlatformServesTheSessionsApplicationsAndWindows) {
     TemporaryFolder folder;
-    LinuxPlatform platform(log, folder / "defaults.json", server->display());
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(log, mainQueue, folder / "defaults.json", server->display());
     X11Windows windows(*connection);
     ASSERT_TRUE(windows.activate(first->id()));
     EXPECT_EQ(frontmostOnceItIs(platform.workspace(), alpha), alpha);

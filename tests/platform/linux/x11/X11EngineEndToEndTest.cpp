@@ -31,7 +31,7 @@ protected:
     // Everything the engine needs, built once the server is up.
     struct Wiring : ManualTiming {
         explicit Wiring(const std::string& display)
-            : desktop(log, display) {
+            : desktop(log, display, mainQueue) {
             EventLog::rawTouches = false;
             Recognizer::setShared(&recognizer);
         }

@@ -1,12 +1,57 @@
 #include "platform/linux/x11/X11Windows.h"
 
+#include "base/ManualExecutor.h"
 #include "support/PrivateXServer.h"
 #include "support/TestWindow.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace fw {
 namespace {
+
+using namespace std::chrono_literals;
+
+// What the server tells every client that watches a window: each configuration it goes through.
+class ConfigureWatch {
+public:
+    ConfigureWatch(const std::string& display, xcb_window_t window)
+        : connection_(std::move(*XcbConnection::open(display)))
+        , window_(window) {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_->get(), window, XCB_CW_EVENT_MASK, &mask);
+        sync();
+    }
+
+    // The sizes seen since the last call, in order, once the server has handled everything sent so far.
+    std::vector<Size> sizes() {
+        sync();
+        std::vector<Size> seen;
+        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_->get())}) {
+            if ((event->response_type & ~0x80) == XCB_CONFIGURE_NOTIFY) {
+                const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+                if (configure->window == window_) {
+                    seen.push_back({double(configure->width), double(configure->height)});
+                }
+            }
+        }
+        return seen;
+    }
+    Size serverSize() {
+        XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(
+            connection_->get(), xcb_get_geometry(connection_->get(), window_), nullptr)};
+        return geometry ? Size{double(geometry->width), double(geometry->height)} : Size{};
+    }
+
+private:
+    void sync() {
+        XcbReply<xcb_get_input_focus_reply_t>{
+            xcb_get_input_focus_reply(connection_->get(), xcb_get_input_focus(connection_->get()), nullptr)};
+    }
+
+    std::unique_ptr<XcbConnection> connection_;
+    xcb_window_t window_;
+};
 
 // Without a window manager there is nobody to ask: frames are set directly, and what only a window
 // manager does is refused.
@@ -29,6 +74,82 @@ TEST_F(X11WindowsWithoutAWindowManagerTest, FramesAreSetDirectlyAndTheRestIsRefu
     EXPECT_TRUE(windows.clients().empty());
     EXPECT_EQ(windows.setFullScreen(window.id(), true), tl::unexpected(WindowFault::refused));
     EXPECT_EQ(windows.activate(window.id()), tl::unexpected(WindowFault::refused));
+}
+
+TEST_F(X11WindowsWithoutAWindowManagerTest, WritesGatherIntoOneConfigurationSentWhenTheQueueRuns) {
+    TestWindow window(server->display(), {});
+    ASSERT_EQ(window.failure(), "");
+    ConfigureWatch watch(server->display(), window.id());
+    ManualExecutor mainQueue;
+    X11Windows windows(*connection, {.writes = &mainQueue});
+
+    // Size, position, size: as the window actions write a frame.
+    ASSERT_TRUE(windows.resize(window.id(), {640, 480}));
+    ASSERT_TRUE(windows.move(window.id(), {20, 30}));
+    ASSERT_TRUE(windows.resize(window.id(), {640, 480}));
+    EXPECT_EQ(watch.serverSize(), (Size{400, 300})) << "nothing goes out before the queue runs";
+    mainQueue.drain();
+    EXPECT_EQ(windows.frame(window.id()), Rect(20, 30, 640, 480));
+    EXPECT_EQ(watch.sizes(), (std::vector<Size>{{640, 480}})) << "one step, no intermediate frame";
+
+    // A read of the window sends what is gathered for it at once; the queue's turn then finds nothing.
+    ASSERT_TRUE(windows.move(window.id(), {50, 60}));
+    ASSERT_TRUE(windows.resize(window.id(), {300, 200}));
+    EXPECT_EQ(windows.frame(window.id()), Rect(50, 60, 300, 200));
+    mainQueue.drain();
+    EXPECT_EQ(watch.sizes(), (std::vector<Size>{{300, 200}}));
+
+    // A write that changes nothing sends nothing; a window that has gone says so at the write.
+    ASSERT_TRUE(windows.move(window.id(), {50, 60}));
+    mainQueue.drain();
+    EXPECT_EQ(windows.frame(window.id()), Rect(50, 60, 300, 200));
+    EXPECT_TRUE(watch.sizes().empty());
+    window.destroy();
+    EXPECT_EQ(windows.move(window.id(), {0, 0}), tl::unexpected(WindowFault::gone));
+}
+
+// Under a window manager a write is a request it may answer with another size, as a terminal gets one
+// that fits its character cells.
+class X11WindowsUnderOpenboxTest : public XServerSuite<X11WindowsUnderOpenboxTest> {
+public:
+    static XServerOptions serverOptions() {
+        return {.screens = {{0, 0, 1920, 1080, true}}, .windowManager = WindowManager::openbox};
+    }
+};
+
+TEST_F(X11WindowsUnderOpenboxTest, AWindowThatSnapsToItsCellsIsReadBackWithoutWaitingOut) {
+    TestWindow window(server->display(), {.widthIncrement = 7, .heightIncrement = 13});
+    ASSERT_EQ(window.failure(), "");
+    ConfigureWatch watch(server->display(), window.id());
+    ManualExecutor mainQueue;
+    X11Windows windows(*connection, {.writes = &mainQueue});
+    const auto maximise = [&] {
+        EXPECT_TRUE(windows.resize(window.id(), {1280, 800}));
+        EXPECT_TRUE(windows.move(window.id(), {0, 0}));
+        EXPECT_TRUE(windows.resize(window.id(), {1280, 800}));
+        mainQueue.drain();
+        const auto started = std::chrono::steady_clock::now();
+        const auto frame = windows.frame(window.id());
+        return std::pair{frame, std::chrono::steady_clock::now() - started};
+    };
+
+    const auto first = maximise().first;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->origin, (Point{0, 0}));
+    EXPECT_NE(first->size, (Size{1280, 800}));
+    const auto sizes = watch.sizes();
+    ASSERT_FALSE(sizes.empty());
+    for (const Size& size : sizes) {
+        EXPECT_EQ(size, sizes.back()) << "no intermediate size";
+    }
+    EXPECT_EQ(std::fmod(sizes.back().width, 7), 0);
+    EXPECT_EQ(std::fmod(sizes.back().height, 13), 0);
+
+    // Asked again, the window is already at the size it would be given: there is nothing to wait for.
+    const auto [again, againWait] = maximise();
+    EXPECT_EQ(again, first);
+    EXPECT_LT(againWait, 50ms);
+    EXPECT_TRUE(watch.sizes().empty());
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Side by side on a private X server with openbox: how fast a key maximises an xterm with Fernwright, and
+# with sxhkd running wmctrl. xterm keeps to its character cells, so the window manager grants it another size
+# than the one asked for. Each side is measured twice: on an idle machine and with every CPU busy
+# (stress-ng, one worker per core). fw_window_move_probe presses the key through XTest and waits until the
+# window is at its final frame; for Fernwright it also watches Fernwright's main thread to time how long it
+# stays away from its event loop.
+#
+#     bench/window-moves.sh [BUILD_DIR] [PRESSES]        (sxhkd, wmctrl, stress-ng, xterm, openbox, Xvfb)
+set -euo pipefail
+
+build=$(realpath "${1:-build}")
+presses=${2:-60}
+fernwright=$build/src/app/fernwright
+probe=$build/bench/fw_window_move_probe
+for tool in Xvfb openbox xterm xdotool xprop sxhkd wmctrl stress-ng "$fernwright" "$probe"; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+pids=()
+stop() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap stop EXIT
+
+# The X server picks a free display and tells its number.
+Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$work/display")
+openbox >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+
+xterm -geometry 80x24+120+140 -T window-moves-bench &
+pids+=($!)
+xterm=$(xdotool search --sync --name window-moves-bench | head -n1)
+f5=71 # F5: evdev 63 + 8; openbox leaves it alone
+
+measure() { # label [--pid PID]
+    local label=$1
+    shift
+    xdotool windowactivate --sync "$xterm" 2>/dev/null || true
+    "$probe" --window "$xterm" --key "$f5" --presses "$presses" --label "$label" "$@"
+    stress-ng --cpu "$(nproc)" --timeout 0 >/dev/null 2>&1 &
+    local stress=$!
+    sleep 1
+    xdotool windowactivate --sync "$xterm" 2>/dev/null || true
+    "$probe" --window "$xterm" --key "$f5" --presses "$presses" --label "$label, all CPUs busy" "$@"
+    kill "$stress"
+    wait "$stress" 2>/dev/null || true
+}
+
+# sxhkd + wmctrl: the same target, the whole screen.
+cat >"$work/sxhkdrc" <<'CONFIG'
+F5
+    wmctrl -r :ACTIVE: -e 0,0,0,1920,1080
+CONFIG
+sxhkd -c "$work/sxhkdrc" &
+sxhkd=$!
+pids+=($sxhkd)
+sleep 0.5
+measure "sxhkd + wmctrl"
+kill "$sxhkd"
+
+# Fernwright, in a home of its own: F5 maximises the focused window.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state
+mkdir -p "$XDG_CONFIG_HOME/fernwright/profiles/bench"
+cat >"$XDG_CONFIG_HOME/fernwright/defaults.json" <<'JSON'
+{"defaultProfilePromptAnswered": true, "engineEnabled": true, "onboardingLastStep": "allSet"}
+JSON
+cat >"$XDG_CONFIG_HOME/fernwright/profiles/bench/profile.json" <<'JSON'
+{"bindings": [{"trigger": {"type": "keyPress", "keyCode": 96}, "action": {"type": "maximizeWindow"}}]}
+JSON
+"$fernwright" >/dev/null 2>&1 &
+fw=$!
+pids+=($fw)
+sleep 2
+measure "Fernwright" --pid "$fw"

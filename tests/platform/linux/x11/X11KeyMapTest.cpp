@@ -1,0 +1,97 @@
+#include "platform/linux/x11/X11KeyMap.h"
+
+#include "base/ThreadTimerLoop.h"
+#include "platform/linux/LinuxInputTap.h"
+#include "support/InputWindowSuite.h"
+
+#include <condition_variable>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint64_t shift = X11Keyboard::shiftFlag;
+
+// The first key-down the tap reports.
+class FirstKeyDown {
+public:
+    void add(const InputEvent& event) {
+        const std::lock_guard guard(lock_);
+        if (!found_ &&
+            (event.type == InputEventType::keyDown || event.type == InputEventType::systemDefined)) {
+            found_ = event;
+            arrived_.notify_all();
+        }
+    }
+    std::optional<InputEvent> wait() {
+        std::unique_lock wait(lock_);
+        arrived_.wait_for(wait, 5s, [&] { return found_.has_value(); });
+        return found_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable arrived_;
+    std::optional<InputEvent> found_;
+};
+
+class X11KeyMapTest : public InputWindowSuite<X11KeyMapTest> {};
+
+// A key pressed in one of the program's windows is recorded as the key the tap then reports for the same
+// press: by the key, whatever symbol Shift or AltGr makes it type, on each layout.
+TEST_F(X11KeyMapTest, AKeyPressedInAWindowIsTheKeyTheTapMatches) {
+    struct Case {
+        const char* layout;
+        const char* keys; // as xdotool presses them
+        std::optional<std::int64_t> code;
+        std::uint64_t flags;
+    };
+    const Case cases[] = {
+        {"us", "shift+1", 18, shift},     // !
+        {"us", "shift+slash", 44, shift}, // ?
+        {"us", "b", 11, 0},
+        {"us", "XF86AudioPlay", kMediaKeyCodeBase + 16, 0},
+        {"de", "shift+1", 18, shift},            // !
+        {"de", "shift+7", 26, shift},            // /
+        {"de", "ISO_Level3_Shift+q", 12, 0},     // @ with AltGr, which is no modifier of a binding
+        {"de", "z", 6, 0},                       // Z, where a US keyboard has Y
+        {"de", "shift+ssharp", std::nullopt, 0}, // ?, on a key no binding can name
+    };
+    LinuxInputTap taps(log, server->display(), ledger);
+    X11KeyMap keyMap(log, server->display());
+    ThreadTimerLoop loop("tap");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.layout << " " << c.keys);
+        ASSERT_EQ(server->run({"setxkbmap", c.layout}), 0);
+        FirstKeyDown seen;
+        const auto tap =
+            taps.create({~std::uint64_t{0}, InputTap::Mode::listenOnly}, loop, [&](const InputEvent& event) {
+                seen.add(event);
+                return false;
+            });
+        ASSERT_NE(tap, nullptr);
+        tap->setEnabled(true);
+        window->forget();
+        ASSERT_EQ(server->run({"xdotool", "key", c.keys}), 0);
+        // xdotool has ended, so the server has sent every event: one round trip brings them.
+        const std::vector<xcb_keycode_t> pressed = window->pressedKeycodes();
+        ASSERT_FALSE(pressed.empty());
+        const xcb_keycode_t keycode = pressed.back();
+        EXPECT_EQ(keyMap.keyCodeOf(keycode), c.code);
+        if (!c.code) {
+            continue;
+        }
+        const auto event = seen.wait();
+        ASSERT_TRUE(event);
+        const std::int64_t tapCode = event->type == InputEventType::systemDefined
+                                         ? kMediaKeyCodeBase + (event->data1 >> 16)
+                                         : event->keyCode;
+        EXPECT_EQ(tapCode, *c.code);
+        EXPECT_EQ(event->flags, c.flags);
+    }
+}
+
+} // namespace
+} // namespace fw
