@@ -3,7 +3,6 @@
 #include "actions/Actions.h"
 #include "actions/AppSwitcher.h"
 #include "actions/DebugTrace.h"
-#include "log/EventLog.h"
 #include "base/Clock.h"
 #include "base/TimerLoop.h"
 #include "engine/EventTap.h"
@@ -13,7 +12,7 @@
 #include "engine/Recognizer.h"
 #include "engine/RecognizerActivity.h"
 #include "engine/Suppressor.h"
-#include "engine/SystemGestures.h"
+#include "log/EventLog.h"
 #include "platform/Platform.h"
 #include "profiles/ConfigPaths.h"
 #include "profiles/DeviceKind.h"
@@ -39,7 +38,6 @@ public:
         ProfileStore& store;
         ConfigPaths& paths;
         Recognizer& recognizer;
-        SystemGestures& systemGestures;
         Actions& actions; // the grid and zone detection it loads; what the mouse engine fires
         AppSwitcher& appSwitcher;
         KeyActions& keyActions;  // what the key engine fires
