@@ -186,9 +186,9 @@ void AppDelegate::confirmQuit() {
         const ModalAnswer answer = services_.dialogs.ask({
             .title = "Quit Fernwright?",
             .message = "You're about to fully quit Fernwright, so none of your triggers will fire anymore. "
-                       "If you'd like, I can keep running quietly in the background instead. The Dock icon "
-                       "will disappear and I'll be tucked away in the menu bar, ready whenever you need me.",
-            .buttons = {"Keep Running in the Menu Bar", "Quit Fernwright"},
+                       "If you'd like, I can keep running quietly in the background instead. My windows will "
+                       "close and my icon stays in the tray, ready whenever you need me.",
+            .buttons = {"Keep Running in the Tray", "Quit Fernwright"},
         });
         if (answer.index == 1) {
             services_.quit();

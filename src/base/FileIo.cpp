@@ -12,12 +12,12 @@
 
 namespace fw {
 
-tl::expected<std::string, std::string> readFile(const std::filesystem::path& path) {
+tl::expected<FileDescriptor, std::string> openRegularFile(const std::filesystem::path& path) {
     const auto failed = [&](const auto& reason) {
         return tl::unexpected(fileFailure("cannot read", path, reason));
     };
     // Non-blocking only so that opening a pipe returns at once; the type check below then refuses it.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd) {
         return failed(errno);
     }
@@ -31,16 +31,26 @@ tl::expected<std::string, std::string> readFile(const std::filesystem::path& pat
     if (!S_ISREG(info.st_mode)) {
         return failed("not a regular file");
     }
+    return fd;
+}
+
+tl::expected<std::string, std::string> readFile(const std::filesystem::path& path) {
+    auto fd = openRegularFile(path);
+    if (!fd) {
+        return tl::unexpected(fd.error());
+    }
+    struct stat info {};
+    ::fstat(fd->get(), &info); // only a size hint
     std::string content;
     content.reserve(static_cast<std::size_t>(info.st_size));
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
-        const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+        const ssize_t n = ::read(fd->get(), chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            return failed(errno);
+            return tl::unexpected(fileFailure("cannot read", path, errno));
         }
         if (n == 0) {
             return content;

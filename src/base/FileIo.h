@@ -1,11 +1,18 @@
 #pragma once
 
+#include "base/FileDescriptor.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
 
 namespace fw {
+
+// A regular file opened for reading, or "cannot read <path>: <reason>". Opening never waits (on a pipe
+// nobody writes to, a device), and anything other than a regular file is refused. Read through the
+// descriptor: a path checked first and opened after may name something else by then.
+tl::expected<FileDescriptor, std::string> openRegularFile(const std::filesystem::path& path);
 
 // The whole content of a regular file, or "cannot read <path>: <reason>". Anything other than a regular
 // file (a folder, a pipe, a device) is refused rather than read, so a stray pipe cannot block the caller.

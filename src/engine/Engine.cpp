@@ -131,12 +131,7 @@ void Engine::reload() {
 void Engine::wire(const std::vector<ProfileBinding>& bindings, const ProfileStore::Tuning& tuning) {
     const auto& settings = tuning.gestures;
     auto tables = TouchBindings::build(bindings, settings);
-    const bool forceClick = tables.hasForceClick;
     services_.recognizer.install(std::move(tables), PalmLimits::from(tuning.palm));
-    if (forceClick && !services_.systemGestures.snapshot().forceClickEnabled) {
-        services_.log.append(
-            "WARNING: Force Click is OFF in System Settings → Trackpad — force-click triggers cannot fire");
-    }
     auto& platform = services_.platform;
     mouseEngine_ = std::make_shared<MouseEngine>(
         bindings, MouseEngine::Services{services_.actions, platform.pointer(), platform.deviceRegistry(),

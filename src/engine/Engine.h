@@ -12,7 +12,6 @@
 #include "engine/Recognizer.h"
 #include "engine/RecognizerActivity.h"
 #include "engine/Suppressor.h"
-#include "engine/SystemGestures.h"
 #include "log/EventLog.h"
 #include "platform/Platform.h"
 #include "profiles/ConfigPaths.h"
@@ -39,7 +38,6 @@ public:
         ProfileStore& store;
         ConfigPaths& paths;
         Recognizer& recognizer;
-        SystemGestures& systemGestures;
         Actions& actions; // the grid and zone detection it loads; what the mouse engine fires
         AppSwitcher& appSwitcher;
         KeyActions& keyActions;  // what the key engine fires

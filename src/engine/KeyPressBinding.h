@@ -19,7 +19,7 @@ struct KeyPressBinding {
     std::optional<std::string> bundleID; // the application that must be frontmost; absent: any
     ActionSpec action;
     std::optional<HUDConfig> hud;
-    std::string label; // "⌘⇧ K": the trigger description of the action and the name in log lines
+    std::string label; // "Ctrl+Shift+K": the trigger description of the action and the name in log lines
     std::optional<KeyPhase> firesOn;
     bool suppress = true;
     bool repeatWhenHeld = false;

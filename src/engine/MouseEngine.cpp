@@ -1,26 +1,21 @@
 #include "engine/MouseEngine.h"
 
 #include "profiles/ModifierName.h"
+#include "profiles/ModifierSymbols.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
 namespace fw {
 namespace {
 
-// "double-click button 2 (command+option) on MX Master": the modifiers' names in alphabetical order, the
-// mouse by its name, else its serial number.
+// "double-click button 2 (Alt+Super) on MX Master": the modifiers as a PC keyboard names them, the mouse by
+// its name, else its serial number.
 std::string label(const MouseButtonTrigger& trigger) {
     std::string text = fmt::format("{} button {}", clickCountWord(trigger.clicks), trigger.button);
     if (!trigger.modifiers.empty()) {
-        std::vector<std::string_view> names;
-        for (const auto modifier : trigger.modifiers) {
-            names.push_back(toString(modifier));
-        }
-        std::sort(names.begin(), names.end());
-        text += fmt::format(" ({})", fmt::join(names, "+"));
+        text += " (" + modifierNames(trigger.modifiers) + ")";
     }
     if (trigger.device) {
         text += " on " + trigger.device->name.value_or(trigger.device->serial.value_or("unknown device"));

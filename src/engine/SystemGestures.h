@@ -12,9 +12,9 @@
 
 namespace fw {
 
-// Whether the system itself also answers a trigger (a four-finger swipe switching desktops, a two-finger tap
-// being the secondary click), under the user's current trackpad and mouse gesture preferences. It only
-// warns: nothing here changes a preference or stops a binding. Main thread.
+// Whether the desktop or the apps also answer a trigger (a four-finger swipe switching workspaces, a
+// two-finger tap being the secondary click), under the user's current trackpad preferences. It only warns:
+// nothing here changes a preference or stops a binding. Main thread.
 class SystemGestures {
 public:
     // The gesture preferences at one moment; each member is true when the system reacts to that gesture.
@@ -24,19 +24,11 @@ public:
         bool fourFingerVertSwipe = true;
         bool threeFingerHorizSwipe = true;
         bool fourFingerHorizSwipe = true;
-        bool threeFingerTap = false;
         bool threeFingerDrag = false;
         bool twoFingerPinchZoom = true;
-        bool fourFingerPinch = true;
-        bool fiveFingerPinch = true;
         bool tapToClick = false;
         bool twoFingerRightClick = true;
         bool trackpadPageSwipe = true;
-        bool mouseTwoFingerHorizSwipe = true;
-        bool mouseTwoFingerDoubleTap = true;
-        bool mousePageSwipe = true;
-        bool forceClickEnabled = true;
-        bool lookUpOnForceClick = true;
         bool operator==(const Snapshot&) const = default;
     };
 

@@ -2,6 +2,7 @@
 
 #include "base/UnicodeText.h"
 #include "profiles/MenuPath.h"
+#include "profiles/ModifierSymbols.h"
 #include "profiles/TaggedRecord.h"
 
 #include <cmath>
@@ -55,11 +56,7 @@ std::string name(const AppSwitcherAction& a) {
     return a.whenOpen ? "app switcher (whenOpen: " + str(toString(*a.whenOpen)) + ")" : "app switcher";
 }
 std::string name(const PressKeyAction& a) {
-    std::string text = "press key ";
-    for (const auto modifier : a.modifiers) {
-        text += str(toString(modifier)) + "+";
-    }
-    return text + std::to_string(a.keyCode);
+    return "press key " + modifierSymbols(std::span(a.modifiers)) + std::to_string(a.keyCode);
 }
 std::string name(const ShellAction& a) {
     return "shell: " + shortenedText(a.command, inlineScriptLimit);

@@ -1,5 +1,6 @@
 #include "profiles/ModifierSymbols.h"
 
+#include <algorithm>
 #include <array>
 
 namespace fw {
@@ -13,12 +14,16 @@ struct ModifierLabel {
 
 // In the order of ModifierName's cases.
 constexpr std::array<ModifierLabel, 4> modifierLabels{{
-    {"⌘", "cmd"},
-    {"⇧", "shift"},
-    {"⌃", "ctrl"},
-    {"⌥", "opt"},
+    {"Super", "cmd"},
+    {"Shift", "shift"},
+    {"Ctrl", "ctrl"},
+    {"Alt", "opt"},
 }};
 static_assert(modifierLabels.size() == EnumStrings<ModifierName>::names.size());
+
+constexpr std::array<ModifierName, 4> shownOrder{ModifierName::control, ModifierName::option,
+                                                 ModifierName::shift, ModifierName::command};
+static_assert(shownOrder.size() == modifierLabels.size());
 
 const ModifierLabel& labelOf(ModifierName name) {
     return modifierLabels[static_cast<std::size_t>(name)];
@@ -34,16 +39,24 @@ std::string_view modifierWord(ModifierName name) {
     return labelOf(name).word;
 }
 
-std::string modifierSymbols(std::span<const ModifierName> names) {
-    if (names.empty()) {
-        return {};
-    }
+std::span<const ModifierName> modifiersInShownOrder() {
+    return shownOrder;
+}
+
+std::string modifierNames(std::span<const ModifierName> names) {
     std::string text;
-    for (const auto name : names) {
-        text += modifierSymbol(name);
+    for (const auto name : shownOrder) {
+        if (std::ranges::find(names, name) != names.end()) {
+            text += text.empty() ? "" : "+";
+            text += modifierSymbol(name);
+        }
     }
-    text += ' ';
     return text;
+}
+
+std::string modifierSymbols(std::span<const ModifierName> names) {
+    const std::string text = modifierNames(names);
+    return text.empty() ? text : text + '+';
 }
 
 std::string modifierSymbols(const std::optional<std::vector<ModifierName>>& names) {

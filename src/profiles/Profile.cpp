@@ -11,17 +11,11 @@ ProfileBinding swipe(DeviceKind device, std::int64_t fingers, Gesture direction,
     return binding(GestureTrigger{device, fingers, direction, {}, {}}, std::move(action));
 }
 
-// Command + an arrow key in the terminal, posted on as Home or End.
-ProfileBinding terminalKey(std::int64_t arrowKey, std::int64_t postedKey) {
-    return binding(
-        KeyPressTrigger{arrowKey, {ModifierName::command}, "com.googlecode.iterm2", {}, {}, {}, {}},
-        PressKeyAction{postedKey, {}});
-}
-
 Profile makeDefault() {
     using enum DeviceKind;
     using enum Gesture;
     Profile profile;
+    // Nothing on Super with Left or Right: those keys belong to the desktop's window tiling.
     profile.bindings = {
         swipe(magicMouse, 2, up, MissionControlAction{}),
         swipe(magicMouse, 2, down, AppExposeAction{}),
@@ -31,8 +25,6 @@ Profile makeDefault() {
         swipe(trackpad, 3, up, MaximizeWindowAction{}),
         swipe(trackpad, 3, down, UnmaximizeWindowAction{}),
         binding(ClickTrigger{trackpad, 5, {}, {}, {}}, SleepComputerAction{}),
-        terminalKey(123, 115),
-        terminalKey(124, 119),
     };
     return profile;
 }

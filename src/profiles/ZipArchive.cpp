@@ -201,8 +201,8 @@ bool isLinkOrSpecial(archive_entry* entry) {
 
 class Unpacker {
 public:
-    Unpacker(const fs::path& archivePath, const fs::path& into, const ZipArchive::Limits& limits)
-        : archivePath_(archivePath)
+    Unpacker(int archive, const fs::path& into, const ZipArchive::Limits& limits)
+        : archive_(archive)
         , into_(into)
         , limits_(limits) {}
 
@@ -237,7 +237,7 @@ private:
         }
         // No format but ZIP and no compression filter, so nothing else is even looked at.
         archive_read_support_format_zip(reader_.get());
-        if (archive_read_open_filename(reader_.get(), archivePath_.c_str(), 64 * 1024) != ARCHIVE_OK) {
+        if (archive_read_open_fd(reader_.get(), archive_, 64 * 1024) != ARCHIVE_OK) {
             return Failure(archiveError(reader_.get()));
         }
         // Ownership, attributes and access lists are never restored; the modes are set per entry.
@@ -322,7 +322,7 @@ private:
         return Failure(fmt::format("unpacks to more than {} bytes", limits_.maxUnpackedBytes));
     }
 
-    const fs::path& archivePath_;
+    const int archive_;
     const fs::path& into_;
     const ZipArchive::Limits& limits_;
     Reader reader_{archive_read_new()};
@@ -349,6 +349,12 @@ tl::expected<void, std::string> ZipArchive::pack(const fs::path& folder, const f
 
 tl::expected<void, std::string> ZipArchive::unpack(const fs::path& archive, const fs::path& into,
                                                    const Limits& limits) {
+    // Anyone may leave a pipe named like an archive in a shared folder: opening it must not wait for a
+    // writer, and what is opened is what is read.
+    const auto opened = openRegularFile(archive);
+    if (!opened) {
+        return Failure(opened.error());
+    }
     if (::mkdir(into.c_str(), 0700) != 0) {
         return Failure(fileFailure("cannot create", into, errno));
     }
@@ -358,7 +364,7 @@ tl::expected<void, std::string> ZipArchive::unpack(const fs::path& archive, cons
     const fs::path root = fs::canonical(into, error);
     const ScopedUtf8Locale utf8;
     tl::expected<void, std::string> unpacked =
-        error ? Failure(error.message()) : Unpacker(archive, root, limits).run();
+        error ? Failure(error.message()) : Unpacker(opened->get(), root, limits).run();
     if (!unpacked) {
         std::error_code ignored;
         fs::remove_all(into, ignored);

@@ -32,7 +32,8 @@ public:
     // Unpacks the archive into the folder into, which must not exist yet and is made readable by the user
     // only. Refused, with into removed again: anything that is not a ZIP archive or cannot be read, an entry
     // with an absolute path or a ".." component, a link or special file, two entries for one path, and more
-    // entries or more unpacked bytes than limits allow.
+    // entries or more unpacked bytes than limits allow. An archive that is no regular file (a pipe, a
+    // device) is refused at once, without waiting on it and before into is made.
     static tl::expected<void, std::string> unpack(const std::filesystem::path& archive,
                                                   const std::filesystem::path& into, const Limits& limits);
     static tl::expected<void, std::string> unpack(const std::filesystem::path& archive,

@@ -1,6 +1,8 @@
 #include "ui/ModalDialogView.h"
 
+#include "ui/BoxedTextEdit.h"
 #include "ui/CardSurface.h"
+#include "ui/ModalDetails.h"
 #include "ui/ModalDialog.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
@@ -18,7 +20,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace fw {
 
@@ -28,32 +29,7 @@ namespace {
 constexpr Qt::WindowFlags dialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
 
-constexpr int fieldPadding = 8;
 constexpr int fieldLines = 3;
-constexpr int mostDetailLines = 6;
-
-// The height that shows lines whole: a line is as tall as the font's line spacing, and the editor counts
-// a line as visible only when it fits whole inside the document's margins and one pixel more.
-int linesHeight(const QPlainTextEdit& edit, int lines) {
-    const int lineHeight = QFontMetrics(edit.font()).lineSpacing();
-    const double margins = 2 * edit.document()->documentMargin() + 1;
-    return static_cast<int>(std::ceil(lines * lineHeight + margins));
-}
-
-QPlainTextEdit* boxedEdit(CardSurface& card) {
-    auto* layout = new QVBoxLayout(&card);
-    layout->setContentsMargins(fieldPadding, fieldPadding, fieldPadding, fieldPadding);
-    auto* edit = new QPlainTextEdit;
-    edit->setFrameShape(QFrame::NoFrame);
-    edit->setFont(Theme::fontMonoSmall());
-    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setTabChangesFocus(true);
-    edit->viewport()->setAutoFillBackground(false);
-    edit->setAutoFillBackground(false);
-    layout->addWidget(edit);
-    return edit;
-}
 
 QLabel* plainLabel(const std::string& text, const QFont& font, const QColor& colour) {
     auto* label = new QLabel(QString::fromStdString(text));
@@ -82,7 +58,7 @@ ModalDialogView::ModalDialogView(const ModalQuestion& question, QWidget* parent)
     column->setContentsMargins(20, 20, 20, 20);
     column->addWidget(header(question), 0, Qt::AlignLeft);
     if (!question.details.empty()) {
-        column->addWidget(details(question.details), 0, Qt::AlignLeft);
+        column->addWidget(new ModalDetails(question.details, fieldWidth), 0, Qt::AlignLeft);
     }
     if (question.input) {
         column->addWidget(field(question.placeholder), 0, Qt::AlignLeft);
@@ -130,20 +106,6 @@ QWidget* ModalDialogView::field(const std::string& placeholder) {
     field_->setFixedSize(fieldWidth, linesHeight(*field_, fieldLines));
     // The field would take Return for a new line; here it answers like everywhere else in the dialog.
     field_->installEventFilter(this);
-    return card;
-}
-
-QWidget* ModalDialogView::details(const std::vector<std::string>& lines) {
-    auto* card = new CardSurface(6);
-    QPlainTextEdit* box = boxedEdit(*card);
-    box->setObjectName(QStringLiteral("dialogDetails"));
-    box->setReadOnly(true);
-    for (const std::string& line : lines) {
-        box->appendPlainText(QString::fromStdString(line));
-    }
-    box->moveCursor(QTextCursor::Start);
-    const int shown = std::min(static_cast<int>(lines.size()), mostDetailLines);
-    box->setFixedSize(fieldWidth, linesHeight(*box, shown));
     return card;
 }
 

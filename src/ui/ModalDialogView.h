@@ -45,8 +45,6 @@ protected:
 private:
     QWidget* header(const ModalQuestion& question);
     QWidget* field(const std::string& placeholder);
-    // Read-only; six lines high at most, more scroll.
-    QWidget* details(const std::vector<std::string>& lines);
     QWidget* buttonRow(const std::vector<std::string>& labels);
     void addShortcut(const QKeySequence& keys, int index);
     // A way out that is not a button: it answers as Escape would.

@@ -16,8 +16,11 @@
 namespace fw {
 namespace {
 
+using testing::AnyOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 class AppDelegateTest : public testing::Test, protected ShellFakes {
@@ -282,11 +285,12 @@ TEST_F(AppDelegateTest, TheQuitQuestionComesOnTheNextTurnAndOnlyItsSecondButtonQ
         EXPECT_EQ(journal.entries(), expected) << "the engine is left alone";
     }
     const ModalQuestion& question = dialogs.asked.back();
-    EXPECT_EQ(question.buttons,
-              (std::vector<std::string>{"Keep Running in the Menu Bar", "Quit Fernwright"}));
+    EXPECT_EQ(question.buttons, (std::vector<std::string>{"Keep Running in the Tray", "Quit Fernwright"}));
     EXPECT_FALSE(question.input);
     EXPECT_THAT(question.message,
                 StartsWith("You're about to fully quit Fernwright, so none of your triggers"));
+    EXPECT_THAT(question.message, HasSubstr("my icon stays in the tray"));
+    EXPECT_THAT(question.message, Not(AnyOf(HasSubstr("Dock"), HasSubstr("menu bar"))));
 }
 
 TEST_F(AppDelegateTest, AQuitQuestionQueuedForAGoneDelegateIsNeverAsked) {

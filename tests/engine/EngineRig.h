@@ -53,12 +53,10 @@ template <class Timing> struct BasicEngineRig : BasicActionsRig<Timing> {
     ConfigPaths paths{store, this->desktop.workspace()};
     ActionBridge bridge{this->actions, this->appSwitcher, this->hud, this->desktop.eventPoster()};
     Recognizer recognizer{this->clock, this->mainQueue, this->log, bridge, this->desktop.deviceRegistry()};
-    SystemGestures systemGestures{this->desktop.systemPreferences(), this->clock};
     std::ostringstream out;
     std::ostringstream err;
-    Engine engine{{this->desktop, store, paths, recognizer, systemGestures, this->actions, this->appSwitcher,
-                   bridge, this->eventTapLoop, this->repeatLoop, this->clock, this->log, this->trace, out,
-                   err}};
+    Engine engine{{this->desktop, store, paths, recognizer, this->actions, this->appSwitcher, bridge,
+                   this->eventTapLoop, this->repeatLoop, this->clock, this->log, this->trace, out, err}};
 };
 
 // The engine with every loop advanced by the test.

@@ -165,15 +165,14 @@ TEST_F(EngineTest, NoDeviceListIsAskedForAgainAtTheNextStart) {
     EXPECT_TRUE(rig.desktop.multitouchSource().isStarted(pad));
 }
 
-TEST_F(EngineTest, AForceClickBindingWarnsAtEveryWiringWhileForceClickIsOff) {
+TEST_F(EngineTest, AForceClickBindingWiresWithoutAWarning) {
+    // No desktop setting turns force clicks off, so even a stored "suppressed" preference draws no warning.
     rig.writeBindings("work", {R"({"trigger":{"type":"click","device":"trackpad","fingers":1,"force":true},
                                    "action":{"type":"lockScreen"}})"});
     rig.desktop.systemPreferences().setAppValue("com.apple.AppleMultitouchTrackpad", "ForceSuppressed", 1.0);
     rig.engine.loadProfile();
     rig.engine.start();
-    const std::string warning =
-        "WARNING: Force Click is OFF in System Settings → Trackpad — force-click triggers cannot fire";
-    EXPECT_EQ(containing(rig.logged(), "WARNING"), (Lines{warning, warning}));
+    EXPECT_EQ(containing(rig.logged(), "WARNING"), Lines{});
 }
 
 TEST_F(EngineTest, LoadingTakesTheGridAndZoneDetection) {

@@ -111,11 +111,10 @@ struct TrackpadEngineRig : fw::testing::BasicActionsRig<fw::testing::ThreadTimin
     Recognizer recognizer{clock, mainQueue, log, bridge, registry};
     LinuxMultitouchSource trackpads{log};
     MixedDesktop platform{desktop, {.multitouchSource = &trackpads, .deviceRegistry = &registry}};
-    SystemGestures systemGestures{desktop.systemPreferences(), clock};
     std::ostringstream out;
     std::ostringstream err;
-    Engine engine{{platform, store, paths, recognizer, systemGestures, actions, appSwitcher, bridge,
-                   eventTapLoop, repeatLoop, clock, log, trace, out, err}};
+    Engine engine{{platform, store, paths, recognizer, actions, appSwitcher, bridge, eventTapLoop, repeatLoop,
+                   clock, log, trace, out, err}};
 };
 
 TEST(EvdevGesturesTest, ASwipeOnARealTrackpadMovesTheWindow) {

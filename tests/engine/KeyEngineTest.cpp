@@ -132,7 +132,7 @@ TEST_F(KeyEngineTest, ABindingSwallowsItsKeyDownAndMatchingKeyUpUnlessToldNotTo)
     build({keyPress(R"("keyCode":40,"modifiers":["command"])"),
            keyPress(R"("keyCode":12,"suppress":false)", R"({"type":"missionControl"})")});
     EXPECT_EQ(play({down(keyK, command), up(keyK, command)}), (std::vector<std::string>{"drop", "drop"}));
-    EXPECT_EQ(actions.take(), Calls{"run lock screen @ ⌘ K"});
+    EXPECT_EQ(actions.take(), Calls{"run lock screen @ Super+K"});
 
     EXPECT_EQ(play({down(keyQ), up(keyQ)}), (std::vector<std::string>{"pass", "pass"}));
     EXPECT_EQ(actions.take(), Calls{"run Mission Control @ Q"});
@@ -149,7 +149,7 @@ TEST_F(KeyEngineTest, ModifiersMatchExactlyAndOnlyThePrimaryFourCount) {
     EXPECT_FALSE(handle(down(keyK)));
     EXPECT_TRUE(actions.calls.empty());
     EXPECT_TRUE(handle(down(keyK, command | capsLock | functionKey)));
-    EXPECT_EQ(actions.take(), Calls{"run lock screen @ ⌘ K"});
+    EXPECT_EQ(actions.take(), Calls{"run lock screen @ Super+K"});
 }
 
 TEST_F(KeyEngineTest, ABindingScopedToTheSendingKeyboardWinsOverAnEarlierUnscopedOne) {
@@ -261,7 +261,7 @@ TEST_F(KeyEngineTest, AMirroredKeyIsHeldDownAsLongAsTheBoundKey) {
                                  fmt::format("post key 36 down flags=0x120000 {}", marker),
                                  fmt::format("post key 36 up flags=0x120000 {}", marker)}));
     // The message appears once, and the action itself never runs.
-    EXPECT_EQ(actions.take(), Calls{"message F5 → press key command+shift+36"});
+    EXPECT_EQ(actions.take(), Calls{"message F5 → press key Shift+Super+36"});
 }
 
 TEST_F(KeyEngineTest, AMirroredKeyRepeatsOnTheEnginesTimerWhenTheBindingSaysSo) {
@@ -299,8 +299,9 @@ TEST_F(KeyEngineTest, LabelsNameTheModifiersAndTheKey) {
         const char* label;
     };
     const Case cases[] = {
-        {R"("keyCode":40,"modifiers":["command","shift"])", down(keyK, command | shift), "⌘⇧ K"},
-        {R"("keyCode":40,"modifiers":["shift","command"])", down(keyK, command | shift), "⇧⌘ K"},
+        {R"("keyCode":40,"modifiers":["command","shift"])", down(keyK, command | shift), "Shift+Super+K"},
+        {R"("keyCode":40,"modifiers":["shift","command","option","control"])",
+         down(keyK, command | shift | ModifierFlags::option | control), "Ctrl+Alt+Shift+Super+K"},
         {R"("keyCode":130)", down(130), "key 130"},
         {R"("keyCode":65552)", mediaKey(playPause, true), "⏯ Play/Pause"},
         {R"("keyCode":65635,"modifiers":["option"])",
@@ -309,7 +310,7 @@ TEST_F(KeyEngineTest, LabelsNameTheModifiersAndTheKey) {
              event.flags = ModifierFlags::option;
              return event;
          }(),
-         "⌥ media key 99"},
+         "Alt+media key 99"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -108,7 +108,7 @@ TEST_F(MouseEngineTest, ModifiersMatchExactlyAndCapsLockDoesNotCount) {
     EXPECT_EQ(click(3, 1, 0), "pass pass");
     EXPECT_TRUE(rig.logged().empty());
     EXPECT_EQ(click(3, 1, command | capsLock), "drop drop");
-    EXPECT_EQ(rig.logged(), (Lines{"Mouse: click button 3 (command) → lock screen"}));
+    EXPECT_EQ(rig.logged(), (Lines{"Mouse: click button 3 (Super) → lock screen"}));
 }
 
 TEST_F(MouseEngineTest, ABindingForOneMouseWinsOverOneForAnyMouse) {
@@ -172,9 +172,8 @@ TEST_F(MouseEngineTest, LabelsNameClicksModifiersAndMouse) {
     };
     const Case cases[] = {
         {R"("button":0)", "click button 0"},
-        {R"("button":2,"clicks":2,"modifiers":["option","command"])",
-         "double-click button 2 (command+option)"},
-        {R"("button":1,"clicks":3,"modifiers":["shift","control"])", "triple-click button 1 (control+shift)"},
+        {R"("button":2,"clicks":2,"modifiers":["option","command"])", "double-click button 2 (Alt+Super)"},
+        {R"("button":1,"clicks":3,"modifiers":["shift","control"])", "triple-click button 1 (Ctrl+Shift)"},
         {R"("button":1,"clicks":7,"sourceDevice":{"serial":"S9","name":"Trackball"})",
          "quadruple-click button 1 on Trackball"},
         {R"("button":1,"sourceDevice":{"serial":"S9"})", "click button 1 on S9"},

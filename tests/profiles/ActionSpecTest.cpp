@@ -224,7 +224,7 @@ TEST(ActionSpec, DisplayNames) {
         {R"({"type": "appSwitcher", "whenOpen": "restart"})", "app switcher (whenOpen: restart)"},
         {R"({"type": "pressKey", "keyCode": 36})", "press key 36"},
         {R"({"type": "pressKey", "keyCode": 36, "modifiers": ["command", "shift"]})",
-         "press key command+shift+36"},
+         "press key Shift+Super+36"},
         {R"({"type": "shell", "command": "echo hi"})", "shell: echo hi"},
         {R"({"type": "shellFile", "file": "scripts/a-very-long-file-name-that-is-never-cut-short.sh", "args": "x"})",
          "run script scripts/a-very-long-file-name-that-is-never-cut-short.sh"},

@@ -11,8 +11,28 @@ TEST(KeyNamesTest, NamesLettersSymbolsAndPadKeys) {
         std::string_view name;
     };
     const Case cases[] = {
-        {0, "A"},          {42, "\\"},   {50, "`"},       {36, "↩ Return"},   {53, "⎋ Escape"}, {55, "⌘"},
-        {54, "⌘ (right)"}, {63, "🌐 Fn"}, {81, "= (pad)"}, {116, "⇞ Page Up"}, {122, "F1"},      {126, "↑"},
+        {0, "A"},
+        {42, "\\"},
+        {50, "`"},
+        {53, "⎋ Escape"},
+        {81, "= (pad)"},
+        {116, "⇞ Page Up"},
+        {122, "F1"},
+        {126, "↑"},
+        // The keys a Mac keyboard names differently carry the PC keyboard's label.
+        {36, "Enter"},
+        {51, "Backspace"},
+        {54, "Super (right)"},
+        {55, "Super"},
+        {56, "Shift"},
+        {58, "Alt"},
+        {59, "Ctrl"},
+        {60, "Shift (right)"},
+        {61, "Alt (right)"},
+        {62, "Ctrl (right)"},
+        {63, "Fn"},
+        {76, "Enter (pad)"},
+        {117, "Delete"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -7,10 +7,14 @@ namespace {
 
 using Mods = std::optional<std::vector<ModifierName>>;
 
-TEST(ModifierSymbolsTest, KeepsListOrderAndEndsWithOneSpace) {
-    EXPECT_EQ(modifierSymbols(Mods{{ModifierName::shift, ModifierName::command}}), "⇧⌘ ");
-    EXPECT_EQ(modifierSymbols(Mods{{ModifierName::command, ModifierName::shift}}), "⌘⇧ ");
-    EXPECT_EQ(modifierSymbols(Mods{{ModifierName::control, ModifierName::option}}), "⌃⌥ ");
+TEST(ModifierSymbolsTest, NamesThemInPcOrderEachOnceAndEndsWithAPlus) {
+    using enum ModifierName;
+    EXPECT_EQ(modifierSymbols(Mods{{shift, command}}), "Shift+Super+");
+    EXPECT_EQ(modifierSymbols(Mods{{command, shift}}), "Shift+Super+");
+    EXPECT_EQ(modifierSymbols(Mods{{command, shift, option, control}}), "Ctrl+Alt+Shift+Super+");
+    EXPECT_EQ(modifierSymbols(Mods{{option, control, option}}), "Ctrl+Alt+");
+    EXPECT_EQ(modifierNames(std::vector{command, option}), "Alt+Super");
+    EXPECT_EQ(modifierNames({}), "");
 }
 
 TEST(ModifierSymbolsTest, AbsentOrEmptyListGivesNothing) {
@@ -18,17 +22,17 @@ TEST(ModifierSymbolsTest, AbsentOrEmptyListGivesNothing) {
     EXPECT_EQ(modifierSymbols(Mods{std::vector<ModifierName>{}}), "");
 }
 
-TEST(ModifierSymbolsTest, EveryModifierHasASymbolAndAnAsciiWord) {
+TEST(ModifierSymbolsTest, EveryModifierHasAPcNameAndAnAsciiWord) {
     struct Case {
         ModifierName name;
         std::string_view symbol;
         std::string_view word;
     };
     const Case cases[] = {
-        {ModifierName::command, "⌘", "cmd"},
-        {ModifierName::shift, "⇧", "shift"},
-        {ModifierName::control, "⌃", "ctrl"},
-        {ModifierName::option, "⌥", "opt"},
+        {ModifierName::command, "Super", "cmd"},
+        {ModifierName::shift, "Shift", "shift"},
+        {ModifierName::control, "Ctrl", "ctrl"},
+        {ModifierName::option, "Alt", "opt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(toString(c.name));

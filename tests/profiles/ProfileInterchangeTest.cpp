@@ -7,11 +7,16 @@
 #include "profiles/ZipTesting.h"
 #include "support/TemporaryFolder.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <functional>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fw {
 namespace {
@@ -234,6 +239,43 @@ TEST_F(ProfileInterchangeTest, InvalidFilesAddNothingAndLeaveNothingBehind) {
         }
     }
     EXPECT_TRUE(asked.empty());
+}
+
+// Anyone may leave a pipe named like an exchange file in a shared folder: opening it would wait for a writer
+// for ever. Such a file, and a folder, are refused at once with one activity line.
+TEST_F(ProfileInterchangeTest, APipeOrAFolderNamedLikeAnExchangeFileIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a pipe nobody writes to", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "Is a directory"},
+    };
+    store.bootstrap();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path file = temp / "shared" / (std::string(c.label) + ".fwprofile");
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        const std::size_t linesBefore = library.activity().size();
+        auto importing = std::async(std::launch::async, [&] { return import(file); });
+        if (importing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Lets a reader that waits go, so the test fails instead of hanging.
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+            FAIL() << "the import waited on the file";
+        }
+        EXPECT_EQ(
+            importing.get().outcome,
+            (Outcome(ImportResult::Invalid{"The file could not be unpacked. Is it a real fwprofile file?"})));
+        const auto activity = library.activity();
+        EXPECT_THAT(std::vector<std::string>(activity.begin() + static_cast<std::ptrdiff_t>(linesBefore),
+                                             activity.end()),
+                    ElementsAre(fmt::format("Import: cannot read {}: {}", file.string(), c.reason)));
+        EXPECT_FALSE(scratchLeftBehind());
+    }
 }
 
 TEST_F(ProfileInterchangeTest, NamesFromTheFileReachTheLogWithControlCharactersEscaped) {

@@ -119,7 +119,7 @@ TEST(Profile, WritesSlashesUnescaped) {
     EXPECT_NE(text.find("\"sequences/a.json\""), std::string::npos) << text;
 }
 
-TEST(Profile, DefaultProfileHasTheTenBuiltInBindings) {
+TEST(Profile, DefaultProfileHasTheEightBuiltInBindings) {
     const auto& builtIn = Profile::default_();
     EXPECT_EQ(builtIn.toJson(), Json::parse(R"({"bindings":[
         {"trigger":{"type":"gesture","device":"magicMouse","fingers":2,"direction":"up"},
@@ -136,22 +136,16 @@ TEST(Profile, DefaultProfileHasTheTenBuiltInBindings) {
          "action":{"type":"maximize"}},
         {"trigger":{"type":"gesture","device":"trackpad","fingers":3,"direction":"down"},
          "action":{"type":"unmaximize"}},
-        {"trigger":{"type":"click","device":"trackpad","fingers":5},"action":{"type":"sleep"}},
-        {"trigger":{"type":"keyPress","keyCode":123,"modifiers":["command"],"app":"com.googlecode.iterm2"},
-         "action":{"type":"pressKey","keyCode":115}},
-        {"trigger":{"type":"keyPress","keyCode":124,"modifiers":["command"],"app":"com.googlecode.iterm2"},
-         "action":{"type":"pressKey","keyCode":119}}]})"));
+        {"trigger":{"type":"click","device":"trackpad","fingers":5},"action":{"type":"sleep"}}]})"));
 
-    // Members are sorted: binding 9 (each binding has one "action") lists its action before its trigger.
+    // Members are sorted: the last binding (each binding has one "action") lists its action before its
+    // trigger.
     const std::string text = builtIn.toText();
-    std::size_t ninth = 0;
-    for (int i = 0; i < 9; ++i) {
-        ninth = text.find("\"action\"", i == 0 ? 0 : ninth + 1);
-    }
-    ASSERT_NE(ninth, std::string::npos);
-    testing::expectInOrder(std::string_view(text).substr(ninth),
-                           {"115", "\"pressKey\"", "\"trigger\"", "\"app\"", "\"keyCode\"", "123",
-                            "\"modifiers\"", "\"type\"", "\"keyPress\"", "\"action\""});
+    const std::size_t last = text.rfind("\"action\"");
+    ASSERT_NE(last, std::string::npos);
+    testing::expectInOrder(std::string_view(text).substr(last),
+                           {"\"action\"", "\"sleep\"", "\"trigger\"", "\"device\"", "\"trackpad\"",
+                            "\"fingers\"", "5", "\"type\"", "\"click\""});
     EXPECT_EQ(Profile::fromText(text), builtIn);
 }
 

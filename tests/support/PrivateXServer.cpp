@@ -71,7 +71,7 @@ PrivateXServer::PrivateXServer(XServerOptions options) {
         width = std::max(width, m.x + m.width);
         height = std::max(height, m.y + m.height);
     }
-    if (!startServer(width > 0 ? width : 1920, height > 0 ? height : 1080)) {
+    if (!startServer(width > 0 ? width : 1920, height > 0 ? height : 1080, options.serverArguments)) {
         return;
     }
     for (std::size_t i = 0; i < options.screens.size(); ++i) {
@@ -91,7 +91,7 @@ PrivateXServer::~PrivateXServer() {
     server_.reset();
 }
 
-bool PrivateXServer::startServer(int width, int height) {
+bool PrivateXServer::startServer(int width, int height, const std::vector<std::string>& arguments) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         failure_ = "no pipe for Xvfb";
@@ -101,9 +101,11 @@ bool PrivateXServer::startServer(int width, int height) {
     FileDescriptor writing(ends[1]);
     // -displayfd: the server picks a free display and writes its number to descriptor 3; -noreset: it
     // keeps its monitors when its last client leaves.
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0",
-                                             fmt::format("{}x{}x24", width, height), "-nolisten", "tcp"},
-                    EnvironmentOverrides{}, writing.get());
+    std::vector<std::string> argv{
+        "Xvfb",      "-displayfd", "3", "-noreset", "-screen", "0", fmt::format("{}x{}x24", width, height),
+        "-nolisten", "tcp"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    server_.emplace(argv, EnvironmentOverrides{}, writing.get());
     writing.close();
     const auto number = readLine(reading.get(), startTimeout);
     if (server_->pid() < 0 || !number || number->empty()) {

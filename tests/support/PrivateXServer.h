@@ -33,6 +33,9 @@ struct XServerOptions {
     // The X screen's size; by default just big enough for every monitor (1920×1080 without monitors).
     // Monitors added later must fit inside it.
     int width = 0, height = 0;
+    // Further arguments for Xvfb: {"-extension", "XTEST"} makes a server without fake input, on which the
+    // program is not trusted to watch and post input.
+    std::vector<std::string> serverArguments{};
 };
 
 // A private X server (Xvfb on a display of its own, which keeps its monitors while clients come and go),
@@ -80,7 +83,7 @@ public:
     bool setOutputEdid(const std::vector<std::uint8_t>& edid) const;
 
 private:
-    bool startServer(int width, int height);
+    bool startServer(int width, int height, const std::vector<std::string>& arguments);
     bool startWindowManager(WindowManager windowManager);
     bool waitForWindowManager(std::chrono::milliseconds timeout);
 

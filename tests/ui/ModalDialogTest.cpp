@@ -25,7 +25,7 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 const ModalQuestion quitQuestion{
-    "Quit Fernwright?", "You're about to fully quit.", {"Keep Running in the Menu Bar", "Quit Fernwright"}};
+    "Quit Fernwright?", "You're about to fully quit.", {"Keep Running in the Tray", "Quit Fernwright"}};
 
 class ModalDialogTest : public testing::Test {
 protected:
@@ -56,10 +56,10 @@ TEST_F(ModalDialogTest, ReturnPressesTheFirstButtonAndEscapeOnlyACancelOrQuitBut
         int answer;
     };
     const Case cases[] = {
-        {{"Keep Running in the Menu Bar", "Quit Fernwright"}, Qt::Key_Return, 0},
-        {{"Keep Running in the Menu Bar", "Quit Fernwright"}, Qt::Key_Enter, 0},
+        {{"Keep Running in the Tray", "Quit Fernwright"}, Qt::Key_Return, 0},
+        {{"Keep Running in the Tray", "Quit Fernwright"}, Qt::Key_Enter, 0},
         // Neither label is exactly "Cancel" or "Quit": Escape presses nothing, and the window stays.
-        {{"Keep Running in the Menu Bar", "Quit Fernwright"}, Qt::Key_Escape, ModalDialog::dismissed},
+        {{"Keep Running in the Tray", "Quit Fernwright"}, Qt::Key_Escape, ModalDialog::dismissed},
         {{"Save", "Cancel"}, Qt::Key_Escape, 1},
         {{"Stay", "Later", "Quit"}, Qt::Key_Escape, 2},
         {{"Save", "cancel"}, Qt::Key_Escape, ModalDialog::dismissed},
@@ -219,7 +219,7 @@ TEST_F(ModalDialogTest, DrawsTheLightLookWhateverTheDesktopsLook) {
         "Quit Fernwright?",
         "You're about to fully quit Fernwright, so none of your triggers will fire "
         "anymore. If you'd like, I can keep running quietly in the background instead.",
-        {"Keep Running in the Menu Bar", "Quit Fernwright"},
+        {"Keep Running in the Tray", "Quit Fernwright"},
         true};
     QImage shots[2];
     for (const Look look : {Look::light, Look::dark}) {

@@ -1,12 +1,18 @@
 #include "ui/ProfileImportQuestion.h"
 
 #include "base/JsonText.h"
+#include "ui/BoxedTextEdit.h"
+#include "ui/FullTextWindow.h"
+#include "ui/ModalDetails.h"
 #include "ui/ModalDialogView.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <ctime>
 #include <gmock/gmock.h>
 
 namespace fw {
@@ -34,6 +40,13 @@ TEST(ProfileImportQuestionTest, EachActionReadsAsWhatItRunsOrOpensOnOneVisibleLi
         {R"({"type":"openFile","path":"~/Notes.txt"})", "Opens file: ~/Notes.txt"},
         {R"({"type":"openURL","url":"https://example.org/\u001b[2J"})",
          "Opens URL: https://example.org/�[2J"},
+        // Line and paragraph separators and next line break a line like "\n"; the controls of writing
+        // direction could show a line's end as its beginning.
+        {R"({"type":"shell","command":"a\u2028b\u2029c\u0085d"})", "Runs command: a⏎b⏎c⏎d"},
+        {R"({"type":"shell","command":"ls \u202e\u2066txt.exe\u2069\u202c \u200e\u200f\u061c\u0080\u009f"})",
+         "Runs command: ls ��txt.exe�� �����"},
+        {R"({"type":"openFile","path":"~/Café/日本\u00a0\u2027\u202f.txt"})",
+         "Opens file: ~/Café/日本\u00a0\u2027\u202f.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -83,6 +96,121 @@ TEST(ProfileImportQuestionTest, TheDialogListsTheLinesInABoxThatScrollsPastSix) 
     EXPECT_EQ(ModalDialogView(ProfileImportQuestion::question("/d/W.fwprofile", {}))
                   .findChild<QPlainTextEdit*>("dialogDetails"),
               nullptr);
+}
+
+TEST(ProfileImportQuestionTest, ALongLineIsListedByItsFirstCharactersAndHowManyFollow) {
+    const std::string at(ModalDetails::shownCharacters, 'x');
+    const struct {
+        std::string line;
+        QString listed;
+    } cases[] = {
+        {"", ""},
+        {at, QString::fromStdString(at)},
+        {at + "y", QString::fromStdString(at) + " … 1 more character"},
+        {at + "日本", QString::fromStdString(at) + " … 2 more characters"},
+        {std::string(ModalDetails::shownCharacters - 1, 'x') + "日本",
+         QString::fromStdString(std::string(ModalDetails::shownCharacters - 1, 'x')) +
+             "日 … 1 more character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ModalDetails::listed(c.line), c.listed);
+    }
+}
+
+// However much a profile holds, the question comes at once, lists the beginning of each line and lets the
+// whole be read before agreeing.
+TEST(ProfileImportQuestionTest, AFiftyMegabyteCommandIsAskedAboutAtOnceAndCanBeReadInFull) {
+    const std::size_t length = 50'000'000;
+    ShellAction huge;
+    huge.command = "echo " + std::string(length - 10, 'a') + " done";
+    ShellAction small;
+    small.command = "make deploy";
+
+    std::vector<ActionSpec> actions;
+    actions.push_back(ActionSpec{std::move(huge)});
+    actions.push_back(ActionSpec{small});
+
+    // The processor time the program spends, not the time on the clock: other programs on a busy machine
+    // share the clock, not the work.
+    const std::clock_t start = std::clock();
+    ModalDialogView view(ProfileImportQuestion::question("/d/Big.fwprofile", actions));
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(std::clock() - start, CLOCKS_PER_SEC);
+
+    auto* box = view.findChild<QPlainTextEdit*>("dialogDetails");
+    ASSERT_NE(box, nullptr);
+    const QString first = box->document()->firstBlock().text();
+    EXPECT_TRUE(first.startsWith("Runs command: echo aaa")) << first.left(40).toStdString();
+    EXPECT_TRUE(first.endsWith(
+        QStringLiteral(" … %1 more characters").arg(14 + length - ModalDetails::shownCharacters)))
+        << first.right(40).toStdString();
+    EXPECT_EQ(box->document()->lastBlock().text(), "Runs command: make deploy");
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    view.grab().save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/import-question-long.png"));
+
+    auto* more = view.findChild<QPushButton*>("dialogShowFullText");
+    ASSERT_NE(more, nullptr);
+    more->click();
+    auto* full = view.findChild<FullTextWindow*>();
+    ASSERT_NE(full, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(full->isVisible());
+    const QTextDocument& text = *full->findChild<QPlainTextEdit*>("fullText")->document();
+    EXPECT_EQ(text.characterCount(), static_cast<int>(14 + length + 25) + text.blockCount());
+    EXPECT_EQ(text.lastBlock().text(), "Runs command: make deploy");
+    EXPECT_TRUE(text.lastBlock().previous().text().isEmpty()) << "a blank line between two";
+    EXPECT_TRUE(text.lastBlock().previous().previous().text().endsWith("aaa done"));
+    full->grab().save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/import-question-full-text.png"));
+    full->close();
+}
+
+TEST(ProfileImportQuestionTest, TheFullTextIsCutIntoShortBlocksNeverInsideACharacter) {
+    const std::size_t n = FullTextWindow::blockLength;
+    const auto as = [](std::size_t count) {
+        return QString(static_cast<qsizetype>(count), QLatin1Char('a'));
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        QString text;
+    } cases[] = {
+        {"one block", {std::string(n, 'a')}, as(n)},
+        {"one more", {std::string(n + 1, 'a')}, as(n) + "\n" + "a"},
+        {"a character across the cut moves whole to the next block",
+         {std::string(n - 1, 'a') + "😀b"},
+         as(n - 1) + "\n" + QStringLiteral("😀b")},
+        {"two lines", {"ls", "pwd"}, "ls\n\npwd"},
+        {"invalid bytes longer than a block are still cut",
+         {std::string(n + 3, '\x80')},
+         QString(static_cast<qsizetype>(n), QChar::ReplacementCharacter) + "\n" +
+             QString(3, QChar::ReplacementCharacter)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FullTextWindow::blocks(c.lines), c.text);
+    }
+}
+
+// A line that wraps shows whole in the box, however few entries the list has.
+TEST(ProfileImportQuestionTest, TheBoxIsAsTallAsTheWrappedLinesUpToSix) {
+    ShellAction command;
+    command.command = std::string(150, 'x');
+    ModalDialogView one(ProfileImportQuestion::question("/d/W.fwprofile", {ActionSpec{command}}));
+    one.show();
+    auto* box = one.findChild<QPlainTextEdit*>("dialogDetails");
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << "one wrapped entry, all of it in view";
+    EXPECT_GT(box->height(), linesHeight(*box, 2));
+    EXPECT_EQ(one.findChild<QPushButton*>("dialogShowFullText"), nullptr) << "nothing was shortened";
+
+    command.command = std::string(400, 'x');
+    ModalDialogView tall(
+        ProfileImportQuestion::question("/d/W.fwprofile", {ActionSpec{command}, ActionSpec{command}}));
+    tall.show();
+    box = tall.findChild<QPlainTextEdit*>("dialogDetails");
+    EXPECT_EQ(box->height(), linesHeight(*box, ModalDetails::mostLines));
+    EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace

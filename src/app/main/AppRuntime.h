@@ -42,8 +42,8 @@ struct AppRuntime {
         , bridge(actions, appSwitcher, hud, platform.eventPoster())
         , recognizer(clock, mainQueue, log, bridge, platform.deviceRegistry())
         , systemGestures(platform.systemPreferences(), clock)
-        , engine({platform, store, paths, recognizer, systemGestures, actions, appSwitcher, bridge,
-                  eventTapLoop, repeatLoop, clock, log, trace, std::cout, std::cerr})
+        , engine({platform, store, paths, recognizer, actions, appSwitcher, bridge, eventTapLoop, repeatLoop,
+                  clock, log, trace, std::cout, std::cerr})
         , engineSwitch(engine) {
         ProfileStore::setShared(store);
         ConfigPaths::setShared(paths);

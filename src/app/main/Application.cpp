@@ -18,6 +18,7 @@
 #include "log/EventLog.h"
 #include "platform/linux/LinuxDesktopAccess.h"
 #include "platform/linux/LinuxLoginItem.h"
+#include "platform/linux/ProcessSignals.h"
 #include "profiles/ConfigPaths.h"
 #include "ui/ActivationPolicy.h"
 #include "ui/ModalDialog.h"
@@ -87,6 +88,27 @@ double wallClock() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// Asked to end by the system or the terminal, the program ends as its own Quit would, but without questions
+// nobody may be there to answer: open questions are dismissed, so the work behind them cleans up after
+// itself. Stopped from the terminal, it lets go of the keyboard first, or a claimed key would hold every
+// keyboard until it runs again.
+ProcessSignals::Handlers signalHandlers(AppRuntime& runtime, EventLog& log) {
+    return {
+        .terminate =
+            [&runtime, &log](const std::string& signal) {
+                log.append("Asked to end (" + signal + "); quitting");
+                runtime.mainQueue.post([] { QCoreApplication::exit(0); });
+            },
+        .beforeStop =
+            [&runtime, &log] {
+                if (!runtime.platform.inputTap().releaseGrabs(std::chrono::seconds(1))) {
+                    log.append("Stopping: the X server did not confirm in time that the keys are let go");
+                }
+            },
+        .afterContinue = [&runtime] { runtime.platform.inputTap().retakeGrabs(); },
+    };
+}
+
 void configure(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Fernwright"));
     QApplication::setApplicationVersion(QString::fromStdString(AppInfo::version()));
@@ -117,6 +139,7 @@ int Application::run(int& argc, char** argv) {
     removeAtomicWriteLeftovers(configDir, LeftoverSearch::folderOnly);
 
     AppRuntime runtime(log, configDir);
+    const ProcessSignals processSignals(signalHandlers(runtime, log));
     TrayStatusItem statusItem;
     ModalDialogs dialogs(log);
     const auto openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); };

@@ -175,8 +175,7 @@ QWidget* SettingsView::switchesSection() {
     rows->setSpacing(10);
     rows->addLayout(switchRow(
         QStringLiteral("Fernwright enabled"), "engineSwitch",
-        QStringLiteral(
-            "Turns every gesture and key binding on or off. The app keeps running in the menu bar."),
+        QStringLiteral("Turns every gesture and key binding on or off. The app keeps running in the tray."),
         actions_.toggleEnabled, engine_));
     rows->addLayout(switchRow(QStringLiteral("Launch at login"), "loginSwitch",
                               QStringLiteral("Start Fernwright automatically when you log in."),

@@ -192,9 +192,7 @@ std::string systemControlPhrase(const FieldValues& values) {
 
 ActionKind systemControlKind() {
     FieldSpec fine =
-        fieldSpec("fine", "Fine adjustment",
-                  "Move in smaller ¼-size steps instead of full steps (same as holding Shift+Option with "
-                  "the key)",
+        fieldSpec("fine", "Fine adjustment", "Move in smaller ¼-size steps instead of full steps",
                   FieldKinds::Bool{.defaultValue = false}, true);
     // Only volume and brightness move in steps.
     fine.showWhen = [](const FieldValues& values, const IdentityInUse&) {

@@ -56,7 +56,7 @@ std::optional<std::string> mouseClickAdvice(const EditableBinding& binding) {
                                         : "\n\nWorse: “Swallow click” is on, so those clicks would STOP "
                                           "WORKING as clicks — you could lose "
                                           "the ability to click your way back out of this.";
-        const std::string modifier = "\n\nAdd a modifier (⌘, ⌥…) unless this is really what you want.";
+        const std::string modifier = "\n\nAdd a modifier (Ctrl, Alt…) unless this is really what you want.";
         if (!scopedDevice(values)) {
             return "This binding fires on EVERY ordinary left click, from any mouse or trackpad." + swallow +
                    modifier;
@@ -85,9 +85,8 @@ std::optional<std::string> mouseInlineWarning(const EditableBinding& binding) {
     }
     if (isPlainLeftClick(values)) {
         if (!scopedDevice(values)) {
-            return "This fires on EVERY ordinary left click, from any mouse or trackpad. Add a modifier (⌘, "
-                   "⌥…) unless "
-                   "that's really what you want.";
+            return "This fires on EVERY ordinary left click, from any mouse or trackpad. Add a modifier "
+                   "(Ctrl, Alt…) unless that's really what you want.";
         }
         return "This fires on every left click of that one mouse (other mice and the trackpad aren't "
                "affected). A "

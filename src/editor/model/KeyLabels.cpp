@@ -1,7 +1,7 @@
 #include "editor/model/KeyLabels.h"
 
 #include "base/UnicodeText.h"
-#include "engine/ConsumerKey.h"
+#include "engine/KeyPressBinding.h"
 #include "profiles/KeyNames.h"
 #include "profiles/ModifierSymbols.h"
 
@@ -24,18 +24,17 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
     return text;
 }
 
+// The name a key's file-name words come from: its earlier label where it has one, else its shown name.
+std::string fileKeyName(std::int64_t code) {
+    const auto& earlier = KeyNames::fileNameSources();
+    const auto found = earlier.find(code);
+    return found != earlier.end() ? std::string(found->second) : keyName(code);
+}
+
 } // namespace
 
 std::string keyName(std::optional<std::int64_t> code) {
-    if (!code) {
-        return "?";
-    }
-    if (*code >= ConsumerKey::codeBase) {
-        return ConsumerKey::name(*code);
-    }
-    const auto& names = KeyNames::names();
-    const auto found = names.find(*code);
-    return found != names.end() ? std::string(found->second) : "key " + std::to_string(*code);
+    return code ? keyName(*code) : "?";
 }
 
 std::string keyToken(const SequenceKeystroke& keystroke) {
@@ -49,7 +48,7 @@ std::string asciiKeyToken(const SequenceKeystroke& keystroke) {
     }
     std::vector<std::string> keyWords;
     std::string word;
-    for (const char c : lowercased(keyName(keystroke.keyCode)) + " ") {
+    for (const char c : lowercased(fileKeyName(keystroke.keyCode)) + " ") {
         if (isAsciiLetterOrDigit(c)) {
             word += c;
         } else if (!word.empty()) {

@@ -14,7 +14,7 @@ namespace fw {
 // below that, and "key " + the code for codes without a name.
 std::string keyName(std::optional<std::int64_t> code);
 
-// The modifier symbols then the key name: "⌘⇧ S", "F5".
+// The modifiers then the key name, as a PC keyboard writes a chord: "Ctrl+Shift+S", "F5".
 std::string keyToken(const SequenceKeystroke& keystroke);
 
 // Plain ASCII words for file names: "cmd-shift-a", "page-up", "key-123" for keys whose name has no letter or

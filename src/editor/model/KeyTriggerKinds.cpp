@@ -65,7 +65,7 @@ TriggerKind keyPressKind(SchemaServices& services) {
                     "modifiers", "Modifiers",
                     "Modifiers that must be held with the key. Filled in automatically when you record; "
                     "adjust "
-                    "freely. (^=Control, ⌥=Option, ⇧=Shift, ⌘=Command)",
+                    "freely. (Super is the key with the Windows or logo mark.)",
                     FieldKinds::Modifiers{}, true, false),
                 fieldSpec(
                     "app", "Only in app",

@@ -366,13 +366,12 @@ std::vector<ActionKind> windowActionKinds() {
     kinds.push_back(moveCursorKind());
     kinds.push_back(displayKind(false));
     kinds.push_back(displayKind(true));
-    kinds.push_back(plainKind<SleepComputerAction>("sleep", "Sleep", "Put the Mac to sleep immediately.",
-                                                   "put the Mac to sleep"));
-    kinds.push_back(plainKind<MinimizeWindowAction>("minimizeWindow", "Minimize window",
-                                                    "Minimize the current window to the Dock.",
-                                                    "minimize the current window"));
-    kinds.push_back(plainKind<HideAppAction>("hideApp", "Hide app", "Hide the current app, like ⌘H.",
-                                             "hide the current app"));
+    kinds.push_back(plainKind<SleepComputerAction>("sleep", "Sleep", "Put the computer to sleep immediately.",
+                                                   "put the computer to sleep"));
+    kinds.push_back(plainKind<MinimizeWindowAction>(
+        "minimizeWindow", "Minimize window", "Minimize the current window.", "minimize the current window"));
+    kinds.push_back(plainKind<HideAppAction>(
+        "hideApp", "Hide app", "Hide the current app: minimize all its windows.", "hide the current app"));
     kinds.push_back(moveToZoneKind());
     kinds.push_back(adjacentZoneSpec(false));
     kinds.push_back(adjacentZoneSpec(true));
@@ -382,8 +381,8 @@ std::vector<ActionKind> windowActionKinds() {
         "showDesktop", "Show desktop", "Push every window aside to show the desktop.", "show the desktop"));
     kinds.push_back(plainKind<ToggleDarkModeAction>(
         "darkMode", "Toggle dark mode", "Switch between light and dark appearance.", "toggle dark mode"));
-    kinds.push_back(plainKind<LockScreenAction>(
-        "lockScreen", "Lock screen", "Lock the screen immediately (like ⌃⌘Q).", "lock the screen"));
+    kinds.push_back(plainKind<LockScreenAction>("lockScreen", "Lock screen", "Lock the screen immediately.",
+                                                "lock the screen"));
     return kinds;
 }
 

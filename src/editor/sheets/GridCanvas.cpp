@@ -1,5 +1,6 @@
 #include "editor/sheets/GridCanvas.h"
 
+#include "editor/views/GridPicture.h"
 #include "ui/Theme.h"
 
 #include <QMouseEvent>
@@ -59,24 +60,43 @@ Size GridCanvas::canvasSize() const {
 void GridCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Rect area(0, 0, width(), height());
+    const GridPicture picture(grid_, size());
+    picture.fillCells(painter, Qt::white, withAlpha(Theme::sky(), 0.2), highlightZone_);
+    // Every cell's outline sits one pixel inside it: two pixels where cells meet, one at the area's edge.
+    picture.strokeEdges(painter, withAlpha(Theme::ink(), 0.18), 2);
+    drawZoneNumbers(painter, picture);
+    drawDividerLines(painter, grid_.columnDividers, Axis::columns);
+    drawDividerLines(painter, grid_.rowDividers, Axis::rows);
+}
+
+void GridCanvas::drawZoneNumbers(QPainter& painter, const GridPicture& picture) const {
     painter.setFont(zoneNumberFont());
-    for (std::int64_t zone = 1; zone <= grid_.zoneCount(); ++zone) {
-        const Rect cell = *grid_.rect(zone, area);
-        const QRectF box(cell.minX(), cell.minY(), cell.width(), cell.height());
-        const bool highlighted = highlightZone_ == zone;
-        painter.fillRect(box, highlighted ? withAlpha(Theme::sky(), 0.2) : QColor(Qt::white));
-        painter.setPen(QPen(withAlpha(Theme::ink(), 0.18), 1));
-        painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-        painter.setPen(highlighted ? Theme::sky() : withAlpha(Theme::ink(), 0.5));
-        painter.drawText(box, Qt::AlignCenter, QString::number(zone));
+    // Only cells that hold the longest number get one: below that the numbers would only cover each other.
+    const QFontMetricsF metrics(painter.font());
+    const QSizeF longest(metrics.horizontalAdvance(QString::number(grid_.zoneCount())), metrics.height());
+    for (const std::int64_t zone : picture.zonesAtLeast(longest)) {
+        painter.setPen(highlightZone_ == zone ? Theme::sky() : withAlpha(Theme::ink(), 0.5));
+        painter.drawText(*picture.cell(zone), Qt::AlignCenter, QString::number(zone));
     }
-    // Lines sit at the stored values, unclamped, so a divider outside the grid still shows where it is.
-    for (double d : grid_.columnDividers) {
-        painter.fillRect(QRectF(width() * d - lineThickness / 2, 0, lineThickness, height()), Theme::sky());
+}
+
+// Lines sit at the stored values, unclamped, so a divider outside the grid still shows where it is; lines
+// closer than a pixel draw as one band.
+void GridCanvas::drawDividerLines(QPainter& painter, const std::vector<double>& dividers, Axis axis) const {
+    const bool vertical = axis == Axis::columns;
+    const double length = vertical ? width() : height();
+    std::vector<double> positions;
+    for (const double d : dividers) {
+        const double at = length * d;
+        if (at > -lineThickness && at < length + lineThickness) {
+            positions.push_back(at);
+        }
     }
-    for (double d : grid_.rowDividers) {
-        painter.fillRect(QRectF(0, height() * d - lineThickness / 2, width(), lineThickness), Theme::sky());
+    for (const GridPicture::Run& run : GridPicture::runs(std::move(positions))) {
+        const double from = run.from - lineThickness / 2, thickness = run.to - run.from + lineThickness;
+        painter.fillRect(vertical ? QRectF(from, 0, thickness, height())
+                                  : QRectF(0, from, width(), thickness),
+                         Theme::sky());
     }
 }
 

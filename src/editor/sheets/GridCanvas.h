@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
+
+class QPainter;
 
 namespace fw {
+
+class GridPicture;
 
 // The grid editor's drawing of the working grid: numbered cells and a line per divider, whose grab zones
 // drag the divider along with the pointer. It reports each dragged grid and shows whatever it is given.
@@ -29,6 +34,9 @@ protected:
 
 private:
     Size canvasSize() const;
+    void drawZoneNumbers(QPainter& painter, const GridPicture& picture) const;
+    void drawDividerLines(QPainter& painter, const std::vector<double>& dividers,
+                          gridEditing::Axis axis) const;
 
     std::function<void(GridSpec)> onDrag_;
     GridSpec grid_;

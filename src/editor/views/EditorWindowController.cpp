@@ -5,9 +5,6 @@
 #include "editor/views/EditorWindow.h"
 #include "ui/Dialogs.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 namespace fw {
 
 // The state, the signals made of its changes and the window that shows them, let go in the reverse order.
@@ -77,8 +74,9 @@ void EditorWindowController::windowClosed() {
         return;
     }
     // The window is still closing: it goes once the event that closes it is over.
-    std::shared_ptr<Session> closing(std::move(session_));
-    QTimer::singleShot(0, QCoreApplication::instance(), [closing] {});
+    closing_.push_back(std::move(session_));
+    QMetaObject::invokeMethod(
+        &releaser_, [this] { closing_.clear(); }, Qt::QueuedConnection);
 }
 
 bool EditorWindowController::settleBeforeQuit() {

@@ -3,8 +3,10 @@
 #include "editor/model/EditorServices.h"
 #include "editor/views/EditorView.h"
 
+#include <QObject>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMenuBar;
 
@@ -57,6 +59,12 @@ private:
 
     Environment environment_;
     std::unique_ptr<Session> session_;
+    // Sessions whose window is still closing, released on a later turn of the event loop. They stay the
+    // controller's meanwhile: Qt destroys a task still queued at the end under a lock that a window's own
+    // teardown takes again, so no queued task may own one.
+    std::vector<std::unique_ptr<Session>> closing_;
+    // The context of that release: it goes before the sessions, taking the queued release with it.
+    QObject releaser_;
 };
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "editor/views/ModifierToggles.h"
 
 #include "editor/views/FieldConversions.h"
+#include "profiles/ModifierSymbols.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -10,17 +11,12 @@ namespace fw {
 
 namespace {
 
-struct Toggle {
-    ModifierName modifier;
-    const char* symbol;
-    const char* name;
-};
-constexpr std::array<Toggle, 4> toggles{{
-    {ModifierName::command, "⌘", "modifierCommand"},
-    {ModifierName::shift, "⇧", "modifierShift"},
-    {ModifierName::control, "⌃", "modifierControl"},
-    {ModifierName::option, "⌥", "modifierOption"},
-}};
+// "modifierControl", "modifierOption", ...: the names tests find the boxes by.
+QString toggleName(ModifierName modifier) {
+    QString name = QString::fromLatin1(toString(modifier));
+    name[0] = name[0].toUpper();
+    return "modifier" + name;
+}
 
 } // namespace
 
@@ -31,10 +27,11 @@ ModifierToggles::ModifierToggles(std::string key, ValuesBinding values, QWidget*
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    for (std::size_t i = 0; i < toggles.size(); ++i) {
-        auto* box = new QCheckBox(QString::fromUtf8(toggles[i].symbol), this);
-        box->setObjectName(QString::fromLatin1(toggles[i].name));
-        connect(box, &QCheckBox::toggled, this, [this, modifier = toggles[i].modifier](bool on) {
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const ModifierName modifier = modifiersInShownOrder()[i];
+        auto* box = new QCheckBox(QString::fromUtf8(modifierSymbol(modifier)), this);
+        box->setObjectName(toggleName(modifier));
+        connect(box, &QCheckBox::toggled, this, [this, modifier](bool on) {
             values_.edit([&](FieldValues& v) { FieldConversions::toggleModifier(v, key_, modifier, on); });
         });
         boxes_[i] = box;
@@ -46,8 +43,8 @@ ModifierToggles::ModifierToggles(std::string key, ValuesBinding values, QWidget*
 
 void ModifierToggles::showValues(const FieldValues& values) {
     const auto list = modsValue(values, key_).value_or(std::vector<ModifierName>{});
-    for (std::size_t i = 0; i < toggles.size(); ++i) {
-        const bool on = std::ranges::find(list, toggles[i].modifier) != list.end();
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const bool on = std::ranges::find(list, modifiersInShownOrder()[i]) != list.end();
         if (boxes_[i]->isChecked() != on) {
             const QSignalBlocker quiet(boxes_[i]);
             boxes_[i]->setChecked(on);

@@ -8,7 +8,8 @@ class QCheckBox;
 
 namespace fw {
 
-// Four checkboxes, ⌘ ⇧ ⌃ ⌥; the stored list keeps that order and each modifier once. Main thread.
+// Four checkboxes, Ctrl Alt Shift Super; the stored list keeps its own order (command, shift, control,
+// option) and each modifier once. Main thread.
 class ModifierToggles final : public FieldControl {
 public:
     ModifierToggles(std::string key, ValuesBinding values, QWidget* parent = nullptr);

@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxInputTap.h"
 
-#include "platform/linux/x11/XInputTap.h"
+#include <algorithm>
 
 namespace fw {
 
@@ -21,7 +21,32 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, 
     if (!(*x)->xinput() || !(*x)->xinput()->atLeast(2, 0)) {
         return fail("the X server lacks XInput 2; keys and clicks are not seen");
     }
-    return std::make_unique<XInputTap>(std::move(*x), options, thread, std::move(callback), ledger_, log_);
+    return std::make_unique<XInputTap>(std::move(*x), options, thread, std::move(callback), ledger_, log_,
+                                       roster_);
+}
+
+bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
+    const std::lock_guard guard(roster_->lock);
+    roster_->released = true;
+    for (XInputTap* tap : roster_->taps) {
+        tap->setGrabsReleased(true);
+    }
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    bool released = true;
+    for (XInputTap* tap : roster_->taps) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        released = tap->waitUntilInForce(std::max(left, std::chrono::milliseconds(0))) && released;
+    }
+    return released;
+}
+
+void LinuxInputTap::retakeGrabs() {
+    const std::lock_guard guard(roster_->lock);
+    roster_->released = false;
+    for (XInputTap* tap : roster_->taps) {
+        tap->setGrabsReleased(false);
+    }
 }
 
 std::nullptr_t LinuxInputTap::fail(const std::string& why) {

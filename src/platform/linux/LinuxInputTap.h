@@ -4,8 +4,11 @@
 #include "platform/InputTap.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Session.h"
+#include "platform/linux/x11/XInputTap.h"
 
+#include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -20,6 +23,12 @@ public:
 
     std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) override;
 
+    // Lets go of every grab of the taps made here, and of those made meanwhile, until retakeGrabs: a
+    // process that stops must not leave the keyboard waiting for it. Waits until the server has let them
+    // go, at most deadline; false when it had not by then. Any thread but a tap callback's.
+    bool releaseGrabs(std::chrono::milliseconds deadline);
+    void retakeGrabs();
+
 private:
     // None, after one log line for the first failure: a tap asked for again fails the same way.
     std::nullptr_t fail(const std::string& why);
@@ -28,6 +37,7 @@ private:
     X11Display display_;
     PostedInputLedger& ledger_;
     std::once_flag told_;
+    const std::shared_ptr<XInputTap::Roster> roster_ = std::make_shared<XInputTap::Roster>();
 };
 
 } // namespace fw

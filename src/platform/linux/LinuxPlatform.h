@@ -44,7 +44,7 @@ public:
     SystemPreferences& systemPreferences() override { return systemPreferences_; }
     MultitouchSource& multitouchSource() override { return multitouchSource_; }
     DeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
-    InputTap& inputTap() override { return inputTap_; }
+    LinuxInputTap& inputTap() override { return inputTap_; }
     DesktopCommands& desktopCommands() override { return desktopCommands_; }
 
 private:

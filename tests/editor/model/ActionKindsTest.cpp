@@ -244,7 +244,7 @@ TEST_F(ActionKindsTest, Sentences) {
         {"mimicSwipe", {{"axis", text("vertical")}}, "drive the vertical system gesture live"},
         {"pressKey",
          {{"keyCode", integer(1)}, {"modifiers", Mods{ModifierName::command, ModifierName::shift}}},
-         "press ⌘⇧ S"},
+         "press Shift+Super+S"},
         {"pressKey", {}, "press ?"},
         {"systemControl", {{"control", text("volumeDown")}, {"fine", true}}, "turn the volume down a little"},
         {"systemControl",

@@ -28,10 +28,10 @@ const std::string anyLeft = "This binding fires on EVERY ordinary left click, fr
 const std::string worse =
     "\n\nWorse: “Swallow click” is on, so those clicks would STOP WORKING as clicks — you "
     "could lose the ability to click your way back out of this.";
-const std::string modifier = "\n\nAdd a modifier (⌘, ⌥…) unless this is really what you want.";
+const std::string modifier = "\n\nAdd a modifier (Ctrl, Alt…) unless this is really what you want.";
 const std::string anyLeftInline =
     "This fires on EVERY ordinary left click, from any mouse or trackpad. Add a "
-    "modifier (⌘, ⌥…) unless that's really what you want.";
+    "modifier (Ctrl, Alt…) unless that's really what you want.";
 const std::string oneMouseInline =
     "This fires on every left click of that one mouse (other mice and the trackpad "
     "aren't affected). A modifier is still recommended.";
@@ -69,8 +69,8 @@ TEST(BindingAdviceTest, Sentences) {
     // Neither a missing button nor a disabled binding changes the sentence.
     EXPECT_EQ(
         bindingSentence(binding("mouseButton", {{"clicks", text("2")}}, "sleep", false), schema),
-        "When you double-click a mouse button. Press Detect to choose which, Fernwright will put the Mac to "
-        "sleep.");
+        "When you double-click a mouse button. Press Detect to choose which, Fernwright will put the computer "
+        "to sleep.");
 }
 
 TEST(BindingAdviceTest, AnIncompleteKeyBindingSaysItNeitherFiresNorIsSaved) {

@@ -249,13 +249,13 @@ TEST_F(EditorStateTest, LoadingReadsSequenceFilesAfresh) {
     putInProfile("p", "sequences/a.json", sequence("a", 0.3, {{0, {}}}));
     open();
     EXPECT_EQ(state->sentence(at(0)),
-              "When you type the key sequence “A”, Fernwright will put the Mac to sleep.");
+              "When you type the key sequence “A”, Fernwright will put the computer to sleep.");
     putInProfile("p", "sequences/a.json", sequence("a", 0.3, {{11, {"command"}}}));
     EXPECT_EQ(state->sentence(at(0)),
-              "When you type the key sequence “A”, Fernwright will put the Mac to sleep.");
+              "When you type the key sequence “A”, Fernwright will put the computer to sleep.");
     state->load();
     EXPECT_EQ(state->sentence(at(0)),
-              "When you type the key sequence “⌘ B”, Fernwright will put the Mac to sleep.");
+              "When you type the key sequence “Super+B”, Fernwright will put the computer to sleep.");
 }
 
 } // namespace

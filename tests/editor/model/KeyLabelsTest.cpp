@@ -28,7 +28,7 @@ TEST(KeyLabelsTest, KeyNames) {
         {std::nullopt, "?"},
         {0, "A"},
         {10, "key 10"},
-        {36, "↩ Return"},
+        {36, "Enter"},
         {-5, "key -5"},
         {126, "↑"},
         {127, "key 127"},
@@ -48,16 +48,24 @@ TEST(KeyLabelsTest, KeyTokensForDisplayAndForFileNames) {
         const char* ascii;
     };
     const Case cases[] = {
-        {key(1, Mods{command, shift}), "⌘⇧ S", "cmd-shift-s"},
-        {key(1, Mods{shift, command}), "⇧⌘ S", "shift-cmd-s"},
+        {key(1, Mods{command, shift}), "Shift+Super+S", "cmd-shift-s"},
+        {key(1, Mods{shift, command}), "Shift+Super+S", "shift-cmd-s"},
         {key(96), "F5", "f5"},
-        {key(96, Mods{control}), "⌃ F5", "ctrl-f5"},
+        {key(96, Mods{control}), "Ctrl+F5", "ctrl-f5"},
         {key(123), "←", "key-123"},
-        {key(81, Mods{option}), "⌥ = (pad)", "opt-pad"},
+        {key(81, Mods{option}), "Alt+= (pad)", "opt-pad"},
         {key(67), "* (pad)", "pad"},
         {key(82), "0 (pad)", "0-pad"},
         {key(116), "⇞ Page Up", "page-up"},
-        {key(63), "🌐 Fn", "fn"},
+        {key(63), "Fn", "fn"},
+        // File names keep the words of the keys' earlier labels, so saving renames no file made before.
+        {key(51, Mods{command}), "Super+Backspace", "cmd-delete"},
+        {key(117), "Delete", "fwd-delete"},
+        {key(36, Mods{control, option}), "Ctrl+Alt+Enter", "ctrl-opt-return"},
+        {key(76), "Enter (pad)", "enter"},
+        {key(54), "Super (right)", "right"},
+        {key(55), "Super", "key-55"},
+        {key(46, Mods{option, control}), "Ctrl+Alt+M", "opt-ctrl-m"},
         {key(0x10000 + 16), "⏯ Play/Pause", "play-pause"},
         {key(0, Mods{}), "A", "a"},
     };
@@ -70,10 +78,10 @@ TEST(KeyLabelsTest, KeyTokensForDisplayAndForFileNames) {
 
 TEST(KeyLabelsTest, ShortNamesShowTheFirstKeystrokesAndCountTheRest) {
     const std::vector<SequenceKeystroke> five{key(0, Mods{command, shift}), key(11), key(8), key(2), key(14)};
-    EXPECT_EQ(sequenceShortName(five, 3, false), "⌘⇧ A B C +2");
+    EXPECT_EQ(sequenceShortName(five, 3, false), "Shift+Super+A B C +2");
     EXPECT_EQ(sequenceShortName(five, 3, true), "cmd-shift-a b c +2");
-    EXPECT_EQ(sequenceShortName(std::span(five).first(3), 3, false), "⌘⇧ A B C");
-    EXPECT_EQ(sequenceShortName(std::span(five).first(4), 3, false), "⌘⇧ A B C +1");
+    EXPECT_EQ(sequenceShortName(std::span(five).first(3), 3, false), "Shift+Super+A B C");
+    EXPECT_EQ(sequenceShortName(std::span(five).first(4), 3, false), "Shift+Super+A B C +1");
     EXPECT_EQ(sequenceShortName({}, 3, false), "sequence");
     EXPECT_EQ(sequenceShortName(five, 0, true), " +5");
 }
@@ -109,11 +117,11 @@ TEST_F(SequenceLabelCacheTest, LabelsComeFromTheKeystrokesElseTheFileName) {
     write("sequences/broken.json", "{keystrokes: [");
     EXPECT_EQ(sequenceDisplayName(std::nullopt, cache), "(unrecorded)");
     EXPECT_EQ(sequenceDisplayName(std::string(), cache), "(unrecorded)");
-    EXPECT_EQ(sequenceDisplayName(std::string("sequences/copy-line.json"), cache), "⌘ C C");
+    EXPECT_EQ(sequenceDisplayName(std::string("sequences/copy-line.json"), cache), "Super+C C");
     EXPECT_EQ(sequenceDisplayName(std::string("sequences/empty.json"), cache), "empty");
     EXPECT_EQ(sequenceDisplayName(std::string("sequences/broken.json"), cache), "broken");
     EXPECT_EQ(sequenceDisplayName(std::string("sequences/missing.json"), cache), "missing");
-    EXPECT_EQ(sequenceDisplayName((folder / "sequences/copy-line.json").string(), cache), "⌘ C C");
+    EXPECT_EQ(sequenceDisplayName((folder / "sequences/copy-line.json").string(), cache), "Super+C C");
 }
 
 TEST_F(SequenceLabelCacheTest, AFileIsReadOnceUntilItsEntryIsDropped) {
@@ -152,7 +160,7 @@ TEST_F(SequenceLabelCacheTest, TheSummaryLineShowsFourKeysAndTheCountOfAReadable
         {"sequences/broken.json", std::nullopt},
         {"sequences/none.json", "  (0 keystrokes)"},
         {"sequences/four.json", "A, B, C, D  (4 keystrokes)"},
-        {"sequences/six.json", "⌘⇧ A, B, C, D, …  (6 keystrokes)"},
+        {"sequences/six.json", "Shift+Super+A, B, C, D, …  (6 keystrokes)"},
         {(folder / "sequences/four.json").string(), "A, B, C, D  (4 keystrokes)"},
     };
     for (const auto& c : cases) {

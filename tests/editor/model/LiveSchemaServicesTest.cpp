@@ -37,7 +37,7 @@ TEST_F(LiveSchemaServicesTest, TheLongTouchTimeIsTheStoredGlobalSetting) {
 TEST_F(LiveSchemaServicesTest, SequenceNamesResolveAgainstTheEditedProfile) {
     putInProfile("default", "sequences/undo.json", R"({"keystrokes": [{"keyCode": 6, "modifiers": ["command"],
                                                                        "downAt": 0}]})");
-    EXPECT_EQ(services.sequenceDisplayName(std::string("sequences/undo.json")), "⌘ Z");
+    EXPECT_EQ(services.sequenceDisplayName(std::string("sequences/undo.json")), "Super+Z");
     EXPECT_EQ(services.sequenceDisplayName(std::nullopt), "(unrecorded)");
 }
 

@@ -95,8 +95,8 @@ TEST_F(SequenceSavingTest, ABlankNameIsMadeFromTheKeysWithSymbolsAndTheFileNameW
         std::string proposal;
     };
     const std::vector<Case> cases{
-        {"", "⌘ C ⌘⇧ V", true, "cmd-c-cmd-shift-v.json"},
-        {"   ", "⌘ C ⌘⇧ V", true, "cmd-c-cmd-shift-v.json"},
+        {"", "Super+C Shift+Super+V", true, "cmd-c-cmd-shift-v.json"},
+        {"   ", "Super+C Shift+Super+V", true, "cmd-c-cmd-shift-v.json"},
         {" \tÉté  2 ", "Été  2", false, "été-2.json"},
         {"Line\n", "Line\n", false, "line.json"}, // only spaces and tabs are trimmed
         {"⌘ ⇧", "⌘ ⇧", false, "sequence.json"},

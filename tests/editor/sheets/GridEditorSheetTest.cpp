@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -30,9 +31,13 @@ protected:
     QWidget window;
     GridEditorSheet* sheet = nullptr;
 
-    GridEditorSheet& opened(std::optional<std::int64_t> highlight = std::nullopt) {
+    GridEditorSheet& opened(std::optional<std::int64_t> highlight = std::nullopt,
+                            std::optional<GridSpec> grid = std::nullopt) {
         store.bootstrap();
         open();
+        if (grid) {
+            state->setGrid(*grid);
+        }
         window.resize(800, 700);
         window.show();
         sheet = new GridEditorSheet(*state, highlight, GridTemplateStore(templates.path() / "grids"), dialogs,
@@ -219,6 +224,39 @@ TEST_F(GridEditorSheetTest, PictureHighlightsTheFocusZoneAndDrawsTheDividers) {
                           [&](const QColor& c) { return c.lightness() > fill.lightness() + 30; }),
               4)
         << "the checkmark";
+}
+
+// A stored grid beyond the steppers' range opens as it is, at once: the roomy cells numbered, the
+// thousand crowded dividers of each axis one band of sky where they lie.
+TEST_F(GridEditorSheetTest, AGridOfAThousandDividersAnAxisOpensAtOnceAndShowsWhereItsDividersLie) {
+    GridSpec crowded{{0.5}, {0.5}};
+    for (int i = 0; i < 1000; ++i) {
+        crowded.columnDividers.push_back(0.75 + i * 1e-6);
+        crowded.rowDividers.push_back(0.75 + i * 1e-6);
+    }
+    const std::clock_t start = std::clock(); // the work, not the time a busy machine takes for it
+    opened(1, crowded);
+    const QImage image = sheet->grab().toImage();
+    EXPECT_LT(std::clock() - start, CLOCKS_PER_SEC);
+    image.save(FW_UI_SNAPSHOTS_DIR "/grid-editor-crowded.png");
+
+    auto* canvas = find<GridCanvas>("gridCanvas");
+    const QPoint origin = canvas->mapTo(sheet, QPoint());
+    const int w = canvas->width(), h = canvas->height();
+    const auto at = [&](double fx, double fy) {
+        return image.pixelColor(origin + QPoint(static_cast<int>(w * fx), static_cast<int>(h * fy)));
+    };
+    EXPECT_TRUE(near(at(0.75, 0.1), Theme::sky(), 3)) << "the crowded column dividers";
+    EXPECT_TRUE(near(at(0.1, 0.75), Theme::sky(), 3)) << "the crowded row dividers";
+    EXPECT_TRUE(near(at(0.6, 0.1), Qt::white, 3)) << "zone 2 is a plain cell";
+    const auto skyPixels = [&](const QRect& area) {
+        return countPixels(image, area, [](const QColor& c) { return near(c, Theme::sky(), 40); });
+    };
+    EXPECT_GT(skyPixels(QRect(origin + QPoint(w / 4 - 20, h / 4 - 15), QSize(40, 30))), 20)
+        << "the lit zone 1 carries its number in sky";
+    const QRect secondRow(origin + QPoint(w / 4 - 50, h * 5 / 8 - 15), QSize(100, 30));
+    EXPECT_GT(countPixels(image, secondRow, [](const QColor& c) { return c.lightness() < 200; }), 20)
+        << "zone 1003, first in the second row, carries its number";
 }
 
 } // namespace

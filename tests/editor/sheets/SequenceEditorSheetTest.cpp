@@ -180,7 +180,7 @@ TEST_F(SequenceEditorSheetTest, RecordsLiveThenEditsAndSavesTheFileAndTheBinding
     click("recordButton");
     EXPECT_FALSE(KeyEngine::captureMode.load());
     EXPECT_EQ(rowIds().size(), 6);
-    EXPECT_EQ(rowText("1-down", "eventKey"), "⌘ C");
+    EXPECT_EQ(rowText("1-down", "eventKey"), "Super+C");
     EXPECT_EQ(rowText("1-down", "eventCode"), "(code 8)");
     EXPECT_EQ(rowText("1-down", "eventTime"), "@ 0.20 s");
     EXPECT_EQ(rowText("1-up", "eventTime"), "@ 0.30 s");
@@ -246,7 +246,7 @@ TEST_F(SequenceEditorSheetTest, ShowsEachKeystrokeAsAPressThenItsReleaseWhatever
         EXPECT_EQ(rowText(r.id, "eventTime"), r.time);
         EXPECT_EQ(static_cast<SequenceEventRow*>(row(r.id))->active(), r.active);
     }
-    EXPECT_EQ(rowText("0-up", "eventKey"), "⇧ A");
+    EXPECT_EQ(rowText("0-up", "eventKey"), "Shift+A");
     EXPECT_EQ(rowText("1-down", "eventCode"), "(code 1)");
     EXPECT_EQ(rowText("2-down", "eventCode"), "(media)");
     EXPECT_FALSE(row("2-up")->findChild<QCheckBox*>("waitForIt")->isChecked());

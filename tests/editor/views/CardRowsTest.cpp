@@ -78,7 +78,7 @@ TEST_F(CardRowsTest, ARecordedSequenceIsSummarisedAndItsButtonsAskForANewOrTheSa
                  sequence("Six", 0.3, {{0, {"command"}}, {11, {}}, {8, {}}, {2, {}}, {14, {}}, {3, {}}}));
     put("work", profile("Work", {binding(keySequence("sequences/six.json"), action("maximize"))}));
     opened();
-    EXPECT_EQ(sequenceRow().summary().text(), "⌘ A, B, C, D, …  (6 keystrokes)");
+    EXPECT_EQ(sequenceRow().summary().text(), "Super+A, B, C, D, …  (6 keystrokes)");
     EXPECT_EQ(sequenceRow().recordButton().text(), "Record new…");
     EXPECT_FALSE(sequenceRow().editButton().isHidden());
 
@@ -318,7 +318,7 @@ TEST_F(CardRowsTest, PicturesOfASequenceAndAZoneBinding) {
     state->setSelection(idAt(0));
     QImage image = picture("/detail-sequence.png");
     const QRect summary = areaOf(sequenceRow().summary());
-    EXPECT_EQ(sequenceRow().summary().text(), "⌘ C, ⌘ C  (2 keystrokes)");
+    EXPECT_EQ(sequenceRow().summary().text(), "Super+C, Super+C  (2 keystrokes)");
     EXPECT_TRUE(areaOf(cards().triggerFields()).contains(summary));
     EXPECT_GT(countPixels(image, summary, [](const QColor& p) { return p.lightness() < 150; }), 40);
     EXPECT_TRUE(sequenceRow().editButton().isVisible());

@@ -25,16 +25,19 @@ protected:
     int reconciles = 0;
     int tours = 0;
     int feedbacks = 0;
-    EditorWindowController controller{{
-        .services = [this] { return services(); },
-        .menus = menus,
-        .dialogs = dialogs,
-        .files = files,
-        .menuBarFor = {},
-        .hooks = {.reconcileProfiles = [this] { ++reconciles; },
-                  .replayTour = [this] { ++tours; },
-                  .sendFeedback = [this] { ++feedbacks; }},
-    }};
+    EditorWindowController::Environment environment() {
+        return {
+            .services = [this] { return services(); },
+            .menus = menus,
+            .dialogs = dialogs,
+            .files = files,
+            .menuBarFor = {},
+            .hooks = {.reconcileProfiles = [this] { ++reconciles; },
+                      .replayTour = [this] { ++tours; },
+                      .sendFeedback = [this] { ++feedbacks; }},
+        };
+    }
+    EditorWindowController controller{environment()};
 
     ~EditorWindowRig() override {
         if (controller.window() != nullptr) {

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <gmock/gmock.h>
 
@@ -98,6 +99,23 @@ TEST_F(EditorWindowTest, ADirtyCloseKeepsTheWindowAndItsEditsACleanCloseLetsThem
     QTest::qWait(0);
     controller.show();
     EXPECT_EQ(controller.window()->view().tab(), EditorTab::bindings);
+}
+
+// The program quits by closing its windows and ending the event loop: a closed editor's window must go with
+// its controller then, not with a task still queued, which Qt destroys last, under a lock the window's own
+// teardown takes again.
+TEST_F(EditorWindowTest, AWindowClosedJustBeforeTheEndGoesWithItsController) {
+    twoProfiles();
+    auto owner = std::make_unique<EditorWindowController>(environment());
+    owner->show();
+    const QPointer<EditorWindow> window = owner->window();
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(owner->window(), nullptr);
+    EXPECT_FALSE(window.isNull()) << "still closing, it waits for a later turn";
+
+    owner.reset();
+    EXPECT_TRUE(window.isNull());
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(EditorWindowTest, ShowingACleanEditorReloadsFromDiskAndSelectingTheFirstBindingShowsIt) {

@@ -85,19 +85,30 @@ struct XInputTap::Answer {
 };
 
 XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, const InputTap::Options& options, Executor& thread,
-                     InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log)
+                     InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
+                     std::shared_ptr<Roster> roster)
     : x_(std::move(x))
     , options_(options)
     , thread_(thread)
     , delivery_(std::make_shared<Delivery>())
     , ledger_(ledger)
     , log_(log)
+    , roster_(std::move(roster))
     , wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     delivery_->callback = std::move(callback);
+    if (roster_) {
+        const std::lock_guard guard(roster_->lock);
+        roster_->taps.insert(this);
+        released_ = roster_->released;
+    }
     worker_ = std::thread([this] { run(); });
 }
 
 XInputTap::~XInputTap() {
+    if (roster_) {
+        const std::lock_guard guard(roster_->lock);
+        roster_->taps.erase(this);
+    }
     delivery_->removed = true;
     {
         const std::lock_guard guard(control_);
@@ -126,6 +137,15 @@ void XInputTap::setSwallowable(const InputTap::Swallowable& swallowable) {
     {
         const std::lock_guard guard(control_);
         swallowable_ = swallowable;
+        ++asked_;
+    }
+    wake();
+}
+
+void XInputTap::setGrabsReleased(bool released) {
+    {
+        const std::lock_guard guard(control_);
+        released_ = released;
         ++asked_;
     }
     wake();
@@ -216,11 +236,14 @@ void XInputTap::followControl() {
             return;
         }
         asked = asked_;
-        wanted = enabled_ && options_.mode == InputTap::Mode::active;
+        wanted = enabled_ && !released_ && options_.mode == InputTap::Mode::active;
     }
+    const bool grabbed = grabbing_;
     ungrab();
     if (wanted) {
         grab();
+    } else if (grabbed) {
+        answerHeldPresses();
     }
     x_->flush();
     const std::lock_guard guard(control_);
@@ -309,6 +332,17 @@ void XInputTap::ungrab() {
     }
     grabs_.clear();
     grabbing_ = false;
+}
+
+// A press that came before the server had the grabs' end still holds the keyboard until it is answered:
+// one round trip brings in every such press, and each is answered now.
+void XInputTap::answerHeldPresses() {
+    xcb_connection_t* c = x_->get();
+    const XcbReply<xcb_get_input_focus_reply_t> roundTrip{
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+        handle(event.get());
+    }
 }
 
 void XInputTap::handle(const xcb_generic_event_t* event) {

@@ -33,8 +33,17 @@ class XInputTap final : public InputTap::Handle {
 public:
     static constexpr std::chrono::milliseconds answerDeadline{250};
 
+    // The taps of one maker, so that all their grabs can be let go at once. A tap joins it when made, with
+    // its grabs let go while the roster's are, and leaves it when destroyed.
+    struct Roster {
+        std::mutex lock; // guards released and taps
+        bool released = false;
+        std::set<XInputTap*> taps;
+    };
+
     XInputTap(std::unique_ptr<XcbConnection> x, const InputTap::Options& options, Executor& thread,
-              InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log);
+              InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
+              std::shared_ptr<Roster> roster = nullptr);
     ~XInputTap() override;
     XInputTap(const XInputTap&) = delete;
     XInputTap& operator=(const XInputTap&) = delete;
@@ -43,8 +52,12 @@ public:
     bool isEnabled() const override;
     void setSwallowable(const InputTap::Swallowable& swallowable) override;
 
-    // Waits until the server has the grabs of the latest enabling and swallowable set; false when the
-    // deadline passed first. Any thread but a callback's.
+    // Lets go of every grab, whatever the tap is asked to claim, or takes them back. Every press the server
+    // holds for a grab let go is answered before the grabs count as let go (see waitUntilInForce).
+    void setGrabsReleased(bool released);
+
+    // Waits until the server has the grabs of the latest enabling, swallowable set and release; false when
+    // the deadline passed first. Any thread but a callback's.
     bool waitUntilInForce(std::chrono::milliseconds deadline) const;
 
 private:
@@ -69,6 +82,7 @@ private:
     void followControl();
     void grab();
     void ungrab();
+    void answerHeldPresses();
     bool addGrab(Grab grab);
     void handle(const xcb_generic_event_t* event);
     void onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down);
@@ -97,12 +111,14 @@ private:
     std::shared_ptr<Delivery> delivery_;
     PostedInputLedger& ledger_;
     EventLog& log_;
+    std::shared_ptr<Roster> roster_;
     int wakeFd_ = -1;
 
     mutable std::mutex control_; // guards everything up to the condition variable
     bool enabled_ = false;
+    bool released_ = false;
     InputTap::Swallowable swallowable_;
-    std::uint64_t asked_ = 0;   // counts the changes of enabled_ and swallowable_
+    std::uint64_t asked_ = 0;   // counts the changes of enabled_, released_ and swallowable_
     std::uint64_t applied_ = 0; // the last of them the grabs follow
     bool stop_ = false;
     mutable std::condition_variable inForce_;

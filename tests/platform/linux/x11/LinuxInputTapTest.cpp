@@ -146,6 +146,34 @@ TEST_F(LinuxInputTapTest, SwallowsOrReplaysOnlyTheClaimedKey) {
     EXPECT_TRUE(seen.waitFor(key(InputEventType::keyDown, 8)));
 }
 
+// A process about to stop lets go of its grabs, or the next claimed press would hold every keyboard until
+// it runs again; a tap made meanwhile claims nothing either. Taken back, the keys are swallowed again.
+TEST_F(LinuxInputTapTest, ReleasedGrabsLetClaimedKeysThroughUntilTakenBack) {
+    const auto swallowBAndC = [](const InputEvent& event) {
+        return event.keyCode == keyB || event.keyCode == keyC;
+    };
+    auto first = tap(InputTap::Mode::active, keyMask, swallowBAndC);
+    start(*first, {.keys = {{keyB, 0}}});
+    ASSERT_TRUE(taps->releaseGrabs(5s));
+    auto second = tap(InputTap::Mode::active, keyMask, swallowBAndC);
+    start(*second, {.keys = {{keyC, 0}}});
+    window->forget();
+    xdotool({"key", "b", "c"});
+    EXPECT_TRUE(window->waitFor("KeyPress 0x62 state=0x0"));
+    EXPECT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+
+    taps->retakeGrabs();
+    for (auto* handle : {first.get(), second.get()}) {
+        ASSERT_TRUE(dynamic_cast<XInputTap&>(*handle).waitUntilInForce(5s));
+    }
+    window->forget();
+    xdotool({"key", "b", "c", "a"});
+    ASSERT_TRUE(window->waitFor("KeyRelease 0x61 state=0x0"));
+    const auto lines = window->lines();
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x62 state=0x0")));
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x63 state=0x0")));
+}
+
 TEST_F(LinuxInputTapTest, SwallowsOrReplaysARightClick) {
     const auto mask = eventMask({InputEventType::rightMouseDown, InputEventType::rightMouseUp});
     std::atomic<bool> swallow = true;

@@ -53,11 +53,10 @@ protected:
         ConfigPaths paths{store, desktop.workspace()};
         ActionBridge bridge{actions, appSwitcher, hud, desktop.eventPoster()};
         Recognizer recognizer{clock, mainQueue, log, bridge, desktop.deviceRegistry()};
-        SystemGestures systemGestures{desktop.systemPreferences(), clock};
         std::ostringstream out;
         std::ostringstream err;
-        Engine engine{{desktop, store, paths, recognizer, systemGestures, actions, appSwitcher, bridge,
-                       eventTapLoop, repeatLoop, clock, log, trace, out, err}};
+        Engine engine{{desktop, store, paths, recognizer, actions, appSwitcher, bridge, eventTapLoop,
+                       repeatLoop, clock, log, trace, out, err}};
     };
 
     void SetUp() override {
