@@ -53,6 +53,10 @@ TEST(DesktopIntegrationTest, InstallsAValidEntryTheProfileFileTypeAndTheIcons) {
     EXPECT_THAT(text, HasSubstr("\nExec=fernwright %F\n"));
     EXPECT_THAT(text, HasSubstr("\nMimeType=application/x-fernwright-profile;\n"));
 
+    // The gestures' demonstration clips the build drew, where the installed program looks for them.
+    EXPECT_GT(fs::file_size(prefix / "share" / "fernwright" / "GestureVideos" / "3finger_swipe_left.mp4"),
+              0u);
+
     // The install brought the file type into the prefix's type database.
     EXPECT_THAT(readFile(prefix / "share" / "mime" / "globs2").value(),
                 HasSubstr("application/x-fernwright-profile:*.fwprofile"));

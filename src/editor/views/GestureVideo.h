@@ -12,8 +12,8 @@ using GestureVideoLookup = std::function<std::optional<QString>(const QString& n
 // Where the demonstration clips live: one "<name>.mp4" per video name the editor schema hands out.
 namespace GestureVideo {
 
-// The clips installed with the program, in share/fernwright/GestureVideos beside its bin folder. The
-// program ships none, so this finds nothing unless a packager adds them.
+// The clips installed with the program, in share/fernwright/GestureVideos beside its bin folder (the build
+// draws them there beside build/src/app too).
 std::optional<QString> installed(const QString& name);
 
 // The clip of that name in a folder of one's own choosing (the tests').

@@ -1,5 +1,6 @@
 #include "editor/views/GestureVideo.h"
 
+#include "ClipPixels.h"
 #include "DetailCardsRig.h"
 #include "editor/views/DetailCards.h"
 #include "editor/views/FieldControl.h"
@@ -81,8 +82,6 @@ TEST(GestureVideo, FindsOnlyAClipThatIsThere) {
             EXPECT_EQ(*file, folder.filePath(QStringLiteral("3finger_swipe_up.mp4")));
         }
     }
-    // The program ships no clips: nothing is found beside the built program.
-    EXPECT_FALSE(GestureVideo::installed(QStringLiteral("3finger_swipe_up")));
 }
 
 // Without a clip the slot shows the placeholder, fitted inside every width the trigger card gives it.
@@ -305,6 +304,46 @@ TEST_F(TriggerCardVideo, PlaysTheClipTheBindingsValuesNameAndFollowsThem) {
     QTRY_VERIFY_WITH_TIMEOUT(shows(*slot->video(), Qt::blue), deadline);
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
     pane->detail().grab().save(FW_UI_SNAPSHOTS_DIR "/detail-touch-video.png");
+}
+
+// The card plays the clips the build drew, whose fingertips show as discs in the accent colour.
+class TriggerCardDrawnClip : public DetailCardsRig {};
+
+TEST_F(TriggerCardDrawnClip, PlaysTheClipOfItsGestureWithItsFingertips) {
+    put("work", profile("Work", {binding(swipe(3, "left"), action("maximize")),
+                                 binding({{"type", "tap"}, {"device", "magicMouse"}, {"fingers", 2}},
+                                         action("maximize"))}));
+    shown({1700, 900});
+    FieldServices services = fakeFieldServices(desktop, menus, files, timers, clock, touches);
+    services.gestureVideo = [](const QString& name) {
+        return GestureVideo::inFolder(QStringLiteral(FW_GESTURE_CLIPS_DIR), name);
+    };
+    pane->detail().setFieldServices(services);
+    QCoreApplication::sendPostedEvents();
+    const struct {
+        int row;
+        const char* clip;
+    } cases[] = {{0, "3finger_swipe_left.mp4"}, {1, "2finger_tap_mouse.mp4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        state->setSelection(idAt(c.row));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* slot = cards().findChild<GestureVideoSlot*>();
+        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(slot->video(), nullptr);
+        EXPECT_TRUE(slot->video()->file().endsWith(QLatin1String(c.clip)))
+            << slot->video()->file().toStdString();
+        // A tap's fingertips touch for a fifth of a second of each loop.
+        QImage shot;
+        const auto fingertipShown = [&] {
+            shot = slot->video()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return !ClipPixels::discs(shot, 20).empty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(fingertipShown(), deadline);
+        QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+        shot.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/gesture-clip-%1.png").arg(c.row));
+    }
 }
 
 } // namespace
