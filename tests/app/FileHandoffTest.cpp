@@ -171,6 +171,8 @@ TEST_F(FileHandoffTest, AFloodOfIdleConnectionsNeitherUsesUpDescriptorsNorEndsTh
     EXPECT_TRUE(fs::exists(socket));
     const auto sent = sendWhileServing(socket, 5000ms);
     EXPECT_TRUE(sent) << sent.error();
+    // Opened on a later turn than the answer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 5000));
     EXPECT_THAT(received, ElementsAre(ElementsAre("file:///a/Work.fwprofile")));
     const auto messages = logMessages(log);
     EXPECT_THAT(messages, Contains("File handoff: 8 connections are open; turning more away until one ends"));
