@@ -15,6 +15,8 @@ struct ModalQuestion {
     // would let in, which the user must be able to read in full.
     std::vector<std::string> details{};
     std::string placeholder{}; // shown in the empty text field
+    // With input: one line, as a short name wants, in place of the box of three lines.
+    bool singleLine = false;
 };
 
 struct ModalAnswer {

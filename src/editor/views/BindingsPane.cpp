@@ -10,13 +10,17 @@
 #include "ui/ThemedButton.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace fw {
 
 namespace {
+
+constexpr int cardPadding = 12;
 
 constexpr DeviceFilter chipFilters[] = {DeviceFilter::all, DeviceFilter::trackpad, DeviceFilter::magicMouse,
                                         DeviceFilter::mouse, DeviceFilter::keyboard};
@@ -58,8 +62,9 @@ BindingsPane::BindingsPane(EditorSignals& changes, const EditorSchema& schema,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* cardRow = new QVBoxLayout;
-    cardRow->setContentsMargins(12, 12, 12, 12);
-    cardRow->addWidget(buildListCard(menus));
+    cardRow->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    listCard_ = buildListCard(menus);
+    cardRow->addWidget(listCard_);
     layout->addLayout(cardRow, 1);
     detail_ = new BindingDetailPane(state_, schema, std::move(systemGestureConflict), this);
     layout->addWidget(detail_);
@@ -108,6 +113,9 @@ QWidget* BindingsPane::buildListCard(MenuPresenter& menus) {
                                },
                                listFrame_);
     table_->setOnGeometry([this] { updateRowRects(); });
+    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
+                             leastRows * table_->verticalHeader()->defaultSectionSize() +
+                             2 * table_->frameWidth());
     frameLayout->addWidget(table_);
     stack->addWidget(listFrame_, 1);
     // In the list's place while the profile cannot be read: an empty list would invite edits that can
@@ -190,6 +198,17 @@ QWidget* BindingsPane::buildButtonRow() {
     layout->addStretch(1);
     layout->addWidget(hint);
     return row;
+}
+
+void BindingsPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitDetail();
+}
+
+void BindingsPane::fitDetail() {
+    const int list = listCard_->minimumSizeHint().height() + 2 * cardPadding;
+    detail_->setFixedHeight(
+        std::clamp(height() - list, detail_->leastHeight(), BindingDetailPane::fullHeight));
 }
 
 void BindingsPane::changed() {
