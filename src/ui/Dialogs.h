@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct ModalQuestion {
     std::string placeholder{}; // shown in the empty text field
     // With input: one line, as a short name wants, in place of the box of three lines.
     bool singleLine = false;
+    // The button Escape and a closing of the window press, where it is not the one its label gives
+    // (a lone "OK" that only dismisses, for one).
+    std::optional<int> cancel{};
 };
 
 struct ModalAnswer {
