@@ -104,7 +104,11 @@ std::optional<xcb_keycode_t> LinuxEventPoster::keycodeOf(XcbConnection& x,
 }
 
 bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker) {
-    const auto keycode = keycodeOf(x, X11Keyboard::keysymOfKey(key.keyCode));
+    // The key the tap reads as this code, so that a key recorded on this layout posts that same key.
+    auto keycode = keyboard_->keycodeOfKey(key.keyCode);
+    if (!keycode) {
+        keycode = keycodeOf(x, X11Keyboard::keysymOfKey(key.keyCode));
+    }
     if (!keycode) {
         return false;
     }

@@ -260,12 +260,9 @@ void XInputTap::grab() {
     const std::uint32_t locks = keyboard_.lockBits();
     std::map<xcb_keycode_t, std::vector<std::uint32_t>> keys;
     for (const auto& key : swallowable.keys) {
-        const auto keysym = key.code >= kMediaKeyCodeBase
-                                ? X11Keyboard::keysymOfMediaKey(key.code - kMediaKeyCodeBase)
-                                : X11Keyboard::keysymOfKey(key.code);
-        const auto keycode = keysym ? keyboard_.keycodeOf(*keysym) : std::nullopt;
+        const auto keycode = keyboard_.keycodeOfKey(key.code);
         // Modifiers alone always pass, so they are never claimed.
-        if (!keycode || X11Keyboard::flagOfKeysym(*keysym)) {
+        if (!keycode || X11Keyboard::flagOfKeysym(keyboard_.keysymAt(*keycode))) {
             continue;
         }
         const auto combinations = withLocks(keyboard_.modifierBitsOfFlags(key.flags), locks);
