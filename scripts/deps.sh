@@ -15,6 +15,7 @@ packages=(
     xdg-utils
     libudev-dev libevdev-dev # finding trackpads and reading their contacts
     umockdev libumockdev-dev # the trackpad tests' mock devices
+    libinput-tools # checks the libinput quirks the program ships
     libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev # the X11 side of the platform
     libxcb-ewmh-dev libxcb-icccm4-dev # window properties on X11
     libsystemd-dev # sd-bus, for the desktop's D-Bus services
