@@ -2,6 +2,7 @@
 
 #include "base/ThreadTimerLoop.h"
 #include "platform/linux/LinuxInputTap.h"
+#include "platform/linux/keys/Keysyms.h"
 #include "support/InputWindowSuite.h"
 
 #include <condition_variable>
@@ -12,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint64_t shift = X11Keyboard::shiftFlag;
+constexpr std::uint64_t shift = Keysyms::shiftFlag;
 
 // The first key-down the tap reports.
 class FirstKeyDown {
