@@ -117,7 +117,12 @@ bool UinputEventPoster::postKey(Posting& keys, const KeyboardEvent& key) {
 
 bool UinputEventPoster::postClick(Posting& keys, const MouseButtonEvent& click) {
     const auto button = buttonCode(click.button);
-    if (!button || (click.down && !move(click.location))) {
+    if (!button) {
+        return false;
+    }
+    // Where the desktop's layout is not known, the click goes where the pointer is: a click put back
+    // after it was held is still where it was made.
+    if (click.down && parts_.layout() && !move(click.location)) {
         return false;
     }
     return withModifiers(keys, click.flags,
