@@ -14,6 +14,7 @@ packages=(
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     xdg-utils
     libudev-dev libevdev-dev # finding trackpads and reading their contacts
+    libxkbcommon-dev xkb-data # key symbols of the keys read from the input devices, by keyboard layout
     umockdev libumockdev-dev # the trackpad tests' mock devices
     libinput-tools # checks the libinput quirks the program ships
     libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev # the X11 side of the platform

@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxEventPoster.h"
 
+#include "platform/linux/keys/Keysyms.h"
+
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -16,8 +18,8 @@ using Kind = PostedInputLedger::Kind;
 
 constexpr std::int64_t tabKey = 48;
 constexpr std::int64_t mediaKeySubtype = 8;
-constexpr std::array<std::uint64_t, 4> modifierFlags{X11Keyboard::commandFlag, X11Keyboard::optionFlag,
-                                                     X11Keyboard::controlFlag, X11Keyboard::shiftFlag};
+constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
+                                                     Keysyms::controlFlag, Keysyms::shiftFlag};
 
 // The program's buttons (0 left, 1 right, 2 middle, 3 and up the side buttons) as X numbers them, with the
 // wheel's four buttons in between.
@@ -36,8 +38,8 @@ std::uint32_t xButton(std::int64_t button) {
 
 // The modifier flag a virtual key code presses; none for every other key.
 std::optional<std::uint64_t> flagOfKey(std::int64_t keyCode) {
-    const auto keysym = X11Keyboard::keysymOfKey(keyCode);
-    return keysym ? X11Keyboard::flagOfKeysym(*keysym) : std::nullopt;
+    const auto keysym = Keysyms::keysymOfKey(keyCode);
+    return keysym ? Keysyms::flagOfKeysym(*keysym) : std::nullopt;
 }
 
 // Takes the master keyboard with an active grab that delivers nothing, so that a release made meanwhile
@@ -70,8 +72,7 @@ bool grabKeyboard(XcbConnection& x, std::uint16_t master) {
 } // namespace
 
 std::uint64_t switcherFlagForDesktop(const std::string& currentDesktop) {
-    return currentDesktop.find("GNOME") != std::string::npos ? X11Keyboard::commandFlag
-                                                             : X11Keyboard::optionFlag;
+    return currentDesktop.find("GNOME") != std::string::npos ? Keysyms::commandFlag : Keysyms::optionFlag;
 }
 
 std::uint64_t switcherFlagFromEnvironment() {
@@ -136,7 +137,7 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     // The key the tap reads as this code, so that a key recorded on this layout posts that same key.
     auto keycode = keyboard_->keycodeOfKey(key.keyCode);
     if (!keycode) {
-        keycode = keycodeOf(x, X11Keyboard::keysymOfKey(key.keyCode));
+        keycode = keycodeOf(x, Keysyms::keysymOfKey(key.keyCode));
     }
     if (!keycode) {
         return false;
@@ -144,8 +145,7 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     if (const auto flag = flagOfKey(key.keyCode)) {
         return postModifierKey(x, *flag, *keycode, key.down, marker);
     }
-    const bool opensSwitcher =
-        key.keyCode == tabKey && key.down && (key.flags & X11Keyboard::commandFlag) != 0;
+    const bool opensSwitcher = key.keyCode == tabKey && key.down && (key.flags & Keysyms::commandFlag) != 0;
     if (!settleCommand(x, opensSwitcher, marker)) {
         return false;
     }
@@ -158,7 +158,7 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
 
 bool LinuxEventPoster::postModifierKey(XcbConnection& x, std::uint64_t flag, xcb_keycode_t keycode, bool down,
                                        std::int64_t marker) {
-    if (flag == X11Keyboard::commandFlag) {
+    if (flag == Keysyms::commandFlag) {
         if (down) {
             held_ |= flag;
             commandPending_ = !commandStandIn_;
@@ -187,7 +187,7 @@ bool LinuxEventPoster::settleCommand(XcbConnection& x, bool opensSwitcher, std::
         return true;
     }
     commandPending_ = false;
-    commandStandIn_ = keyboard_->keycodeOfFlag(opensSwitcher ? switcherFlag_ : X11Keyboard::commandFlag);
+    commandStandIn_ = keyboard_->keycodeOfFlag(opensSwitcher ? switcherFlag_ : Keysyms::commandFlag);
     if (!commandStandIn_) {
         return false;
     }
@@ -205,7 +205,7 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
     std::uint64_t down = held_;
     std::vector<HeldKey> stray;
     for (HeldKey& key : heldKeys(x, isModifier)) {
-        const auto flag = X11Keyboard::flagOfKeysym(keyboard_->keysymAt(key.keycode));
+        const auto flag = Keysyms::flagOfKeysym(keyboard_->keysymAt(key.keycode));
         if (flag && (flags & *flag) != 0) {
             down |= *flag;
         } else {
@@ -305,7 +305,7 @@ bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& med
     if (media.subtype != mediaKeySubtype || (media.data1 & 0xFE00) != 0x0A00) {
         return false;
     }
-    const auto keycode = keycodeOf(x, X11Keyboard::keysymOfMediaKey(keyType));
+    const auto keycode = keycodeOf(x, Keysyms::keysymOfMediaKey(keyType));
     if (!keycode || !settleCommand(x, false, marker)) {
         return false;
     }

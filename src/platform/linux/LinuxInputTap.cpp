@@ -1,16 +1,24 @@
 #include "platform/linux/LinuxInputTap.h"
 
+#include "platform/linux/evdev/EvdevInputTap.h"
+
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace fw {
 
-LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger)
+LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
+                             std::optional<EvdevInput> evdev)
     : log_(log)
     , display_(std::move(display))
-    , ledger_(ledger) {}
+    , ledger_(ledger)
+    , evdev_(std::move(evdev)) {}
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, Executor& thread,
                                                         Callback callback) {
+    if (evdev_) {
+        return createEvdev(options, thread, std::move(callback));
+    }
     if (!display_) {
         return fail("not available without an X11 desktop (" + display_.error() + ")");
     }
@@ -23,6 +31,36 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, 
     }
     return std::make_unique<XInputTap>(std::move(*x), options, thread, std::move(callback), ledger_, log_,
                                        roster_);
+}
+
+std::unique_ptr<InputTap::Handle> LinuxInputTap::createEvdev(const Options& options, Executor& thread,
+                                                             Callback callback) {
+    const auto devices = readableInputDevices();
+    const auto keyboard = [](const ReadableInputDevice& device) { return device.node.keys; };
+    const auto readable = [&](const ReadableInputDevice& device) {
+        return keyboard(device) && device.readable;
+    };
+    const auto withheld = std::find_if(devices.begin(), devices.end(), keyboard);
+    if (withheld != devices.end() && std::none_of(devices.begin(), devices.end(), readable)) {
+        return fail(
+            fmt::format("no keyboard can be read ({}: permission denied), so key and mouse bindings do "
+                        "not fire. Join the \"input\" group (sudo usermod -aG input $USER), then log "
+                        "out and in again",
+                        withheld->node.devnode));
+    }
+    if (options.mode == Mode::active && !evdev_->relay) {
+        std::call_once(unswallowedTold_, [this] {
+            log_.append(
+                "Input tap: keys and buttons are seen but not taken from the desktop, so a binding's key "
+                "or click also reaches the window in front");
+        });
+    }
+    return std::make_unique<EvdevInputTap>(
+        options, thread, std::move(callback),
+        EvdevInputTap::Services{.log = log_,
+                                .layouts = evdev_->layouts,
+                                .doubleClickInterval = evdev_->doubleClickInterval(),
+                                .relay = evdev_->relay ? evdev_->relay() : nullptr});
 }
 
 bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {

@@ -128,12 +128,7 @@ void EvdevTrackpads::wake() const {
 void EvdevTrackpads::run() {
     pthread_setname_np(pthread_self(), "multitouch");
     const UdevPtr<udev> context(udev_new());
-    const UdevPtr<udev_monitor> monitor(context ? udev_monitor_new_from_netlink(context.get(), "udev")
-                                                : nullptr);
-    if (monitor) {
-        udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "input", nullptr);
-        udev_monitor_enable_receiving(monitor.get());
-    }
+    const UdevPtr<udev_monitor> monitor = inputMonitor(context.get());
     Readers readers;
     std::vector<pollfd> waits;
     std::vector<MultitouchDevice> waiting;

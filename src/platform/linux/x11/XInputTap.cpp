@@ -1,6 +1,8 @@
 #include "platform/linux/x11/XInputTap.h"
 
+#include "platform/linux/MouseButtons.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
+#include "platform/linux/keys/Keysyms.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,18 +12,12 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#define XK_MISCELLANY
-#include <X11/keysymdef.h>
-
 namespace fw {
 
 namespace {
 
 using Kind = PostedInputLedger::Kind;
 
-constexpr std::int64_t mediaKeySubtype = 8;
-constexpr std::int64_t keyPressed = 0x0A;
-constexpr std::int64_t keyReleased = 0x0B;
 constexpr double doubleClickSeconds = 0.5;
 constexpr std::uint32_t firstSideButton = 8;
 
@@ -43,17 +39,6 @@ std::uint32_t xButton(std::int64_t button) {
     return button == 0 ? 1 : button == 1 ? 3 : button == 2 ? 2 : static_cast<std::uint32_t>(button + 5);
 }
 
-InputEventType buttonType(std::int64_t button, bool down) {
-    switch (button) {
-    case 0:
-        return down ? InputEventType::leftMouseDown : InputEventType::leftMouseUp;
-    case 1:
-        return down ? InputEventType::rightMouseDown : InputEventType::rightMouseUp;
-    default:
-        return down ? InputEventType::otherMouseDown : InputEventType::otherMouseUp;
-    }
-}
-
 // Every combination of the lock bits added to the modifiers, so that Caps Lock or Num Lock never hides a
 // press from its grab.
 Point pointOf(const xcb_input_key_press_event_t& event) {
@@ -73,29 +58,16 @@ std::vector<std::uint32_t> withLocks(std::uint32_t modifiers, std::uint32_t lock
 
 } // namespace
 
-struct XInputTap::Delivery {
-    InputTap::Callback callback;
-    std::atomic<bool> removed{false};
-};
-
-struct XInputTap::Answer {
-    std::mutex lock;
-    std::condition_variable given;
-    std::optional<bool> drop;
-};
-
 XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, const InputTap::Options& options, Executor& thread,
                      InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
                      std::shared_ptr<Roster> roster)
     : x_(std::move(x))
     , options_(options)
-    , thread_(thread)
-    , delivery_(std::make_shared<Delivery>())
+    , delivery_(thread, std::move(callback))
     , ledger_(ledger)
     , log_(log)
     , roster_(std::move(roster))
     , wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    delivery_->callback = std::move(callback);
     if (roster_) {
         const std::lock_guard guard(roster_->lock);
         roster_->taps.insert(this);
@@ -109,7 +81,7 @@ XInputTap::~XInputTap() {
         const std::lock_guard guard(roster_->lock);
         roster_->taps.erase(this);
     }
-    delivery_->removed = true;
+    delivery_.remove();
     {
         const std::lock_guard guard(control_);
         stop_ = true;
@@ -262,7 +234,7 @@ void XInputTap::grab() {
     for (const auto& key : swallowable.keys) {
         const auto keycode = keyboard_.keycodeOfKey(key.code);
         // Modifiers alone always pass, so they are never claimed.
-        if (!keycode || X11Keyboard::flagOfKeysym(keyboard_.keysymAt(*keycode))) {
+        if (!keycode || Keysyms::flagOfKeysym(keyboard_.keysymAt(*keycode))) {
             continue;
         }
         const auto combinations = withLocks(keyboard_.modifierBitsOfFlags(key.flags), locks);
@@ -405,7 +377,7 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         return;
     }
     if (wants(event->type)) {
-        tell(*event);
+        delivery_.tell(*event);
     }
 }
 
@@ -427,7 +399,7 @@ void XInputTap::flushAwaited() {
         const InputEvent event = awaited_->event;
         awaited_.reset();
         if (wants(event.type)) {
-            tell(event);
+            delivery_.tell(event);
         }
     }
 }
@@ -445,7 +417,7 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
     }
     std::optional<bool> drop = false;
     if (event && isEnabled() && wants(event->type)) {
-        drop = ask(*event);
+        drop = delivery_.ask(*event);
     }
     const bool swallow = drop.value_or(false) && options_.mode == InputTap::Mode::active;
     if (swallow && isKey && !ledger_.awaits(Kind::lift, pressed.detail, false)) {
@@ -478,39 +450,20 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
         isKey ? keyEvent(static_cast<xcb_keycode_t>(released.detail), false, false, released.sourceid)
               : buttonEvent(released.detail, false, pointOf(released), released.sourceid);
     if (event && isEnabled() && wants(event->type)) {
-        tell(*event);
+        delivery_.tell(*event);
     }
 }
 
 std::optional<InputEvent> XInputTap::keyEvent(xcb_keycode_t keycode, bool down, bool repeat,
                                               std::uint16_t source) {
-    const std::uint32_t keysym = keyboard_.keysymAt(keycode);
-    InputEvent event;
-    event.flags = heldFlags();
-    event.autorepeat = repeat;
-    event.senderID = senderID(source);
-    event.sourceUserData = repeat ? 0 : ownMark(true, keycode, down, source);
-    if (X11Keyboard::flagOfKeysym(keysym) || keysym == XK_Caps_Lock) {
-        const auto key = X11Keyboard::keyOfKeysym(keysym);
-        if (!key) {
-            return std::nullopt;
-        }
-        event.type = InputEventType::flagsChanged;
-        event.keyCode = *key;
-        return event;
-    }
-    if (const auto media = X11Keyboard::mediaKeyOfKeysym(keysym)) {
-        event.type = InputEventType::systemDefined;
-        event.subtype = mediaKeySubtype;
-        event.data1 = *media << 16 | (down ? keyPressed : keyReleased) << 8 | (repeat ? 1 : 0);
-        return event;
-    }
-    const auto key = keyboard_.keyCodeAt(keycode);
-    if (!key) {
+    const std::int64_t mark = repeat ? 0 : ownMark(true, keycode, down, source); // spent either way
+    auto event = Keysyms::keyEvent(keyboard_.keysymAt(keycode), keyboard_.keyCodeAt(keycode), down, repeat);
+    if (!event) {
         return std::nullopt;
     }
-    event.type = down ? InputEventType::keyDown : InputEventType::keyUp;
-    event.keyCode = *key;
+    event->flags = heldFlags();
+    event->senderID = senderID(source);
+    event->sourceUserData = mark;
     return event;
 }
 
@@ -522,7 +475,7 @@ std::optional<InputEvent> XInputTap::buttonEvent(std::uint32_t button, bool down
         return std::nullopt; // the wheel
     }
     InputEvent event;
-    event.type = buttonType(*number, down);
+    event.type = mouseEventType(*number, down);
     event.buttonNumber = *number;
     event.location = at;
     event.flags = heldFlags();
@@ -560,8 +513,7 @@ std::uint64_t XInputTap::heldFlags() const {
     std::uint64_t flags = 0;
     for (std::size_t code = 0; code < pressed_.size(); ++code) {
         if (pressed_[code]) {
-            flags |=
-                X11Keyboard::flagOfKeysym(keyboard_.keysymAt(static_cast<xcb_keycode_t>(code))).value_or(0);
+            flags |= Keysyms::flagOfKeysym(keyboard_.keysymAt(static_cast<xcb_keycode_t>(code))).value_or(0);
         }
     }
     return flags;
@@ -602,39 +554,13 @@ bool XInputTap::wants(InputEventType type) const {
     return inMask(options_.eventMask, type);
 }
 
-void XInputTap::tell(const InputEvent& event) {
-    thread_.post([delivery = delivery_, event] {
-        if (!delivery->removed) {
-            delivery->callback(event);
-        }
-    });
-}
-
-std::optional<bool> XInputTap::ask(const InputEvent& event) {
-    auto answer = std::make_shared<Answer>();
-    thread_.post([delivery = delivery_, event, answer] {
-        const bool drop = !delivery->removed && delivery->callback(event);
-        const std::lock_guard guard(answer->lock);
-        answer->drop = drop;
-        answer->given.notify_all();
-    });
-    std::unique_lock wait(answer->lock);
-    if (!answer->given.wait_for(wait, answerDeadline, [&] { return answer->drop.has_value(); })) {
-        return std::nullopt;
-    }
-    return answer->drop;
-}
-
 void XInputTap::timedOut() {
     {
         const std::lock_guard guard(control_);
         enabled_ = false;
         ++asked_;
     }
-    log_.append("Input tap: the callback did not answer within 250 ms; the press went on and the tap is off");
-    InputEvent notice;
-    notice.type = InputEventType::tapDisabledByTimeout;
-    tell(notice);
+    delivery_.tellTimedOut(log_);
 }
 
 } // namespace fw

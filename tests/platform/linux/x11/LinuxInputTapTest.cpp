@@ -2,6 +2,7 @@
 
 #include "base/ThreadTimerLoop.h"
 #include "platform/linux/LinuxEventPoster.h"
+#include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/XInputTap.h"
 #include "support/InputWindowSuite.h"
 #include "support/KeyCodes.h"
@@ -73,7 +74,7 @@ protected:
             return;
         }
         taps.emplace(log, server->display(), ledger);
-        poster.emplace(log, server->display(), ledger, X11Keyboard::optionFlag);
+        poster.emplace(log, server->display(), ledger, Keysyms::optionFlag);
     }
 
     // A tap whose callback notes every event and answers with `drop`.
@@ -329,7 +330,7 @@ TEST_F(LinuxInputTapTest, AHeldClaimedKeyRepeats) {
 TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
     auto handle = tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) {
         if (event.keyCode == keyB && event.type == InputEventType::keyDown) {
-            std::this_thread::sleep_for(XInputTap::answerDeadline + 150ms);
+            std::this_thread::sleep_for(TapDelivery::answerDeadline + 150ms);
             return true;
         }
         return false;

@@ -3,6 +3,7 @@
 #include "base/ThreadTimerLoop.h"
 #include "platform/linux/LinuxEventPoster.h"
 #include "platform/linux/LinuxInputTap.h"
+#include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/XInputTap.h"
 #include "support/InputWindowSuite.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint64_t shift = X11Keyboard::shiftFlag;
+constexpr std::uint64_t shift = Keysyms::shiftFlag;
 
 // The first key-down the tap reports.
 class FirstKeyDown {
@@ -115,7 +116,7 @@ TEST_F(X11KeyMapTest, AKeyNamedByItsPlaceIsClaimedAndPostedThere) {
     constexpr std::int64_t minusPlace = 27; // ß on a German keyboard
     ASSERT_EQ(server->run({"setxkbmap", "de"}), 0);
     LinuxInputTap taps(log, server->display(), ledger);
-    LinuxEventPoster poster(log, server->display(), ledger, X11Keyboard::optionFlag);
+    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
     ThreadTimerLoop loop("tap");
     const auto tap = taps.create({~std::uint64_t{0}, InputTap::Mode::active}, loop,
                                  [&](const InputEvent& event) { return event.keyCode == minusPlace; });
