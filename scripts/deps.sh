@@ -16,6 +16,7 @@ packages=(
     libudev-dev libevdev-dev # finding trackpads and reading their contacts
     libxkbcommon-dev xkb-data # key symbols of the keys read from the input devices, by keyboard layout
     umockdev libumockdev-dev # the trackpad tests' mock devices
+    libinput-tools # checks the libinput quirks the program ships
     libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev # the X11 side of the platform
     libxcb-ewmh-dev libxcb-icccm4-dev # window properties on X11
     libsystemd-dev # sd-bus, for the desktop's D-Bus services

@@ -57,6 +57,9 @@ TEST(DesktopIntegrationTest, InstallsAValidEntryTheProfileFileTypeAndTheIcons) {
     EXPECT_GT(fs::file_size(prefix / "share" / "fernwright" / "GestureVideos" / "3finger_swipe_left.mp4"),
               0u);
 
+    // The relay keyboard's quirks, where libinput reads them when the prefix is /usr.
+    EXPECT_TRUE(fs::exists(prefix / "share" / "libinput" / "60-fernwright-virtual-keyboard.quirks"));
+
     // The install brought the file type into the prefix's type database.
     EXPECT_THAT(readFile(prefix / "share" / "mime" / "globs2").value(),
                 HasSubstr("application/x-fernwright-profile:*.fwprofile"));

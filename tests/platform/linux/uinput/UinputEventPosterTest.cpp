@@ -1,0 +1,165 @@
+#include "platform/linux/uinput/UinputEventPoster.h"
+
+#include "platform/linux/uinput/OwnInputDevices.h"
+#include "support/FakeInputSink.h"
+#include "support/KeyCodes.h"
+#include "support/LogMessages.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace fw {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr std::uint64_t shift = 0x20000;
+constexpr std::uint64_t control = 0x40000;
+constexpr std::uint64_t option = 0x80000;
+constexpr std::uint64_t command = 0x100000;
+constexpr InputRelay::DeviceID keyboard = 0x0d43;
+constexpr std::int64_t keyT = 17;
+
+// The keys of a small desktop keymap, by the symbols they type.
+const std::map<std::uint32_t, std::uint16_t> keymap{
+    {'a', KEY_A}, {'t', KEY_T}, {0xff09, KEY_TAB}, {0x1008ff13, KEY_VOLUMEUP}};
+
+class UinputEventPosterTest : public ::testing::Test {
+protected:
+    bool key(std::int64_t code, bool down, std::uint64_t flags = 0) {
+        return poster.post(
+            {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker});
+    }
+    bool typed(std::int64_t code, std::uint64_t flags = 0) {
+        return key(code, true, flags) && key(code, false, flags);
+    }
+    void devicePresses(unsigned short code, int value) {
+        relay.relay(keyboard, inputEvent(EV_KEY, code, value), false);
+        relay.relay(keyboard, inputEvent(EV_SYN, SYN_REPORT, 0), false);
+    }
+    // The keyboard's events without the reports between them.
+    Lines keyLines() const {
+        Lines lines;
+        for (const auto& line : keys.lines()) {
+            if (line != "SYN_REPORT") {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    testing::FakeInputSink keys;
+    testing::FakeInputSink mouse;
+    testing::FakeInputSink pointer;
+    InputRelay relay{keys, mouse};
+    std::optional<Rect> layout = Rect{0, 0, 1366, 768};
+    std::set<std::uint16_t> heldElsewhere;
+    UinputEventPoster poster{{.log = log,
+                              .relay = relay,
+                              .pointer = pointer,
+                              .keyOfKeysym = [](std::uint32_t keysym) -> std::optional<std::uint16_t> {
+                                  const auto found = keymap.find(keysym);
+                                  return found == keymap.end() ? std::nullopt : std::optional(found->second);
+                              },
+                              .layout = [this] { return layout; },
+                              .heldElsewhere = [this] { return heldElsewhere; }}};
+};
+
+TEST_F(UinputEventPosterTest, AKeyGoesOutWithExactlyItsModifiers) {
+    ASSERT_TRUE(typed(keyA, command | shift));
+    EXPECT_EQ(keys.lines(), (Lines{"KEY_LEFTMETA 1",  "SYN_REPORT", "KEY_LEFTSHIFT 1", "SYN_REPORT",
+                                   "KEY_A 1",         "SYN_REPORT", "KEY_LEFTSHIFT 0", "SYN_REPORT",
+                                   "KEY_LEFTMETA 0",  "SYN_REPORT", "KEY_LEFTMETA 1",  "SYN_REPORT",
+                                   "KEY_LEFTSHIFT 1", "SYN_REPORT", "KEY_A 0",         "SYN_REPORT",
+                                   "KEY_LEFTSHIFT 0", "SYN_REPORT", "KEY_LEFTMETA 0",  "SYN_REPORT"}));
+    EXPECT_TRUE(mouse.written.empty());
+}
+
+TEST_F(UinputEventPosterTest, AModifierHeldOnAGrabbedKeyboardIsLiftedThroughTheRelay) {
+    // The person still holds Ctrl+Alt from the trigger; the action types Ctrl+T.
+    devicePresses(KEY_LEFTCTRL, 1);
+    devicePresses(KEY_RIGHTALT, 1);
+    keys.clear();
+    ASSERT_TRUE(key(keyT, true, control));
+    EXPECT_EQ(keyLines(), (Lines{"KEY_RIGHTALT 0", "KEY_T 1", "KEY_RIGHTALT 1"}));
+    keys.clear();
+    // Let go on the keyboard meanwhile, the modifiers go up as the person lets them go.
+    devicePresses(KEY_RIGHTALT, 0);
+    devicePresses(KEY_LEFTCTRL, 0);
+    EXPECT_EQ(keyLines(), (Lines{"KEY_RIGHTALT 0", "KEY_LEFTCTRL 0"}));
+    EXPECT_TRUE(logMessages(log).empty());
+}
+
+TEST_F(UinputEventPosterTest, AModifierHeldWhereTheRelayCannotReachIsLoggedOnce) {
+    heldElsewhere = {KEY_LEFTSHIFT, KEY_Q};
+    ASSERT_TRUE(typed(keyA));
+    ASSERT_TRUE(typed(keyA));
+    // Held but wanted, or not a modifier: nothing to say.
+    heldElsewhere = {KEY_Q};
+    ASSERT_TRUE(typed(keyA));
+    EXPECT_EQ(keyLines(), (Lines{"KEY_A 1", "KEY_A 0", "KEY_A 1", "KEY_A 0", "KEY_A 1", "KEY_A 0"}));
+    EXPECT_EQ(logMessages(log),
+              (Lines{"Posting keys: a modifier held on a keyboard the program has not taken "
+                     "cannot be let go; posted keys go out with it held"}));
+}
+
+TEST_F(UinputEventPosterTest, AModifierKeyPostedAloneStaysHeldForTheKeysAfterIt) {
+    ASSERT_TRUE(key(keyCommand, true, command));
+    ASSERT_TRUE(typed(keyTab, command));
+    ASSERT_TRUE(typed(keyTab, command));
+    ASSERT_TRUE(key(keyCommand, false));
+    EXPECT_EQ(keyLines(), (Lines{"KEY_LEFTMETA 1", "KEY_TAB 1", "KEY_TAB 0", "KEY_TAB 1", "KEY_TAB 0",
+                                 "KEY_LEFTMETA 0"}));
+}
+
+TEST_F(UinputEventPosterTest, WhatCannotBePostedIsRefused) {
+    EXPECT_FALSE(typed(keyF19)); // the keymap has no key for it
+    EXPECT_FALSE(poster.post({MouseButtonEvent{.button = 8}}));
+    EXPECT_FALSE(poster.post({DockSwipeEvent{}}));
+    EXPECT_FALSE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0C00}})); // no key state
+    layout.reset();
+    EXPECT_FALSE(poster.post({MouseButtonEvent{.button = 0, .location = {10, 10}}}));
+    keys.refuse = true;
+    EXPECT_FALSE(typed(keyA));
+    EXPECT_TRUE(pointer.written.empty());
+}
+
+TEST_F(UinputEventPosterTest, AMediaKeyPressesItsKey) {
+    ASSERT_TRUE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0A00}}));
+    ASSERT_TRUE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0B00}}));
+    EXPECT_EQ(keyLines(), (Lines{"KEY_VOLUMEUP 1", "KEY_VOLUMEUP 0"}));
+}
+
+TEST_F(UinputEventPosterTest, AClickMovesThePointerThereFirstWithItsModifiers) {
+    layout = Rect{-1366, 0, 3286, 1080}; // a display left of the primary one
+    ASSERT_TRUE(
+        poster.post({MouseButtonEvent{.button = 1, .down = true, .location = {0, 540}, .flags = option}}));
+    ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 1, .down = false, .location = {0, 540}}}));
+    EXPECT_EQ(pointer.lines(), (Lines{fmt::format("ABS_X {}", pointerAxisValue(0, -1366, 3286)),
+                                      fmt::format("ABS_Y {}", pointerAxisValue(540, 0, 1080)), "SYN_REPORT",
+                                      "BTN_RIGHT 1", "SYN_REPORT", "BTN_RIGHT 0", "SYN_REPORT"}));
+    EXPECT_EQ(keyLines(), (Lines{"KEY_LEFTALT 1", "KEY_LEFTALT 0"}));
+}
+
+// The desktop spreads the axis over its layout: value v lands on pixel floor(v * extent / steps).
+TEST(PointerAxisValueTest, EveryPixelOfTheLayoutIsReachedExactly) {
+    struct Case {
+        double origin;
+        double extent;
+    };
+    const Case cases[] = {{0, 1366}, {-1920, 3200}, {0, 7680}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extent);
+        for (double x = c.origin; x < c.origin + c.extent; ++x) {
+            const int value = pointerAxisValue(x + 0.75, c.origin, c.extent);
+            const double pixel = std::floor(value * c.extent / kOwnPointerAxisSteps) + c.origin;
+            ASSERT_EQ(pixel, x);
+        }
+        EXPECT_EQ(pointerAxisValue(c.origin - 50, c.origin, c.extent), 0);
+        EXPECT_EQ(pointerAxisValue(c.origin + c.extent + 50, c.origin, c.extent), kOwnPointerAxisSteps - 1);
+    }
+}
+
+} // namespace
+} // namespace fw
