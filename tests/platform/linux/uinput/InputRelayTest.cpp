@@ -122,6 +122,23 @@ TEST_F(InputRelayTest, ThePosterLiftsAHeldKeyWithoutTakingItFromItsDevice) {
     EXPECT_EQ(keys.lines(), (Lines{"KEY_LEFTSHIFT 1", "SYN_REPORT"}));
 }
 
+TEST_F(InputRelayTest, AfterLostEventsWhatTheDeviceNoLongerHoldsGoesUp) {
+    report(mouse, {key(BTN_LEFT, 1)});
+    report(mouse, {key(BTN_RIGHT, 1)});
+    report(mouse, {key(BTN_MIDDLE, 1)}, {BTN_MIDDLE});
+    pointer.clear();
+    // The reader fell behind while the left and middle buttons went up: the rest of the report the kernel
+    // cut goes nowhere, and the right button, still down, stays down.
+    relay.relay(mouse, inputEvent(EV_REL, REL_X, 40), false);
+    relay.resync(mouse, {BTN_RIGHT});
+    relay.relay(mouse, inputEvent(EV_REL, REL_X, 5), false);
+    relay.relay(mouse, inputEvent(EV_SYN, SYN_REPORT, 0), false);
+    report(mouse, {inputEvent(EV_REL, REL_Y, 2)});
+    report(mouse, {key(BTN_MIDDLE, 1)});
+    EXPECT_EQ(pointer.lines(),
+              (Lines{"BTN_LEFT 0", "SYN_REPORT", "REL_Y 2", "SYN_REPORT", "BTN_MIDDLE 1", "SYN_REPORT"}));
+}
+
 TEST_F(InputRelayTest, ARefusedWriteIsReported) {
     keys.refuse = true;
     EXPECT_FALSE(relay.post([](InputRelay::Posting& posting) { return posting.key(KEY_A, true); }));
