@@ -22,7 +22,9 @@ bool InputRelay::isButton(std::uint16_t code) {
     return code >= BTN_MISC && code < KEY_OK;
 }
 
-void InputRelay::relay(DeviceID device, const input_event& event, bool drop) {
+void InputRelay::relay(DeviceID device, const input_event& read, bool drop) {
+    // The kernel stamps what a virtual device sends: the time the device's event came with goes nowhere.
+    const input_event event = inputEvent(read.type, read.code, read.value);
     const std::lock_guard guard(lock_);
     Source& source = sources_[device];
     if (event.type == EV_SYN && event.code == SYN_REPORT) {

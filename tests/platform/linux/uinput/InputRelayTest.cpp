@@ -47,7 +47,10 @@ TEST_F(InputRelayTest, EveryReportGoesOutInOrderOnTheDeviceOfItsKind) {
 }
 
 TEST_F(InputRelayTest, TheBytesWrittenAreWholeUntimedKernelRecords) {
-    report(keyboardA, {key(KEY_A, 1)});
+    input_event read = key(KEY_A, 1);
+    read.input_event_sec = 1765600000;
+    read.input_event_usec = 250000;
+    report(keyboardA, {read});
     input_event expected[2] = {inputEvent(EV_KEY, KEY_A, 1), inputEvent(EV_SYN, SYN_REPORT, 0)};
     ASSERT_EQ(keys.written.size(), sizeof expected);
     EXPECT_EQ(std::memcmp(keys.written.data(), expected, sizeof expected), 0);
