@@ -236,6 +236,13 @@ void BindingsPane::refresh() {
     refreshing_ = false;
 }
 
+void BindingsPane::revealFirstRow() {
+    if (table_->model()->rowCount() > 0) {
+        table_->scrollTo(table_->model()->index(0, 0));
+        updateRowRects();
+    }
+}
+
 void BindingsPane::updateRowRects() {
     TableTourRects rects = table_->tourRects();
     const QPoint offset = table_->mapTo(listFrame_, QPoint(0, 0));
