@@ -163,7 +163,10 @@ int Application::run(int& argc, char** argv) {
     WindowMenuBars menuBars;
     LinuxLoginItem loginItem(LinuxLoginItem::defaultFolder().value_or(configDir.parent_path() / "autostart"),
                              QCoreApplication::applicationFilePath().toStdString());
-    LinuxDesktopAccess desktopAccess(runtime.platform.x11Display());
+    const LinuxSession& session = runtime.platform.session();
+    LinuxDesktopAccess desktopAccess(runtime.platform.x11Display(),
+                                     session.isWayland() ? std::optional(session.compositorName())
+                                                         : std::nullopt);
     // Made with the windows it opens, before them: the settings window reaches it and goes before it.
     std::optional<AppDelegate> delegate;
     ApplicationWindows windows({runtime, log, dialogs, updates, menuBars, loginItem, desktopAccess});

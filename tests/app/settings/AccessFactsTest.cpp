@@ -116,5 +116,33 @@ TEST(AccessFacts, GrantListsTheStepsThisDesktopStillNeeds) {
     EXPECT_TRUE(grantQuestion(noTrackpad).message.starts_with("Nothing to grant"));
 }
 
+TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel) {
+    const DesktopReadings readable{.displayProblem = "the session is Wayland",
+                                   .trackpads = 1,
+                                   .readableTrackpads = 1,
+                                   .wayland = "KWin",
+                                   .keyboards = 2,
+                                   .readableKeyboards = 2,
+                                   .mice = 1,
+                                   .readableMice = 1,
+                                   .uinputWritable = true};
+    DesktopReadings withheld = readable;
+    withheld.readableKeyboards = 0;
+    withheld.readableMice = 0;
+    withheld.uinputWritable = false;
+    EXPECT_EQ(summary(accessFacts(readable)),
+              (Summary{{true, true, true, true, false, true},
+                       "Desktop channel (windows, displays, pointer): none to KWin yet"}));
+    EXPECT_EQ(summary(accessFacts(withheld)), (Summary{{true, false, false, false, false, true},
+                                                       "Reading keyboards: 0 of 2 keyboards readable"}));
+    EXPECT_EQ(accessFacts(withheld)[2].seen, "0 of 1 mouse readable");
+    EXPECT_NE(accessFacts(withheld)[3].fix.find("60-fernwright-uinput.rules"), std::string::npos);
+
+    EXPECT_EQ(stepStarts(grantQuestion(withheld).message),
+              (std::vector<std::string>{"1. Allow /dev/uinput", "2. Join the \"input\" "}));
+    EXPECT_EQ(grantQuestion(withheld).details, std::vector<std::string>{"sudo usermod -aG input $USER"});
+    EXPECT_TRUE(grantQuestion(readable).message.starts_with("Nothing to grant"));
+}
+
 } // namespace
 } // namespace fw

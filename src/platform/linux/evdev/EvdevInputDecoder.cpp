@@ -1,5 +1,6 @@
 #include "platform/linux/evdev/EvdevInputDecoder.h"
 
+#include "platform/linux/MouseButtons.h"
 #include "platform/linux/keys/Keysyms.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "platform/linux/x11/XInputTap.h"
 
+#include "platform/linux/MouseButtons.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/keys/Keysyms.h"
 

@@ -28,8 +28,8 @@ namespace fw {
 // active tap also claims the presses it may drop with synchronous passive grabs on the root window: the
 // server then holds the keyboard (or pointer) until the callback answers, and the press is either
 // swallowed or replayed to the window that would have had it. The tap never grabs more, so the desktop
-// keeps its own shortcuts. A callback that does not answer within TapDelivery::answerDeadline has its press replayed,
-// and the tap turns itself off and reports tapDisabledByTimeout.
+// keeps its own shortcuts. A callback that does not answer within TapDelivery::answerDeadline has its press
+// replayed, and the tap turns itself off and reports tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
 public:
     // The taps of one maker, so that all their grabs can be let go at once. A tap joins it when made, with

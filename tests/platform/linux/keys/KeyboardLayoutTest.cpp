@@ -8,7 +8,6 @@
 namespace fw {
 namespace {
 
-
 TEST(KeyboardLayoutTest, GnomesActiveSourceIsTheMostRecentlyUsedOneStillListed) {
     const std::vector<InputSource> sources{{"xkb", "us"}, {"ibus", "anthy"}, {"xkb", "de+nodeadkeys"}};
     struct Case {

@@ -1,0 +1,109 @@
+#include "engine/ActionBridge.h"
+#include "engine/ActionsRig.h"
+#include "engine/Engine.h"
+#include "platform/fake/FakeSystemLog.h"
+#include "platform/linux/LinuxInputTap.h"
+#include "platform/linux/evdev/LinuxDeviceRegistry.h"
+#include "support/TemporaryFolder.h"
+#include "support/TouchRecording.h"
+#include "support/UmockdevTestbed.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fw {
+namespace {
+
+const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
+
+// The in-memory desktop with the taps of a Wayland session: read from the input devices.
+class WaylandTapDesktop final : public Platform {
+public:
+    WaylandTapDesktop(FakeDesktop& fake, InputTap& tap, DeviceRegistry& registry)
+        : fake_(fake)
+        , tap_(tap)
+        , registry_(registry) {}
+
+    Accessibility& accessibility() override { return fake_.accessibility(); }
+    Displays& displays() override { return fake_.displays(); }
+    Workspace& workspace() override { return fake_.workspace(); }
+    Pointer& pointer() override { return fake_.pointer(); }
+    EventPoster& eventPoster() override { return fake_.eventPoster(); }
+    ProcessLauncher& processLauncher() override { return fake_.processLauncher(); }
+    Permissions& permissions() override { return fake_.permissions(); }
+    UserDefaults& userDefaults() override { return fake_.userDefaults(); }
+    SystemPreferences& systemPreferences() override { return fake_.systemPreferences(); }
+    MultitouchSource& multitouchSource() override { return fake_.multitouchSource(); }
+    DeviceRegistry& deviceRegistry() override { return registry_; }
+    InputTap& inputTap() override { return tap_; }
+    DesktopCommands& desktopCommands() override { return fake_.desktopCommands(); }
+
+private:
+    FakeDesktop& fake_;
+    InputTap& tap_;
+    DeviceRegistry& registry_;
+};
+
+// The engine as the program builds it on a Wayland session, its keys read from an emulated keyboard on the
+// tap's own thread.
+struct WaylandEngineRig : fw::testing::BasicActionsRig<fw::testing::ThreadTiming> {
+    WaylandEngineRig() { Recognizer::setShared(&recognizer); }
+    ~WaylandEngineRig() {
+        engine.stop();
+        Recognizer::setShared(nullptr);
+    }
+    WaylandEngineRig(const WaylandEngineRig&) = delete;
+    WaylandEngineRig& operator=(const WaylandEngineRig&) = delete;
+
+    // Waits until the desktop ran the command, at most ten seconds.
+    bool waitForJournal(const std::string& line) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            mainQueue.runPending();
+            if (!desktop.journal(line).empty()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    TemporaryFolder folder;
+    FakeSystemLog systemLog;
+    ProfileStore store{folder / "config", systemLog, log};
+    ConfigPaths paths{store, desktop.workspace()};
+    ActionBridge bridge{actions, appSwitcher, hud, desktop.eventPoster()};
+    LinuxDeviceRegistry registry;
+    Recognizer recognizer{clock, mainQueue, log, bridge, registry};
+    PostedInputLedger ledger;
+    LinuxInputTap taps{
+        log, tl::unexpected(std::string("the session is Wayland")), ledger,
+        EvdevInput{.layouts = KeyboardLayoutSource(
+                       DesktopFamily::other, {.configHome = folder / "home",
+                                              .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=us\n")}),
+                   .doubleClickInterval = [] { return 0.5; }}};
+    WaylandTapDesktop platform{desktop, taps, registry};
+    std::ostringstream out;
+    std::ostringstream err;
+    Engine engine{{platform, store, paths, recognizer, actions, appSwitcher, bridge, eventTapLoop, repeatLoop,
+                   clock, log, trace, out, err}};
+};
+
+TEST(WaylandKeysEndToEndTest, ARecordedCtrlAltMFromAnEmulatedKeyboardFiresItsBinding) {
+    FW_INSIDE_UMOCKDEV();
+    fw::testing::UmockdevTestbed bed;
+    bed.addFromFile(fixtures + "keyboard.umockdev");
+    bed.events("/dev/input/event3", fw::testing::TouchRecording::load(fixtures + "ctrl-alt-m.keys").evemu());
+
+    WaylandEngineRig rig;
+    rig.folder.put("config/profiles/work/profile.json", R"({"bindings":[
+        {"trigger":{"type":"keyPress","keyCode":46,"modifiers":["control","option"]},"action":{"type":"lockScreen"}},
+        {"trigger":{"type":"keyPress","keyCode":46},"action":{"type":"sleep"}}]})");
+    rig.engine.start();
+
+    ASSERT_TRUE(rig.waitForJournal("desktop lockScreen"));
+    EXPECT_TRUE(rig.desktop.journal("desktop sleep").empty()) << "M alone is another binding";
+}
+
+} // namespace
+} // namespace fw
