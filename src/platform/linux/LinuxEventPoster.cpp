@@ -3,7 +3,9 @@
 #include "platform/linux/keys/Keysyms.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <variant>
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
@@ -38,6 +40,33 @@ std::uint32_t xButton(std::int64_t button) {
 std::optional<std::uint64_t> flagOfKey(std::int64_t keyCode) {
     const auto keysym = Keysyms::keysymOfKey(keyCode);
     return keysym ? Keysyms::flagOfKeysym(*keysym) : std::nullopt;
+}
+
+// Takes the master keyboard with an active grab that delivers nothing, so that a release made meanwhile
+// reaches no window. Another client's grab (the tap's, ending as it answers) is waited out for a moment;
+// false when it stays.
+bool grabKeyboard(XcbConnection& x, std::uint16_t master) {
+    constexpr int attempts = 15;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::uint32_t nothing = 0;
+        const XcbReply<xcb_input_xi_grab_device_reply_t> reply{xcb_input_xi_grab_device_reply(
+            x.get(),
+            xcb_input_xi_grab_device(x.get(), x.root(), XCB_CURRENT_TIME, XCB_NONE, master,
+                                     XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                     XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &nothing),
+            nullptr)};
+        if (!reply) {
+            return false;
+        }
+        if (reply->status == XCB_GRAB_STATUS_SUCCESS) {
+            return true;
+        }
+        if (reply->status != XCB_GRAB_STATUS_ALREADY_GRABBED && reply->status != XCB_GRAB_STATUS_FROZEN) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 } // namespace
@@ -105,7 +134,11 @@ std::optional<xcb_keycode_t> LinuxEventPoster::keycodeOf(XcbConnection& x,
 }
 
 bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker) {
-    const auto keycode = keycodeOf(x, Keysyms::keysymOfKey(key.keyCode));
+    // The key the tap reads as this code, so that a key recorded on this layout posts that same key.
+    auto keycode = keyboard_->keycodeOfKey(key.keyCode);
+    if (!keycode) {
+        keycode = keycodeOf(x, Keysyms::keysymOfKey(key.keyCode));
+    }
     if (!keycode) {
         return false;
     }
@@ -115,6 +148,9 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     const bool opensSwitcher = key.keyCode == tabKey && key.down && (key.flags & Keysyms::commandFlag) != 0;
     if (!settleCommand(x, opensSwitcher, marker)) {
         return false;
+    }
+    if (key.down) {
+        liftHeld(x, *keycode, marker);
     }
     const auto type = static_cast<std::uint8_t>(key.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE);
     return withModifiers(x, key.flags, marker, [&] { return fake(x, type, *keycode, marker); });
@@ -208,6 +244,26 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
         each(*it, true);
     }
     return ok;
+}
+
+void LinuxEventPoster::liftHeld(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker) {
+    if (!x.xinput()) {
+        return;
+    }
+    for (const HeldKey& key : heldKeys(x, [&](xcb_keycode_t held) { return held == keycode; })) {
+        for (const KeyDevice& device : key.devices) {
+            if (device.synthetic) {
+                continue; // a posted press of a key the XTest keyboard holds arrives as its repeat
+            }
+            const bool grabbed = grabKeyboard(x, device.master);
+            ledger_.posted(Kind::lift, keycode, false,
+                           kSyntheticKeyMarker); // the program's own, whatever it posts
+            fakeOn(x, device, false, keycode, marker);
+            if (grabbed) {
+                xcb_input_xi_ungrab_device(x.get(), XCB_CURRENT_TIME, device.master);
+            }
+        }
+    }
 }
 
 bool LinuxEventPoster::fakeOn(XcbConnection& x, const KeyDevice& device, bool down, xcb_keycode_t keycode,

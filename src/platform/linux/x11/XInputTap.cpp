@@ -232,12 +232,9 @@ void XInputTap::grab() {
     const std::uint32_t locks = keyboard_.lockBits();
     std::map<xcb_keycode_t, std::vector<std::uint32_t>> keys;
     for (const auto& key : swallowable.keys) {
-        const auto keysym = key.code >= kMediaKeyCodeBase
-                                ? Keysyms::keysymOfMediaKey(key.code - kMediaKeyCodeBase)
-                                : Keysyms::keysymOfKey(key.code);
-        const auto keycode = keysym ? keyboard_.keycodeOf(*keysym) : std::nullopt;
+        const auto keycode = keyboard_.keycodeOfKey(key.code);
         // Modifiers alone always pass, so they are never claimed.
-        if (!keycode || Keysyms::flagOfKeysym(*keysym)) {
+        if (!keycode || Keysyms::flagOfKeysym(keyboard_.keysymAt(*keycode))) {
             continue;
         }
         const auto combinations = withLocks(keyboard_.modifierBitsOfFlags(key.flags), locks);
@@ -362,6 +359,9 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         pressed_[raw.detail] = down;
     }
     const auto source = static_cast<std::uint16_t>(raw.sourceid);
+    if (isKey && !down && lifted(raw.detail, source)) {
+        return;
+    }
     if (!isEnabled()) {
         ownMark(isKey, raw.detail, down, source); // its record is spent either way
         return;
@@ -420,9 +420,11 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
         drop = delivery_.ask(*event);
     }
     const bool swallow = drop.value_or(false) && options_.mode == InputTap::Mode::active;
-    if (swallow && isKey) {
+    if (swallow && isKey && !ledger_.awaits(Kind::lift, pressed.detail, false)) {
         // Ending the grab swallows the press and thaws the keyboard without it; keys the callback posted
         // meanwhile (a mirrored key, say) then go to the focused window instead of coming back to the grab.
+        // When the callback posted this very key, the poster let go of the held one first: the grab then
+        // stays for that release, which ends it before the posted key comes, so no window sees it.
         xcb_input_xi_ungrab_device(x_->get(), XCB_CURRENT_TIME, pressed.deviceid);
     } else {
         xcb_input_xi_allow_events(
@@ -440,6 +442,9 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
     flushAwaited();
     if (isKey && released.detail < pressed_.size()) {
         pressed_[released.detail] = false;
+    }
+    if (isKey && lifted(released.detail, released.sourceid)) {
+        return;
     }
     const auto event =
         isKey ? keyEvent(static_cast<xcb_keycode_t>(released.detail), false, false, released.sourceid)
@@ -537,6 +542,12 @@ std::int64_t XInputTap::ownMark(bool isKey, std::uint32_t detail, bool down, std
         return 0;
     }
     return ledger_.take(isKey ? Kind::key : Kind::button, detail, down);
+}
+
+bool XInputTap::lifted(std::uint32_t keycode, std::uint16_t source) {
+    // The person still holds the key: their own release, which the server no longer passes on, is the one
+    // the callback hears.
+    return !xtestDevices_.contains(source) && ledger_.take(Kind::lift, keycode, false) != 0;
 }
 
 bool XInputTap::wants(InputEventType type) const {

@@ -94,6 +94,9 @@ private:
     std::uint64_t heldFlags() const;
     std::uint64_t senderID(std::uint16_t source);
     std::int64_t ownMark(bool isKey, std::uint32_t detail, bool down, std::uint16_t source);
+    // Whether a release from a keyboard is the poster's letting go of a key the person holds there; its
+    // record is then spent.
+    bool lifted(std::uint32_t keycode, std::uint16_t source);
     bool wants(InputEventType type) const;
     void timedOut();
     void wake() const;

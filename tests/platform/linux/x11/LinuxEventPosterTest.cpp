@@ -4,13 +4,12 @@
 #include "platform/linux/x11/KeyHolders.h"
 #include "support/InputWindowSuite.h"
 #include "support/KeyCodes.h"
+#include "support/KeyboardDevices.h"
 
 #define XK_MISCELLANY
 #include <X11/keysymdef.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <xcb/xinput.h>
-#include <xcb/xtest.h>
 
 namespace fw {
 namespace {
@@ -44,32 +43,9 @@ protected:
         return {KeyboardEvent{code, down, flags}, kSyntheticKeyMarker};
     }
 
-    // The slave keyboard of the server: the XTest one, or the server's own, which stands for the person's.
-    std::uint16_t keyboardDevice(bool synthetic) const {
-        xcb_connection_t* c = connection->get();
-        const XcbReply<xcb_input_xi_query_device_reply_t> reply{
-            xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr)};
-        for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem;
-             xcb_input_xi_device_info_next(&it)) {
-            const std::string_view name(xcb_input_xi_device_info_name(it.data), it.data->name_len);
-            if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD &&
-                (name.find("XTEST") != std::string_view::npos) == synthetic) {
-                return it.data->deviceid;
-            }
-        }
-        ADD_FAILURE() << "no such keyboard";
-        return 0;
-    }
-    // A key pressed or released on one keyboard device, as a person's keyboard would.
+    std::uint16_t keyboardDevice(bool synthetic) const { return fw::keyboardDevice(*connection, synthetic); }
     void typeOn(std::uint16_t device, xcb_keycode_t keycode, bool down) const {
-        const auto type =
-            static_cast<std::uint8_t>(connection->xinput()->firstEvent +
-                                      (down ? XCB_INPUT_DEVICE_KEY_PRESS : XCB_INPUT_DEVICE_KEY_RELEASE));
-        const XcbReply<xcb_generic_error_t> error{xcb_request_check(
-            connection->get(),
-            xcb_test_fake_input_checked(connection->get(), type, keycode, XCB_CURRENT_TIME,
-                                        connection->root(), 0, 0, static_cast<std::uint8_t>(device)))};
-        EXPECT_FALSE(error);
+        fw::typeOn(*connection, device, keycode, down);
     }
     // The keys one device counts as down.
     std::vector<xcb_keycode_t> downOn(std::uint16_t device) const {
