@@ -72,7 +72,8 @@ std::optional<InputEvent> EvdevInputDecoder::key(const input_event& event, std::
     if (!repeat) {
         press(senderID, event.code, down);
     }
-    auto made = Keysyms::keyEvent(keymap_.keysymAt(event.code), down, repeat);
+    const std::uint32_t keysym = keymap_.keysymAt(event.code);
+    auto made = Keysyms::keyEvent(keysym, Keysyms::keyOfKeysym(keysym), down, repeat);
     if (!made) {
         return std::nullopt;
     }

@@ -232,16 +232,17 @@ std::optional<std::int64_t> Keysyms::keyCodeOfKeysym(std::uint32_t keysym) {
     return keyOfKeysym(keysym);
 }
 
-std::optional<InputEvent> Keysyms::keyEvent(std::uint32_t keysym, bool down, bool repeat) {
+std::optional<InputEvent> Keysyms::keyEvent(std::uint32_t keysym, std::optional<std::int64_t> key, bool down,
+                                            bool repeat) {
     InputEvent event;
     event.autorepeat = repeat;
     if (flagOfKeysym(keysym) || keysym == XK_Caps_Lock) {
-        const auto key = keyOfKeysym(keysym);
-        if (!key) {
+        const auto modifier = keyOfKeysym(keysym);
+        if (!modifier) {
             return std::nullopt;
         }
         event.type = InputEventType::flagsChanged;
-        event.keyCode = *key;
+        event.keyCode = *modifier;
         return event;
     }
     if (const auto media = mediaKeyOfKeysym(keysym)) {
@@ -250,7 +251,6 @@ std::optional<InputEvent> Keysyms::keyEvent(std::uint32_t keysym, bool down, boo
         event.data1 = *media << 16 | (down ? keyPressed : keyReleased) << 8 | (repeat ? 1 : 0);
         return event;
     }
-    const auto key = keyOfKeysym(keysym);
     if (!key) {
         return std::nullopt;
     }

@@ -33,9 +33,10 @@ public:
     // media key code of an XF86 key; none for a symbol we do not map.
     static std::optional<std::int64_t> keyCodeOfKeysym(std::uint32_t keysym);
     // What a key that types the symbol without modifiers reports: a modifier or Caps Lock a flags change, an
-    // XF86 key a media-key event, every other key we map a key down or up. Flags, sender and mark are the
-    // caller's to fill in; none for a symbol we do not map.
-    static std::optional<InputEvent> keyEvent(std::uint32_t keysym, bool down, bool repeat);
+    // XF86 key a media-key event, every other key a key down or up as `key`, the program's code the keyboard
+    // gives it. Flags, sender and mark are the caller's to fill in; none for a key without a code.
+    static std::optional<InputEvent> keyEvent(std::uint32_t keysym, std::optional<std::int64_t> key,
+                                              bool down, bool repeat);
 };
 
 } // namespace fw

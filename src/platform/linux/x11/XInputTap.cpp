@@ -457,7 +457,7 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
 std::optional<InputEvent> XInputTap::keyEvent(xcb_keycode_t keycode, bool down, bool repeat,
                                               std::uint16_t source) {
     const std::int64_t mark = repeat ? 0 : ownMark(true, keycode, down, source); // spent either way
-    auto event = Keysyms::keyEvent(keyboard_.keysymAt(keycode), down, repeat);
+    auto event = Keysyms::keyEvent(keyboard_.keysymAt(keycode), keyboard_.keyCodeAt(keycode), down, repeat);
     if (!event) {
         return std::nullopt;
     }

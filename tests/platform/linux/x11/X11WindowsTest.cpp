@@ -152,5 +152,36 @@ TEST_F(X11WindowsUnderOpenboxTest, AWindowThatSnapsToItsCellsIsReadBackWithoutWa
     EXPECT_TRUE(watch.sizes().empty());
 }
 
+// Activation, full screen and minimising each wait for the window manager's change of the property that
+// tells; a state that already holds ends the wait at once, far from its half-second deadline.
+TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheStateHolds) {
+    TestWindow window(server->display(), {});
+    ASSERT_EQ(window.failure(), "");
+    X11Windows windows(*connection);
+    const auto quick = [](const auto& request) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(request());
+        return std::chrono::steady_clock::now() - started;
+    };
+
+    const auto before = windows.frame(window.id());
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(windows.activate(window.id()));
+    EXPECT_EQ(windows.activeWindow(), window.id());
+    EXPECT_LT(quick([&] { return windows.activate(window.id()); }), 100ms);
+
+    ASSERT_TRUE(windows.setFullScreen(window.id(), true));
+    EXPECT_EQ(windows.fullScreen(window.id()), true);
+    EXPECT_EQ(windows.frame(window.id()), Rect(0, 0, 1920, 1080));
+    EXPECT_LT(quick([&] { return windows.setFullScreen(window.id(), true); }), 100ms);
+    ASSERT_TRUE(windows.setFullScreen(window.id(), false));
+    EXPECT_EQ(windows.fullScreen(window.id()), false);
+    EXPECT_EQ(windows.frame(window.id()), before);
+
+    ASSERT_TRUE(windows.minimize(window.id()));
+    EXPECT_EQ(windows.minimized(window.id()), true);
+    EXPECT_LT(quick([&] { return windows.minimize(window.id()); }), 100ms);
+}
+
 } // namespace
 } // namespace fw
