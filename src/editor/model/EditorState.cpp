@@ -9,6 +9,9 @@
 #include "profiles/ProfileResolver.h"
 #include "profiles/ProfileStore.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace fw {
 
 EditorState::EditorState(EditorServices services)
@@ -19,7 +22,12 @@ EditorState::EditorState(EditorServices services)
     load();
 }
 
+EditorState::~EditorState() {
+    services_.sequenceLabels.clear();
+}
+
 void EditorState::load() {
+    const Gathering once(*this);
     ++loadGeneration_;
     ProfileStore& store = services_.store;
     if (const auto ready = store.bootstrap(); !ready) {
@@ -73,7 +81,7 @@ void EditorState::load() {
         }
     }
     passthrough_ = std::move(passthrough);
-    assign(bindings_, std::move(editable), Bindings);
+    replaceBindings(std::move(editable));
     setSelection(bindings_.empty() ? std::nullopt : std::optional(bindings_.front().id));
     contentProfileID_ = currentProfileID_;
     assign(loadFailure_, std::optional<std::string>(), LoadFailure);
@@ -109,7 +117,7 @@ void EditorState::loadCombined() {
         }
     }
     passthrough_.clear();
-    assign(bindings_, std::move(editable), Bindings);
+    replaceBindings(std::move(editable));
     setSelection(bindings_.empty() ? std::nullopt : std::optional(bindings_.front().id));
     contentProfileID_ = combinedViewID;
     assign(loadFailure_, std::optional<std::string>(), LoadFailure);
@@ -117,7 +125,9 @@ void EditorState::loadCombined() {
 }
 
 bool EditorState::dirty() const {
-    return saved_ && *saved_ != Snapshot{bindings_, palm_, gestures_, grid_};
+    // Compared in place: a snapshot of the current lists would copy every binding on each keystroke.
+    return saved_ && (saved_->bindings != bindings_ || saved_->palm != palm_ ||
+                      saved_->gestures != gestures_ || saved_->grid != grid_);
 }
 
 std::string EditorState::currentProfileDisplayName() const {
@@ -135,8 +145,66 @@ std::string EditorState::currentProfileDisplayName() const {
     return *currentProfileID_;
 }
 
-void EditorState::setBindings(std::vector<EditableBinding> bindings) {
+void EditorState::notify(std::uint32_t changed) {
+    gathered_ |= changed;
+    if (gathering_ > 0 || gathered_ == 0) {
+        return;
+    }
+    const std::uint32_t all = std::exchange(gathered_, 0);
+    if ((all & Bindings) != 0) {
+        lastBindingsChange_ = std::exchange(pendingBindingsChange_, std::nullopt).value_or(BindingsChange{});
+    }
+    notifier_.notify(all);
+}
+
+EditorState::Gathering::~Gathering() {
+    if (--state_.gathering_ == 0) {
+        state_.notify(0);
+    }
+}
+
+void EditorState::bindingsTouched(std::optional<std::vector<Uuid>> only) {
+    if (!only) {
+        identities_.clear();
+        pendingBindingsChange_ = BindingsChange{};
+        return;
+    }
+    if (!pendingBindingsChange_) {
+        pendingBindingsChange_ = BindingsChange{.whole = false, .ids = {}};
+    }
+    for (const Uuid& id : *only) {
+        auto& ids = pendingBindingsChange_->ids;
+        if (!pendingBindingsChange_->whole && std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
+        }
+    }
+}
+
+void EditorState::replaceBindings(std::vector<EditableBinding> bindings) {
+    bindingsTouched(std::nullopt);
     assign(bindings_, std::move(bindings), Bindings);
+}
+
+void EditorState::setBindings(std::vector<EditableBinding> bindings) {
+    replaceBindings(std::move(bindings));
+}
+
+void EditorState::setBinding(const Uuid& id, EditableBinding binding) {
+    const auto i = index(id);
+    if (!i) {
+        return;
+    }
+    static const std::string none;
+    const std::string before = bindings_[*i].enabled ? listedIdentity(bindings_[*i]) : none;
+    binding.id = id;
+    bindings_[*i] = std::move(binding);
+    identities_.erase(id);
+    const std::string& after = bindings_[*i].enabled ? listedIdentity(bindings_[*i]) : none;
+    // The rows that share the old or the new trigger gain, lose or rename their duplicate mark.
+    std::vector<Uuid> touched = identityUsers(before, after);
+    touched.push_back(id);
+    bindingsTouched(std::move(touched));
+    notify(Bindings);
 }
 void EditorState::setPalm(PalmSettings palm) {
     assign(palm_, std::move(palm), Palm);

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fw {
@@ -99,6 +100,13 @@ public:
         std::map<DeviceFilter, std::size_t> counts; // a filter no binding falls under has no entry
     };
 
+    // Which bindings the last change of the list touched, for observers told of Bindings: all of them (a
+    // load, an addition, a removal, any list given whole), or only those named, each still in its place.
+    struct BindingsChange {
+        bool whole = true;
+        std::vector<Uuid> ids;
+    };
+
     // Whose action runs when another enabled profile binds the same trigger.
     struct CrossProfileNote {
         std::string text;
@@ -108,6 +116,8 @@ public:
 
     // Reads the two preferences, then loads the default editing profile.
     explicit EditorState(EditorServices services);
+    // Lets go of the sequence labels read for this editor: a closed editor gives back what it took.
+    ~EditorState();
     EditorState(const EditorState&) = delete;
     EditorState& operator=(const EditorState&) = delete;
 
@@ -137,6 +147,11 @@ public:
     // --- Properties ---
     const std::vector<EditableBinding>& bindings() const { return bindings_; }
     void setBindings(std::vector<EditableBinding> bindings);
+    // Replaces the binding with that id in its place, keeping the id; nothing when it is not in the list.
+    void setBinding(const Uuid& id, EditableBinding binding);
+    // Changes a copy of the binding with that id and puts it back; nothing when it is not in the list.
+    void editBinding(const Uuid& id, const std::function<void(EditableBinding&)>& change);
+    const BindingsChange& lastBindingsChange() const { return lastBindingsChange_; }
     const PalmSettings& palm() const { return palm_; }
     void setPalm(PalmSettings palm);
     const GestureSettings& gestures() const { return gestures_; }
@@ -207,6 +222,9 @@ public:
 
     // --- The bindings list ---
     TableModel tableModel();
+    // The row of one binding as tableModel() shows it; none when the binding is gone or the filter hides it.
+    std::optional<RowModel> row(const Uuid& id);
+    std::map<DeviceFilter, std::size_t> filterCounts() const;
 
     // --- Saving ---
     enum class SaveOutcome {
@@ -272,6 +290,13 @@ private:
                                        const std::map<std::string, std::string>& renames);
     void switchTo(const std::string& id);
     void changeBinding(std::size_t index, const std::function<void(EditableBinding&)>& change);
+    // The whole list replaced: every row may differ.
+    void replaceBindings(std::vector<EditableBinding> bindings);
+    // Records which bindings changed for the next notification of Bindings.
+    void bindingsTouched(std::optional<std::vector<Uuid>> only);
+    // The ids of the enabled bindings whose trigger identity is one of these (empty ones match nothing).
+    std::vector<Uuid> identityUsers(const std::string& a, const std::string& b) const;
+    RowModel rowModel(const EditableBinding& binding, const std::optional<std::string>& conflictText);
     void pulseTriggerPicker();
     void pulseActionPicker();
     // Runs work later on the main queue unless the state is gone by then.
@@ -281,13 +306,30 @@ private:
     void loadCombined();
     // After a load that found the index unreadable: what the editor holds stays.
     void indexUnreadable(const std::string& why);
-    void notify(std::uint32_t changed) const { notifier_.notify(changed); }
+    // Tells observers at once, or once at the end of the outermost gathering.
+    void notify(std::uint32_t changed);
     template <class T> void assign(T& field, T value, Prop prop) {
         field = std::move(value);
         notify(prop);
     }
+    // While one lives, the state's notifications gather into one.
+    class Gathering {
+    public:
+        explicit Gathering(EditorState& state)
+            : state_(state) {
+            ++state_.gathering_;
+        }
+        ~Gathering();
+        Gathering(const Gathering&) = delete;
+        Gathering& operator=(const Gathering&) = delete;
+
+    private:
+        EditorState& state_;
+    };
 
     std::string triggerIdentity(const EditableBinding& binding) const;
+    // The identity of a binding of the list as it stands, worked out once per change of that binding.
+    const std::string& listedIdentity(const EditableBinding& binding) const;
     std::string currentSystemWarning(const EditableBinding& binding) const;
     const EditableBinding* owner(std::string_view identity, const Uuid& excluding) const;
     std::string actionNameOr(const EditableBinding& binding, std::string_view fallback) const;
@@ -295,6 +337,12 @@ private:
 
     EditorServices services_;
     ChangeNotifier notifier_;
+    int gathering_ = 0;
+    std::uint32_t gathered_ = 0;
+    BindingsChange lastBindingsChange_;
+    std::optional<BindingsChange> pendingBindingsChange_;
+    // Trigger identities of the listed bindings by id; an entry goes whenever its binding changes.
+    mutable std::unordered_map<Uuid, std::string> identities_;
 
     std::vector<EditableBinding> bindings_;
     PalmSettings palm_;

@@ -51,14 +51,36 @@ void EditorState::triggerEdited(const Uuid& id) {
     }
 }
 
+const std::string& EditorState::listedIdentity(const EditableBinding& binding) const {
+    auto found = identities_.find(binding.id);
+    if (found == identities_.end()) {
+        found = identities_.emplace(binding.id, triggerIdentity(binding)).first;
+    }
+    return found->second;
+}
+
 bool EditorState::identityInUse(std::string_view identity) const {
     return std::any_of(bindings_.begin(), bindings_.end(), [&](const EditableBinding& b) {
         if (!b.enabled) {
             return false;
         }
-        const std::string own = triggerIdentity(b);
+        const std::string& own = listedIdentity(b);
         return !own.empty() && own == identity;
     });
+}
+
+std::vector<Uuid> EditorState::identityUsers(const std::string& a, const std::string& b) const {
+    std::vector<Uuid> users;
+    for (const auto& listed : bindings_) {
+        if (!listed.enabled) {
+            continue;
+        }
+        const std::string& own = listedIdentity(listed);
+        if (!own.empty() && (own == a || own == b)) {
+            users.push_back(listed.id);
+        }
+    }
+    return users;
 }
 
 const EditableBinding* EditorState::owner(std::string_view identity, const Uuid& excluding) const {
@@ -66,7 +88,7 @@ const EditableBinding* EditorState::owner(std::string_view identity, const Uuid&
         if (b.id == excluding || !b.enabled) {
             continue;
         }
-        const std::string own = triggerIdentity(b);
+        const std::string& own = listedIdentity(b);
         if (!own.empty() && own == identity) {
             return &b;
         }
@@ -178,63 +200,88 @@ std::optional<EditorState::CrossProfileNote> EditorState::crossProfileNote(const
         "Also defined in " + names + " — this profile is higher in the list, so this action wins.", false};
 }
 
+std::map<DeviceFilter, std::size_t> EditorState::filterCounts() const {
+    std::map<DeviceFilter, std::size_t> counts;
+    for (const auto& b : bindings_) {
+        for (const auto filter : allCases<DeviceFilter>()) {
+            if (includes(filter, b)) {
+                ++counts[filter];
+            }
+        }
+    }
+    return counts;
+}
+
+EditorState::RowModel EditorState::rowModel(const EditableBinding& b,
+                                            const std::optional<std::string>& conflictText) {
+    const TriggerKind* trigger = services_.schema.trigger(b.triggerKind);
+    const ActionKind* action = services_.schema.action(b.actionKind);
+    RowModel row{
+        .id = b.id,
+        .enabled = b.enabled,
+        .name = b.name,
+        .devicePill = std::nullopt,
+        .triggerText = trigger ? std::optional(trigger->describe(b.triggerValues)) : std::nullopt,
+        .actionName = action ? std::optional(action->name) : std::nullopt,
+        .actionText = action ? std::optional(action->describe(b.actionValues)) : std::nullopt,
+        .notes = b.notes,
+        .sourceProfile = b.sourceProfile,
+        .conflict = conflictText,
+        .crossProfile = std::nullopt,
+        .overridden = false,
+        .selected = selection_ == b.id,
+    };
+    if (trigger) {
+        const auto key = b.deviceFilterKey();
+        row.devicePill = key == "mouse"        ? "Mouse"
+                         : key == "magicMouse" ? "Magic Mouse"
+                         : key == "trackpad"   ? "Trackpad"
+                                               : "Keyboard";
+    }
+    if (auto note = crossProfileNote(b)) {
+        row.crossProfile = std::move(note->text);
+        row.overridden = note->overridden;
+    }
+    return row;
+}
+
+std::optional<EditorState::RowModel> EditorState::row(const Uuid& id) {
+    const EditableBinding* b = binding(id);
+    if (!b || !includes(filter_, *b)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> conflictText;
+    if (b->enabled && !listedIdentity(*b).empty()) {
+        if (const EditableBinding* other = owner(listedIdentity(*b), id)) {
+            conflictText = duplicateTriggerText(actionNameOr(*other, "another binding"));
+        }
+    }
+    return rowModel(*b, conflictText);
+}
+
 EditorState::TableModel EditorState::tableModel() {
     // Enabled bindings by trigger identity, each with the name the conflict mark gives it.
     std::map<std::string, std::vector<std::pair<Uuid, std::string>>> users;
     for (const auto& b : bindings_) {
-        const std::string identity = b.enabled ? triggerIdentity(b) : std::string();
+        const std::string& identity = b.enabled ? listedIdentity(b) : std::string();
         if (!identity.empty()) {
             users[identity].emplace_back(b.id, actionNameOr(b, "another binding"));
         }
     }
-    TableModel model;
-    for (const auto& b : bindings_) {
-        for (const auto filter : allCases<DeviceFilter>()) {
-            if (includes(filter, b)) {
-                ++model.counts[filter];
-            }
-        }
-    }
+    TableModel model{.rows = {}, .counts = filterCounts()};
     for (const auto& b : bindings_) {
         if (!includes(filter_, b)) {
             continue;
         }
-        const TriggerKind* trigger = services_.schema.trigger(b.triggerKind);
-        const ActionKind* action = services_.schema.action(b.actionKind);
-        RowModel row{
-            .id = b.id,
-            .enabled = b.enabled,
-            .name = b.name,
-            .devicePill = std::nullopt,
-            .triggerText = trigger ? std::optional(trigger->describe(b.triggerValues)) : std::nullopt,
-            .actionName = action ? std::optional(action->name) : std::nullopt,
-            .actionText = action ? std::optional(action->describe(b.actionValues)) : std::nullopt,
-            .notes = b.notes,
-            .sourceProfile = b.sourceProfile,
-            .conflict = std::nullopt,
-            .crossProfile = std::nullopt,
-            .overridden = false,
-            .selected = selection_ == b.id,
-        };
-        if (trigger) {
-            const auto key = b.deviceFilterKey();
-            row.devicePill = key == "mouse"        ? "Mouse"
-                             : key == "magicMouse" ? "Magic Mouse"
-                             : key == "trackpad"   ? "Trackpad"
-                                                   : "Keyboard";
-        }
-        const std::string identity = b.enabled ? triggerIdentity(b) : std::string();
+        std::optional<std::string> conflictText;
+        const std::string identity = b.enabled ? listedIdentity(b) : std::string();
         if (const auto found = users.find(identity);
             !identity.empty() && found != users.end() && found->second.size() >= 2) {
             const auto other = std::find_if(found->second.begin(), found->second.end(),
                                             [&](const auto& user) { return user.first != b.id; });
-            row.conflict = duplicateTriggerText(other->second);
+            conflictText = duplicateTriggerText(other->second);
         }
-        if (auto note = crossProfileNote(b)) {
-            row.crossProfile = std::move(note->text);
-            row.overridden = note->overridden;
-        }
-        model.rows.push_back(std::move(row));
+        model.rows.push_back(rowModel(b, conflictText));
     }
     return model;
 }

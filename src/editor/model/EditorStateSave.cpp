@@ -48,9 +48,15 @@ void EditorState::later(double seconds, std::function<void(EditorState&)> work) 
 }
 
 void EditorState::changeBinding(std::size_t index, const std::function<void(EditableBinding&)>& change) {
-    auto list = bindings_;
-    change(list.at(index));
-    setBindings(std::move(list));
+    EditableBinding changed = bindings_.at(index);
+    change(changed);
+    setBinding(changed.id, std::move(changed));
+}
+
+void EditorState::editBinding(const Uuid& id, const std::function<void(EditableBinding&)>& change) {
+    if (const auto at = index(id)) {
+        changeBinding(*at, change);
+    }
 }
 
 EditorState::SaveOutcome EditorState::saveAndReload() {
@@ -96,6 +102,8 @@ EditorState::SaveOutcome EditorState::saveAndReload() {
 }
 
 EditorState::SaveOutcome EditorState::performSave() {
+    // The views redraw once, after the save, not for each rename, copied script and the saved copy.
+    const Gathering once(*this);
     if (!currentProfileID_) {
         return SaveOutcome::nothing;
     }
@@ -259,15 +267,21 @@ void EditorState::commitSequenceRenames(const std::map<std::string, std::string>
         fs::remove(profileDir / from, error);
         log("Sequence renamed: " + from + " → " + to);
     }
-    const std::size_t count = bindings_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto file = stringValue(bindings_[i].triggerValues, "file");
-        if (bindings_[i].triggerKind != "keySequence" || !file) {
+    // All in one change of the list: a profile with many sequences renames many at once.
+    std::vector<EditableBinding> list = bindings_;
+    bool any = false;
+    for (auto& b : list) {
+        const auto file = stringValue(b.triggerValues, "file");
+        if (b.triggerKind != "keySequence" || !file) {
             continue;
         }
         if (const auto renamed = renames.find(*file); renamed != renames.end()) {
-            changeBinding(i, [&](EditableBinding& b) { b.triggerValues["file"] = renamed->second; });
+            b.triggerValues["file"] = renamed->second;
+            any = true;
         }
+    }
+    if (any) {
+        setBindings(std::move(list));
     }
     for (const auto& [from, to] : renames) {
         for (const auto& path : {from, to}) {

@@ -132,13 +132,9 @@ void BindingDetailPane::setFieldServices(FieldServices services) {
 
 void BindingDetailPane::writeThrough(const std::function<void(EditableBinding&)>& change) {
     // Dropped when the binding has gone from the list meanwhile.
-    const std::optional<std::size_t> at = shownID_ ? state_.index(*shownID_) : std::nullopt;
-    if (!at) {
-        return;
+    if (shownID_) {
+        state_.editBinding(*shownID_, change);
     }
-    std::vector<EditableBinding> list = state_.bindings();
-    change(list[*at]);
-    state_.setBindings(std::move(list));
 }
 
 void BindingDetailPane::refresh() {

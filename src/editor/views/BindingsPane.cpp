@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace fw {
 
@@ -64,20 +65,29 @@ BindingsPane::BindingsPane(EditorSignals& changes, const EditorSchema& schema,
     detail_ = new BindingDetailPane(state_, schema, std::move(systemGestureConflict), this);
     layout->addWidget(detail_);
 
-    // What the rows, counts, buttons and the detail show.
-    for (const auto signal :
-         {&EditorSignals::bindingsChanged, &EditorSignals::selectionChanged, &EditorSignals::filterChanged,
-          &EditorSignals::currentProfileIDChanged, &EditorSignals::profileListChanged,
-          &EditorSignals::savedChanged, &EditorSignals::loadFailureChanged}) {
-        connect(&changes, signal, this, [this] { changed(); });
+    // What the rows, counts, buttons and the detail show, gathered over one change of the state and redrawn
+    // once after it: an edit redraws the rows it touched, a selection the two rows involved.
+    connect(&changes, &EditorSignals::bindingsChanged, this, [this] {
+        const auto& change = state_.lastBindingsChange();
+        pending_.allRows = pending_.allRows || change.whole;
+        pending_.rows.insert(pending_.rows.end(), change.ids.begin(), change.ids.end());
+    });
+    connect(&changes, &EditorSignals::selectionChanged, this, [this] { pending_.selection = true; });
+    for (const auto signal : {&EditorSignals::filterChanged, &EditorSignals::currentProfileIDChanged,
+                              &EditorSignals::profileListChanged, &EditorSignals::loadFailureChanged,
+                              &EditorSignals::seqContentVersionChanged}) {
+        connect(&changes, signal, this, [this] { pending_.allRows = true; });
     }
+    connect(&changes, &EditorSignals::savedChanged, this, [this] { pending_.other = true; });
+    connect(&changes, &EditorSignals::announced, this, [this] { changed(); });
     // What only the detail cards show.
     for (const auto signal : {&EditorSignals::advancedChanged, &EditorSignals::highlightTriggerPickerChanged,
                               &EditorSignals::highlightActionPickerChanged, &EditorSignals::gridChanged,
                               &EditorSignals::seqContentVersionChanged}) {
         connect(&changes, signal, detail_, &BindingDetailPane::refresh);
     }
-    refresh();
+    pending_.allRows = true;
+    changed();
 }
 
 QWidget* BindingsPane::buildListCard(MenuPresenter& menus) {
@@ -193,47 +203,74 @@ QWidget* BindingsPane::buildButtonRow() {
 }
 
 void BindingsPane::changed() {
-    if (refreshing_) {
-        again_ = true;
+    if (refreshing_ ||
+        (!pending_.allRows && pending_.rows.empty() && !pending_.selection && !pending_.other)) {
         return;
     }
-    refresh();
+    refreshing_ = true;
+    do {
+        refresh();
+    } while (pending_.allRows || !pending_.rows.empty() || pending_.selection || pending_.other);
+    refreshing_ = false;
+}
+
+void BindingsPane::refreshRows() {
+    const Pending now = std::exchange(pending_, {});
+    if (!now.allRows && !now.rows.empty()) {
+        std::vector<EditorState::RowModel> rows;
+        bool inPlace = true;
+        for (const Uuid& id : now.rows) {
+            auto row = state_.row(id);
+            inPlace = inPlace && row && table_->rows().rowOf(id);
+            if (!inPlace) {
+                break;
+            }
+            rows.push_back(std::move(*row));
+        }
+        if (inPlace && table_->updateRows(std::move(rows))) {
+            setCounts(state_.filterCounts());
+            table_->select(state_.selection());
+            return;
+        }
+    }
+    if (now.allRows || !now.rows.empty()) {
+        EditorState::TableModel model = state_.tableModel();
+        setCounts(model.counts);
+        table_->update(std::move(model.rows), state_.selection());
+    } else if (now.selection) {
+        table_->select(state_.selection());
+    }
+}
+
+void BindingsPane::setCounts(const std::map<DeviceFilter, std::size_t>& counts) {
+    for (std::size_t i = 0; i < chips_.size(); ++i) {
+        const auto count = counts.find(chipFilters[i]);
+        chips_[i]->setCount(count != counts.end() ? count->second : 0);
+        chips_[i]->setSelected(state_.filter() == chipFilters[i]);
+    }
 }
 
 void BindingsPane::refresh() {
-    refreshing_ = true;
-    do {
-        again_ = false;
-        EditorState::TableModel model = state_.tableModel();
-        for (std::size_t i = 0; i < chips_.size(); ++i) {
-            const auto count = model.counts.find(chipFilters[i]);
-            chips_[i]->setCount(count != model.counts.end() ? count->second : 0);
-            chips_[i]->setSelected(state_.filter() == chipFilters[i]);
-        }
-        table_->update(std::move(model.rows), state_.selection());
-
-        const auto& failure = state_.loadFailure();
-        const bool readOnly = state_.isCombined() || failure.has_value();
-        const bool resolves = state_.index(state_.selection()).has_value();
-        add_->setEnabled(!readOnly);
-        add_->setToolTip(state_.isCombined()
-                             ? QStringLiteral("The combined view is read-only — switch to a profile to edit.")
-                         : failure ? QStringLiteral("This profile could not be read, so it cannot be edited.")
-                                   : QStringLiteral("Add a new trigger → action pair."));
-        duplicate_->setEnabled(resolves && !readOnly);
-        remove_->setEnabled(resolves && !readOnly);
-        if (failure) {
-            loadFailure_->setText(QString::fromStdString(
-                *failure +
-                "\n\nNothing of it is shown, and nothing can be saved over it, until it reads again: "
-                "fix the file, then open the editor again or choose the profile from the list."));
-        }
-        loadFailure_->setVisible(failure.has_value());
-        listFrame_->setVisible(!failure);
-        detail_->setVisible(!failure);
-        detail_->refresh();
-    } while (again_);
-    refreshing_ = false;
+    refreshRows();
+    const auto& failure = state_.loadFailure();
+    const bool readOnly = state_.isCombined() || failure.has_value();
+    const bool resolves = state_.index(state_.selection()).has_value();
+    add_->setEnabled(!readOnly);
+    add_->setToolTip(state_.isCombined()
+                         ? QStringLiteral("The combined view is read-only — switch to a profile to edit.")
+                     : failure ? QStringLiteral("This profile could not be read, so it cannot be edited.")
+                               : QStringLiteral("Add a new trigger → action pair."));
+    duplicate_->setEnabled(resolves && !readOnly);
+    remove_->setEnabled(resolves && !readOnly);
+    if (failure) {
+        loadFailure_->setText(QString::fromStdString(
+            *failure + "\n\nNothing of it is shown, and nothing can be saved over it, until it reads again: "
+                       "fix the file, then open the editor again or choose the profile from the list."));
+    }
+    loadFailure_->setVisible(failure.has_value());
+    listFrame_->setVisible(!failure);
+    detail_->setVisible(!failure);
+    detail_->refresh();
 }
 
 void BindingsPane::revealFirstRow() {

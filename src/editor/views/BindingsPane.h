@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -44,9 +45,14 @@ private:
     QWidget* buildListCard(MenuPresenter& menus);
     QWidget* buildChipRow();
     QWidget* buildButtonRow();
-    // Redraws after a change of the state; a change made while redrawing redraws once more afterwards.
+    // Redraws what the changes heard since the last redraw touched; a change made while redrawing redraws
+    // once more afterwards.
     void changed();
     void refresh();
+    // The rows of the bindings the state names; all rows when it names none or a named one moved in or out
+    // of the filter.
+    void refreshRows();
+    void setCounts(const std::map<DeviceFilter, std::size_t>& counts);
     void updateRowRects();
 
     EditorState& state_;
@@ -60,8 +66,15 @@ private:
     QPushButton* remove_ = nullptr;
     BindingDetailPane* detail_;
     TableTourRects rowRects_;
+    // What the changes heard since the last redraw touched.
+    struct Pending {
+        bool allRows = false;
+        std::vector<Uuid> rows;
+        bool selection = false;
+        bool other = false;
+    };
+    Pending pending_;
     bool refreshing_ = false;
-    bool again_ = false;
 };
 
 } // namespace fw

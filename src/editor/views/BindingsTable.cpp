@@ -68,6 +68,16 @@ void BindingsTable::update(std::vector<EditorState::RowModel> rows, const std::o
         setColumnHidden(Model::profile, !showProfile);
         layOutColumns();
     }
+    syncing_ = false;
+    select(selection);
+}
+
+bool BindingsTable::updateRows(std::vector<EditorState::RowModel> rows) {
+    return model_.replace(std::move(rows));
+}
+
+void BindingsTable::select(const std::optional<Uuid>& selection) {
+    syncing_ = true;
     const std::optional<int> wanted = selection ? model_.rowOf(*selection) : std::nullopt;
     const QModelIndexList current = selectionModel()->selectedRows();
     if (!wanted) {

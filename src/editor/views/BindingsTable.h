@@ -33,6 +33,11 @@ public:
 
     // Shows the rows and selects the row of the selected binding, or none when it is not among them.
     void update(std::vector<EditorState::RowModel> rows, const std::optional<Uuid>& selection);
+    // Shows these rows in the places of the rows with their ids; false, with nothing changed, when one of
+    // them is not shown.
+    bool updateRows(std::vector<EditorState::RowModel> rows);
+    // Selects the row of the binding, or none when it is not shown, and brings it into view.
+    void select(const std::optional<Uuid>& selection);
     const BindingsTableModel& rows() const { return model_; }
 
     // Where the first row and its cell groups lie, in this view's coordinates; empty without rows.

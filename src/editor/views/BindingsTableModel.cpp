@@ -129,6 +129,25 @@ void BindingsTableModel::refresh(std::vector<EditorState::RowModel> next) {
     }
 }
 
+bool BindingsTableModel::replace(std::vector<EditorState::RowModel> changed) {
+    std::vector<int> places;
+    for (const auto& next : changed) {
+        const auto at = rowOf(next.id);
+        if (!at) {
+            return false;
+        }
+        places.push_back(*at);
+    }
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        auto& shown = rows_[static_cast<std::size_t>(places[i])];
+        if (!contentEqual(shown, changed[i])) {
+            shown = std::move(changed[i]);
+            emit dataChanged(index(places[i], 0), index(places[i], ColumnCount - 1));
+        }
+    }
+    return true;
+}
+
 const EditorState::RowModel* BindingsTableModel::row(int index) const {
     return index >= 0 && index < rowCount() ? &rows_[static_cast<std::size_t>(index)] : nullptr;
 }

@@ -26,6 +26,9 @@ public:
     // Takes the new rows: the same ids in the same order change only the rows whose content differs;
     // anything else resets the table. A change of selection alone changes nothing.
     void refresh(std::vector<EditorState::RowModel> next);
+    // Takes these rows in the places of the rows with their ids, changing only those whose content differs.
+    // False, with nothing changed, when one of them is not in the table.
+    bool replace(std::vector<EditorState::RowModel> changed);
     const std::vector<EditorState::RowModel>& rows() const { return rows_; }
     // The row at a table row, if there is one.
     const EditorState::RowModel* row(int index) const;

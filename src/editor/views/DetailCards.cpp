@@ -120,13 +120,7 @@ DetailCards::DetailCards(EditorState& state, const EditorSchema& schema, FieldSe
 }
 
 void DetailCards::editBinding(const std::function<void(EditableBinding&)>& change) {
-    const std::optional<std::size_t> at = state_.index(id_);
-    if (!at) {
-        return;
-    }
-    std::vector<EditableBinding> list = state_.bindings();
-    change(list[*at]);
-    state_.setBindings(std::move(list));
+    state_.editBinding(id_, change);
 }
 
 ValuesBinding DetailCards::valuesOf(FieldValues EditableBinding::*member) {

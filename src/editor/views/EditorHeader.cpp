@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace fw {
@@ -195,9 +196,11 @@ QWidget* EditorHeader::buildSaveGroup() {
     connect(revert_, &QAbstractButton::clicked, this, [this] { state_.load(); });
     save_ = new ThemedButton(QStringLiteral("Save & Reload"), true, group);
     save_->setObjectName(QStringLiteral("saveButton"));
-    // A disabled button ignores its shortcut, so Control-S does nothing while there is nothing to save.
-    save_->setShortcut(QKeySequence::Save);
     connect(save_, &QAbstractButton::clicked, this, [this] { state_.saveAndReload(); });
+    // A button's own shortcut animates a click and saves 100 ms later; this one clicks at once. A disabled
+    // button ignores the click, so Control-S does nothing while there is nothing to save.
+    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
+    connect(saveShortcut, &QShortcut::activated, save_, &QAbstractButton::click);
     layout->addWidget(revert_);
     layout->addWidget(save_);
     return group;

@@ -43,6 +43,7 @@ void EditorSignals::announce(std::uint32_t changed) {
     if ((changed & (S::Bindings | S::Palm | S::Gestures | S::Grid | S::Saved)) != 0) {
         emit dirtyMayHaveChanged();
     }
+    emit announced();
 }
 
 } // namespace fw

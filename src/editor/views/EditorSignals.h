@@ -42,6 +42,8 @@ signals:
     void loadFailureChanged();
     // Whether there are unsaved changes may have changed: the bindings, tuning, grid or saved copy did.
     void dirtyMayHaveChanged();
+    // After the signals of one change of the state: a view that follows several of them redraws once here.
+    void announced();
 
 private:
     void announce(std::uint32_t changed);

@@ -41,7 +41,8 @@ KindPicker::KindPicker(MenuPresenter& menus, Kinds kinds, int width, PickHandler
     pulse_.setStartValue(0.0);
     pulse_.setEndValue(1.0);
     pulse_.setDuration(1100);
-    QEasingCurve inAndOut(QEasingCurve::Custom);
+    // Setting the function makes the curve custom; naming the Custom type up front is refused with a warning.
+    QEasingCurve inAndOut;
     inAndOut.setCustomType(&fadeInAndOut);
     pulse_.setEasingCurve(inAndOut);
     pulse_.setLoopCount(-1);

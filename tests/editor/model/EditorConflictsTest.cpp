@@ -1,6 +1,7 @@
 #include "editor/model/EditorRig.h"
 #include "editor/model/ValueMaking.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -183,6 +184,55 @@ TEST_F(EditorConflictsTest, TheTableModelRowsCountsAndMarks) {
     ASSERT_EQ(model.rows.size(), 1u);
     EXPECT_EQ(model.rows[0].id, idAt(1));
     EXPECT_EQ(model.counts.at(DeviceFilter::all), 6u) << "counts ignore the filter";
+}
+
+TEST_F(EditorConflictsTest, AnEditNamesTheRowsWhoseMarksItChangesAndTheyMatchTheWholeTable) {
+    // 0 and 1 share a trigger; 2 and 3 stand alone.
+    add("p", {binding(swipe(3, "up"), action("maximize")), binding(swipe(3, "up"), action("lockScreen")),
+              binding(swipe(3, "left"), action("sleep")), binding(swipe(3, "down"), action("sleep"))});
+    struct Case {
+        const char* what;
+        std::size_t edited;
+        std::function<void(EditableBinding&)> change;
+        std::vector<std::size_t> touched;
+    };
+    const auto direction = [](const char* to) {
+        return [to](EditableBinding& b) { b.triggerValues.insert_or_assign("direction", std::string(to)); };
+    };
+    const Case cases[] = {
+        {"a new name", 2, [](EditableBinding& b) { b.name = "Rest"; }, {2}},
+        {"joins a shared trigger", 2, direction("up"), {0, 1, 2}},
+        {"leaves a shared trigger", 0, direction("right"), {0, 1}},
+        {"moves from one binding's trigger to another's", 1, direction("left"), {0, 1, 2}},
+        {"renames the action the other mark names",
+         0,
+         [](EditableBinding& b) { b.actionKind = "sleep"; },
+         {0, 1}},
+        {"switched off", 1, [](EditableBinding& b) { b.enabled = false; }, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        std::vector<std::uint32_t> heard;
+        auto watch = state->observe([&](std::uint32_t changed) { heard.push_back(changed); });
+        state->editBinding(idAt(c.edited), c.change);
+        ASSERT_THAT(heard, ElementsAre(EditorState::Bindings));
+        const auto& change = state->lastBindingsChange();
+        EXPECT_FALSE(change.whole);
+        std::vector<Uuid> expected;
+        for (const auto i : c.touched) {
+            expected.push_back(idAt(i));
+        }
+        EXPECT_THAT(change.ids, ::testing::UnorderedElementsAreArray(expected));
+        // Each row built alone says what the whole table says.
+        const auto whole = state->tableModel();
+        for (std::size_t i = 0; i < whole.rows.size(); ++i) {
+            EXPECT_EQ(state->row(idAt(i)), whole.rows[i]) << "row " << i;
+        }
+        EXPECT_EQ(state->filterCounts(), whole.counts);
+    }
+    state->setFilter(DeviceFilter::keyboard);
+    EXPECT_EQ(state->row(idAt(0)), std::nullopt) << "hidden by the filter";
 }
 
 TEST_F(EditorConflictsTest, TableRowsOfUnfinishedBindingsAndSelectionChanges) {

@@ -230,10 +230,9 @@ TEST_F(EditorStateTest, ObserversHearEveryWriteUntilTheyLetGo) {
 
     heard.clear();
     state->load();
-    std::uint32_t all = 0;
-    for (const auto bits : heard) {
-        all |= bits;
-    }
+    ASSERT_EQ(heard.size(), 1u) << "a load tells once, of everything it changed";
+    EXPECT_TRUE(state->lastBindingsChange().whole);
+    const std::uint32_t all = heard.front();
     EXPECT_EQ(all & (EditorState::Bindings | EditorState::Selection | EditorState::Saved |
                      EditorState::ProfileList),
               EditorState::Bindings | EditorState::Selection | EditorState::Saved | EditorState::ProfileList);

@@ -270,7 +270,15 @@ TEST_F(BindingsPaneTest, TypingANameWritesThroughAndRenamesTheRow) {
     clickCell(1, Model::trigger);
     auto* name = find<QLineEdit>("bindingName");
     name->setFocus();
+    QSignalSpy resets(table().model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(table().model(), &QAbstractItemModel::dataChanged);
     QTest::keyClicks(name, "Shrink");
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changes.count(), 6) << "each character redraws its one row";
+    for (const auto& change : changes) {
+        EXPECT_EQ(change.at(0).toModelIndex().row(), 1);
+        EXPECT_EQ(change.at(1).toModelIndex().row(), 1);
+    }
     EXPECT_EQ(at(1).name, "Shrink");
     EXPECT_EQ(cell(1, Model::name), "Shrink");
     EXPECT_EQ(find<QLineEdit>("bindingName"), name);
@@ -279,6 +287,43 @@ TEST_F(BindingsPaneTest, TypingANameWritesThroughAndRenamesTheRow) {
     EXPECT_EQ(at(1).notes, "tidy");
     EXPECT_EQ(table().model()->index(1, Model::name).data(Qt::ToolTipRole), "tidy");
     EXPECT_TRUE(state->dirty());
+}
+
+TEST_F(BindingsPaneTest, AnEditRedrawsTheRowsWhoseMarksChangeAndALoadResetsOnce) {
+    mixed();
+    shown();
+    QSignalSpy resets(table().model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(table().model(), &QAbstractItemModel::dataChanged);
+    const auto changedRows = [&] {
+        std::vector<int> rows;
+        for (const auto& change : changes) {
+            rows.push_back(change.at(0).toModelIndex().row());
+        }
+        changes.clear();
+        return rows;
+    };
+    // The second swipe takes the first one's trigger: both rows gain the mark.
+    state->editBinding(idAt(1), [](EditableBinding& b) { b.triggerValues["direction"] = std::string("up"); });
+    EXPECT_THAT(changedRows(), ::testing::UnorderedElementsAre(0, 1));
+    EXPECT_THAT(cell(0, Model::trigger).toStdString(), ::testing::StartsWith("⚠️"));
+    EXPECT_THAT(cell(1, Model::trigger).toStdString(), ::testing::StartsWith("⚠️"));
+
+    // Out of the filter's reach: the list loses the row.
+    QTest::mouseClick(find<QAbstractButton>("chip.trackpad"), Qt::LeftButton);
+    resets.clear();
+    state->editBinding(idAt(1),
+                       [](EditableBinding& b) { b.triggerValues["device"] = std::string("magicMouse"); });
+    EXPECT_EQ(shownIDs(), (std::vector<Uuid>{idAt(0)}));
+    EXPECT_EQ(count("chip.magicMouse"), 2u);
+    EXPECT_EQ(cell(0, Model::trigger).toStdString().find("⚠️"), std::string::npos);
+
+    resets.clear();
+    changedRows();
+    selectionNotices = 0;
+    state->load();
+    EXPECT_EQ(resets.count(), 1) << "a load shows its rows once";
+    EXPECT_THAT(changedRows(), ::testing::IsEmpty());
+    EXPECT_EQ(selectionNotices, 1);
 }
 
 TEST_F(BindingsPaneTest, TheCombinedViewIsReadOnlyButStillSelects) {

@@ -140,16 +140,15 @@ TEST_F(EditorWindowTest, SaveAndRevertFollowUnsavedChangesAndControlSSaves) {
     EXPECT_FALSE(save->isEnabled());
     EXPECT_FALSE(revert->isEnabled());
     ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window())) << "shortcuts reach the active window only";
-    EXPECT_EQ(save->shortcut().toString(), "Ctrl+S");
     QTest::keyClick(controller.window(), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engineReloads, 0) << "Control-S while clean does nothing";
 
     renameFirst("Mail");
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(revert->isEnabled());
     QTest::keyClick(controller.window(), Qt::Key_S, Qt::ControlModifier);
-    // A shortcut presses the button visibly: the click comes a moment later.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return engineReloads > 0; }, 5000));
-    EXPECT_EQ(engineReloads, 1) << "the first Control-S, while clean, did nothing";
+    EXPECT_EQ(engineReloads, 1) << "saved at once, within the key press";
     EXPECT_FALSE(controller.state()->dirty());
     EXPECT_FALSE(save->isEnabled());
 }
