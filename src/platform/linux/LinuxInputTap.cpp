@@ -64,6 +64,9 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::createEvdev(const Options& opti
 }
 
 bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
+    if (evdev_ && evdev_->releaseRelayGrabs) {
+        evdev_->releaseRelayGrabs(true);
+    }
     const std::lock_guard guard(roster_->lock);
     roster_->released = true;
     for (XInputTap* tap : roster_->taps) {
@@ -80,6 +83,9 @@ bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
 }
 
 void LinuxInputTap::retakeGrabs() {
+    if (evdev_ && evdev_->releaseRelayGrabs) {
+        evdev_->releaseRelayGrabs(false);
+    }
     const std::lock_guard guard(roster_->lock);
     roster_->released = false;
     for (XInputTap* tap : roster_->taps) {

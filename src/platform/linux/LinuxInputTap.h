@@ -23,6 +23,8 @@ struct EvdevInput {
     KeyboardLayoutSource layouts;
     std::function<double()> doubleClickInterval;
     EvdevRelayMaker relay{}; // none: nothing is taken from the desktop
+    // Lets go of the relays' grabs (true) until they are taken again (false).
+    std::function<void(bool released)> releaseRelayGrabs{};
 };
 
 // Taps on the session's X server, each with a connection and a thread of its own (see XInputTap), or, given

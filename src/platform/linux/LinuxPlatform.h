@@ -15,6 +15,9 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
+#include "platform/linux/uinput/LayoutKeys.h"
+#include "platform/linux/uinput/UinputEventPoster.h"
+#include "platform/linux/uinput/UinputRoute.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
@@ -43,7 +46,9 @@ public:
     Displays& displays() override { return displays_; }
     Workspace& workspace() override { return workspace_; }
     Pointer& pointer() override { return pointer_; }
-    EventPoster& eventPoster() override { return eventPoster_; }
+    EventPoster& eventPoster() override {
+        return uinputPoster_ ? static_cast<EventPoster&>(*uinputPoster_) : eventPoster_;
+    }
     ProcessLauncher& processLauncher() override { return processLauncher_; }
     Permissions& permissions() override { return permissions_; }
     UserDefaults& userDefaults() override { return userDefaults_; }
@@ -68,6 +73,11 @@ private:
     LinuxSystemPreferences systemPreferences_;
     LinuxMultitouchSource multitouchSource_;
     LinuxDeviceRegistry deviceRegistry_;
+    // On Wayland where /dev/uinput is writable: the program's own devices, which take keys and buttons
+    // from the desktop for the taps and post keys and clicks.
+    std::unique_ptr<UinputRoute> uinput_;
+    std::optional<LayoutKeys> layoutKeys_; // guarded by the route's relay, which every post holds
+    std::optional<UinputEventPoster> uinputPoster_;
     LinuxInputTap inputTap_;
     LinuxDesktopCommands desktopCommands_;
 };
