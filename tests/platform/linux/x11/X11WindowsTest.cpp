@@ -1,6 +1,7 @@
 #include "platform/linux/x11/X11Windows.h"
 
 #include "base/ManualExecutor.h"
+#include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/TestWindow.h"
 
@@ -172,11 +173,12 @@ TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheSt
 
     ASSERT_TRUE(windows.setFullScreen(window.id(), true));
     EXPECT_EQ(windows.fullScreen(window.id()), true);
-    EXPECT_EQ(windows.frame(window.id()), Rect(0, 0, 1920, 1080));
+    // The state changes before the window manager takes the decorations off, and a busy one takes a while.
+    EXPECT_TRUE(eventually([&] { return windows.frame(window.id()) == Rect(0, 0, 1920, 1080); }, 2s));
     EXPECT_LT(quick([&] { return windows.setFullScreen(window.id(), true); }), 100ms);
     ASSERT_TRUE(windows.setFullScreen(window.id(), false));
     EXPECT_EQ(windows.fullScreen(window.id()), false);
-    EXPECT_EQ(windows.frame(window.id()), before);
+    EXPECT_TRUE(eventually([&] { return windows.frame(window.id()) == before; }, 2s));
 
     ASSERT_TRUE(windows.minimize(window.id()));
     EXPECT_EQ(windows.minimized(window.id()), true);
