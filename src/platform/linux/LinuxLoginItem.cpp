@@ -5,8 +5,8 @@
 #include "base/HomeFolder.h"
 #include "platform/linux/AutostartEntry.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <ranges>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
@@ -21,12 +21,14 @@ std::optional<std::filesystem::path> located(const std::string& program) {
         return program;
     }
     const char* path = std::getenv("PATH");
-    for (const auto folder : std::views::split(std::string_view(path ? path : ""), ':')) {
-        const auto candidate =
-            std::filesystem::path(std::string_view(folder.begin(), folder.end())) / program;
+    std::string_view rest(path ? path : "");
+    while (!rest.empty()) {
+        const std::size_t colon = std::min(rest.find(':'), rest.size());
+        const auto candidate = std::filesystem::path(rest.substr(0, colon)) / program;
         if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
+        rest.remove_prefix(std::min(colon + 1, rest.size()));
     }
     return std::nullopt;
 }
