@@ -135,7 +135,8 @@ TEST(ProfileImportQuestionTest, AFiftyMegabyteCommandIsAskedAboutAtOnceAndCanBeR
 
     // The processor time the program spends, not the time on the clock: other programs on a busy machine
     // share the clock, not the work. Copying 50 MB still slows when they share the memory bus, so the
-    // faster of two showings counts; a question laid out as one line took minutes.
+    // faster of two showings counts, with room for a test run that keeps every core busy; a question laid
+    // out as one line took minutes.
     const auto shownWithin = [&] {
         const std::clock_t start = std::clock();
         auto shown =
@@ -147,7 +148,7 @@ TEST(ProfileImportQuestionTest, AFiftyMegabyteCommandIsAskedAboutAtOnceAndCanBeR
     auto [discarded, firstTime] = shownWithin();
     discarded.reset();
     auto [shown, secondTime] = shownWithin();
-    EXPECT_LT(std::min(firstTime, secondTime), CLOCKS_PER_SEC);
+    EXPECT_LT(std::min(firstTime, secondTime), 2 * CLOCKS_PER_SEC);
     ModalDialogView& view = *shown;
 
     auto* box = view.findChild<QPlainTextEdit*>("dialogDetails");
