@@ -156,7 +156,13 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
              ASSERT_TRUE(eventually([&] { return t.windowNamed("^Fernwright$"); }, 5s));
              t.xdotool({"key", "--delay", "150", "Tab", "space"});
              ASSERT_TRUE(program.printed("[modal] run 'Unsaved changes'"));
-             t.xdotool({"key", "Return"});
+             // A Return sent before the question has the keyboard is lost: press until it goes.
+             EXPECT_TRUE(eventually(
+                 [&] {
+                     t.xdotool({"key", "Return"});
+                     return !t.windowNamed("^Fernwright$");
+                 },
+                 10s));
          }},
         {"asked to end by the system",
          [](const QuitOnX11Test&, Program& program) { program.signal(SIGTERM); }},
