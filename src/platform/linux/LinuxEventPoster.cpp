@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxEventPoster.h"
 
+#include "platform/linux/PostedMediaKey.h"
 #include "platform/linux/keys/Keysyms.h"
 
 #include <array>
@@ -17,7 +18,6 @@ namespace {
 using Kind = PostedInputLedger::Kind;
 
 constexpr std::int64_t tabKey = 48;
-constexpr std::int64_t mediaKeySubtype = 8;
 constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
                                                      Keysyms::controlFlag, Keysyms::shiftFlag};
 
@@ -300,17 +300,12 @@ bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click
 }
 
 bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker) {
-    // Pressed (0x0A) or released (0x0B) in the state byte; any other state names no key press.
-    const std::int64_t keyType = (media.data1 >> 16) & 0xFFFF;
-    if (media.subtype != mediaKeySubtype || (media.data1 & 0xFE00) != 0x0A00) {
-        return false;
-    }
-    const auto keycode = keycodeOf(x, Keysyms::keysymOfMediaKey(keyType));
+    const auto key = postedMediaKey(media);
+    const auto keycode = key ? keycodeOf(x, key->keysym) : std::nullopt;
     if (!keycode || !settleCommand(x, false, marker)) {
         return false;
     }
-    const bool down = (media.data1 & 0x100) == 0;
-    return fake(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
+    return fake(x, key->down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
 }
 
 bool LinuxEventPoster::fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker) {
