@@ -2,6 +2,7 @@
 
 #include "platform/linux/PostedMediaKey.h"
 #include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/x11/XButtons.h"
 
 #include <array>
 #include <chrono>
@@ -20,21 +21,6 @@ using Kind = PostedInputLedger::Kind;
 constexpr std::int64_t tabKey = 48;
 constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
                                                      Keysyms::controlFlag, Keysyms::shiftFlag};
-
-// The program's buttons (0 left, 1 right, 2 middle, 3 and up the side buttons) as X numbers them, with the
-// wheel's four buttons in between.
-std::uint32_t xButton(std::int64_t button) {
-    switch (button) {
-    case 0:
-        return 1;
-    case 1:
-        return 3;
-    case 2:
-        return 2;
-    default:
-        return static_cast<std::uint32_t>(button + 5);
-    }
-}
 
 // The modifier flag a virtual key code presses; none for every other key.
 std::optional<std::uint64_t> flagOfKey(std::int64_t keyCode) {
