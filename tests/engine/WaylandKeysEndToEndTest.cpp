@@ -4,12 +4,12 @@
 #include "platform/fake/FakeSystemLog.h"
 #include "platform/linux/LinuxInputTap.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
+#include "support/Eventually.h"
 #include "support/TemporaryFolder.h"
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace fw {
 namespace {
@@ -57,15 +57,10 @@ struct WaylandEngineRig : fw::testing::BasicActionsRig<fw::testing::ThreadTiming
 
     // Waits until the desktop ran the command, at most ten seconds.
     bool waitForJournal(const std::string& line) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
+        return eventually([&] {
             mainQueue.runPending();
-            if (!desktop.journal(line).empty()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return !desktop.journal(line).empty();
+        });
     }
 
     TemporaryFolder folder;
