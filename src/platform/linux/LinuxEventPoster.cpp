@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxEventPoster.h"
 
+#include "platform/linux/PostedMediaKey.h"
 #include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/x11/XButtons.h"
 
 #include <array>
 #include <chrono>
@@ -17,24 +19,8 @@ namespace {
 using Kind = PostedInputLedger::Kind;
 
 constexpr std::int64_t tabKey = 48;
-constexpr std::int64_t mediaKeySubtype = 8;
 constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
                                                      Keysyms::controlFlag, Keysyms::shiftFlag};
-
-// The program's buttons (0 left, 1 right, 2 middle, 3 and up the side buttons) as X numbers them, with the
-// wheel's four buttons in between.
-std::uint32_t xButton(std::int64_t button) {
-    switch (button) {
-    case 0:
-        return 1;
-    case 1:
-        return 3;
-    case 2:
-        return 2;
-    default:
-        return static_cast<std::uint32_t>(button + 5);
-    }
-}
 
 // The modifier flag a virtual key code presses; none for every other key.
 std::optional<std::uint64_t> flagOfKey(std::int64_t keyCode) {
@@ -300,17 +286,12 @@ bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click
 }
 
 bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker) {
-    // Pressed (0x0A) or released (0x0B) in the state byte; any other state names no key press.
-    const std::int64_t keyType = (media.data1 >> 16) & 0xFFFF;
-    if (media.subtype != mediaKeySubtype || (media.data1 & 0xFE00) != 0x0A00) {
-        return false;
-    }
-    const auto keycode = keycodeOf(x, Keysyms::keysymOfMediaKey(keyType));
+    const auto key = postedMediaKey(media);
+    const auto keycode = key ? keycodeOf(x, key->keysym) : std::nullopt;
     if (!keycode || !settleCommand(x, false, marker)) {
         return false;
     }
-    const bool down = (media.data1 & 0x100) == 0;
-    return fake(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
+    return fake(x, key->down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
 }
 
 bool LinuxEventPoster::fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker) {

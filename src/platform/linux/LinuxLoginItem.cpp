@@ -4,12 +4,11 @@
 #include "base/FileIo.h"
 #include "base/HomeFolder.h"
 #include "platform/linux/AutostartEntry.h"
+#include "platform/linux/ProgramOnPath.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 namespace fw {
 
@@ -20,17 +19,7 @@ std::optional<std::filesystem::path> located(const std::string& program) {
     if (program.find('/') != std::string::npos) {
         return program;
     }
-    const char* path = std::getenv("PATH");
-    std::string_view rest(path ? path : "");
-    while (!rest.empty()) {
-        const std::size_t colon = std::min(rest.find(':'), rest.size());
-        const auto candidate = std::filesystem::path(rest.substr(0, colon)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        rest.remove_prefix(std::min(colon + 1, rest.size()));
-    }
-    return std::nullopt;
+    return programOnPath(program);
 }
 
 bool isThisProgram(const std::string& program, const std::filesystem::path& executable) {

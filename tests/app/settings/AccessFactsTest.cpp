@@ -24,13 +24,18 @@ Summary summary(const std::vector<AccessFact>& facts) {
     return out;
 }
 
+// A desktop on which every fact holds.
+DesktopReadings allThere() {
+    return {.display = ":0",
+            .xinput = "2.3",
+            .xinputUsable = true,
+            .xtest = true,
+            .trackpads = 1,
+            .readableTrackpads = 1};
+}
+
 TEST(AccessFacts, EachFactSaysWhatWasSeenAndWhatWouldFixIt) {
-    const DesktopReadings full{.display = ":0",
-                               .xinput = "2.3",
-                               .xinputUsable = true,
-                               .xtest = true,
-                               .trackpads = 1,
-                               .readableTrackpads = 1};
+    const DesktopReadings full = allThere();
     struct Case {
         const char* name;
         DesktopReadings readings;
@@ -78,12 +83,7 @@ std::vector<std::string> stepStarts(const std::string& message) {
 }
 
 TEST(AccessFacts, GrantListsTheStepsThisDesktopStillNeeds) {
-    const DesktopReadings full{.display = ":0",
-                               .xinput = "2.3",
-                               .xinputUsable = true,
-                               .xtest = true,
-                               .trackpads = 1,
-                               .readableTrackpads = 1};
+    const DesktopReadings full = allThere();
     DesktopReadings wayland{
         .displayProblem = "the session is Wayland", .trackpads = 2, .readableTrackpads = 1};
     DesktopReadings noXtest = full;

@@ -1,5 +1,6 @@
 #include "platform/linux/uinput/UinputEventPoster.h"
 
+#include "platform/linux/PostedMediaKey.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/uinput/OwnInputDevices.h"
 
@@ -24,8 +25,6 @@ constexpr std::array<ModifierKeys, 4> modifierKeys{{
     {Keysyms::controlFlag, KEY_LEFTCTRL, KEY_RIGHTCTRL},
     {Keysyms::shiftFlag, KEY_LEFTSHIFT, KEY_RIGHTSHIFT},
 }};
-
-constexpr std::int64_t mediaKeySubtype = 8;
 
 // The flag a modifier key sets; none for every other key.
 std::optional<std::uint64_t> flagOfCode(std::uint16_t code) {
@@ -130,12 +129,9 @@ bool UinputEventPoster::postClick(Posting& keys, const MouseButtonEvent& click) 
 }
 
 bool UinputEventPoster::postMedia(Posting& keys, const SystemDefinedEvent& media) {
-    // Pressed (0x0A) or released (0x0B) in the state byte; any other state names no key press.
-    if (media.subtype != mediaKeySubtype || (media.data1 & 0xFE00) != 0x0A00) {
-        return false;
-    }
-    const auto code = keyOf(Keysyms::keysymOfMediaKey((media.data1 >> 16) & 0xFFFF));
-    return code && keys.key(*code, (media.data1 & 0x100) == 0);
+    const auto key = postedMediaKey(media);
+    const auto code = key ? parts_.keyOfKeysym(key->keysym) : std::nullopt;
+    return code && keys.key(*code, key->down);
 }
 
 bool UinputEventPoster::move(Point to) {

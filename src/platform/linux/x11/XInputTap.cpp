@@ -3,6 +3,7 @@
 #include "platform/linux/MouseButtons.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/x11/XButtons.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,25 +20,6 @@ namespace {
 using Kind = PostedInputLedger::Kind;
 
 constexpr double doubleClickSeconds = 0.5;
-constexpr std::uint32_t firstSideButton = 8;
-
-// X numbers the middle button 2 and the right one 3, and the wheel takes 4 to 7.
-std::optional<std::int64_t> programButton(std::uint32_t button) {
-    switch (button) {
-    case 1:
-        return 0;
-    case 2:
-        return 2;
-    case 3:
-        return 1;
-    default:
-        return button >= firstSideButton ? std::optional<std::int64_t>(button - 5) : std::nullopt;
-    }
-}
-
-std::uint32_t xButton(std::int64_t button) {
-    return button == 0 ? 1 : button == 1 ? 3 : button == 2 ? 2 : static_cast<std::uint32_t>(button + 5);
-}
 
 // Every combination of the lock bits added to the modifiers, so that Caps Lock or Num Lock never hides a
 // press from its grab.

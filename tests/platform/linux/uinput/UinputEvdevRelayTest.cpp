@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxInputTap.h"
 #include "platform/linux/uinput/UinputRoute.h"
 #include "support/FakeInputSink.h"
+#include "support/KeyboardIoctls.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 #include "support/TouchRecording.h"
@@ -21,32 +22,6 @@ using Lines = std::vector<std::string>;
 const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
 const std::string keyboardNode = "/dev/input/event3";
 
-std::string hex(const std::vector<unsigned char>& bytes) {
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        text += fmt::format("{:02X}", byte);
-    }
-    return text;
-}
-
-// The keyboard fixture with these keys, none of them down.
-std::string keyboardIoctls(const std::vector<unsigned>& codes) {
-    std::vector<unsigned char> keys(96);
-    for (const unsigned code : codes) {
-        keys[code / 8] |= 1u << (code % 8);
-    }
-    return fmt::format("@DEV {}\nEVIOCGBIT(1) 96 {}\nEVIOCGKEY(0) 96 {}\n", keyboardNode, hex(keys),
-                       hex(std::vector<unsigned char>(96)));
-}
-
-std::vector<unsigned> fullKeyboard() {
-    std::vector<unsigned> codes;
-    for (unsigned code = KEY_ESC; code <= KEY_MICMUTE; ++code) {
-        codes.push_back(code);
-    }
-    return codes;
-}
-
 InputTap::Swallowable keys() {
     return {.keys = {{.code = 46, .flags = 0x40000}}};
 }
@@ -59,7 +34,7 @@ public:
     // The keyboard fixture with these keys, replaying a recording once opened.
     void addKeyboard(const std::vector<unsigned>& codes, const std::string& recording = "") {
         bed.addFromFile(fixtures + "keyboard.umockdev");
-        bed.ioctls(keyboardNode, keyboardIoctls(codes));
+        bed.ioctls(keyboardNode, testing::keyboardIoctls(keyboardNode, codes));
         if (!recording.empty()) {
             bed.events(keyboardNode, fw::testing::TouchRecording::load(fixtures + recording).evemu());
         }
@@ -91,7 +66,7 @@ public:
 
 TEST_F(UinputEvdevRelayTest, AKeyboardIsTakenWhileAKeyBindingMaySwallowAndTheRouteIsNotReleased) {
     FW_INSIDE_UMOCKDEV();
-    plug(fullKeyboard());
+    plug(testing::fullKeyboardKeys());
     relay->deviceOpened(node, fd.get());
     EXPECT_FALSE(relay->holds(node));
     // Held while not taken: the poster cannot lift it.
@@ -174,7 +149,7 @@ std::set<std::string> heldAfter(const Lines& lines) {
 // A recorded Ctrl+Alt+M through a real Wayland tap whose callback drops the M and answers after
 // `answerTakes`: what the relay's keyboard was sent, once every key is up again or the tap is off.
 Lines relayedCtrlAltM(UinputEvdevRelayTest& test, std::chrono::milliseconds answerTakes) {
-    test.addKeyboard(fullKeyboard(), "ctrl-alt-m.keys");
+    test.addKeyboard(testing::fullKeyboardKeys(), "ctrl-alt-m.keys");
     TemporaryFolder folder;
     const auto system = folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
     PostedInputLedger ledger;
