@@ -8,6 +8,7 @@
 #include "support/InputLogWindow.h"
 #include "support/PrivateXServer.h"
 #include "support/TemporaryFolder.h"
+#include "support/TrayerCommand.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -95,8 +96,7 @@ protected:
             GTEST_SKIP() << "trayer is not installed (scripts/deps.sh installs it)";
         }
         // The tray's first icon sits at its top-left corner.
-        tray.emplace(server->spawn({"trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel",
-                                    "--width", "120", "--heighttype", "pixel", "--height", "32"}));
+        tray.emplace(server->spawn(topLeftTrayCommand()));
         ASSERT_EQ(server->run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}), 0);
     }
 

@@ -222,14 +222,13 @@ void BindingsPane::fitDetail() {
 }
 
 void BindingsPane::changed() {
-    if (refreshing_ ||
-        (!pending_.allRows && pending_.rows.empty() && !pending_.selection && !pending_.other)) {
+    if (refreshing_ || !pending_.any()) {
         return;
     }
     refreshing_ = true;
     do {
         refresh();
-    } while (pending_.allRows || !pending_.rows.empty() || pending_.selection || pending_.other);
+    } while (pending_.any());
     refreshing_ = false;
 }
 

@@ -81,6 +81,8 @@ private:
         std::vector<Uuid> rows;
         bool selection = false;
         bool other = false;
+
+        bool any() const { return allRows || !rows.empty() || selection || other; }
     };
     Pending pending_;
     bool refreshing_ = false;

@@ -3,6 +3,7 @@
 #include "base/Executor.h"
 #include "platform/Geometry.h"
 #include "platform/RunningApplication.h"
+#include "platform/linux/WindowResult.h"
 #include "platform/linux/x11/XcbConnection.h"
 
 #include <array>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tl/expected.hpp>
 #include <vector>
 
 namespace fw {
@@ -25,10 +25,6 @@ struct ClientWindow {
     std::string applicationClass{}; // the class part of WM_CLASS ("Gedit"); empty when unset
     bool operator==(const ClientWindow&) const = default;
 };
-
-// Why a window was not read or changed: it no longer exists, or the window manager did not do it.
-enum class WindowFault { gone, refused };
-template <class T> using WindowResult = tl::expected<T, WindowFault>;
 
 // Where X11Windows gets what it needs besides its connection.
 struct X11WindowsContext {
