@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <time.h>
 
 namespace fw {
@@ -67,16 +66,12 @@ BusService::Subscription::~Subscription() {
 
 tl::expected<std::unique_ptr<BusService>, std::string>
 BusService::start(EventLog& log, const std::string& address, const std::string& name) {
-    FileDescriptor wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!wake) {
-        return tl::unexpected(std::string("cannot make the service's wake-up: ") + std::strerror(errno));
-    }
     sd_bus* bus = nullptr;
     int result = openDbus(address, false, &bus);
     if (result < 0) {
         return tl::unexpected("cannot reach the session bus: " + dbusErrnoText(result));
     }
-    std::unique_ptr<BusService> service(new BusService(log, bus, std::move(wake)));
+    std::unique_ptr<BusService> service(new BusService(log, bus));
     if ((result = sd_bus_request_name(bus, name.c_str(), 0)) < 0) {
         log.append(fmt::format("D-Bus: cannot own the name {} ({}); the program answers as {} instead", name,
                                result == -EEXIST ? "another program owns it" : dbusErrnoText(result),
@@ -86,10 +81,9 @@ BusService::start(EventLog& log, const std::string& address, const std::string& 
     return service;
 }
 
-BusService::BusService(EventLog& log, sd_bus* bus, FileDescriptor wake)
+BusService::BusService(EventLog& log, sd_bus* bus)
     : log_(log)
-    , bus_(bus)
-    , wake_(std::move(wake)) {
+    , bus_(bus) {
     const char* unique = nullptr;
     if (sd_bus_get_unique_name(bus, &unique) >= 0 && unique) {
         uniqueName_ = unique;
@@ -98,7 +92,7 @@ BusService::BusService(EventLog& log, sd_bus* bus, FileDescriptor wake)
 
 BusService::~BusService() {
     stopping_ = true;
-    wake();
+    wake_.wake();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -132,7 +126,7 @@ BusService::Subscription BusService::add(std::unique_ptr<Handler> handler,
     }
     const std::uint64_t id = nextId_++;
     handlers_.emplace(id, std::move(handler));
-    wake();
+    wake_.wake();
     return {this, id};
 }
 
@@ -203,7 +197,7 @@ tl::expected<void, std::string> BusService::call(const DbusMethod& method,
         delete box;
         return tl::unexpected("cannot make the call: " + dbusErrnoText(result));
     }
-    wake();
+    wake_.wake();
     hold.unlock();
     std::unique_lock waiting(pending->lock);
     // sd-bus answers a call that times out itself; the margin covers a service whose thread has ended.
@@ -238,15 +232,10 @@ int BusService::answered(sd_bus_message* reply, void* userdata, sd_bus_error*) {
     return 1;
 }
 
-void BusService::wake() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(wake_.get(), &one, sizeof one);
-}
-
 void BusService::run() {
     pthread_setname_np(pthread_self(), "dbus-service");
     while (!stopping_) {
-        pollfd waits[2] = {{-1, 0, 0}, {wake_.get(), POLLIN, 0}};
+        pollfd waits[2] = {{-1, 0, 0}, {wake_.fd(), POLLIN, 0}};
         int timeout = -1;
         {
             std::lock_guard hold(lock_);
@@ -264,8 +253,7 @@ void BusService::run() {
             waits[0] = {sd_bus_get_fd(bus_.get()), short(events < 0 ? 0 : events), 0};
         }
         if (::poll(waits, 2, timeout) > 0 && waits[1].revents != 0) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const auto taken = ::read(wake_.get(), &count, sizeof count);
+            wake_.clear();
         }
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/FileDescriptor.h"
 #include "log/EventLog.h"
+#include "platform/linux/ThreadWake.h"
 #include "platform/linux/dbus/SdBus.h"
 
 #include <atomic>
@@ -100,7 +100,7 @@ private:
         void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
     };
 
-    BusService(EventLog& log, sd_bus* bus, FileDescriptor wake);
+    BusService(EventLog& log, sd_bus* bus);
     static int dispatchMethod(sd_bus_message* message, void* handler, sd_bus_error* failure);
     static int answered(sd_bus_message* reply, void* pending, sd_bus_error* failure);
     static tl::expected<void, std::string> readAnswer(sd_bus_message* reply,
@@ -110,14 +110,13 @@ private:
     void remove(std::uint64_t id);
     // On the service's thread: processes what comes in until stop.
     void run();
-    void wake();
 
     EventLog& log_;
     std::recursive_mutex
         lock_; // guards bus_ (a handler may call out while the service processes) and handlers_
     std::unique_ptr<sd_bus, Close> bus_;
     std::string uniqueName_;
-    FileDescriptor wake_; // an eventfd: a write ends the service's wait
+    ThreadWake wake_; // ends the service's wait
     std::atomic<bool> stopping_ = false;
     std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, std::unique_ptr<Handler>> handlers_;
