@@ -5,6 +5,7 @@
 #include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/evdev/SplitEvdevRelay.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
+#include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -98,6 +99,14 @@ std::unique_ptr<BusService> startBusService(EventLog& log, const LinuxSession& s
     return std::move(*started);
 }
 
+// What GNOME tells of its monitors; other desktops are not asked.
+MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& session) {
+    if (!session.isWayland() || session.compositor != LinuxSession::Compositor::gnomeShell) {
+        return {};
+    }
+    return mutterMonitorIdentities(log);
+}
+
 // The window channel of the session's compositor, where the program has one for it.
 std::unique_ptr<CompositorWindows> compositorWindows(const LinuxSession& session, BusService* bus) {
     if (!session.isWayland() || !bus) {
@@ -132,7 +141,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
     , compositor_(compositorWindows(session_, bus_.get()))
-    , displays_(log, display_, compositor_.get())
+    , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_))
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get())
     , workspace_(processLauncher_, log, display_, compositor_.get())
     , pointer_(log, display_, displays_, compositor_.get())
