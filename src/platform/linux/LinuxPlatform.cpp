@@ -5,6 +5,8 @@
 #include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/evdev/SplitEvdevRelay.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
+#include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
+#include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
 #include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
 
@@ -60,7 +62,12 @@ std::optional<EvdevInput> evdevInput(const LinuxSession& session, UinputRoute* r
 }
 
 // The compositor's own shortcuts, which take keys from the window in front; none where it has none we use.
-std::unique_ptr<CompositorShortcuts> compositorShortcuts(const LinuxSession&) {
+std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
+                                                         BusService* bus) {
+    if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus &&
+        gnomeShellExtensionAnswers(*bus)) {
+        return std::make_unique<GnomeShellShortcuts>(log, *bus);
+    }
     return nullptr;
 }
 
@@ -114,9 +121,16 @@ MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& se
 }
 
 // The window channel of the session's compositor, where the program has one for it.
-std::unique_ptr<CompositorWindows> compositorWindows(const LinuxSession& session, BusService* bus) {
+std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxSession& session,
+                                                     BusService* bus) {
     if (!session.isWayland() || !bus) {
         return nullptr;
+    }
+    if (session.compositor == LinuxSession::Compositor::gnomeShell) {
+        // Kept while the extension is off too: switched on from the settings window, it answers at once.
+        auto channel = std::make_unique<GnomeShellWindows>(log, *bus);
+        channel->answers();
+        return channel;
     }
     return nullptr;
 }
@@ -146,7 +160,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     : session_(std::move(session))
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
-    , compositor_(compositorWindows(session_, bus_.get()))
+    , compositor_(compositorWindows(log, session_, bus_.get()))
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_))
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get())
     , workspace_(processLauncher_, log, display_, compositor_.get())
@@ -159,7 +173,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                                               : LinuxSystemPreferences::DoubleClick())
     , multitouchSource_(log)
     , uinput_(uinputRoute(log, session_))
-    , shortcuts_(compositorShortcuts(session_))
+    , shortcuts_(compositorShortcuts(log, session_, bus_.get()))
     , inputTap_(log, display_, postedInput_,
                 evdevInput(
                     session_, uinput_.get(), shortcuts_.get(),
