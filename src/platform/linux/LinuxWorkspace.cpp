@@ -6,18 +6,6 @@
 
 namespace fw {
 
-namespace {
-
-RunningApplication applicationOf(const ClientWindow& window) {
-    RunningApplication application{*window.pid, window.applicationClass, std::nullopt};
-    if (!window.applicationClass.empty()) {
-        application.name = window.applicationClass;
-    }
-    return application;
-}
-
-} // namespace
-
 template <class T> T LinuxWorkspace::withWindows(const std::function<T(X11Windows&)>& use, T fallback) const {
     std::lock_guard guard(lock_);
     X11Windows* windows = windows_.get();
@@ -33,7 +21,7 @@ std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
             if (!client || !client->pid) {
                 return std::nullopt;
             }
-            return applicationOf(*client);
+            return applicationsOf({*client}).front();
         },
         std::nullopt);
 }
@@ -44,18 +32,11 @@ std::optional<RunningApplication> LinuxWorkspace::menuBarOwningApplication() con
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
     using Answer = std::vector<RunningApplication>;
-    return withWindows<Answer>(
-        [](X11Windows& windows) {
-            Answer applications;
-            for (const auto& client : windows.clients()) {
-                if (client.pid && std::ranges::find(applications, *client.pid, &RunningApplication::pid) ==
-                                      applications.end()) {
-                    applications.push_back(applicationOf(client));
-                }
-            }
-            return applications;
-        },
-        {});
+    return withWindows<Answer>([](X11Windows& windows) { return applicationsOf(windows.clients()); }, {});
+}
+
+std::optional<RunningApplication> LinuxWorkspace::applicationWithBundleId(const std::string& bundleId) const {
+    return applications_.withBundleId(bundleId);
 }
 
 bool LinuxWorkspace::hide(ProcessId pid) {

@@ -2,6 +2,7 @@
 
 #include "platform/ProcessLauncher.h"
 #include "platform/Workspace.h"
+#include "platform/linux/x11/ClientApplications.h"
 #include "platform/linux/x11/SessionWindows.h"
 
 #include <functional>
@@ -21,11 +22,14 @@ public:
     LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Display display)
         : launcher_(launcher)
         , log_(log)
-        , windows_(log, "Workspace", std::move(display)) {}
+        , windows_(log, "Workspace", display)
+        , applications_(display) {}
 
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> menuBarOwningApplication() const override;
     std::vector<RunningApplication> runningApplications() const override;
+    // From the list the client-list watch keeps, without a round trip to the server.
+    std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const override;
     bool hide(ProcessId pid) override;
     // A URL that starts with "-" is refused: the opener would take it for an option.
     bool openURL(const std::string& url) override;
@@ -41,6 +45,7 @@ private:
     EventLog& log_;
     mutable std::mutex lock_; // guards windows_
     mutable SessionWindows windows_;
+    ClientApplications applications_;
 };
 
 } // namespace fw
