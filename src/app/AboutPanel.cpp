@@ -1,8 +1,11 @@
 #include "app/AboutPanel.h"
 
+#include "ui/MenuBarScreen.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace fw {
@@ -47,6 +50,9 @@ AboutPanel::AboutPanel(Look look, const std::string& version, const std::string&
     creditsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(creditsLabel);
 
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
     setFixedWidth(panelWidth);
     column->activate();
     setFixedHeight(heightForWidth(panelWidth) > 0 ? heightForWidth(panelWidth) : sizeHint().height());
@@ -61,6 +67,10 @@ std::string AboutPanel::credits(const std::string& supportAddress) {
 }
 
 void AboutPanel::present() {
+    // A panel already up stays where the user put it.
+    if (!isVisible()) {
+        centerOnMenuBarScreen(*this);
+    }
     show();
     raise();
     activateWindow();

@@ -8,8 +8,8 @@
 namespace fw {
 
 // The About panel: the program's icon, its name and version, and the credits (what it is, and the maker's
-// support address when the build has one). One window, brought to the front again on every request.
-// Main thread.
+// support address when the build has one). One window, brought to the front again on every request; it
+// opens centred on the screen and Escape closes it. Main thread.
 class AboutPanel final : public QWidget {
 public:
     static constexpr int iconSize = 64;
@@ -20,7 +20,7 @@ public:
     // The credits as shown.
     static std::string credits(const std::string& supportAddress);
 
-    // Shows the panel in front of every other window and gives it the focus.
+    // Shows the panel in front of every other window and gives it the focus; centred unless it is up.
     void present();
 };
 

@@ -99,6 +99,15 @@ void AppDelegate::statusItemClicked(StatusClick click) {
     }
 }
 
+void AppDelegate::reopen() {
+    if (windows_.bringForward && windows_.bringForward()) {
+        return;
+    }
+    if (windows_.showSettings) {
+        windows_.showSettings();
+    }
+}
+
 const std::function<void()>& AppDelegate::handler(StatusCommand command) const {
     switch (command) {
     case StatusCommand::about:

@@ -28,6 +28,9 @@ struct AppWindows {
     std::function<void()> engineSwitched{};
     // Selects the first row of the editor's bindings list, so its trigger and action show.
     std::function<void()> selectFirstBinding{};
+    // Brings the program's window on show (or minimised) to the front, the editor before the others;
+    // false when none is.
+    std::function<bool()> bringForward{};
 };
 
 // The application itself once it runs: the launch sequence in its fixed order, the status item with its
@@ -80,6 +83,9 @@ public:
     void perform(StatusCommand command);
     // A plain click opens the settings window (the menu while there is none); any other opens the menu.
     void statusItemClicked(StatusClick click);
+    // The program was started again with nothing to open: its window on show comes to the front, and only
+    // when none is on show does the settings window open.
+    void reopen();
 
     // The main menu as it reads; without a support address the Help menu has no mail item.
     MainMenu mainMenu() const;

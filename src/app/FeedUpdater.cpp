@@ -14,6 +14,8 @@ namespace {
 
 constexpr int transferTimeoutMilliseconds = 30'000;
 constexpr const char* tooLargeProperty = "fwTooLarge";
+// Set on the running check once the user asks too: its answer is then theirs.
+constexpr const char* userAskedProperty = "fwUserAsked";
 
 // Only a web page goes to the browser: a feed could name a local file or program instead.
 bool isWebPage(const std::string& address) {
@@ -65,16 +67,21 @@ void FeedUpdater::checkIfDue() {
 
 void FeedUpdater::check(bool userAsked) {
     if (feed_.empty()) {
-        abort("this build of Fernwright has no update feed", userAsked);
+        noFeed(userAsked);
         return;
     }
     if (running_) {
-        return; // its answer comes soon
+        // Its answer comes soon, and goes to whoever asked.
+        if (userAsked) {
+            running_->setProperty(userAskedProperty, true);
+        }
+        return;
     }
     services_.defaults.set(lastCheckKey, services_.now());
     QNetworkRequest request(QUrl(QString::fromStdString(feed_)));
     request.setTransferTimeout(transferTimeoutMilliseconds);
     QNetworkReply* reply = network_.get(request);
+    reply->setProperty(userAskedProperty, userAsked);
     running_ = reply;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > mostFeedBytes) {
@@ -82,9 +89,9 @@ void FeedUpdater::check(bool userAsked) {
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, userAsked] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         reply->deleteLater();
-        finished(*reply, userAsked);
+        finished(*reply, reply->property(userAskedProperty).toBool());
     });
 }
 
@@ -127,6 +134,19 @@ void FeedUpdater::report(const UpdateFeedItem& newer) {
     }
     if (services_.dialogs.ask(question).index == 0 && hasPage) {
         services_.openURL(newer.releasePage);
+    }
+}
+
+// Nothing failed: this build gets its new versions the way it came.
+void FeedUpdater::noFeed(bool userAsked) {
+    if (listener_) {
+        listener_->aborted("this build of Fernwright has no update feed");
+    }
+    if (userAsked) {
+        services_.dialogs.ask({.title = "No update checks in this build",
+                               .message = "This build of Fernwright has no update feed. Its new versions "
+                                          "come the way it was installed.",
+                               .buttons = {"OK"}});
     }
 }
 

@@ -19,7 +19,8 @@ struct UpdateFeedItem;
 // Finds newer releases in the update feed of this build and tells the user; a newer release's page opens
 // in the browser when the user asks for it. Nothing is ever downloaded but the feed, nor run. Automatic
 // checks (off until the user turns them on; the switch is kept with the preferences) happen at most once a
-// day. A build without a feed answers every check that it has none. Main thread.
+// day. A build without a feed offers no automatic checks and answers a check with a notice that it has
+// none. Main thread.
 class FeedUpdater final : public Updater {
 public:
     static constexpr const char* automaticKey = "automaticallyCheckForUpdates";
@@ -43,6 +44,8 @@ public:
     FeedUpdater(std::string feed, std::string version, Services services);
 
     void start(UpdaterListener& listener) override;
+    // Only with a feed.
+    bool offersAutomaticChecks() const override { return !feed_.empty(); }
     bool automaticallyChecks() const override;
     void setAutomaticallyChecks(bool on) override;
     void checkForUpdates() override;
@@ -54,6 +57,7 @@ private:
     void checkIfDue();
     void check(bool userAsked);
     void finished(QNetworkReply& reply, bool userAsked);
+    void noFeed(bool userAsked);
     // Asks, after a user's check and an automatic one alike, whether to open the release page.
     void report(const UpdateFeedItem& newer);
     void abort(const std::string& reason, bool userAsked);

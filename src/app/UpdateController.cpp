@@ -12,6 +12,10 @@ void UpdateController::start() {
     updater_.start(*this);
 }
 
+bool UpdateController::offersAutomaticChecks() const {
+    return updater_.offersAutomaticChecks();
+}
+
 bool UpdateController::automaticallyChecksForUpdates() const {
     return updater_.automaticallyChecks();
 }

@@ -17,6 +17,8 @@ public:
     // Starts the updater; once, as the main menu that offers its checks is built during the launch.
     void start();
 
+    // Whether the updater can check on a schedule, so that the switch is worth offering.
+    bool offersAutomaticChecks() const;
     bool automaticallyChecksForUpdates() const;
     // Logged also when the switch already had that value.
     void setAutomaticallyChecksForUpdates(bool on);

@@ -23,9 +23,11 @@ public:
     // Once: from now on it checks on its own schedule while automatic checks are on, and reports to the
     // listener, which outlives it.
     virtual void start(UpdaterListener& listener) = 0;
+    // Whether it can check on a schedule at all; without, the switch is not offered.
+    virtual bool offersAutomaticChecks() const = 0;
     virtual bool automaticallyChecks() const = 0;
     virtual void setAutomaticallyChecks(bool on) = 0;
-    // A check the user asked for.
+    // A check the user asked for; its answer is shown, also when it joins a check already running.
     virtual void checkForUpdates() = 0;
 };
 

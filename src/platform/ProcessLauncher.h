@@ -2,6 +2,7 @@
 
 #include "platform/RunningApplication.h"
 
+#include <functional>
 #include <string>
 #include <tl/expected.hpp>
 #include <vector>
@@ -13,10 +14,14 @@ namespace fw {
 // it is reaped when it ends.
 class ProcessLauncher {
 public:
+    // Told how a child ended, as waitpid reports its status; on a thread of the launcher's.
+    using ExitWatch = std::function<void(int status)>;
+
     virtual ~ProcessLauncher() = default;
-    // The child's process id, or why it could not be started.
-    virtual tl::expected<ProcessId, std::string> launch(const std::string& path,
-                                                        const std::vector<std::string>& arguments) = 0;
+    // The child's process id, or why it could not be started. A started child's end goes to ended, when
+    // there is one.
+    virtual tl::expected<ProcessId, std::string>
+    launch(const std::string& path, const std::vector<std::string>& arguments, ExitWatch ended = {}) = 0;
 };
 
 } // namespace fw

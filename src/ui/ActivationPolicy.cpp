@@ -32,4 +32,21 @@ void ActivationPolicy::hideOrdinaryWindows() {
     }
 }
 
+bool ActivationPolicy::bringForward(QWidget* preferred) {
+    QWidget* front = preferred && isOrdinaryWindow(*preferred) ? preferred : nullptr;
+    if (!front) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto found =
+            std::ranges::find_if(windows, [](const QWidget* window) { return isOrdinaryWindow(*window); });
+        front = found == windows.end() ? nullptr : *found;
+    }
+    if (!front) {
+        return false;
+    }
+    front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->raise();
+    front->activateWindow();
+    return true;
+}
+
 } // namespace fw

@@ -17,6 +17,9 @@ public:
     static bool isOrdinaryWindow(const QWidget& window);
     // Hides, never closes, every ordinary window, so each keeps what it holds for its next showing.
     static void hideOrdinaryWindows();
+    // Brings an ordinary window to the front and gives it the focus, un-minimised: the preferred one when
+    // it is one, else the first; false when there is none.
+    static bool bringForward(QWidget* preferred);
 };
 
 } // namespace fw

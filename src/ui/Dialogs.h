@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct ModalQuestion {
     // would let in, which the user must be able to read in full.
     std::vector<std::string> details{};
     std::string placeholder{}; // shown in the empty text field
+    // The button Escape and a closing of the window press, where it is not the one its label gives
+    // (a lone "OK" that only dismisses, for one).
+    std::optional<int> cancel{};
 };
 
 struct ModalAnswer {

@@ -25,7 +25,11 @@ std::string frameText(const QRect& frame) {
 
 } // namespace
 
-std::optional<int> ModalDialog::cancelButton(const std::vector<std::string>& buttons) {
+std::optional<int> ModalDialog::cancelButton(const ModalQuestion& question) {
+    if (question.cancel) {
+        return question.cancel;
+    }
+    const std::vector<std::string>& buttons = question.buttons;
     for (std::size_t index = 1; index < buttons.size(); ++index) {
         if (buttons[index] == "Cancel" || buttons[index] == "Quit") {
             return static_cast<int>(index);

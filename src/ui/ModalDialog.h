@@ -20,8 +20,9 @@ public:
 
     static ModalAnswer run(const ModalQuestion& question, EventLog& log);
 
-    // The button Escape presses: the first after the first that reads exactly "Cancel" or "Quit".
-    static std::optional<int> cancelButton(const std::vector<std::string>& buttons);
+    // The button Escape presses: the question's own choice, else the first after the first that reads
+    // exactly "Cancel" or "Quit".
+    static std::optional<int> cancelButton(const ModalQuestion& question);
 };
 
 // The dialogs of the running program.

@@ -46,7 +46,7 @@ QLabel* plainLabel(const std::string& text, const QFont& font, const QColor& col
 
 ModalDialogView::ModalDialogView(const ModalQuestion& question, QWidget* parent)
     : QDialog(parent, dialogFlags)
-    , cancel_(ModalDialog::cancelButton(question.buttons)) {
+    , cancel_(ModalDialog::cancelButton(question)) {
     setWindowTitle(QStringLiteral("Fernwright"));
     setWindowModality(Qt::ApplicationModal);
     setPalette(Theme::palette(Look::light));

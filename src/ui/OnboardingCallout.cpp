@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace fw {
@@ -101,6 +102,11 @@ void OnboardingCallout::addStepButtons(QHBoxLayout& row) {
             coordinator_.advance(*current);
         }
     });
+    // The window's default button: Return presses it wherever the focus is in the window.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), next);
+        connect(shortcut, &QShortcut::activated, next, &QPushButton::click);
+    }
     row.addWidget(next);
 }
 

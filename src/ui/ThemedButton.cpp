@@ -39,6 +39,25 @@ QSize ThemedButton::sizeHint() const {
     return {std::max(buttonMinimumWidth, contentWidth() + 2 * horizontalPadding), buttonHeight};
 }
 
+bool ThemedButton::showsFocus() const {
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+// Inside the button's own rectangle, which its layout gives no margin: an accent ring along the edge of a
+// plain button, and a white one just inside the edge of an accent-filled one.
+void ThemedButton::paintFocusRing(QPainter& painter, const QRectF& area) const {
+    const QPen pen = painter.pen();
+    painter.setBrush(Qt::NoBrush);
+    if (prominent_) {
+        painter.setPen(QPen(QColor(Qt::white), focusRingWidth));
+        painter.drawRoundedRect(area.adjusted(2, 2, -2, -2), cornerRadius - 2, cornerRadius - 2);
+    } else {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), focusRingWidth));
+        painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    }
+    painter.setPen(pen);
+}
+
 void ThemedButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -58,6 +77,9 @@ void ThemedButton::paintEvent(QPaintEvent*) {
         painter.setBrush(isDown() ? fill.darker(108) : fill);
         painter.drawRoundedRect(area, cornerRadius, cornerRadius);
         painter.setPen(colours.color(QPalette::ButtonText));
+    }
+    if (showsFocus()) {
+        paintFocusRing(painter, area);
     }
     painter.setFont(font());
     if (icon().isNull()) {

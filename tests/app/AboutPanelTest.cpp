@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -58,6 +60,24 @@ TEST(AboutPanel, ShowsIconNameVersionAndCreditsInEitherLook) {
         EXPECT_GE(credits->height(), 3 * QFontMetrics(credits->font()).lineSpacing());
     }
     QApplication::setWindowIcon(icon);
+}
+
+TEST(AboutPanel, OpensCentredStaysWhereItIsMovedAndEscapeClosesIt) {
+    AboutPanel panel(Look::light, "0.1.0", "");
+    panel.present();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    // Within what a window frame's margins shift it by.
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const auto offCentre = [&] { return (panel.frameGeometry().center() - middle).manhattanLength(); };
+    EXPECT_LE(offCentre(), 8);
+    panel.move(10, 20);
+    panel.present();
+    EXPECT_EQ(panel.pos(), QPoint(10, 20)) << "asked again while it is up";
+
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel.isVisible());
+    panel.present();
+    EXPECT_LE(offCentre(), 8) << "a new showing is centred";
 }
 
 } // namespace

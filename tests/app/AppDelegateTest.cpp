@@ -206,6 +206,23 @@ TEST_F(AppDelegateTest, ClicksOpenTheSettingsWindowOrTheMenu) {
     EXPECT_EQ(journal.entries(), (Journal{"status.menu"}));
 }
 
+TEST_F(AppDelegateTest, StartedAgainTheWindowOnShowComesForwardAndOnlyWithoutOneTheSettingsWindowOpens) {
+    for (const bool onShow : {true, false}) {
+        SCOPED_TRACE(onShow ? "a window on show" : "none on show");
+        journal.clear();
+        launch({.showSettings = [this] { journal.record("settings.show"); },
+                .bringForward =
+                    [this, onShow] {
+                        journal.record("windows.forward");
+                        return onShow;
+                    }});
+        journal.clear();
+        delegate->reopen();
+        EXPECT_EQ(journal.entries(),
+                  onShow ? Journal{"windows.forward"} : (Journal{"windows.forward", "settings.show"}));
+    }
+}
+
 // The main menu's lines: "Menu: title [key]", "Menu: —" for a separator.
 std::vector<std::string> menuLines(const MainMenu& menu) {
     std::vector<std::string> out;

@@ -16,6 +16,7 @@ public:
         journal_.record("updater.start");
         listener_ = &listener;
     }
+    bool offersAutomaticChecks() const override { return offersAutomatic; }
     bool automaticallyChecks() const override { return automatic_; }
     void setAutomaticallyChecks(bool on) override {
         journal_.record(std::string("updater.automatic ") + (on ? "true" : "false"));
@@ -24,6 +25,7 @@ public:
     void checkForUpdates() override { journal_.record("updater.check"); }
 
     UpdaterListener& listener() { return *listener_; }
+    bool offersAutomatic = true;
 
 private:
     FakeJournal& journal_;

@@ -7,6 +7,7 @@
 #include "support/LogMessages.h"
 #include "ui/FakeDialogs.h"
 
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -31,8 +32,10 @@ public:
                     if (request_.contains("\r\n\r\n")) {
                         ++requests;
                         request_.clear();
-                        socket->write(response);
-                        socket->disconnectFromHost();
+                        waiting_.push_back(socket);
+                        if (!held) {
+                            release();
+                        }
                     }
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -51,12 +54,26 @@ public:
                                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     }
 
+    // Answers the requests held back so far.
+    void release() {
+        held = false;
+        for (const QPointer<QTcpSocket>& socket : std::exchange(waiting_, {})) {
+            if (socket) {
+                socket->write(response);
+                socket->disconnectFromHost();
+            }
+        }
+    }
+
     int requests = 0;
     QByteArray response;
+    // While set, requests wait for release().
+    bool held = false;
 
 private:
     QTcpServer server_;
     QByteArray request_;
+    std::vector<QPointer<QTcpSocket>> waiting_;
 };
 
 std::string feed(const std::string& items) {
@@ -194,15 +211,35 @@ TEST_F(FeedUpdaterTest, AFailedFetchOrAMissingFeedAbortsSayingWhy) {
     EXPECT_THAT(linesOfCheck(), ElementsAre(testing::AllOf(testing::StartsWith("[updates] aborted: "),
                                                            testing::HasSubstr("Not Found"))));
 
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Update check failed");
+    EXPECT_TRUE(updates->offersAutomaticChecks());
+
+    // A build without a feed has nothing to check on a schedule, and no failure to tell.
     dialogs.asked.clear();
     const auto none = make("");
-    none->setAutomaticallyChecksForUpdates(true);
+    EXPECT_FALSE(none->offersAutomaticChecks());
     none->checkForUpdates();
     EXPECT_THAT(linesOfCheck(),
-                ElementsAre("[updates] automatic checks enabled",
-                            "[updates] aborted: this build of Fernwright has no update feed"));
+                ElementsAre("[updates] aborted: this build of Fernwright has no update feed"));
     ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0].message, "this build of Fernwright has no update feed");
+    EXPECT_EQ(dialogs.asked[0].title, "No update checks in this build");
+    EXPECT_EQ(dialogs.asked[0].message,
+              "This build of Fernwright has no update feed. Its new versions come the way it was installed.");
+}
+
+TEST_F(FeedUpdaterTest, AUsersCheckDuringAnAutomaticOneGetsItsAnswer) {
+    server.serve("200 OK", feed(""));
+    server.held = true;
+    defaults.set(FeedUpdater::automaticKey, true);
+    const auto updates = make(server.address());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests == 1; }, 10'000)) << "the automatic check";
+    updates->checkForUpdates();
+    server.release();
+    EXPECT_THAT(linesOfCheck(), ElementsAre("[updates] appcast loaded (0 item(s))", "[updates] up to date"));
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "You're up to date");
+    EXPECT_EQ(server.requests, 1) << "one fetch answers both";
 }
 
 TEST_F(FeedUpdaterTest, AutomaticChecksAreKeptWithThePreferencesAndHappenAtMostDaily) {

@@ -94,7 +94,7 @@ TEST_F(FernwrightExecutableTest, TheApplicationRunsWithoutATrayAndASecondStartAs
     // Without a tray, starting the program again is the way back to its window.
     EXPECT_THAT(second.out, testing::HasSubstr("Fernwright is already running (process " +
                                                std::to_string(first.processId()) +
-                                               "); it shows its settings window and this second start ends"));
+                                               "); it comes to the front and this second start ends"));
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_TRUE(
         std::filesystem::exists(home / ".config" / "fernwright" / "profiles" / "default" / "profile.json"));

@@ -54,6 +54,7 @@ TEST_F(ModalDialogTest, ReturnPressesTheFirstButtonAndEscapeOnlyACancelOrQuitBut
         std::vector<std::string> buttons;
         Qt::Key key;
         int answer;
+        std::optional<int> cancel{};
     };
     const Case cases[] = {
         {{"Keep Running in the Tray", "Quit Fernwright"}, Qt::Key_Return, 0},
@@ -66,11 +67,18 @@ TEST_F(ModalDialogTest, ReturnPressesTheFirstButtonAndEscapeOnlyACancelOrQuitBut
         // The first button is Return's, even when it reads "Cancel".
         {{"Cancel", "Delete"}, Qt::Key_Return, 0},
         {{"Cancel", "Delete"}, Qt::Key_Escape, ModalDialog::dismissed},
+        // A question may name the button that cancels: an alert's lone "OK" is Return's and Escape's.
+        {{"OK"}, Qt::Key_Escape, 0, 0},
+        {{"OK"}, Qt::Key_Return, 0, 0},
+        {{"OK"}, Qt::Key_Escape, ModalDialog::dismissed},
+        {{"Keep", "Cancel"}, Qt::Key_Escape, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.buttons) + " key " + std::to_string(c.key));
         bool stillUp = false;
-        const ModalAnswer answer = run({"Title", "Message", c.buttons}, [&](ModalDialogView& view) {
+        const ModalQuestion question{
+            .title = "Title", .message = "Message", .buttons = c.buttons, .cancel = c.cancel};
+        const ModalAnswer answer = run(question, [&](ModalDialogView& view) {
             key(view, c.key);
             // An answer leaves the window up; only a key that answers nothing leaves it unanswered.
             stillUp = view.isVisible() && view.answer().index == ModalDialog::dismissed;

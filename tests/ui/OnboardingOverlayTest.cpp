@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -220,6 +221,24 @@ TEST_F(OnboardingOverlayTest, TheButtonsDriveTheTourAndTheGatesEndTheProgram) {
     settle();
     EXPECT_EQ(tour.current(), std::nullopt);
     EXPECT_EQ(overlay.callout(), nullptr);
+}
+
+TEST_F(OnboardingOverlayTest, ReturnPressesNextWhereverTheFocusIsButNotAtTheGate) {
+    auto* field = new QLineEdit(&host);
+    field->setGeometry(40, 100, 160, 24);
+    field->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    field->setFocus();
+    tour.start("accessibility");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(tour.current()->id, "accessibility");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        tour.start("openEditor");
+        QTest::keyClick(field, key);
+        settle();
+        ASSERT_TRUE(tour.current());
+        EXPECT_EQ(tour.current()->id, "bindingRow") << "key " << key;
+    }
 }
 
 TEST_F(OnboardingOverlayTest, RowsOfAMarkedListArePlacedFromIt) {

@@ -3,6 +3,7 @@
 #include "ui/HoverHighlight.h"
 #include "ui/Theme.h"
 
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,45 @@ TEST(ThemedButton, HoverLaysWhiteOnAProminentButtonAndInkOnAPlainOneAndVanishesA
         EXPECT_FALSE(c.button->hover().hovering());
         expectNear(middle(), c.fill);
     }
+}
+
+// Tab then Space presses a button: the person must see which one first.
+TEST(ThemedButton, TheKeyboardsFocusShowsARingAndAClicksDoesNot) {
+    QWidget window;
+    window.setPalette(Theme::palette(Look::light));
+    auto* plain = new ThemedButton("Reload profile", false, &window);
+    auto* prominent = new ThemedButton("Open Profile Editor…", true, &window);
+    auto* quit = new ThemedButton("Quit Fernwright", false, &window);
+    plain->setGeometry(10, 10, 140, 24);
+    prominent->setGeometry(10, 50, 140, 24);
+    quit->setGeometry(10, 90, 140, 24);
+    window.resize(160, 124);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto looks = [](ThemedButton* button) { return button->grab().toImage(); };
+    const QImage prominentAtRest = looks(prominent), quitAtRest = looks(quit);
+
+    QTest::mouseClick(quit, Qt::LeftButton);
+    ASSERT_TRUE(quit->hasFocus());
+    EXPECT_FALSE(quit->showsFocus()) << "a click's focus";
+    QTest::mouseMove(&window, QPoint(155, 5)); // off every button, so no hover tints them
+
+    QTest::keyClick(&window, Qt::Key_Tab); // round to the first
+    ASSERT_TRUE(plain->hasFocus());
+    EXPECT_TRUE(plain->showsFocus());
+    // The ring sits on the plain button's edge, in the accent, and inside the filled one's edge, in white.
+    expectNear(looks(plain).pixelColor(70, 1), window.palette().color(QPalette::Highlight));
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(prominent->hasFocus());
+    EXPECT_TRUE(prominent->showsFocus());
+    EXPECT_FALSE(plain->showsFocus());
+    expectNear(looks(prominent).pixelColor(70, 2), Qt::white);
+    EXPECT_NE(looks(prominent), prominentAtRest);
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    window.grab().save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/themed-button-focus.png"));
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_EQ(looks(prominent), prominentAtRest) << "the ring leaves with the focus";
+    EXPECT_NE(looks(quit), quitAtRest);
 }
 
 TEST(HoverHighlight, AChipsHighlightIsACapsuleThatTakesNoClicks) {

@@ -47,14 +47,15 @@ QIcon applicationIcon() {
 constexpr std::chrono::seconds handoffTimeout{10};
 
 // What a second start tells after handing the running one the files it was asked to open. Started again
-// with nothing to open, the user is looking for the program: an empty list asks the running one to show
-// its settings window, the one way back to it on a desktop without a tray.
+// with nothing to open, the user is looking for the program: an empty list asks the running one to come
+// forward (its settings window when no window of it shows), the one way back to it on a desktop without
+// a tray.
 std::string handOff(const std::filesystem::path& socket, const std::vector<std::string>& urls) {
     const auto sent = FileHandoff::send(socket, urls, handoffTimeout);
     if (urls.empty()) {
-        return sent ? "; it shows its settings window and this second start ends"
+        return sent ? "; it comes to the front and this second start ends"
                     : "; this second start ends so that no binding fires twice (the running one could not "
-                      "be asked to show its settings window: " +
+                      "be asked to come to the front: " +
                           sent.error() + ")";
     }
     if (!sent) {
@@ -185,7 +186,7 @@ int Application::run(int& argc, char** argv) {
         handoff = std::make_unique<FileHandoff>(socket, log,
                                                 [&opened, &delegate](const std::vector<std::string>& handed) {
                                                     if (handed.empty()) {
-                                                        delegate->perform(StatusCommand::settings);
+                                                        delegate->reopen();
                                                     } else {
                                                         opened.open(handed);
                                                     }

@@ -4,6 +4,7 @@
 #include "app/EnvFacts.h"
 #include "app/WindowMenuBars.h"
 #include "app/main/AppRuntime.h"
+#include "editor/views/EditorWindow.h"
 #include "ui/ActivationPolicy.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,7 @@ AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) 
                 }
             },
         .selectFirstBinding = [this] { editor_.selectFirstBinding(); },
+        .bringForward = [this] { return ActivationPolicy::bringForward(editor_.window()); },
     };
 }
 

@@ -35,7 +35,8 @@ LogPane::LogPane(Look look, QWidget* parent)
 void LogPane::fill(const std::vector<std::string>& lines) {
     setPlainText(joined(lines));
     linesShown_ = 0;
-    scrollToEnd();
+    moveCursor(QTextCursor::End);
+    showEnd();
 }
 
 void LogPane::append(const std::vector<std::string>& lines) {
@@ -49,7 +50,8 @@ void LogPane::append(const std::vector<std::string>& lines) {
     if (linesShown_ > trimAfter) {
         trim();
     }
-    scrollToEnd();
+    // Only the view moves: a selection the person is making or about to copy stays as it is.
+    showEnd();
 }
 
 // Cuts at the first line break from the middle of the text on, so whole lines remain; a text without
@@ -66,8 +68,7 @@ void LogPane::trim() {
     linesShown_ /= 2;
 }
 
-void LogPane::scrollToEnd() {
-    moveCursor(QTextCursor::End);
+void LogPane::showEnd() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 

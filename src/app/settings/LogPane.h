@@ -23,14 +23,14 @@ public:
 
     // Replaces the text with the lines, each ending in a line break, and shows the end.
     void fill(const std::vector<std::string>& lines);
-    // Adds the lines in one update and shows the end.
+    // Adds the lines in one update and shows the end, keeping the cursor and any selection.
     void append(const std::vector<std::string>& lines);
     // The lines appended since the last fill; after a cut only an estimate.
     std::size_t linesShown() const { return linesShown_; }
 
 private:
     void trim();
-    void scrollToEnd();
+    void showEnd();
 
     std::size_t linesShown_ = 0;
 };

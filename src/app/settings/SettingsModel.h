@@ -16,6 +16,8 @@ struct SettingsModel {
     bool rawTouches = false;
     bool advanced = false;
     bool autoUpdates = true;
+    // The updater can check on a schedule; without, its switch is not shown.
+    bool autoUpdatesOffered = true;
     // What the program can observe and control on this desktop, and what would fix the rest.
     std::vector<AccessFact> desktop{};
 

@@ -84,9 +84,15 @@ QWidget* section(const QString& title, QLayout* rows, const char* name, const QC
     return box;
 }
 
+struct SwitchRow {
+    QHBoxLayout* layout;
+    QLabel* caption;
+    QAbstractButton* toggle;
+};
+
 // A row of a switch and its label; the switch reports the user's flips only.
-QHBoxLayout* switchRow(const QString& label, const char* name, const QString& tip,
-                       const std::function<void(bool)>& action, QAbstractButton*& made) {
+SwitchRow switchRow(const QString& label, const char* name, const QString& tip,
+                    const std::function<void(bool)>& action) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* toggle = new Switch(QSize(36, 20), nullptr);
@@ -98,8 +104,7 @@ QHBoxLayout* switchRow(const QString& label, const char* name, const QString& ti
     row->addWidget(caption);
     row->addStretch(1);
     row->addWidget(toggle);
-    made = toggle;
-    return row;
+    return {row, caption, toggle};
 }
 
 void setQuietly(QAbstractButton* toggle, bool on) {
@@ -148,9 +153,7 @@ QWidget* SettingsView::identityRow(const Identity& identity) {
     line->addWidget(icon);
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
-    QFont title = Theme::fontTitle();
-    title.setWeight(QFont::Bold);
-    names->addWidget(named(text(QStringLiteral("Fernwright"), title), "settingsName"));
+    names->addWidget(named(text(QStringLiteral("Fernwright"), Theme::fontTitle()), "settingsName"));
     names->addWidget(
         text(QStringLiteral("Powerful automation, small footprint"), Theme::fontCaption(), secondary_));
     names->addWidget(
@@ -173,21 +176,27 @@ QWidget* SettingsView::identityRow(const Identity& identity) {
 QWidget* SettingsView::switchesSection() {
     auto* rows = new QVBoxLayout;
     rows->setSpacing(10);
-    rows->addLayout(switchRow(
+    const SwitchRow engine = switchRow(
         QStringLiteral("Fernwright enabled"), "engineSwitch",
         QStringLiteral("Turns every gesture and key binding on or off. The app keeps running in the tray."),
-        actions_.toggleEnabled, engine_));
-    rows->addLayout(switchRow(QStringLiteral("Launch at login"), "loginSwitch",
-                              QStringLiteral("Start Fernwright automatically when you log in."),
-                              actions_.toggleLogin, login_));
-    QHBoxLayout* updates =
+        actions_.toggleEnabled);
+    engine_ = engine.toggle;
+    rows->addLayout(engine.layout);
+    const SwitchRow login =
+        switchRow(QStringLiteral("Launch at login"), "loginSwitch",
+                  QStringLiteral("Start Fernwright automatically when you log in."), actions_.toggleLogin);
+    login_ = login.toggle;
+    rows->addLayout(login.layout);
+    const SwitchRow updates =
         switchRow(QStringLiteral("Check for updates automatically"), "autoUpdatesSwitch",
                   QStringLiteral("Look for new versions about once a day, in the background."),
-                  actions_.setAutoUpdates, autoUpdates_);
-    updates->addWidget(button(QStringLiteral("Check for Updates Now"), "checkUpdatesButton",
-                              QStringLiteral("Check for a new version right away."),
-                              actions_.checkForUpdates));
-    rows->addLayout(updates);
+                  actions_.setAutoUpdates);
+    autoUpdates_ = updates.toggle;
+    autoUpdatesCaption_ = updates.caption;
+    updates.layout->addWidget(button(QStringLiteral("Check for Updates Now"), "checkUpdatesButton",
+                                     QStringLiteral("Check for a new version right away."),
+                                     actions_.checkForUpdates));
+    rows->addLayout(updates.layout);
     return section({}, rows, "switchesSection", secondary_);
 }
 
@@ -289,6 +298,8 @@ void SettingsView::showModel(const SettingsModel& model) {
     setQuietly(engine_, model.engineEnabled);
     setQuietly(login_, model.loginEnabled);
     setQuietly(autoUpdates_, model.autoUpdates);
+    autoUpdates_->setVisible(model.autoUpdatesOffered);
+    autoUpdatesCaption_->setVisible(model.autoUpdatesOffered);
     setQuietly(rawTouches_, model.rawTouches);
     grant_->setVisible(!model.axGranted);
     granted_->setVisible(model.axGranted);

@@ -51,6 +51,7 @@ private:
     QAbstractButton* engine_ = nullptr;
     QAbstractButton* login_ = nullptr;
     QAbstractButton* autoUpdates_ = nullptr;
+    QLabel* autoUpdatesCaption_ = nullptr;
     QAbstractButton* rawTouches_ = nullptr;
     QWidget* grant_ = nullptr;
     QWidget* granted_ = nullptr;

@@ -113,6 +113,7 @@ void SettingsWindowController::refresh() {
     model_.rawTouches = EventLog::rawTouches;
     model_.axGranted = services_.permissions.isTrusted();
     model_.autoUpdates = services_.updates.automaticallyChecksForUpdates();
+    model_.autoUpdatesOffered = services_.updates.offersAutomaticChecks();
     model_.advanced = defaults.boolean(advancedToggleDefaultsKey).value_or(false) &&
                       defaults.boolean(advancedDefaultsKey).value_or(false);
     model_.desktop = accessFacts(services_.desktop.read());

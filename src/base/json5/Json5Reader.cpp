@@ -95,9 +95,13 @@ std::optional<std::uint64_t> digitsValue(const char* first, const char* last, un
     return value;
 }
 
-// Signed 64 bits when the integer fits, else unsigned 64 bits, else the nearest double.
+// Signed 64 bits when the integer fits, else unsigned 64 bits, else the nearest double. A negative zero
+// is a double: no integer keeps its sign.
 Json integerValue(bool negative, std::uint64_t magnitude) {
     constexpr auto maxSigned = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (negative && magnitude == 0) {
+        return Json(-0.0);
+    }
     if (!negative) {
         return magnitude <= maxSigned ? Json(static_cast<std::int64_t>(magnitude)) : Json(magnitude);
     }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <fmt/format.h>
 
 namespace fw::hudEditing {
 
@@ -43,10 +43,10 @@ std::string pointsLabel(double value) {
     return std::to_string(static_cast<std::int64_t>(whole)) + " pt";
 }
 
+// As printf's "%g" writes it in the C locale, whatever the user's: the program runs under the user's
+// locale, where printf would write "1,5 s".
 std::string secondsLabel(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", value);
-    return text;
+    return fmt::format("{:g} s", value);
 }
 
 HUDConfig withAutomaticTextColor(HUDConfig config, bool automatic) {

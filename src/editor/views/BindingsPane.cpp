@@ -273,6 +273,13 @@ void BindingsPane::refresh() {
     detail_->refresh();
 }
 
+void BindingsPane::revealFirstRow() {
+    if (table_->model()->rowCount() > 0) {
+        table_->scrollTo(table_->model()->index(0, 0));
+        updateRowRects();
+    }
+}
+
 void BindingsPane::updateRowRects() {
     TableTourRects rects = table_->tourRects();
     const QPoint offset = table_->mapTo(listFrame_, QPoint(0, 0));

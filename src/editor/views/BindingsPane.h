@@ -36,6 +36,8 @@ public:
 
     // The first row's rectangles, relative to the framed list (the widget named "bindingsList").
     const TableTourRects& rowRects() const { return rowRects_; }
+    // Scrolls the list's first row into view, for the tour to point at, and measures it again.
+    void revealFirstRow();
     BindingsTable& table() const { return *table_; }
     BindingDetailPane& detail() const { return *detail_; }
 

@@ -39,6 +39,24 @@ OnboardingTarget tourTargetOf(TableTourTarget part) {
     return OnboardingTarget::bindingRow;
 }
 
+// Whether the tour's step points into the list's first row.
+bool pointsIntoTheFirstRow(const OnboardingCoordinator& tour) {
+    const std::optional<OnboardingStep>& step = tour.current();
+    if (!step || step->window != OnboardingWindow::editor || !step->target) {
+        return false;
+    }
+    switch (*step->target) {
+    case OnboardingTarget::bindingRow:
+    case OnboardingTarget::selectBinding:
+    case OnboardingTarget::bindingToggle:
+    case OnboardingTarget::bindingTrigger:
+    case OnboardingTarget::bindingAction:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& dialogs, FileDialogs& files,
@@ -85,6 +103,7 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
 
     if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
         tourLayer_ = new OnboardingOverlay(*tour, OnboardingWindow::editor, *this);
+        tourStep_ = tour->observe([this] { showRowRects(); });
         showRowRects();
     }
 
@@ -115,6 +134,12 @@ void EditorView::setTab(EditorTab tab) {
 void EditorView::showRowRects() {
     if (tourLayer_ == nullptr) {
         return;
+    }
+    // A step about the first row shows it first, wherever the list was scrolled or filtered to; the pane
+    // then reports the row's new place, which comes back here.
+    if (const OnboardingCoordinator* tour = OnboardingCoordinator::shared();
+        tour && pointsIntoTheFirstRow(*tour)) {
+        bindings_->revealFirstRow();
     }
     OnboardingSubRects rows;
     for (const auto& [part, rect] : bindings_->rowRects()) {
@@ -166,7 +191,8 @@ void EditorView::askSystemGesture() {
          .message = *state_.systemGestureAlert() +
                     "\n\nBoth will react to the same touch. If that's not what you want, change this "
                     "trigger or turn the system gesture off.",
-         .buttons = {"OK"}});
+         .buttons = {"OK"},
+         .cancel = 0});
     state_.setSystemGestureAlert(std::nullopt);
 }
 

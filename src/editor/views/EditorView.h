@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -78,6 +79,7 @@ private:
     QStackedWidget* content_;
     BindingsPane* bindings_ = nullptr;
     OnboardingOverlay* tourLayer_ = nullptr;
+    std::shared_ptr<const void> tourStep_; // the tour's steps, observed while there is a tour
     bool presenting_ = false;
     SheetSlot profileManager_;
     SheetSlot sequenceEditor_;

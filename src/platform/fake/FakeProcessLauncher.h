@@ -22,12 +22,15 @@ public:
         : journal_(journal) {}
 
     const std::vector<Launch>& launches() const { return launches_; }
-    tl::expected<ProcessId, std::string> launch(const std::string& path,
-                                                const std::vector<std::string>& arguments) override;
+    tl::expected<ProcessId, std::string>
+    launch(const std::string& path, const std::vector<std::string>& arguments, ExitWatch ended = {}) override;
+    // Ends the started child of that place in launches() with the status, as waitpid would report it.
+    void end(std::size_t launch, int status);
 
 private:
     FakeJournal& journal_;
     std::vector<Launch> launches_;
+    std::vector<ExitWatch> watches_; // one per launch
     ProcessId nextPid_ = 5000;
 };
 

@@ -3,46 +3,38 @@
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
 #include "base/HomeFolder.h"
+#include "platform/linux/AutostartEntry.h"
 
 #include <cstdlib>
+#include <ranges>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 namespace fw {
 
 namespace {
 
-// The characters that make an Exec argument need quoting, and those that need a backslash inside quotes.
-constexpr std::string_view reserved = " \t\"'\\><~|&;$*?#()`";
-constexpr std::string_view escapedInQuotes = "\"`$\\";
-
-// The executable as one Exec argument: quoted when it holds a reserved character, with the quoting's
-// backslashes doubled again by the escaping of the key's string value, and "%" written as "%%".
-tl::expected<std::string, std::string> execArgument(const std::string& path) {
-    std::string quoted;
-    bool needsQuotes = false;
-    for (const char c : path) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            return tl::unexpected("the program's path " + path + " holds a control character");
+// Where the session finds the program an entry names: its path, or the first of that name on the PATH.
+std::optional<std::filesystem::path> located(const std::string& program) {
+    if (program.find('/') != std::string::npos) {
+        return program;
+    }
+    const char* path = std::getenv("PATH");
+    for (const auto folder : std::views::split(std::string_view(path ? path : ""), ':')) {
+        const auto candidate =
+            std::filesystem::path(std::string_view(folder.begin(), folder.end())) / program;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
         }
-        needsQuotes = needsQuotes || reserved.find(c) != std::string_view::npos;
-        if (escapedInQuotes.find(c) != std::string_view::npos) {
-            quoted += '\\';
-        }
-        quoted += c == '%' ? std::string("%%") : std::string(1, c);
     }
-    if (!needsQuotes) {
-        return quoted; // nothing was escaped but "%"
-    }
-    std::string value = "\"";
-    for (const char c : quoted) {
-        value += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    }
-    return value + "\"";
+    return std::nullopt;
 }
 
-bool hiddenEntry(std::string_view text) {
-    return text.find("\nHidden=true") != std::string_view::npos;
+bool isThisProgram(const std::string& program, const std::filesystem::path& executable) {
+    const auto found = located(program);
+    std::error_code unknown;
+    return found && (*found == executable || std::filesystem::equivalent(*found, executable, unknown));
 }
 
 } // namespace
@@ -62,7 +54,7 @@ std::optional<std::filesystem::path> LinuxLoginItem::defaultFolder() {
 }
 
 tl::expected<std::string, std::string> LinuxLoginItem::entry(const std::filesystem::path& executable) {
-    return execArgument(executable.string()).map([](const std::string& exec) {
+    return AutostartEntry::execArgument(executable.string()).map([](const std::string& exec) {
         return "[Desktop Entry]\n"
                "Type=Application\n"
                "Name=Fernwright\n"
@@ -78,7 +70,11 @@ tl::expected<std::string, std::string> LinuxLoginItem::entry(const std::filesyst
 
 bool LinuxLoginItem::registered() const {
     const auto text = readFile(file());
-    return text && !hiddenEntry(*text);
+    if (!text) {
+        return false;
+    }
+    const AutostartEntry entry = AutostartEntry::read(*text);
+    return !entry.hidden && entry.enabled && entry.program && isThisProgram(*entry.program, executable_);
 }
 
 tl::expected<void, std::string> LinuxLoginItem::registerItem() {

@@ -8,8 +8,8 @@
 namespace fw {
 
 // Starting at login the freedesktop way: an autostart entry "fernwright.desktop" in the user's autostart
-// folder that runs the program's executable. An entry the user hid (Hidden=true) counts as not registered,
-// and registering replaces it.
+// folder that runs the program's executable. Only an entry that starts this program and is not switched
+// off (Hidden=true, X-GNOME-Autostart-enabled=false) counts as registered; registering replaces any other.
 class LinuxLoginItem final : public LoginItem {
 public:
     static constexpr const char* entryName = "fernwright.desktop";

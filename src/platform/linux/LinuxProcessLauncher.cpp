@@ -46,11 +46,15 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-void reapWhenItEnds(pid_t pid) {
+void reapWhenItEnds(pid_t pid, ProcessLauncher::ExitWatch ended) {
     try {
-        std::thread([pid] {
+        std::thread([pid, ended = std::move(ended)] {
             int status = 0;
-            while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+            pid_t reaped = -1;
+            while ((reaped = waitpid(pid, &status, 0)) == -1 && errno == EINTR) {
+            }
+            if (reaped == pid && ended) {
+                ended(status);
             }
         }).detach();
     } catch (const std::system_error&) {
@@ -61,7 +65,8 @@ void reapWhenItEnds(pid_t pid) {
 } // namespace
 
 tl::expected<ProcessId, std::string> LinuxProcessLauncher::launch(const std::string& path,
-                                                                  const std::vector<std::string>& arguments) {
+                                                                  const std::vector<std::string>& arguments,
+                                                                  ExitWatch ended) {
     // The program name is the path; the arguments follow it, one word each.
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
@@ -78,7 +83,7 @@ tl::expected<ProcessId, std::string> LinuxProcessLauncher::launch(const std::str
     if (error != 0) {
         return tl::unexpected(std::generic_category().message(error));
     }
-    reapWhenItEnds(pid);
+    reapWhenItEnds(pid, std::move(ended));
     return pid;
 }
 

@@ -10,8 +10,8 @@ namespace fw {
 // a zombie. Any thread.
 class LinuxProcessLauncher final : public ProcessLauncher {
 public:
-    tl::expected<ProcessId, std::string> launch(const std::string& path,
-                                                const std::vector<std::string>& arguments) override;
+    tl::expected<ProcessId, std::string>
+    launch(const std::string& path, const std::vector<std::string>& arguments, ExitWatch ended = {}) override;
 };
 
 } // namespace fw

@@ -2,9 +2,35 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/wait.h>
 #include <system_error>
 
 namespace fw {
+
+namespace {
+
+std::string cannotOpen(const std::string& target, const std::string& reason) {
+    return "Workspace: cannot open " + target + " with " + LinuxWorkspace::opener + ": " + reason;
+}
+
+// The opener's own exit statuses say what went wrong; it writes the details to the console only.
+std::string openerFailure(int status) {
+    if (WIFSIGNALED(status)) {
+        return "it was ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    switch (const int code = WEXITSTATUS(status)) {
+    case 2:
+        return "it does not exist";
+    case 3:
+        return "no application on this desktop opens it";
+    case 4:
+        return "the application that opens it failed";
+    default:
+        return "it ended with status " + std::to_string(code);
+    }
+}
+
+} // namespace
 
 template <class T> T LinuxWorkspace::withWindows(const std::function<T(X11Windows&)>& use, T fallback) const {
     std::lock_guard guard(lock_);
@@ -71,9 +97,24 @@ bool LinuxWorkspace::openFile(const std::string& path) {
     return open(unknown ? path : absolute.string());
 }
 
+LinuxWorkspace::~LinuxWorkspace() {
+    const std::lock_guard guard(openerLog_->lock);
+    openerLog_->log = nullptr;
+}
+
 bool LinuxWorkspace::open(const std::string& target) {
-    if (auto started = launcher_.launch(opener, {target}); !started) {
-        log_.append("Workspace: cannot open " + target + " with " + opener + ": " + started.error());
+    // On the launcher's thread, when the opener ends.
+    auto ended = [sink = openerLog_, target](int status) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            return;
+        }
+        const std::lock_guard guard(sink->lock);
+        if (sink->log) {
+            sink->log->append(cannotOpen(target, openerFailure(status)));
+        }
+    };
+    if (auto started = launcher_.launch(opener, {target}, std::move(ended)); !started) {
+        log_.append(cannotOpen(target, started.error()));
         return false;
     }
     return true;

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -108,6 +109,18 @@ TEST_F(SettingsWindowControllerTest, RefreshReadsTheProgramsStateAndEndsWithTheT
     EXPECT_FALSE(model.loginEnabled);
     EXPECT_EQ(model.desktop, accessFacts(desktop.readings));
     EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(SettingsWindowControllerTest, ABuildThatCannotCheckOnAScheduleOffersNoSwitchForIt) {
+    updater.offersAutomatic = false;
+    shown();
+    EXPECT_FALSE(settings->model().autoUpdatesOffered);
+    const SettingsWindow& window = settings->window();
+    EXPECT_FALSE(window.findChild<QWidget*>("autoUpdatesSwitch")->isVisible());
+    EXPECT_TRUE(window.findChild<QWidget*>("checkUpdatesButton")->isVisible())
+        << "a check can still be asked for";
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    settings->window().grab().save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/settings-no-feed.png"));
 }
 
 // The settings window under a tour of the process's own.
@@ -392,6 +405,23 @@ TEST(LogPane, MoreThan1200AppendedLinesCutTheTextToItsLaterHalf) {
     EXPECT_GT(text.size(), before / 2 - 7);
 }
 
+TEST(LogPane, ArrivingLinesKeepAPersonsSelectionAndShowTheEnd) {
+    LogPane pane(Look::light);
+    pane.resize(300, 100);
+    pane.show();
+    pane.fill(std::vector<std::string>(50, "filled"));
+    QTextCursor chosen(pane.document());
+    chosen.setPosition(7); // the second line
+    chosen.setPosition(13, QTextCursor::KeepAnchor);
+    pane.setTextCursor(chosen);
+    pane.append({"new", "lines"});
+    EXPECT_EQ(pane.textCursor().selectedText(), "filled");
+    EXPECT_EQ(pane.textCursor().anchor(), 7);
+    const QScrollBar* bar = pane.verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 TEST_F(SettingsWindowControllerTest, TheSwitchesAndTheEditorShortcutReachTheActions) {
     shown();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&settings->window()));
@@ -446,6 +476,7 @@ TEST_F(SettingsWindowControllerTest, TheWindowShowsItsSectionsInEitherLook) {
 
         const auto* title = window.findChild<QLabel*>("settingsName");
         EXPECT_GT(pixelsNear(image, window, *title, palette.color(QPalette::WindowText)), 30);
+        EXPECT_EQ(title->font().weight(), Theme::fontTitle().weight()) << "the title face's own weight";
         // Secondary texts take the look's dimmed colour.
         const auto* version = window.findChild<QLabel*>("settingsVersion");
         EXPECT_GT(pixelsNear(image, window, *version, palette.color(QPalette::PlaceholderText)), 20);

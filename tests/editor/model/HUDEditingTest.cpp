@@ -1,5 +1,7 @@
 #include "editor/model/HUDEditing.h"
 
+#include "support/CommaDecimalLocale.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -63,6 +65,16 @@ TEST(HUDEditingTest, TextsAndLabels) {
     EXPECT_EQ(secondsLabel(1.5), "1.5 s");
     EXPECT_EQ(secondsLabel(0.75), "0.75 s");
     EXPECT_EQ(secondsLabel(10), "10 s");
+}
+
+// Every duration of the program reads alike; a label made with the C library's own "%g" would follow it.
+TEST(HUDEditingTest, TheDurationLabelKeepsItsPointUnderALocaleWritingCommas) {
+    const CommaDecimalLocale comma;
+    if (!comma.missing().empty()) {
+        GTEST_SKIP() << comma.missing();
+    }
+    EXPECT_EQ(secondsLabel(1.5), "1.5 s");
+    EXPECT_EQ(secondsLabel(0.75), "0.75 s");
 }
 
 TEST(HUDEditingTest, UntickingTheAutomaticTextColourSeedsItFromTheFill) {

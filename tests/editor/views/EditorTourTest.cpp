@@ -6,6 +6,8 @@
 #include "ui/SpotlightLayout.h"
 
 #include <QDir>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace fw {
 namespace {
@@ -71,6 +73,35 @@ TEST_F(EditorTourTest, TheRowStepsPointAtTheFirstRowOfTheList) {
     ASSERT_TRUE(overlay().targetRect());
     EXPECT_TRUE(row.contains(*overlay().targetRect()));
     EXPECT_LT(overlay().targetRect()->width(), row.width() / 4) << "the toggle's cell only";
+}
+
+// With the list scrolled down to a binding far below, the first row is out of view: the ring would stand on
+// the chips above the list.
+TEST_F(EditorTourTest, ARowStepScrollsTheFirstRowIntoViewBeforeRingingIt) {
+    std::vector<Json> many;
+    for (int key = 0; key < 40; ++key) {
+        many.push_back(ProfileJson::binding(ProfileJson::keyPress(key), ProfileJson::action("lockScreen")));
+    }
+    put("work", ProfileJson::profile("Work", many));
+    EditorState& state = shown();
+    ASSERT_EQ(state.bindings().size(), 40u);
+    state.setSelection(state.bindings().back().id);
+    settle();
+    const auto* table = find<QTableView>("bindingsTable");
+    ASSERT_GT(table->verticalScrollBar()->value(), 0) << "the last row is in view, the first is not";
+
+    for (const char* step : {"bindingRow", "bindingTrigger"}) {
+        SCOPED_TRACE(step);
+        startAt(step);
+        EXPECT_EQ(table->verticalScrollBar()->value(), 0);
+        const QRectF rows(QPointF(table->viewport()->mapTo(&view(), QPoint(0, 0))),
+                          QSizeF(table->viewport()->size()));
+        ASSERT_TRUE(overlay().targetRect());
+        EXPECT_TRUE(rows.contains(*overlay().targetRect())) << "on the row, not above the list";
+        find<QAbstractScrollArea>("bindingsTable")
+            ->verticalScrollBar()
+            ->setValue(table->verticalScrollBar()->maximum());
+    }
 }
 
 TEST_F(EditorTourTest, TheOverlayLeavesWithTheEditorStepsAndDimsAllButTheHole) {

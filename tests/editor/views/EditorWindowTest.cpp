@@ -232,6 +232,7 @@ TEST_F(EditorWindowTest, TheSystemGestureAndMouseAlertsShowTheirTextsAndOnlyConf
         "Three-finger swipes up also open the overview.\n\nBoth will react to the same touch. If that's not "
         "what you want, change this trigger or turn the system gesture off.");
     EXPECT_EQ(dialogs.asked[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(dialogs.asked[0].cancel, 0) << "Escape dismisses it";
     EXPECT_EQ(state.systemGestureAlert(), std::nullopt) << "OK clears the warning";
 
     int confirmed = 0;

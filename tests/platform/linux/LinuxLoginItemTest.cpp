@@ -72,6 +72,7 @@ TEST_F(LinuxLoginItemTest, TheProgramsPathIsQuotedAsAnExecLineNeeds) {
         LinuxLoginItem item(folder, c.path);
         ASSERT_TRUE(item.registerItem());
         EXPECT_THAT(readFile(entry).value(), HasSubstr(std::string("\n") + c.exec + "\n"));
+        EXPECT_TRUE(item.registered()) << "reads back as this program";
         EXPECT_EQ(validated(entry), "");
     }
     const auto refused = LinuxLoginItem::entry("/opt/new\nline/fernwright");
@@ -79,14 +80,47 @@ TEST_F(LinuxLoginItemTest, TheProgramsPathIsQuotedAsAnExecLineNeeds) {
     EXPECT_THAT(refused.error(), HasSubstr("control character"));
 }
 
-TEST_F(LinuxLoginItemTest, AnEntryTheUserHidIsNotRegisteredAndRegisteringReplacesIt) {
-    temp.put(fs::path("config") / "autostart" / LinuxLoginItem::entryName,
-             "[Desktop Entry]\nType=Application\nName=Fernwright\nExec=fernwright\nHidden=true\n");
-    LinuxLoginItem item(folder, "/usr/bin/fernwright");
-    EXPECT_FALSE(item.registered());
-    ASSERT_TRUE(item.setEnabled(true));
-    EXPECT_TRUE(item.registered());
-    EXPECT_THAT(readFile(entry).value(), testing::Not(HasSubstr("Hidden")));
+// The switch shows on only for an entry that starts this program and is not switched off; turning it on
+// writes the program's own entry over any other.
+TEST_F(LinuxLoginItemTest, OnlyAnEntryThatStartsThisProgramAndIsOnCountsAndRegisteringReplacesAnyOther) {
+    const fs::path program = temp.put(fs::path("bin") / "fernwright", "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    struct Case {
+        const char* name;
+        std::string entry;
+        bool registered;
+    };
+    const std::string head = "[Desktop Entry]\nType=Application\nName=Fernwright\n";
+    const Case cases[] = {
+        {"its own", head + "Exec=" + program.string() + "\n", true},
+        {"quoted, with arguments", head + "Exec=\"" + program.string() + "\" --quiet %u\n", true},
+        {"by name on the PATH", head + "Exec=fernwright\n", true},
+        {"another program", head + "Exec=/opt/elsewhere/fernwright\n", false},
+        {"no Exec line", head, false},
+        {"hidden", head + "Exec=fernwright\nHidden=true\n", false},
+        {"switched off", head + "Exec=fernwright\nX-GNOME-Autostart-enabled=false\n", false},
+        {"switched off, spaced", head + "Exec=fernwright\nX-GNOME-Autostart-enabled = false\n", false},
+        {"switched on", head + "Exec=fernwright\nX-GNOME-Autostart-enabled=true\n", true},
+        {"off in another group only",
+         head + "Exec=fernwright\n[Desktop Action quit]\nExec=true\nX-GNOME-Autostart-enabled=false\n", true},
+        {"Exec of another group only", "[Desktop Action quit]\nExec=fernwright\n", false},
+    };
+    const char* savedPath = std::getenv("PATH");
+    const std::string keptPath = savedPath ? savedPath : "";
+    ::setenv("PATH", ((temp / "bin").string() + ":" + keptPath).c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp.put(fs::path("config") / "autostart" / LinuxLoginItem::entryName, c.entry);
+        LinuxLoginItem item(folder, program);
+        EXPECT_EQ(item.registered(), c.registered);
+        ASSERT_TRUE(item.setEnabled(true));
+        EXPECT_TRUE(item.registered());
+        if (!c.registered) {
+            EXPECT_EQ(readFile(entry).value(), LinuxLoginItem::entry(program).value()) << "rewritten";
+            EXPECT_EQ(validated(entry), "");
+        }
+    }
+    ::setenv("PATH", keptPath.c_str(), 1);
 }
 
 TEST(LinuxLoginItemFolderTest, TheFolderFollowsTheConfigurationHome) {

@@ -70,13 +70,22 @@ TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
                             Launch{"/usr/bin/xdg-open",
                                    {(std::filesystem::current_path() / "-notes.txt").string()}}));
 
+    // The opener ends later; only a failure is told, as the opener's own statuses name it.
+    launcher.end(0, 3 << 8);
+    launcher.end(1, 0);
+    launcher.end(2, 4 << 8);
+
     journal.fail("launch");
     EXPECT_FALSE(workspace.openFile("/tmp"));
-    EXPECT_THAT(log.snapshot(),
-                ElementsAre(HasSubstr("Workspace: not available without an X11 desktop"),
-                            HasSubstr("Workspace: not a URL to open: \"--help\""),
-                            HasSubstr("Workspace: no file to open"),
-                            HasSubstr("Workspace: cannot open /tmp with /usr/bin/xdg-open: ")));
+    EXPECT_THAT(
+        log.snapshot(),
+        ElementsAre(HasSubstr("Workspace: not available without an X11 desktop"),
+                    HasSubstr("Workspace: not a URL to open: \"--help\""),
+                    HasSubstr("Workspace: no file to open"),
+                    HasSubstr("Workspace: cannot open /home/someone/.config/fernwright with "
+                              "/usr/bin/xdg-open: no application on this desktop opens it"),
+                    HasSubstr("-notes.txt with /usr/bin/xdg-open: the application that opens it failed"),
+                    HasSubstr("Workspace: cannot open /tmp with /usr/bin/xdg-open: ")));
 }
 
 } // namespace

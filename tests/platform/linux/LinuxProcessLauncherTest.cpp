@@ -5,8 +5,11 @@
 #include "support/TemporaryFolder.h"
 
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace fw {
 namespace {
@@ -68,6 +71,16 @@ TEST_F(LinuxProcessLauncherTest, TheChildStartsWithDefaultSignals) {
 
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     sigaction(SIGUSR1, &before, nullptr);
+}
+
+TEST_F(LinuxProcessLauncherTest, TellsHowTheChildEnded) {
+    auto ended = std::make_shared<std::promise<int>>();
+    std::future<int> status = ended->get_future();
+    ASSERT_TRUE(launcher.launch("/bin/sh", {"-c", "exit 3"}, [ended](int code) { ended->set_value(code); }));
+    ASSERT_EQ(status.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const int seen = status.get();
+    EXPECT_TRUE(WIFEXITED(seen));
+    EXPECT_EQ(WEXITSTATUS(seen), 3);
 }
 
 TEST_F(LinuxProcessLauncherTest, AProgramThatDoesNotExistFailsWithTheSystemsReason) {
