@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building and testing Fernwright needs. Idempotent: it only asks
-# apt-get for what is missing, and refreshes the package lists only then.
+# Installs every Debian package that building and running Fernwright needs, and with --tests what its tests
+# need besides. Idempotent: it only asks apt-get for what is missing, and refreshes the package lists only then.
 set -euo pipefail
 
 packages=(
@@ -14,6 +14,7 @@ packages=(
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     xdg-utils
     libudev-dev libevdev-dev # finding trackpads and reading their contacts
+    libxkbcommon-dev xkb-data # key symbols of the keys read from the input devices, by keyboard layout
     umockdev libumockdev-dev # the trackpad tests' mock devices
     libinput-tools # checks the libinput quirks the program ships
     libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev # the X11 side of the platform
@@ -29,7 +30,15 @@ packages=(
     python3-gi gir1.2-gtk-3.0 # a small GTK application whose menu the tests click
     metacity # a second window manager for the window tests
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
+    libwayland-dev wayland-protocols plasma-wayland-protocols # posting input through KWin's Wayland interface
 )
+
+# The Wayland desktops the tests run headless; a person's own desktop brings its compositor.
+test_packages=(
+    kwin-wayland gnome-shell mutter xwayland wayland-utils
+    gjs # checks the GNOME Shell extension's syntax for the desktops the tests cannot run
+)
+[ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

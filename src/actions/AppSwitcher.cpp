@@ -73,7 +73,7 @@ bool AppSwitcher::shouldSwallowTabDown() {
     }
     // Any other Tab while the switcher is held would move the selection a second time. The line is logged
     // from the main queue, outside the switcher's lock, so the tap never waits on the log.
-    mainQueue_.post([this] { log_.append("App switcher: swallowed duplicate ⇥"); });
+    mainQueue_.post([this] { log_.append("App switcher: swallowed duplicate Tab"); });
     return true;
 }
 

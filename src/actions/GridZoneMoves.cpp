@@ -4,7 +4,9 @@
 #include "actions/Actions.h"
 #include "actions/RectText.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <optional>
 
 namespace fw {
 
@@ -37,6 +39,23 @@ std::pair<Span, Span> positioned(Span zoneAlong, Span zoneAcross, Span windowAlo
     return {zoneAlong, zoneAcross};
 }
 
+// The first cell along one axis that shares the most with the window's span, its cells' edges given as
+// fractions of the area's span; none when no cell shares any of it.
+std::optional<std::int64_t> longestShare(const std::vector<double>& edges, Span area, Span window) {
+    std::optional<std::int64_t> best;
+    double longest = 0;
+    for (std::size_t cell = 0; cell + 1 < edges.size(); ++cell) {
+        const double start = area.start + edges[cell] * area.length;
+        const double end = start + (edges[cell + 1] - edges[cell]) * area.length;
+        const double shared = std::min(end, window.start + window.length) - std::max(start, window.start);
+        if (shared > longest) {
+            best = static_cast<std::int64_t>(cell);
+            longest = shared;
+        }
+    }
+    return best;
+}
+
 // The zone's rectangle changed so that the window keeps one dimension (see positioned).
 Rect keepingOtherAxis(const Rect& zone, const Rect& window, bool horizontal, GridPositioning positioning) {
     const Span zoneX{zone.minX(), zone.width()}, zoneY{zone.minY(), zone.height()};
@@ -56,12 +75,13 @@ std::int64_t Actions::currentZone(const Rect& frame, const Rect& area) const {
         return 1;
     }
     if (zoneDetection_ == ZoneDetection::largestOverlap) {
-        std::vector<Rect> zones;
-        for (std::int64_t zone = 1; zone <= activeGrid_.zoneCount(); ++zone) {
-            zones.push_back(activeGrid_.rect(zone, area).value_or(Rect()));
-        }
-        const auto best = largestOverlap(zones, frame);
-        return best ? static_cast<std::int64_t>(*best) + 1 : 1;
+        // A cell's overlap is its column's shared width times its row's shared height, so the largest is
+        // the best column in the best row: a stored grid of any size answers in the time of its dividers.
+        const auto column = longestShare(GridSpec::boundaries(activeGrid_.columnDividers),
+                                         {area.minX(), area.width()}, {frame.minX(), frame.width()});
+        const auto row = longestShare(GridSpec::boundaries(activeGrid_.rowDividers),
+                                      {area.minY(), area.height()}, {frame.minY(), frame.height()});
+        return column && row ? *row * activeGrid_.columns() + *column + 1 : 1;
     }
     const Point point = zoneDetection_ == ZoneDetection::center ? frame.center() : frame.origin;
     return activeGrid_.zone((point.x - area.minX()) / area.width(), (point.y - area.minY()) / area.height());

@@ -28,10 +28,12 @@ struct Burst {
 const std::vector<Burst>& steps() {
     static const std::vector<Burst> bursts{
         {0.5, "A: posting plain F19 (kc=80) down/up…", {{f19, true, 0}, {f19, false, 0}}},
-        {1.5, "B: posting ⌘ held + ⌘F19 down/up + ⌘ up (switcher pattern)…", {{command, true, commandFlag}}},
+        {1.5,
+         "B: posting Super held + Super+F19 down/up + Super up (switcher pattern)…",
+         {{command, true, commandFlag}}},
         {1.52, std::nullopt, {{f19, true, commandFlag}, {f19, false, commandFlag}}},
         {1.62, std::nullopt, {{command, false, 0}}},
-        {2.5, "C: posting REAL ⌘⇥ (kc=48), Esc-cancelled…", {{command, true, commandFlag}}},
+        {2.5, "C: posting REAL Super+Tab (kc=48), Esc-cancelled…", {{command, true, commandFlag}}},
         {2.52, std::nullopt, {{tab, true, commandFlag}, {tab, false, commandFlag}}},
         {2.82, std::nullopt, {{escape, true, commandFlag}, {escape, false, commandFlag}}},
         {2.87, std::nullopt, {{command, false, 0}}},

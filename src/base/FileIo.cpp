@@ -35,14 +35,20 @@ tl::expected<FileDescriptor, std::string> openRegularFile(const std::filesystem:
 }
 
 tl::expected<std::string, std::string> readFile(const std::filesystem::path& path) {
+    return readStampedFile(path).map([](StampedText&& read) { return std::move(read.text); });
+}
+
+tl::expected<StampedText, std::string> readStampedFile(const std::filesystem::path& path) {
     auto fd = openRegularFile(path);
     if (!fd) {
         return tl::unexpected(fd.error());
     }
     struct stat info {};
-    ::fstat(fd->get(), &info); // only a size hint
-    std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd->get(), &info) != 0) {
+        return tl::unexpected(fileFailure("cannot read", path, errno));
+    }
+    StampedText read{FileStamp::of(info), {}};
+    read.text.reserve(static_cast<std::size_t>(info.st_size));
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
         const ssize_t n = ::read(fd->get(), chunk.data(), chunk.size());
@@ -53,9 +59,9 @@ tl::expected<std::string, std::string> readFile(const std::filesystem::path& pat
             return tl::unexpected(fileFailure("cannot read", path, errno));
         }
         if (n == 0) {
-            return content;
+            return read;
         }
-        content.append(chunk.data(), static_cast<std::size_t>(n));
+        read.text.append(chunk.data(), static_cast<std::size_t>(n));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FileDescriptor.h"
+#include "base/FileStamp.h"
 
 #include <filesystem>
 #include <string>
@@ -17,6 +18,14 @@ tl::expected<FileDescriptor, std::string> openRegularFile(const std::filesystem:
 // The whole content of a regular file, or "cannot read <path>: <reason>". Anything other than a regular
 // file (a folder, a pipe, a device) is refused rather than read, so a stray pipe cannot block the caller.
 tl::expected<std::string, std::string> readFile(const std::filesystem::path& path);
+
+// A file's content with the stamp of the very file read, which a path examined before or after might not
+// name any more.
+struct StampedText {
+    FileStamp stamp;
+    std::string text;
+};
+tl::expected<StampedText, std::string> readStampedFile(const std::filesystem::path& path);
 
 // Writes every byte to the descriptor, going on after short writes and interruptions; returns 0 or errno.
 int writeAll(int fd, std::string_view bytes);

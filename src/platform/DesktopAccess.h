@@ -7,7 +7,7 @@
 namespace fw {
 
 // What was found out about this desktop's reach: the session's X server, its input extensions and the
-// trackpads' event nodes.
+// trackpads' event nodes; on Wayland, the keyboards' and mice's event nodes and /dev/uinput.
 struct DesktopReadings {
     // The X server's display name; none where the session has no X server of its own (Wayland, a console).
     std::optional<std::string> display{};
@@ -19,6 +19,13 @@ struct DesktopReadings {
     bool xtest = false;
     std::size_t trackpads = 0;
     std::size_t readableTrackpads = 0;
+    // A Wayland session: its compositor's name ("KWin"); none elsewhere. The facts below are read only there.
+    std::optional<std::string> wayland{};
+    std::size_t keyboards = 0;
+    std::size_t readableKeyboards = 0;
+    std::size_t mice = 0;
+    std::size_t readableMice = 0;
+    bool uinputWritable = false;
 
     bool operator==(const DesktopReadings&) const = default;
 };

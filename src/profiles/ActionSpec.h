@@ -277,7 +277,7 @@ struct AppExposeTag {
 };
 struct PreviousAppTag {
     static constexpr std::string_view type = "previousApp";
-    static constexpr std::string_view displayName = "previous app (⌘⇥)";
+    static constexpr std::string_view displayName = "previous app (Super+Tab)";
 };
 struct ToggleFullscreenTag {
     static constexpr std::string_view type = "fullscreen";

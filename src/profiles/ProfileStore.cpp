@@ -143,6 +143,10 @@ std::vector<std::string> bindingIdentities(const Profile& profile, const fs::pat
     return identities;
 }
 
+tl::expected<Profile, std::string> decodeProfile(std::string_view text) {
+    return Profile::fromText(text).map_error([](const JsonError& error) { return error.describe(); });
+}
+
 struct ListingRow {
     std::string id;
     std::int64_t position = 0;
@@ -162,7 +166,8 @@ ProfileStore::ProfileStore(fs::path baseDir, SystemLog& systemLog, EventLog& eve
     : baseDir_(std::move(baseDir))
     , systemLog_(systemLog)
     , eventLog_(eventLog)
-    , indexWaitMs_(indexWaitMs) {}
+    , indexWaitMs_(indexWaitMs)
+    , profileFiles_(decodeProfile) {}
 
 ProfileStore& ProfileStore::shared() {
     return SharedInstance<ProfileStore>::get();
@@ -185,7 +190,7 @@ tl::expected<Profile, std::string> ProfileStore::readProfileOrReason(const fs::p
     if (!text) {
         return tl::unexpected(text.error());
     }
-    return Profile::fromText(*text).map_error([](const JsonError& error) { return error.describe(); });
+    return decodeProfile(*text);
 }
 
 bool ProfileStore::writeProfile(const std::string& id, const Profile& profile) const {
@@ -410,7 +415,7 @@ void ProfileStore::renumber() {
     }
 }
 
-ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore::load(bool identify) {
+ProfileStore::IndexResult<std::vector<ProfileStore::Listed>> ProfileStore::readListing(bool identify) {
     const auto db = openDBIfNeeded();
     if (!db) {
         return tl::unexpected(db.error());
@@ -419,34 +424,48 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
     if (!rows) {
         return tl::unexpected(rows.error().message);
     }
-    std::vector<LoadedProfile> profiles;
+    std::vector<Listed> profiles;
+    std::set<fs::path> files;
     for (const auto& row : *rows) {
         if (row) {
-            profiles.push_back({{row->id, row->id, row->enabled, row->position, profileDir(row->id)},
-                                tl::unexpected(std::string()),
-                                {}});
+            profiles.push_back(
+                {{row->id, row->id, row->enabled, row->position, profileDir(row->id)}, {}, {}});
+            files.insert(profiles.back().info.dir / "profile.json");
         }
     }
+    // Only the files of listed profiles stay decoded: a removed or renamed profile's are let go.
+    profileFiles_.keepOnly(files);
     forEachInParallel(profiles.size(), [&](std::size_t i) {
         auto& [info, profile, identities] = profiles[i];
         // A save cut short (the process killed before its rename) leaves its temporary file beside the
         // profile; nothing else would ever remove it, and exports would carry it.
         removeAtomicWriteLeftovers(info.dir);
-        profile = readProfileOrReason(info.dir);
-        if (profile && profile->name) {
-            info.name = *profile->name;
+        profile = profileFiles_.read(info.dir / "profile.json");
+        if (*profile && (*profile)->name) {
+            info.name = *(*profile)->name;
         }
-        if (identify && profile && info.enabled) {
-            identities = bindingIdentities(*profile, info.dir);
+        if (identify && *profile && info.enabled) {
+            identities = bindingIdentities(**profile, info.dir);
         }
     });
     return profiles;
 }
 
+ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore::load(bool identify) {
+    return readListing(identify).map([](std::vector<Listed>&& listed) {
+        std::vector<LoadedProfile> profiles;
+        profiles.reserve(listed.size());
+        for (auto& [info, profile, identities] : listed) {
+            profiles.push_back({std::move(info), *profile, std::move(identities)});
+        }
+        return profiles;
+    });
+}
+
 std::vector<ProfileInfo> ProfileStore::list() {
     std::vector<ProfileInfo> profiles;
-    for (auto& loaded : load().value_or(std::vector<LoadedProfile>{})) {
-        profiles.push_back(std::move(loaded.info));
+    for (auto& listed : readListing(false).value_or(std::vector<Listed>{})) {
+        profiles.push_back(std::move(listed.info));
     }
     return profiles;
 }

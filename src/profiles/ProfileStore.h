@@ -3,6 +3,7 @@
 #include "profiles/GestureSettings.h"
 #include "profiles/KeySequenceDefinition.h"
 #include "profiles/PalmSettings.h"
+#include "profiles/ParsedFileCache.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileInfo.h"
 #include "profiles/SQLiteDB.h"
@@ -29,8 +30,9 @@ class SystemLog;
 // is kept in step with them. Failures are logged and the operation goes on with what it has, except that an
 // index that cannot be read for now (locked, out of reach) is never taken for an empty library: the
 // operations whose callers must tell the two apart say why they failed. An index file that is no database
-// at all, or a damaged one, is kept aside and a new one is built from the folders.
-// Main thread only; no lock.
+// at all, or a damaged one, is kept aside and a new one is built from the folders. Each profile.json is
+// decoded once per version: a listing that finds it unchanged since it was last decoded takes it as it was.
+// Main thread only; the profile files are read on worker threads it joins.
 class ProfileStore {
 public:
     // One binding of one profile that uses a trigger identity.
@@ -87,8 +89,8 @@ public:
     // Rows for new folders (enabled, at the end, in id order), none for vanished ones, positions 0, 1, 2, ...
     // A query that fails stops it before it changes anything more.
     IndexResult<void> reconcile();
-    // Every indexed profile by ascending position, each profile.json read afresh; none when the index
-    // cannot be read.
+    // Every indexed profile by ascending position, each profile.json read afresh (decoded again only when
+    // it has changed); none when the index cannot be read.
     std::vector<ProfileInfo> list();
     // The same listing with the profiles as read for it, for callers that go on to use their bindings.
     IndexResult<std::vector<LoadedProfile>> load() { return load(false); }
@@ -143,6 +145,8 @@ public:
     std::shared_ptr<const TriggerIndex> triggerIndex(const std::vector<LoadedProfile>& loaded);
     // For writers outside the store (the editor's save, the profile manager) after they change a profile.
     void clearTriggerIndex() { cachedIndex_.reset(); }
+    // How many times a profile.json has been decoded by the listings since the store was made.
+    std::uint64_t decodedProfileFiles() const { return profileFiles_.parses(); }
 
     // The identity of a trigger in the profile whose folder is given: a key sequence by the keystrokes of
     // its file ("seq-content/" + sequenceContentKey, "@" + the source device's match key), every other
@@ -157,6 +161,14 @@ public:
     static bool isStagingName(std::string_view name);
 
 private:
+    using ProfileFile = ParsedFileCache<Profile>::Parsed;
+    // A listed profile with its file as decoded, shared with the cache of decoded files.
+    struct Listed {
+        ProfileInfo info;
+        std::shared_ptr<const ProfileFile> profile;
+        std::vector<std::string> identities;
+    };
+    IndexResult<std::vector<Listed>> readListing(bool identify);
     IndexResult<std::vector<LoadedProfile>> load(bool identify);
     IndexResult<SQLiteDB*> openDBIfNeeded();
     // Opens the file and makes sure it reads as an undamaged database with both tables.
@@ -179,6 +191,7 @@ private:
     int indexWaitMs_;
     std::unique_ptr<SQLiteDB> db_;
     std::shared_ptr<const TriggerIndex> cachedIndex_;
+    ParsedFileCache<Profile> profileFiles_;
 };
 
 } // namespace fw

@@ -16,6 +16,8 @@ struct ModalQuestion {
     // would let in, which the user must be able to read in full.
     std::vector<std::string> details{};
     std::string placeholder{}; // shown in the empty text field
+    // With input: one line, as a short name wants, in place of the box of three lines.
+    bool singleLine = false;
     // The button Escape and a closing of the window press, where it is not the one its label gives
     // (a lone "OK" that only dismisses, for one).
     std::optional<int> cancel{};

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
@@ -61,7 +62,7 @@ ModalDialogView::ModalDialogView(const ModalQuestion& question, QWidget* parent)
         column->addWidget(new ModalDetails(question.details, fieldWidth), 0, Qt::AlignLeft);
     }
     if (question.input) {
-        column->addWidget(field(question.placeholder), 0, Qt::AlignLeft);
+        column->addWidget(field(question), 0, Qt::AlignLeft);
     }
     column->addWidget(buttonRow(question.buttons));
 
@@ -97,16 +98,29 @@ QWidget* ModalDialogView::header(const ModalQuestion& question) {
     return row;
 }
 
-QWidget* ModalDialogView::field(const std::string& placeholder) {
-    auto* card = new CardSurface(6);
-    field_ = boxedEdit(*card);
+QWidget* ModalDialogView::field(const ModalQuestion& question) {
+    const QString placeholder = QString::fromStdString(question.placeholder);
+    QWidget* shown = nullptr;
+    if (question.singleLine) {
+        auto* line = new QLineEdit;
+        line->setPlaceholderText(placeholder);
+        line->setFixedSize(lineFieldSize);
+        fieldText_ = [line] { return line->text(); };
+        field_ = shown = line;
+    } else {
+        auto* card = new CardSurface(6);
+        QPlainTextEdit* box = boxedEdit(*card);
+        box->setPlaceholderText(placeholder);
+        // Room for three lines, always; more scroll.
+        box->setFixedSize(fieldWidth, linesHeight(*box, fieldLines));
+        fieldText_ = [box] { return box->toPlainText(); };
+        field_ = box;
+        shown = card;
+    }
     field_->setObjectName(QStringLiteral("dialogField"));
-    field_->setPlaceholderText(QString::fromStdString(placeholder));
-    // Room for three lines, always; more scroll.
-    field_->setFixedSize(fieldWidth, linesHeight(*field_, fieldLines));
-    // The field would take Return for a new line; here it answers like everywhere else in the dialog.
+    // The box would take Return for a new line; here it answers like everywhere else in the dialog.
     field_->installEventFilter(this);
-    return card;
+    return shown;
 }
 
 QWidget* ModalDialogView::buttonRow(const std::vector<std::string>& labels) {
@@ -138,7 +152,7 @@ void ModalDialogView::addShortcut(const QKeySequence& keys, int index) {
 }
 
 void ModalDialogView::choose(int index) {
-    settle({index, field_ ? field_->toPlainText().toStdString() : std::string()});
+    settle({index, fieldText_ ? fieldText_().toStdString() : std::string()});
 }
 
 void ModalDialogView::settle(ModalAnswer answer) {

@@ -3,9 +3,9 @@
 #include "ui/Dialogs.h"
 
 #include <QDialog>
+#include <functional>
 
 class QEventLoop;
-class QPlainTextEdit;
 
 namespace fw {
 
@@ -19,6 +19,7 @@ public:
     static constexpr int maximumWidth = 620;
     static constexpr int textColumnWidth = 340;
     static constexpr int fieldWidth = 384;
+    static constexpr QSize lineFieldSize{220, 24};
     static constexpr int iconSize = 52;
     // After showing, the field takes the focus again this much later, once the window has become active.
     static constexpr int refocusMilliseconds = 150;
@@ -44,7 +45,8 @@ protected:
 
 private:
     QWidget* header(const ModalQuestion& question);
-    QWidget* field(const std::string& placeholder);
+    // The box of three lines, or a single line.
+    QWidget* field(const ModalQuestion& question);
     QWidget* buttonRow(const std::vector<std::string>& labels);
     void addShortcut(const QKeySequence& keys, int index);
     // A way out that is not a button: it answers as Escape would.
@@ -53,7 +55,8 @@ private:
     void settle(ModalAnswer answer);
 
     std::optional<int> cancel_;
-    QPlainTextEdit* field_ = nullptr;
+    QWidget* field_ = nullptr;
+    std::function<QString()> fieldText_;
     ModalAnswer answer_;
     bool answered_ = false;
     QEventLoop* loop_ = nullptr;

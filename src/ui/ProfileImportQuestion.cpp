@@ -164,7 +164,8 @@ ModalQuestion ProfileImportQuestion::failureNotice(const std::string& reason) {
 }
 
 std::optional<ProfileInterchange::ImportResult>
-ProfileImportQuestion::run(const std::filesystem::path& file, ProfileStore& store, Dialogs& dialogs) {
+ProfileImportQuestion::run(const std::filesystem::path& file, ProfileStore& store, Dialogs& dialogs,
+                           const std::function<void(const std::string& existingID)>& showExisting) {
     bool declined = false;
     auto result =
         ProfileInterchange::importProfile(file, store, [&](const ProfileInterchange::ImportResult& pending) {
@@ -175,6 +176,9 @@ ProfileImportQuestion::run(const std::filesystem::path& file, ProfileStore& stor
         return std::nullopt;
     }
     if (const auto* duplicate = std::get_if<ProfileInterchange::ImportResult::Duplicate>(&result.outcome)) {
+        if (showExisting) {
+            showExisting(duplicate->existingID);
+        }
         dialogs.ask(duplicateNotice(duplicate->name));
     } else if (const auto* invalid =
                    std::get_if<ProfileInterchange::ImportResult::Invalid>(&result.outcome)) {

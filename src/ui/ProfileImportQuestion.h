@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,9 +28,12 @@ public:
     static ModalQuestion failureNotice(const std::string& reason);
 
     // Asks and imports: nothing is added unless the user chooses "Add Profile". A duplicate or a failure
-    // has been shown to the user when this returns; nothing answers a declined question.
-    static std::optional<ProfileInterchange::ImportResult> run(const std::filesystem::path& file,
-                                                               ProfileStore& store, Dialogs& dialogs);
+    // has been shown to the user when this returns; nothing answers a declined question. showExisting is
+    // handed the id of the profile a duplicate matches before its notice shows, so that the notice
+    // speaks of a profile already in view.
+    static std::optional<ProfileInterchange::ImportResult>
+    run(const std::filesystem::path& file, ProfileStore& store, Dialogs& dialogs,
+        const std::function<void(const std::string& existingID)>& showExisting = {});
 };
 
 } // namespace fw

@@ -92,7 +92,7 @@ TEST_F(AppSwitcherTest, OpeningOnTheCurrentApplicationStepsBackAndExpectsBothTab
     EXPECT_FALSE(appSwitcher.shouldSwallowTabDown());
     EXPECT_TRUE(appSwitcher.shouldSwallowTabDown());
     mainQueue.runPending();
-    EXPECT_EQ(logged().back(), "App switcher: swallowed duplicate ⇥");
+    EXPECT_EQ(logged().back(), "App switcher: swallowed duplicate Tab");
 }
 
 TEST_F(AppSwitcherTest, ATabWhileClosedPassesAndTheCountStartsAfreshOnEveryOpen) {

@@ -1,5 +1,6 @@
 #include "actions/ActionsFixture.h"
 
+#include <ctime>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
@@ -262,6 +263,22 @@ TEST_F(GridZoneMovesTest, AnUnevenGridWithUnsortedDividers) {
     EXPECT_EQ(desktop.frame(window), Rect(0, 0, 300, 450));
     actions.moveFocusedWindowToZone(7, ScreenTarget::windowScreen());
     EXPECT_EQ(logged().back(), "Move to zone 7: no such zone in the current grid (has 6)");
+}
+
+// A stored grid of a thousand dividers each way (a million zones) still finds the window's zone and moves it
+// at once.
+TEST_F(GridZoneMovesTest, AHugeGridMovesAWindowAtOnce) {
+    const auto dividers = GridSpec::evenDividers(1001);
+    actions.setActiveGrid({.rowDividers = dividers, .columnDividers = dividers});
+    actions.setZoneDetection(ZoneDetection::largestOverlap);
+    // Cells of about 1.2 × 0.9: the window shares most with column 501 and row 501.
+    const AXElement window = focusWindow({600, 450, 2, 1});
+    const std::clock_t start = std::clock();
+    EXPECT_EQ(actions.currentZone(*desktop.frame(window), {0, 0, 1200, 900}), 501 * 1001 + 501 + 1);
+    actions.moveFocusedWindowToAdjacentZone(false, false, GridPositioning::center);
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(traced().back(), "[zone] 502003 \u2192 502004");
+    EXPECT_LT(seconds, 1.0);
 }
 
 } // namespace

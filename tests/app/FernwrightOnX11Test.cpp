@@ -8,6 +8,7 @@
 #include "support/InputLogWindow.h"
 #include "support/PrivateXServer.h"
 #include "support/TemporaryFolder.h"
+#include "support/TrayerCommand.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -95,8 +96,7 @@ protected:
             GTEST_SKIP() << "trayer is not installed (scripts/deps.sh installs it)";
         }
         // The tray's first icon sits at its top-left corner.
-        tray.emplace(server->spawn({"trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel",
-                                    "--width", "120", "--heighttype", "pixel", "--height", "32"}));
+        tray.emplace(server->spawn(topLeftTrayCommand()));
         ASSERT_EQ(server->run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}), 0);
     }
 
@@ -156,7 +156,13 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
              ASSERT_TRUE(eventually([&] { return t.windowNamed("^Fernwright$"); }, 5s));
              t.xdotool({"key", "--delay", "150", "Tab", "space"});
              ASSERT_TRUE(program.printed("[modal] run 'Unsaved changes'"));
-             t.xdotool({"key", "Return"});
+             // A Return sent before the question has the keyboard is lost: press until it goes.
+             EXPECT_TRUE(eventually(
+                 [&] {
+                     t.xdotool({"key", "Return"});
+                     return !t.windowNamed("^Fernwright$");
+                 },
+                 10s));
          }},
         {"asked to end by the system",
          [](const QuitOnX11Test&, Program& program) { program.signal(SIGTERM); }},

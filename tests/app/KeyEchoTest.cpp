@@ -90,8 +90,8 @@ TEST_F(KeyEchoTest, EchoesEveryKeyDownWhilePostingTheThreeStepsThenEnds) {
         "[14:03:07.000] keyDown kc=0 flags=0x100 src=0x0",
         "A: posting plain F19 (kc=80) down/up…",
         "[14:03:07.512] keyDown kc=80 flags=0x0 src=0x-1",
-        "B: posting ⌘ held + ⌘F19 down/up + ⌘ up (switcher pattern)…",
-        "C: posting REAL ⌘⇥ (kc=48), Esc-cancelled…",
+        "B: posting Super held + Super+F19 down/up + Super up (switcher pattern)…",
+        "C: posting REAL Super+Tab (kc=48), Esc-cancelled…",
     };
     EXPECT_EQ(printedLines(), expected);
     std::string fileText;

@@ -3,6 +3,7 @@
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/TemporaryFolder.h"
+#include "support/TrayerCommand.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,8 +24,7 @@ protected:
         if (!installed("trayer")) {
             GTEST_SKIP() << "trayer is not installed (scripts/deps.sh installs it)";
         }
-        trayHost.emplace(server->spawn({"trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel",
-                                        "--width", "120", "--heighttype", "pixel", "--height", "32"}));
+        trayHost.emplace(server->spawn(topLeftTrayCommand()));
         ASSERT_TRUE(eventually([&] { return selectionOwner("_NET_SYSTEM_TRAY_S0") != XCB_NONE; }))
             << "trayer never took the tray selection";
     }

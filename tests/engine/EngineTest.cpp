@@ -1,3 +1,4 @@
+#include "base/AtomicFile.h"
 #include "engine/EngineRig.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,37 @@ TEST_F(EngineTest, AFirstLoadWhileTheIndexIsLockedRunsWithoutBindingsUntilTheNex
     EXPECT_EQ(rig.send(keyDown(96)), "pass");
     rig.engine.reload();
     EXPECT_EQ(rig.send(keyDown(96)), "drop");
+}
+
+// The program loads at launch and again as the engine starts, and twice on every reload: each profile file
+// is still decoded once per version, so a reload after a save costs the decoding of what the save changed.
+TEST_F(EngineTest, EachProfileFileIsDecodedOncePerVersionHoweverOftenItIsLoaded) {
+    const auto workFile = rig.folder / "config/profiles/work/profile.json";
+    rig.writeBindings("home",
+                      {R"({"trigger":{"type":"keyPress","keyCode":98},"action":{"type":"lockScreen"}})"});
+    rig.engine.loadProfile();
+    rig.engine.start();
+    EXPECT_EQ(rig.store.decodedProfileFiles(), 2u);
+
+    ASSERT_TRUE(writeFileAtomically(
+        workFile,
+        R"({"bindings":[{"trigger":{"type":"keyPress","keyCode":97},"action":{"type":"lockScreen"}}]})"));
+    rig.engine.reload();
+    EXPECT_EQ(rig.store.decodedProfileFiles(), 3u);
+    EXPECT_EQ(rig.send(keyDown(97)), "drop");
+    EXPECT_EQ(rig.send(keyDown(96)), "pass");
+    EXPECT_EQ(rig.send(keyDown(98)), "drop");
+
+    // A rewrite that does not decode is reported at each load and decoded once; the other profile stays
+    // in force.
+    ASSERT_TRUE(writeFileAtomically(workFile, R"({"bindings":[)"));
+    rig.engine.reload();
+    EXPECT_EQ(rig.store.decodedProfileFiles(), 4u);
+    const std::string skipped = "Profiles: cannot load 'work' — skipped: line 1, column 14: expected a "
+                                "value, found the end of the text";
+    EXPECT_EQ(containing(rig.logged(), "cannot load"), (Lines{skipped, skipped}));
+    EXPECT_EQ(rig.send(keyDown(97)), "pass");
+    EXPECT_EQ(rig.send(keyDown(98)), "drop");
 }
 
 TEST(EngineClassify, MagicMiceAreFamilies112And113) {

@@ -2,6 +2,7 @@
 #include "platform/linux/evdev/EvdevFrameDecoder.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
+#include "support/Eventually.h"
 #include "support/MixedDesktop.h"
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
@@ -91,15 +92,10 @@ struct TrackpadEngineRig : fw::testing::BasicActionsRig<fw::testing::ThreadTimin
 
     // Waits until the activity log holds the line, at most ten seconds.
     bool waitForLine(const std::string& line) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
+        return eventually([&] {
             const auto lines = logged();
-            if (std::find(lines.begin(), lines.end(), line) != lines.end()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        });
     }
 
     TemporaryFolder folder;

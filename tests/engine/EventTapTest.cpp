@@ -132,7 +132,7 @@ TEST_F(EventTapTest, AnOpenAppSwitcherSwallowsTabsItDidNotPost) {
     EXPECT_EQ(rig.send(down(keyTab, ModifierFlags::command)), "drop");
     rig.mainQueue.runPending();
     EXPECT_EQ(containing(rig.logged(), "App switcher: swallowed"),
-              (Lines{"App switcher: swallowed duplicate ⇥"}));
+              (Lines{"App switcher: swallowed duplicate Tab"}));
     EXPECT_EQ(rig.send(down(keyTab)), "drop"); // a plain Tab; with the switcher closed the binding takes it
 }
 

@@ -266,7 +266,7 @@ TEST(ActionSpec, DisplayNames) {
         {R"({"type": "actOnMenubar", "menuPath": "View>Zoom", "separator": ""})", "act on menu View › Zoom"},
         {R"({"type": "missionControl"})", "Mission Control"},
         {R"({"type": "appExpose"})", "App Exposé"},
-        {R"({"type": "previousApp"})", "previous app (⌘⇥)"},
+        {R"({"type": "previousApp"})", "previous app (Super+Tab)"},
         {R"({"type": "fullscreen"})", "toggle fullscreen"},
         {R"({"type": "sleep"})", "sleep computer"},
         {R"({"type": "lockScreen"})", "lock screen"},

@@ -1,3 +1,4 @@
+#include "base/AtomicFile.h"
 #include "base/FileIo.h"
 #include "base/Sha256.h"
 #include "profiles/ProfileLibrary.h"
@@ -180,6 +181,41 @@ TEST_F(ProfileStoreTest, ListingShowsTheIdForAProfileThatDoesNotDecodeAndSkipsRo
     ASSERT_EQ(profiles.size(), 2u);
     EXPECT_EQ(profiles[0].name, "broken");
     EXPECT_EQ(profiles[1].name, "Five");
+}
+
+// Listings are asked for again and again (names, the default profile, the merge): each version of a file is
+// decoded once.
+TEST_F(ProfileStoreTest, ListingsDecodeEachProfileFileOnlyWhenItHasChanged) {
+    put("work", profile("Work", {binding(keyPress(12), action("lockScreen"))}));
+    put("home", profile("Home"));
+    store.bootstrap();
+    store.list();
+    store.info("home");
+    store.defaultEditingProfileID();
+    store.loadIdentified();
+    EXPECT_EQ(store.decodedProfileFiles(), 2u);
+
+    // A save: the same size, a new file.
+    ASSERT_TRUE(writeFileAtomically(dir("work") / "profile.json",
+                                    profile("Wurk", {binding(keyPress(13), action("lockScreen"))})));
+    EXPECT_EQ(store.info("work")->name, "Wurk");
+    // "home" comes first: the library lists new folders in id order.
+    const auto saved = store.load()->back().profile->bindings.at(0).trigger.kind;
+    EXPECT_EQ(std::get<KeyPressTrigger>(saved).keyCode, 13);
+    EXPECT_EQ(store.decodedProfileFiles(), 3u);
+
+    // A rewrite that does not decode is listed by its id with its reason, and is not decoded again while
+    // it stays as it is.
+    ASSERT_TRUE(writeFileAtomically(dir("work") / "profile.json", "{ \"name\": \"Work\", "));
+    for (int listing = 0; listing < 2; ++listing) {
+        const auto loaded = store.load();
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->back().info.name, "work");
+        ASSERT_FALSE(loaded->back().profile);
+        EXPECT_EQ(loaded->back().profile.error(),
+                  "line 1, column 19: expected a member name, found the end of the text");
+    }
+    EXPECT_EQ(store.decodedProfileFiles(), 4u);
 }
 
 TEST_F(ProfileStoreTest, LoadingAProfileRemovesWhatInterruptedSavesLeftInItsFolder) {

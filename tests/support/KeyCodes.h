@@ -10,6 +10,7 @@ inline constexpr std::int64_t keyC = 8;
 inline constexpr std::int64_t keyV = 9;
 inline constexpr std::int64_t keyB = 11;
 inline constexpr std::int64_t keyQ = 12;
+inline constexpr std::int64_t keyP = 35;
 inline constexpr std::int64_t keyK = 40;
 inline constexpr std::int64_t keyTab = 48;
 inline constexpr std::int64_t keyCommand = 55;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -125,18 +126,30 @@ TEST_F(ModalDialogTest, ALoopEndedByTheProgramQuittingIsNoAnswer) {
 }
 
 TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {
-    const ModalQuestion question{"Name", "What should it be called?", {"Rename", "Cancel"}, true, {}, "name"};
-    for (const auto& [key, index] : {std::pair{Qt::Key_Return, 0}, std::pair{Qt::Key_Escape, 1}}) {
-        const ModalAnswer answer = run(question, [key = key](ModalDialogView& view) {
-            auto* field = view.findChild<QPlainTextEdit*>("dialogField");
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(QApplication::focusWidget(), field);
-            EXPECT_EQ(field->placeholderText(), "name");
-            QTest::keyClicks(field, "Mail 2");
-            QTest::keyClick(field, key);
-        });
-        EXPECT_EQ(answer, (ModalAnswer{index, "Mail 2"}));
+    for (const bool singleLine : {false, true}) {
+        SCOPED_TRACE(singleLine ? "one line" : "a box");
+        const ModalQuestion question{
+            "Name", "What should it be called?", {"Rename", "Cancel"}, true, {}, "name", singleLine};
+        for (const auto& [key, index] : {std::pair{Qt::Key_Return, 0}, std::pair{Qt::Key_Escape, 1}}) {
+            const ModalAnswer answer = run(question, [key = key](ModalDialogView& view) {
+                auto* field = view.findChild<QWidget*>("dialogField");
+                ASSERT_NE(field, nullptr);
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                EXPECT_EQ(field->property("placeholderText").toString(), "name");
+                QTest::keyClicks(field, "Mail 2");
+                QTest::keyClick(field, key);
+            });
+            EXPECT_EQ(answer, (ModalAnswer{index, "Mail 2"}));
+        }
     }
+}
+
+TEST_F(ModalDialogTest, AFieldForAShortNameIsOneLineOf220By24) {
+    ModalDialogView view({"Name", "Message", {"OK"}, true, {}, "", true});
+    view.show();
+    auto* field = view.findChild<QLineEdit*>("dialogField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->size(), QSize(220, 24));
 }
 
 TEST_F(ModalDialogTest, TheFieldShowsThreeLinesAndScrollsBeyond) {

@@ -18,6 +18,7 @@
 #include "log/EventLog.h"
 #include "platform/linux/LinuxDesktopAccess.h"
 #include "platform/linux/LinuxLoginItem.h"
+#include "platform/linux/LinuxSession.h"
 #include "platform/linux/ProcessSignals.h"
 #include "profiles/ConfigPaths.h"
 #include "ui/ActivationPolicy.h"
@@ -118,9 +119,18 @@ void configure(QApplication& application) {
     application.setQuitOnLastWindowClosed(false);
 }
 
+// On Wayland the program's own windows go through Xwayland where it can, so that they can place themselves;
+// Qt reads the choice when the application is made.
+void chooseQtPlatform() {
+    if (const auto plugin = qtPlatformPlugin(LinuxSession::ofProcess(), processVariable)) {
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*plugin));
+    }
+}
+
 } // namespace
 
 int Application::run(int& argc, char** argv) {
+    chooseQtPlatform();
     QApplication application(argc, argv);
     configure(application);
 
@@ -153,7 +163,10 @@ int Application::run(int& argc, char** argv) {
     WindowMenuBars menuBars;
     LinuxLoginItem loginItem(LinuxLoginItem::defaultFolder().value_or(configDir.parent_path() / "autostart"),
                              QCoreApplication::applicationFilePath().toStdString());
-    LinuxDesktopAccess desktopAccess(runtime.platform.x11Display());
+    const LinuxSession& session = runtime.platform.session();
+    LinuxDesktopAccess desktopAccess(runtime.platform.x11Display(),
+                                     session.isWayland() ? std::optional(session.compositorName())
+                                                         : std::nullopt);
     // Made with the windows it opens, before them: the settings window reaches it and goes before it.
     std::optional<AppDelegate> delegate;
     ApplicationWindows windows({runtime, log, dialogs, updates, menuBars, loginItem, desktopAccess});

@@ -13,8 +13,33 @@ const std::string inputGroupCommand = "sudo usermod -aG input $USER";
 const std::string inputGroupFix =
     "Join the \"input\" group (" + inputGroupCommand + "), then log out and in again.";
 
+const std::string uinputFix = "Allow /dev/uinput: sudo cp data/linux/60-fernwright-uinput.rules "
+                              "/etc/udev/rules.d/, then sudo udevadm trigger --name-match=uinput.";
+
 bool trackpadsWithheld(const DesktopReadings& readings) {
     return readings.readableTrackpads < readings.trackpads;
+}
+
+bool inputWithheld(const DesktopReadings& readings) {
+    return trackpadsWithheld(readings) || readings.readableKeyboards < readings.keyboards ||
+           readings.readableMice < readings.mice;
+}
+
+// "1 of 2 keyboards readable"; the fix when some cannot be read.
+AccessFact devices(std::string name, std::size_t readable, std::size_t found, const std::string& kind) {
+    AccessFact fact{.name = std::move(name)};
+    if (found == 0) {
+        fact.seen = "no " + kind + " found";
+        fact.fix = "Connect a " + kind + ".";
+        return fact;
+    }
+    fact.seen = std::to_string(readable) + " of " + std::to_string(found) + " " + kind +
+                (found == 1 ? "" : "s") + " readable";
+    fact.available = readable == found;
+    if (!fact.available) {
+        fact.fix = inputGroupFix;
+    }
+    return fact;
 }
 
 AccessFact session(const DesktopReadings& readings) {
@@ -73,15 +98,39 @@ AccessFact trackpads(const DesktopReadings& readings) {
     return fact;
 }
 
+// On Wayland: the keyboards and mice read, the way to post, the desktop's channel and the trackpads.
+std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
+    AccessFact posting{.name = "Posting keys and clicks (/dev/uinput)"};
+    posting.available = readings.uinputWritable;
+    posting.seen = posting.available ? "writable" : "not writable";
+    posting.fix = posting.available ? "" : uinputFix;
+    const std::string& compositor = *readings.wayland;
+    return {{.name = "Wayland session", .available = true, .seen = "on " + compositor},
+            devices("Reading keyboards", readings.readableKeyboards, readings.keyboards, "keyboard"),
+            devices("Reading mice", readings.readableMice, readings.mice, "mouse"),
+            posting,
+            {.name = "Desktop channel (windows, displays, pointer)",
+             .seen = "none to " + compositor + " yet",
+             .fix = "None yet: window, display and pointer actions need an X11 (Xorg) session for now."},
+            trackpads(readings)};
+}
+
 } // namespace
 
 std::vector<AccessFact> accessFacts(const DesktopReadings& readings) {
+    if (readings.wayland) {
+        return waylandFacts(readings);
+    }
     return {session(readings), observing(readings), posting(readings), trackpads(readings)};
 }
 
 ModalQuestion grantQuestion(const DesktopReadings& readings) {
     std::vector<std::string> steps;
-    if (!readings.display) {
+    if (readings.wayland) {
+        if (!readings.uinputWritable) {
+            steps.push_back(uinputFix);
+        }
+    } else if (!readings.display) {
         steps.push_back(sessionFix + " At the login screen, choose the desktop's session \"on Xorg\", then "
                                      "start Fernwright again.");
     } else {
@@ -92,7 +141,7 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
             steps.push_back(xtestFix);
         }
     }
-    if (trackpadsWithheld(readings)) {
+    if (inputWithheld(readings)) {
         steps.push_back(inputGroupFix + " The command for a terminal is below.");
     }
     ModalQuestion question{.title = "Give Fernwright access", .message = {}, .buttons = {"OK"}};
@@ -100,12 +149,14 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
         question.message = "Nothing to grant: on this desktop Fernwright already reaches everything it uses.";
         return question;
     }
-    question.message = "Linux has no switch to flip for this: Fernwright reaches your input through the X "
-                       "server and the input devices. To give it that access:";
+    question.message =
+        std::string("Linux has no switch to flip for this: Fernwright reaches your input through ") +
+        (readings.wayland ? "the input devices and /dev/uinput" : "the X server and the input devices") +
+        ". To give it that access:";
     for (std::size_t i = 0; i < steps.size(); ++i) {
         question.message += "\n\n" + std::to_string(i + 1) + ". " + steps[i];
     }
-    if (trackpadsWithheld(readings)) {
+    if (inputWithheld(readings)) {
         question.details = {inputGroupCommand};
     }
     return question;

@@ -4,6 +4,7 @@
 #include "editor/sheets/GridCanvas.h"
 #include "editor/views/Symbols.h"
 #include "ui/Dialogs.h"
+#include "ui/LiteralLabel.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace fw {
 
@@ -32,6 +34,20 @@ QLabel* caption(const QString& text, double opacity, QWidget* parent) {
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
+}
+
+// A group's title inside the menu, clear of its frame: the style draws a section's title as tall as the
+// text alone, which at the top of a menu sits on the frame line.
+void addHeading(QMenu& menu, const QString& title) {
+    auto* heading = new QWidgetAction(&menu);
+    heading->setText(title);
+    heading->setEnabled(false);
+    QLabel* label = caption(title, 0.55, &menu);
+    label->setWordWrap(false);
+    label->setFont(Theme::fontCaptionBold());
+    label->setContentsMargins(10, 6, 10, 2);
+    heading->setDefaultWidget(label);
+    menu.addAction(heading);
 }
 
 QFrame* hairline(QWidget* parent) {
@@ -183,17 +199,18 @@ void GridEditorSheet::step(Axis axis, int by) {
 
 void GridEditorSheet::rebuildStartMenu() {
     startMenu_->clear();
-    startMenu_->addSection(QStringLiteral("Built-in"));
+    addHeading(*startMenu_, QStringLiteral("Built-in"));
     for (const auto& preset : GridSpec::presets()) {
-        startMenu_->addAction(QString::fromStdString(preset.name), this,
+        startMenu_->addAction(literalLabel(QString::fromStdString(preset.name)), this,
                               [this, grid = preset.grid] { setWorking(grid); });
     }
     if (templates_.empty()) {
         return;
     }
-    startMenu_->addSection(QStringLiteral("Saved"));
+    startMenu_->addSeparator();
+    addHeading(*startMenu_, QStringLiteral("Saved"));
     for (const auto& saved : templates_) {
-        startMenu_->addAction(QString::fromStdString(saved.name), this,
+        startMenu_->addAction(literalLabel(QString::fromStdString(saved.name)), this,
                               [this, grid = saved.grid] { setWorking(grid); });
     }
 }
@@ -205,7 +222,8 @@ void GridEditorSheet::promptSaveTemplate() {
                                  "from…” menu of every profile.",
                       .buttons = {"Save", "Cancel"},
                       .input = true,
-                      .placeholder = "template name"});
+                      .placeholder = "template name",
+                      .singleLine = true});
     // The store makes the file name from the text as typed and refuses a name it cannot use; the sheet
     // then simply goes on.
     if (answer.index != 0 || !store_.save(working_, answer.text)) {

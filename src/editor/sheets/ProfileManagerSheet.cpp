@@ -10,6 +10,7 @@
 #include "profiles/ProfileStore.h"
 #include "ui/CardSurface.h"
 #include "ui/Dialogs.h"
+#include "ui/HoverHighlight.h"
 #include "ui/LayoutRows.h"
 #include "ui/ProfileImportQuestion.h"
 #include "ui/Theme.h"
@@ -18,11 +19,13 @@
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,15 +88,22 @@ protected:
         painter.setPen(dashes);
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(area.adjusted(1.25, 1.25, -1.25, -1.25), 10, 10);
+        // The symbol of bringing something in, then the words, on a white label.
         painter.setFont(Theme::fontTitle());
         const QString text = QStringLiteral("Drop profile here to import it");
-        QRectF label = painter.fontMetrics().boundingRect(text).toRectF().adjusted(-12, -12, 12, 12);
+        const QFontMetrics metrics = painter.fontMetrics();
+        const int side = metrics.height();
+        const int gap = 6;
+        QRectF label(0, 0, side + gap + metrics.horizontalAdvance(text), side);
         label.moveCenter(area.center());
+        const QRectF framed = label.adjusted(-12, -12, 12, 12);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
-        painter.drawRoundedRect(label, 8, 8);
+        painter.drawRoundedRect(framed, 8, 8);
+        Symbols::paint(painter, Symbol::trayArrowDown, QRectF(label.topLeft(), QSizeF(side, side)),
+                       Theme::sky());
         painter.setPen(Theme::sky());
-        painter.drawText(label, Qt::AlignCenter, text);
+        painter.drawText(label.adjusted(side + gap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 };
 
@@ -118,6 +128,19 @@ QToolButton* iconButton(const char* objectName, Symbol symbol, const QString& he
     button->setAutoRaise(true);
     button->setEnabled(enabled);
     button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// The rename editor's field: 200 wide where the row has room, never narrower than a name wants.
+constexpr int renameWidth = 200, leastRenameWidth = 120;
+
+// A standard button of the rename editor, no wider than its title needs, with the light hover highlight.
+QPushButton* compactButton(const QString& title, const char* objectName, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setAutoDefault(false);
+    button->setFixedSize(button->fontMetrics().horizontalAdvance(title) + 20, 22);
+    HoverHighlight::forButton(*button, false);
     return button;
 }
 
@@ -205,10 +228,7 @@ ProfileManagerSheet::ProfileManagerSheet(EditorSignals& changes, Dialogs& dialog
     auto* done = new ThemedButton(QStringLiteral("Done"), true, this);
     done->setObjectName(QStringLiteral("managerDone"));
     done->setDefault(true);
-    connect(done, &QAbstractButton::clicked, this, [this] {
-        state_.setHighlightProfileID(std::nullopt);
-        accept();
-    });
+    connect(done, &QAbstractButton::clicked, this, &ProfileManagerSheet::finish);
     bar->addWidget(create);
     bar->addWidget(import);
     bar->addWidget(combined);
@@ -231,6 +251,23 @@ ProfileManagerSheet::ProfileManagerSheet(EditorSignals& changes, Dialogs& dialog
 
 void ProfileManagerSheet::changed() {
     state_.afterManagerMutation();
+}
+
+void ProfileManagerSheet::finish() {
+    state_.setHighlightProfileID(std::nullopt);
+    accept();
+}
+
+void ProfileManagerSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ProfileManagerSheet::reject() {
+    finish();
 }
 
 void ProfileManagerSheet::rebuildRows() {
@@ -271,8 +308,14 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
         changed();
     });
     line->addWidget(enabled);
-    line->addWidget(renamingID_ == info.id ? renameEditor(info, surface) : nameBlock(info, surface));
-    line->addStretch(1);
+    // While renaming, the editor takes the room up to the buttons, its field giving way so that every
+    // button of the row stays inside the sheet.
+    if (renamingID_ == info.id) {
+        line->addWidget(renameEditor(info, surface), 1);
+    } else {
+        line->addWidget(nameBlock(info, surface));
+        line->addStretch(1);
+    }
 
     const std::string& id = info.id;
     const bool onlyOne = state_.profileList().size() == 1;
@@ -307,9 +350,12 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
                                      : QStringLiteral("Delete this profile…"),
                              !onlyOne, surface);
     connect(trash, &QAbstractButton::clicked, this, [this, id] { state_.setPendingDeleteID(id); });
+    auto* group = new QHBoxLayout;
+    group->setSpacing(2);
     for (QToolButton* button : {up, down, rename, duplicate, exportOne, trash}) {
-        line->addWidget(button);
+        group->addWidget(button);
     }
+    line->addLayout(group);
     return surface;
 }
 
@@ -342,24 +388,26 @@ QWidget* ProfileManagerSheet::renameEditor(const ProfileInfo&, QWidget* parent) 
     auto* editor = new QWidget(parent);
     auto* line = new QHBoxLayout(editor);
     line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
     auto* field = new QLineEdit(renameText_, editor);
     field->setObjectName(QStringLiteral("renameField"));
     field->setPlaceholderText(QStringLiteral("Profile name"));
-    field->setFixedSize(200, 22);
+    field->setFixedHeight(22);
+    field->setMinimumWidth(leastRenameWidth);
+    field->setMaximumWidth(renameWidth);
     connect(field, &QLineEdit::textEdited, this, [this](const QString& typed) { renameText_ = typed; });
     connect(field, &QLineEdit::returnPressed, this, &ProfileManagerSheet::commitRename);
-    auto* save = new ThemedButton(QStringLiteral("Save"), false, editor);
-    save->setObjectName(QStringLiteral("renameSave"));
+    QPushButton* save = compactButton(QStringLiteral("Save"), "renameSave", editor);
     connect(save, &QAbstractButton::clicked, this, &ProfileManagerSheet::commitRename);
-    auto* cancel = new ThemedButton(QStringLiteral("Cancel"), false, editor);
-    cancel->setObjectName(QStringLiteral("renameCancel"));
+    QPushButton* cancel = compactButton(QStringLiteral("Cancel"), "renameCancel", editor);
     connect(cancel, &QAbstractButton::clicked, this, [this] {
         renamingID_.reset();
         rebuildRows();
     });
-    line->addWidget(field);
+    line->addWidget(field, 1);
     line->addWidget(save);
     line->addWidget(cancel);
+    line->addStretch(0);
     field->setFocus();
     return editor;
 }
@@ -418,24 +466,25 @@ void ProfileManagerSheet::tell(const std::string& title, const std::string& mess
 }
 
 void ProfileManagerSheet::importAndReport(const std::filesystem::path& file) {
-    // Asks before anything is added and shows the duplicate and failure notices itself.
-    const auto result = ProfileImportQuestion::run(file, store_, dialogs_);
-    if (!result) {
-        return;
-    }
-    using ImportResult = ProfileInterchange::ImportResult;
     const auto reveal = [this](const std::string& id) {
         changed();
         state_.setHighlightProfileID(id);
         state_.setManagingProfiles(true);
     };
+    // Asks before anything is added and shows the duplicate and failure notices itself; the profile a
+    // duplicate matches is highlighted before its notice.
+    const auto result = ProfileImportQuestion::run(file, store_, dialogs_, reveal);
+    if (!result) {
+        return;
+    }
+    using ImportResult = ProfileInterchange::ImportResult;
     std::visit(Overloaded{
                    [&](const ImportResult::Added& added) {
                        reveal(added.id);
                        tell("Profile added",
                             "“" + added.name + "” was added, enabled, at the bottom of the priority list.");
                    },
-                   [&](const ImportResult::Duplicate& duplicate) { reveal(duplicate.existingID); },
+                   [](const ImportResult::Duplicate&) {},
                    [](const ImportResult::Invalid&) {},
                },
                result->outcome);

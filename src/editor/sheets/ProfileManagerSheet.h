@@ -44,6 +44,10 @@ public:
     bool dropTargeted() const { return dropTargeted_; }
 
 protected:
+    // The sheet has no cancelling key: Escape does nothing.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The window's close button: as Done.
+    void reject() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -60,6 +64,8 @@ private:
     void runExportPanel(const std::string& name, const std::optional<std::string>& id);
     void tell(const std::string& title, const std::string& message);
     void changed();
+    // Done: the highlight goes with the sheet.
+    void finish();
     void setDropTargeted(bool on);
 
     EditorState& state_;

@@ -59,7 +59,7 @@ BindingDetailPane::BindingDetailPane(EditorState& state, const EditorSchema& sch
     , schema_(schema)
     , systemGestureConflict_(std::move(systemGestureConflict)) {
     setObjectName(QStringLiteral("detailPane"));
-    setFixedHeight(fixedHeight);
+    setFixedHeight(fullHeight);
     pages_ = new QStackedLayout(this);
     auto* empty = new QLabel(QStringLiteral("No binding selected."), this);
     empty->setObjectName(QStringLiteral("noBindingSelected"));
@@ -93,6 +93,12 @@ QWidget* BindingDetailPane::buildDetail() {
     strip_ = new SentenceStrip(detail_);
     stack->addLayout(padded(strip_, sideMargin));
     return detail_;
+}
+
+int BindingDetailPane::leastHeight() const {
+    const int spacing = detail_->layout()->spacing();
+    return leastCardsHeight + spacing + nameNotes_->sizeHint().height() + spacing +
+           strip_->sizeHint().height() + sideMargin;
 }
 
 QWidget* BindingDetailPane::buildNameNotesRow() {

@@ -18,18 +18,23 @@ namespace fw {
 class EditorSchema;
 class SentenceStrip;
 
-// The lower half of the bindings tab, always the same height: "No binding selected." or, for the selected
-// binding, the slot of its trigger and action cards, its name and notes and the sentence strip. The name
-// and notes write through to the editor state at every keystroke; in the combined view they and the cards
-// are read-only. Main thread.
+// The lower half of the bindings tab: "No binding selected." or, for the selected binding, the slot of its
+// trigger and action cards, its name and notes and the sentence strip. Its owner gives it its full height
+// wherever the window has room for it, and less on a small screen, where the cards scroll and the name,
+// notes and strip stay whole. The name and notes write through to the editor state at every keystroke; in
+// the combined view they and the cards are read-only. Main thread.
 class BindingDetailPane final : public QWidget {
 public:
-    static constexpr int fixedHeight = 456;
+    static constexpr int fullHeight = 456;
+    // What the cards keep at the least: room to see that they scroll.
+    static constexpr int leastCardsHeight = 90;
     using SystemGestureCheck = std::function<std::optional<std::string>(const TriggerSpec&)>;
 
     BindingDetailPane(EditorState& state, const EditorSchema& schema,
                       SystemGestureCheck systemGestureConflict, QWidget* parent = nullptr);
 
+    // The least height that keeps the name, notes and strip whole.
+    int leastHeight() const;
     // Shows what the state now says; rebuilds the binding's part only when another binding is selected.
     void refresh();
     // The binding the pane edits, if any.

@@ -10,14 +10,18 @@
 #include "ui/ThemedButton.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace fw {
 
 namespace {
+
+constexpr int cardPadding = 12;
 
 constexpr DeviceFilter chipFilters[] = {DeviceFilter::all, DeviceFilter::trackpad, DeviceFilter::magicMouse,
                                         DeviceFilter::mouse, DeviceFilter::keyboard};
@@ -59,8 +63,9 @@ BindingsPane::BindingsPane(EditorSignals& changes, const EditorSchema& schema,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* cardRow = new QVBoxLayout;
-    cardRow->setContentsMargins(12, 12, 12, 12);
-    cardRow->addWidget(buildListCard(menus));
+    cardRow->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    listCard_ = buildListCard(menus);
+    cardRow->addWidget(listCard_);
     layout->addLayout(cardRow, 1);
     detail_ = new BindingDetailPane(state_, schema, std::move(systemGestureConflict), this);
     layout->addWidget(detail_);
@@ -118,6 +123,9 @@ QWidget* BindingsPane::buildListCard(MenuPresenter& menus) {
                                },
                                listFrame_);
     table_->setOnGeometry([this] { updateRowRects(); });
+    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
+                             leastRows * table_->verticalHeader()->defaultSectionSize() +
+                             2 * table_->frameWidth());
     frameLayout->addWidget(table_);
     stack->addWidget(listFrame_, 1);
     // In the list's place while the profile cannot be read: an empty list would invite edits that can
@@ -202,15 +210,25 @@ QWidget* BindingsPane::buildButtonRow() {
     return row;
 }
 
+void BindingsPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitDetail();
+}
+
+void BindingsPane::fitDetail() {
+    const int list = listCard_->minimumSizeHint().height() + 2 * cardPadding;
+    detail_->setFixedHeight(
+        std::clamp(height() - list, detail_->leastHeight(), BindingDetailPane::fullHeight));
+}
+
 void BindingsPane::changed() {
-    if (refreshing_ ||
-        (!pending_.allRows && pending_.rows.empty() && !pending_.selection && !pending_.other)) {
+    if (refreshing_ || !pending_.any()) {
         return;
     }
     refreshing_ = true;
     do {
         refresh();
-    } while (pending_.allRows || !pending_.rows.empty() || pending_.selection || pending_.other);
+    } while (pending_.any());
     refreshing_ = false;
 }
 

@@ -41,6 +41,12 @@ public:
     BindingsTable& table() const { return *table_; }
     BindingDetailPane& detail() const { return *detail_; }
 
+    // The list keeps at least this many rows in view, the detail pane giving way down to its least height.
+    static constexpr int leastRows = 5;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildListCard(MenuPresenter& menus);
     QWidget* buildChipRow();
@@ -54,10 +60,13 @@ private:
     void refreshRows();
     void setCounts(const std::map<DeviceFilter, std::size_t>& counts);
     void updateRowRects();
+    // The detail pane's height for the pane's own: full while the list keeps its least rows beside it.
+    void fitDetail();
 
     EditorState& state_;
     Hooks hooks_;
     std::array<FilterChip*, 5> chips_{};
+    QWidget* listCard_ = nullptr;
     QWidget* listFrame_ = nullptr;
     QLabel* loadFailure_ = nullptr;
     BindingsTable* table_ = nullptr;
@@ -72,6 +81,8 @@ private:
         std::vector<Uuid> rows;
         bool selection = false;
         bool other = false;
+
+        bool any() const { return allRows || !rows.empty() || selection || other; }
     };
     Pending pending_;
     bool refreshing_ = false;

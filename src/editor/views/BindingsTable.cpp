@@ -133,6 +133,7 @@ void BindingsTable::showMenu(const EditorState::RowModel& row) {
     std::vector<PopupOption> options{
         {toggle, row.enabled ? "Disable" : "Enable"},
         {duplicate, "Duplicate"},
+        PopupOption::line(),
         {remove, "Remove"},
     };
     // The menu names its binding by id: rows may have changed by the time an entry is chosen.

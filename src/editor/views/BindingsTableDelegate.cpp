@@ -1,6 +1,7 @@
 #include "editor/views/BindingsTableDelegate.h"
 
 #include "editor/views/BindingsTableModel.h"
+#include "editor/views/SymbolText.h"
 #include "editor/views/Tint.h"
 #include "ui/Theme.h"
 
@@ -24,8 +25,7 @@ void paintPill(QPainter& painter, const QRect& cell, const QColor& fill, const Q
 
 void paintLabel(QPainter& painter, const QRect& cell, const QColor& colour, const QString& text) {
     painter.setPen(colour);
-    painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width()));
+    SymbolText::draw(painter, cell, text);
 }
 
 } // namespace

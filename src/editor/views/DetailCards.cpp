@@ -12,6 +12,7 @@
 #include "editor/views/SequenceRow.h"
 #include "editor/views/Symbols.h"
 #include "editor/views/Tint.h"
+#include "editor/views/VideoPlaceholder.h"
 #include "editor/views/ZoneRow.h"
 #include "ui/OnboardingAnchors.h"
 #include "ui/Theme.h"
@@ -249,7 +250,11 @@ void DetailCards::showTrigger(const EditableBinding& binding) {
         triggerShown_ = std::move(now);
         arrange();
     } else if (video_ != nullptr) {
+        const bool placeholder = video_->placeholder() != nullptr;
         video_->showVideo(spec->videoName(binding.triggerValues));
+        if (placeholder != (video_->placeholder() != nullptr)) {
+            arrange(); // the placeholder and a clip need different room
+        }
     }
     triggerPicker_->show(binding.triggerKind, state_.highlightTriggerPicker());
     triggerFields_->refresh();
@@ -343,7 +348,9 @@ void DetailCards::resizeEvent(QResizeEvent* event) {
 void DetailCards::arrange() {
     // Each card has half the row; its content, the card's inside.
     const int room = (width() - 12) / 2 - 2 * Card::margin;
-    const int fieldsWidth = triggerFields_->sizeHint().width();
+    // The fields at their narrowest: beside the video their longest note wraps rather than pushing the
+    // video below them, where the card would grow taller than the detail area shows.
+    const int fieldsWidth = triggerFields_->minimumSizeHint().width();
     triggerBox_->removeWidget(triggerFields_);
     triggerBox_->removeWidget(videoSlot_);
     while (triggerBox_->count() > 0) {
@@ -360,6 +367,10 @@ void DetailCards::arrange() {
             }
         }
         const bool below = chosen == videoWidths[std::size(videoWidths) - 1];
+        // The placeholder never narrows: below the fields its card makes room for the whole of it.
+        if (below && video_->placeholder() != nullptr) {
+            chosen = VideoPlaceholder::boxWidth;
+        }
         triggerBox_->setDirection(below ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         triggerBox_->setSpacing(below ? 12 : 16);
         // Beside the video the fields sit centred on it; above it they keep to the leading edge.

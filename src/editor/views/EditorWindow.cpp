@@ -21,7 +21,7 @@ EditorWindow::EditorWindow(EditorView* view, std::function<void()> onClosed)
     stack->setSpacing(0);
     view_->setParent(this);
     stack->addWidget(view_);
-    fitAndCentre(0);
+    fitAndCentre();
 }
 
 void EditorWindow::setMenuBar(QMenuBar* menuBar) {
@@ -30,7 +30,8 @@ void EditorWindow::setMenuBar(QMenuBar* menuBar) {
     }
     menuBar->setParent(this);
     layout()->setMenuBar(menuBar);
-    fitAndCentre(menuBar->sizeHint().height());
+    menuHeight_ = menuBar->sizeHint().height();
+    fitAndCentre();
 }
 
 EditorWindow::Placement EditorWindow::placement(const QRect& area, int menuHeight) {
@@ -51,13 +52,16 @@ EditorWindow::Placement EditorWindow::placement(const QRect& area, int menuHeigh
     return placed;
 }
 
-void EditorWindow::fitAndCentre(int menuHeight) {
+void EditorWindow::fitAndCentre() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen != nullptr
-                           ? screen->availableGeometry()
-                           : QRect(QPoint(), QSize(firstWidth, firstHeight + menuHeight) + frameAllowance);
-    const Placement placed = placement(area, menuHeight);
-    view_->setMinimumSize(placed.minimum - QSize(0, menuHeight));
+    placeOn(screen != nullptr
+                ? screen->availableGeometry()
+                : QRect(QPoint(), QSize(firstWidth, firstHeight + menuHeight_) + frameAllowance));
+}
+
+void EditorWindow::placeOn(const QRect& area) {
+    const Placement placed = placement(area, menuHeight_);
+    view_->setMinimumSize(placed.minimum - QSize(0, menuHeight_));
     setMinimumSize(placed.minimum);
     resize(placed.size);
     move(placed.topLeft);

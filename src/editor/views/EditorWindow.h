@@ -36,14 +36,17 @@ public:
     EditorView& view() const { return *view_; }
     // Takes ownership of the menu bar and places it above the view, which keeps its sizes.
     void setMenuBar(QMenuBar* menuBar);
+    // Sizes and centres the window for a screen with this free area, as it opens on the primary screen's.
+    void placeOn(const QRect& area);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fitAndCentre(int menuHeight);
+    void fitAndCentre();
 
     EditorView* view_;
+    int menuHeight_ = 0;
     std::function<void()> onClosed_;
 };
 

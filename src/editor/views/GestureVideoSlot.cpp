@@ -30,7 +30,7 @@ void GestureVideoSlot::showVideo(const std::optional<std::string>& videoName) {
     } else if (!file && placeholder_ == nullptr) {
         delete video_;
         video_ = nullptr;
-        // The placeholder keeps its own size, narrowed only when the slot is narrower.
+        // The placeholder keeps its own size; the card gives the slot room for it.
         placeholder_ = new VideoPlaceholder(kindName_, this);
         layout()->addWidget(placeholder_);
         layout()->setAlignment(placeholder_, Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "editor/model/DeviceValues.h"
 #include "editor/model/KeyLabels.h"
+#include "editor/views/SymbolLabel.h"
 #include "editor/views/Symbols.h"
 #include "editor/views/Tint.h"
 #include "engine/ConsumerKey.h"
@@ -85,7 +86,7 @@ KeyCaptureField::KeyCaptureField(std::string key, ValuesBinding values, const Fi
     , inputTap_(services.inputTap)
     , devices_(services.devices)
     , session_(services.timers)
-    , text_(new QLabel(this))
+    , text_(new SymbolLabel(this))
     , button_(new ThemedButton(QStringLiteral("Record"), false, this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

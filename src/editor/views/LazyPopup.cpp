@@ -17,6 +17,7 @@ constexpr int trailingPadding = 3;
 constexpr int badgeSide = 16;
 constexpr int itemSpacing = 6;
 constexpr int leastGap = 2; // the flexible space between the title and the badge
+constexpr double disabledOpacity = 0.35;
 
 } // namespace
 
@@ -50,6 +51,8 @@ void LazyPopup::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(field, 6, 6);
 
+    // Disabled, its title and badge fade, as a control that ignores clicks looks.
+    painter.setOpacity(isEnabled() ? 1.0 : disabledOpacity);
     const QRect titleArea = titleRect();
     painter.setPen(Theme::ink());
     painter.setFont(font());

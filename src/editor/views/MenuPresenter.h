@@ -15,8 +15,8 @@ using PickHandler = std::function<void(const std::string& value)>;
 class MenuPresenter {
 public:
     virtual ~MenuPresenter() = default;
-    // Shows the options as a menu at the pointer, those whose value equals selected checked, and hands the
-    // value of a chosen entry to onPick. Returns at once; dismissing the menu calls nothing.
+    // Shows the options as a menu by the control that asked, those whose value equals selected checked, and
+    // hands the value of a chosen entry to onPick. Returns at once; dismissing the menu calls nothing.
     virtual void present(std::vector<PopupOption> options, std::optional<std::string> selected,
                          PickHandler onPick) = 0;
 };

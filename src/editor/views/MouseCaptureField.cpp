@@ -1,13 +1,13 @@
 #include "editor/views/MouseCaptureField.h"
 
 #include "editor/model/DeviceValues.h"
+#include "editor/views/DetectButton.h"
 #include "editor/views/DeviceScopeRow.h"
 #include "editor/views/Tint.h"
 #include "engine/DeviceIdentity.h"
 #include "profiles/ModifierName.h"
 #include "ui/HoverTip.h"
 #include "ui/Theme.h"
-#include "ui/ThemedButton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,6 +24,9 @@ DeviceScopeRow::Texts mouseTexts() {
     return {"Any mouse", "any mouse — Detect also records which mouse you pressed",
             "Fire only when THIS mouse clicks the button.", "Fire no matter which mouse clicks the button."};
 }
+
+const QString idleTitle = QStringLiteral("Detect…");
+const QString detectingTitle = QStringLiteral("Press a mouse button… (Esc cancels)");
 
 bool isButtonDown(InputEventType type) {
     return type == InputEventType::leftMouseDown || type == InputEventType::rightMouseDown ||
@@ -42,7 +45,7 @@ MouseCaptureField::MouseCaptureField(std::string key, ValuesBinding values, cons
     , devices_(services.devices)
     , session_(services.timers)
     , label_(new QLabel(this))
-    , button_(new ThemedButton(QStringLiteral("Detect…"), false, this))
+    , button_(new DetectButton(this))
     , scope_(new DeviceScopeRow(mouseTexts(), values_, this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -58,7 +61,13 @@ MouseCaptureField::MouseCaptureField(std::string key, ValuesBinding values, cons
     HoverTip::attach(*button_, QStringLiteral("Click, then press the mouse button you want — the button and "
                                               "which mouse it is are both recorded."));
     row->addWidget(label_, 0, Qt::AlignVCenter);
-    row->addWidget(button_, 0, Qt::AlignVCenter);
+    // The room of the longer title from the start: the card keeps its width while detection runs.
+    auto* room = new QWidget(this);
+    room->setMinimumWidth(button_->widthFor(detectingTitle));
+    auto* inRoom = new QHBoxLayout(room);
+    inRoom->setContentsMargins(0, 0, 0, 0);
+    inRoom->addWidget(button_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(room, 0, Qt::AlignVCenter);
     row->addStretch(1);
     column->addLayout(row);
     column->addWidget(scope_);
@@ -81,11 +90,7 @@ void MouseCaptureField::showValues(const FieldValues& values) {
 }
 
 void MouseCaptureField::showState() {
-    button_->setText(detecting() ? QStringLiteral("Press a mouse button… (Esc cancels)")
-                                 : QStringLiteral("Detect…"));
-    auto look = button_->palette();
-    look.setColor(QPalette::ButtonText, detecting() ? Theme::tangerine() : Theme::sky());
-    button_->setPalette(look);
+    button_->showTitle(detecting() ? detectingTitle : idleTitle, detecting());
     showValues(values_.get());
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 
 class QLabel;
-class QPushButton;
 
 namespace fw {
 
+class DetectButton;
 class DeviceScopeRow;
 
 // Detects the button of a mouse-click trigger: "Detect…", then the next press of a button on any mouse,
@@ -57,7 +57,7 @@ private:
     CaptureSession session_;
     std::unique_ptr<InputTap::Handle> tap_;
     QLabel* label_;
-    QPushButton* button_;
+    DetectButton* button_;
     DeviceScopeRow* scope_;
 };
 

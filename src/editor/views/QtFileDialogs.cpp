@@ -1,8 +1,12 @@
 #include "editor/views/QtFileDialogs.h"
 
+#include "ui/WindowFrame.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 namespace fw {
@@ -19,6 +23,10 @@ std::optional<std::filesystem::path> run(QFileDialog& dialog) {
 
 void prepare(QFileDialog& dialog, const FilePanel& panel) {
     dialog.setWindowTitle(QString::fromStdString(panel.title));
+    dialog.setViewMode(QFileDialog::Detail);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    dialog.resize(screen != nullptr ? QtFileDialogs::sizeOn(screen->availableGeometry())
+                                    : QtFileDialogs::panelSize);
     if (!panel.folder.empty()) {
         dialog.setDirectory(QString::fromStdString(panel.folder.string()));
     }
@@ -39,6 +47,10 @@ QString QtFileDialogs::nameFilter(const FilePanel& panel) {
         patterns << QStringLiteral("*.") + QString::fromStdString(suffix);
     }
     return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QSize QtFileDialogs::sizeOn(const QRect& area) {
+    return panelSize.boundedTo((area.size() - windowFrameAllowance).expandedTo(QSize(1, 1)));
 }
 
 std::optional<std::filesystem::path> QtFileDialogs::chooseToOpen(const FilePanel& panel) {

@@ -1,5 +1,8 @@
 #include "editor/views/QtMenuPresenter.h"
 
+#include "ui/LiteralLabel.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -8,11 +11,17 @@ namespace fw {
 
 namespace {
 
-// A click leaves the pointer on the control that asked; a key leaves it anywhere on the desktop, and there
-// the menu would open far from what the keyboard is working on: then it opens just below that control.
+// A chooser's menu opens just below its face, whether a click or a key asked for it. Any other menu (a
+// list's, say) opens at the pointer when the pointer is on what asked for it; a key leaves the pointer
+// anywhere on the desktop, and there the menu would open far from what the keyboard is working on: then it
+// opens just below the control too.
 QPoint placeFor(const QWidget* focused) {
     const QPoint pointer = QCursor::pos();
-    if (focused == nullptr || focused->rect().contains(focused->mapFromGlobal(pointer))) {
+    if (focused == nullptr) {
+        return pointer;
+    }
+    const bool chooser = qobject_cast<const QAbstractButton*>(focused) != nullptr;
+    if (!chooser && focused->rect().contains(focused->mapFromGlobal(pointer))) {
         return pointer;
     }
     return focused->mapToGlobal(QPoint(0, focused->height()));
@@ -26,7 +35,11 @@ QMenu* QtMenuPresenter::build(const std::vector<PopupOption>& options,
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const PopupOption& option : options) {
-        QAction* action = menu->addAction(QString::fromStdString(option.label));
+        if (option.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(literalLabel(QString::fromStdString(option.label)));
         action->setEnabled(!option.disabled);
         // Only the selected entries are checkable: the desktop's style may draw an empty box for the rest.
         const bool chosen = selected.has_value() && *selected == option.value;

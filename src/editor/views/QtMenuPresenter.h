@@ -7,9 +7,9 @@ class QWidget;
 
 namespace fw {
 
-// Pops up a menu built afresh on every call, over the active window, at the pointer, or below the focused
-// control when the pointer is not on it (the menu was asked for from the keyboard). Nothing shows while the
-// program has no active window. Main thread.
+// Pops up a menu built afresh on every call, over the active window: below the chooser that asked for it,
+// or for any other control at the pointer, unless the pointer is not on it (the menu was asked for from the
+// keyboard). Every label shows as written. Nothing shows while the program has no active window. Main thread.
 class QtMenuPresenter final : public MenuPresenter {
 public:
     void present(std::vector<PopupOption> options, std::optional<std::string> selected,

@@ -1,5 +1,6 @@
 #include "editor/views/SentenceStrip.h"
 
+#include "editor/views/SymbolText.h"
 #include "editor/views/Tint.h"
 #include "ui/Theme.h"
 
@@ -128,15 +129,13 @@ void SentenceStrip::paintSentence(QPainter& painter) const {
     painter.setFont(sentenceFont());
     // The note that the binding is off stays whole; the sentence gives way to it.
     const QString suffix = content_.disabled ? disabledSuffix : QString();
-    const int suffixWidth = metrics.horizontalAdvance(suffix);
-    const QString sentence =
-        metrics.elidedText(content_.sentence, Qt::ElideRight, std::max(0, line.width() - suffixWidth));
+    const int room = std::max(0, line.width() - metrics.horizontalAdvance(suffix));
     painter.setPen(Theme::mint());
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, sentence);
+    SymbolText::draw(painter, QRect(line.left(), line.top(), room, line.height()), content_.sentence);
     if (!suffix.isEmpty()) {
         painter.setPen(atOpacity(Theme::mint(), 0.5));
-        painter.drawText(line.adjusted(metrics.horizontalAdvance(sentence), 0, 0, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, suffix);
+        const int sentenceWidth = std::min(room, SymbolText::width(metrics, content_.sentence));
+        painter.drawText(line.adjusted(sentenceWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, suffix);
     }
 }
 
@@ -151,8 +150,7 @@ void SentenceStrip::paintNote(QPainter& painter, int line, Glyph glyph, const st
     const QRect textArea = area.adjusted(side + glyphGap, 0, 0, 0);
     painter.setFont(noteFont());
     painter.setPen(colour);
-    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(noteFont()).elidedText(*text, Qt::ElideRight, textArea.width()));
+    SymbolText::draw(painter, textArea, *text);
 }
 
 } // namespace fw

@@ -52,6 +52,12 @@ QString resourceOf(Symbol symbol) {
         return QStringLiteral(":/symbols/plus.svg");
     case Symbol::minus:
         return QStringLiteral(":/symbols/minus.svg");
+    case Symbol::trayArrowDown:
+        return QStringLiteral(":/symbols/tray-arrow-down.svg");
+    case Symbol::twoSquares:
+        return QStringLiteral(":/symbols/two-squares.svg");
+    case Symbol::playPause:
+        return QStringLiteral(":/symbols/play-pause.svg");
     }
     return {};
 }

@@ -30,6 +30,9 @@ enum class Symbol {
     checkmark,     // keep the changes
     plus,          // add one
     minus,         // take one away
+    trayArrowDown, // drop here to bring it in
+    twoSquares,    // also bound in another profile
+    playPause,     // the play/pause media key
 };
 
 // Draws the glyphs in any one colour: each is a black SVG drawing, tinted as it is drawn. Main thread.

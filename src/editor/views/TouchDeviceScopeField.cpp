@@ -2,10 +2,9 @@
 
 #include "base/EnumStrings.h"
 #include "editor/model/DeviceValues.h"
+#include "editor/views/DetectButton.h"
 #include "editor/views/DeviceScopeRow.h"
 #include "ui/HoverTip.h"
-#include "ui/Theme.h"
-#include "ui/ThemedButton.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -33,7 +32,7 @@ TouchDeviceScopeField::TouchDeviceScopeField(ValuesBinding values, const FieldSe
     , values_(std::move(values))
     , touchCapture_(services.touchCapture)
     , session_(services.timers)
-    , button_(new ThemedButton(QStringLiteral("Detect…"), false, this))
+    , button_(new DetectButton(this))
     , tip_(HoverTip::attach(*button_, {}))
     , column_(new QVBoxLayout(this)) {
     column_->setContentsMargins(0, 0, 0, 0);
@@ -82,10 +81,7 @@ void TouchDeviceScopeField::showValues(const FieldValues& values) {
 }
 
 void TouchDeviceScopeField::showState() {
-    button_->setText(QString::fromStdString(buttonTitle()));
-    auto look = button_->palette();
-    look.setColor(QPalette::ButtonText, detecting() ? Theme::tangerine() : Theme::sky());
-    button_->setPalette(look);
+    button_->showTitle(QString::fromStdString(buttonTitle()), detecting());
     showValues(values_.get());
 }
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-class QPushButton;
 class QVBoxLayout;
 
 namespace fw {
 
+class DetectButton;
 class DeviceScopeRow;
 class HoverTip;
 
@@ -50,7 +50,7 @@ private:
     int countdown_ = 0;
     bool armed_ = false;
     std::optional<std::string> wrongKindMessage_;
-    QPushButton* button_;
+    DetectButton* button_;
     HoverTip& tip_; // names the trigger's device kind
     QVBoxLayout* column_;
     // Made again when the trigger's device kind changes, since its texts name the kind.

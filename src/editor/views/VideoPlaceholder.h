@@ -5,15 +5,13 @@
 namespace fw {
 
 // The dashed box a trigger card shows where a gesture's demonstration video would play when there is
-// none: a play symbol, "VIDEO HERE" and the kind's name. Always the same size, except that a slot
-// narrower than the box narrows it to fit. Main thread.
+// none: a play symbol, "VIDEO HERE" and the kind's name. Always the same size; the card makes room for it.
+// Main thread.
 class VideoPlaceholder final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int boxWidth = 190, boxHeight = 170;
-    // The narrowest the box goes: its title and a wrapped caption still read.
-    static constexpr int narrowestWidth = 120;
 
     explicit VideoPlaceholder(const QString& name, QWidget* parent = nullptr);
 
@@ -21,7 +19,7 @@ public:
     QString caption() const;
 
     QSize sizeHint() const override { return {boxWidth, boxHeight}; }
-    QSize minimumSizeHint() const override { return {narrowestWidth, boxHeight}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

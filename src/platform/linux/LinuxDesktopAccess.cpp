@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxDesktopAccess.h"
 
+#include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/x11/XcbConnection.h"
 
 #include <poll.h>
@@ -32,8 +33,9 @@ DesktopReadings readServer(const X11Display& display) {
 
 } // namespace
 
-LinuxDesktopAccess::LinuxDesktopAccess(X11Display display)
-    : display_(std::move(display)) {}
+LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland)
+    : display_(std::move(display))
+    , wayland_(std::move(wayland)) {}
 
 DesktopReadings LinuxDesktopAccess::read() {
     if (!server_) {
@@ -43,6 +45,16 @@ DesktopReadings LinuxDesktopAccess::read() {
     for (const TouchpadNode& node : trackpads()) {
         ++readings.trackpads;
         readings.readableTrackpads += ::access(node.devnode.c_str(), R_OK) == 0 ? 1 : 0;
+    }
+    if (wayland_) {
+        readings.wayland = wayland_;
+        for (const auto& device : readableInputDevices()) {
+            readings.keyboards += device.node.keys ? 1 : 0;
+            readings.readableKeyboards += device.node.keys && device.readable ? 1 : 0;
+            readings.mice += device.node.pointer ? 1 : 0;
+            readings.readableMice += device.node.pointer && device.readable ? 1 : 0;
+        }
+        readings.uinputWritable = uinputWritable();
     }
     return readings;
 }

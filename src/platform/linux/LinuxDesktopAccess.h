@@ -16,7 +16,9 @@ namespace fw {
 // shows. Main thread.
 class LinuxDesktopAccess final : public DesktopAccess {
 public:
-    explicit LinuxDesktopAccess(X11Display display);
+    // wayland: the compositor's name on a Wayland session, whose keyboards, mice and /dev/uinput are then
+    // looked at on every read as well.
+    explicit LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland = std::nullopt);
 
     DesktopReadings read() override;
 
@@ -26,6 +28,7 @@ private:
     void take(udev_device* device);
 
     X11Display display_;
+    std::optional<std::string> wayland_;
     std::optional<DesktopReadings> server_;
     UdevPtr<udev> udev_;
     UdevPtr<udev_monitor> monitor_; // none where udev's announcements cannot be had: then every read lists

@@ -1,7 +1,13 @@
 #include "platform/linux/LinuxEventPoster.h"
 
+#include "platform/linux/PostedMediaKey.h"
+#include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/x11/XButtons.h"
+
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <variant>
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
@@ -13,36 +19,46 @@ namespace {
 using Kind = PostedInputLedger::Kind;
 
 constexpr std::int64_t tabKey = 48;
-constexpr std::int64_t mediaKeySubtype = 8;
-constexpr std::array<std::uint64_t, 4> modifierFlags{X11Keyboard::commandFlag, X11Keyboard::optionFlag,
-                                                     X11Keyboard::controlFlag, X11Keyboard::shiftFlag};
-
-// The program's buttons (0 left, 1 right, 2 middle, 3 and up the side buttons) as X numbers them, with the
-// wheel's four buttons in between.
-std::uint32_t xButton(std::int64_t button) {
-    switch (button) {
-    case 0:
-        return 1;
-    case 1:
-        return 3;
-    case 2:
-        return 2;
-    default:
-        return static_cast<std::uint32_t>(button + 5);
-    }
-}
+constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
+                                                     Keysyms::controlFlag, Keysyms::shiftFlag};
 
 // The modifier flag a virtual key code presses; none for every other key.
 std::optional<std::uint64_t> flagOfKey(std::int64_t keyCode) {
-    const auto keysym = X11Keyboard::keysymOfKey(keyCode);
-    return keysym ? X11Keyboard::flagOfKeysym(*keysym) : std::nullopt;
+    const auto keysym = Keysyms::keysymOfKey(keyCode);
+    return keysym ? Keysyms::flagOfKeysym(*keysym) : std::nullopt;
+}
+
+// Takes the master keyboard with an active grab that delivers nothing, so that a release made meanwhile
+// reaches no window. Another client's grab (the tap's, ending as it answers) is waited out for a moment;
+// false when it stays.
+bool grabKeyboard(XcbConnection& x, std::uint16_t master) {
+    constexpr int attempts = 15;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::uint32_t nothing = 0;
+        const XcbReply<xcb_input_xi_grab_device_reply_t> reply{xcb_input_xi_grab_device_reply(
+            x.get(),
+            xcb_input_xi_grab_device(x.get(), x.root(), XCB_CURRENT_TIME, XCB_NONE, master,
+                                     XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                     XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &nothing),
+            nullptr)};
+        if (!reply) {
+            return false;
+        }
+        if (reply->status == XCB_GRAB_STATUS_SUCCESS) {
+            return true;
+        }
+        if (reply->status != XCB_GRAB_STATUS_ALREADY_GRABBED && reply->status != XCB_GRAB_STATUS_FROZEN) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 } // namespace
 
 std::uint64_t switcherFlagForDesktop(const std::string& currentDesktop) {
-    return currentDesktop.find("GNOME") != std::string::npos ? X11Keyboard::commandFlag
-                                                             : X11Keyboard::optionFlag;
+    return currentDesktop.find("GNOME") != std::string::npos ? Keysyms::commandFlag : Keysyms::optionFlag;
 }
 
 std::uint64_t switcherFlagFromEnvironment() {
@@ -104,17 +120,23 @@ std::optional<xcb_keycode_t> LinuxEventPoster::keycodeOf(XcbConnection& x,
 }
 
 bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker) {
-    const auto keycode = keycodeOf(x, X11Keyboard::keysymOfKey(key.keyCode));
+    // The key the tap reads as this code, so that a key recorded on this layout posts that same key.
+    auto keycode = keyboard_->keycodeOfKey(key.keyCode);
+    if (!keycode) {
+        keycode = keycodeOf(x, Keysyms::keysymOfKey(key.keyCode));
+    }
     if (!keycode) {
         return false;
     }
     if (const auto flag = flagOfKey(key.keyCode)) {
         return postModifierKey(x, *flag, *keycode, key.down, marker);
     }
-    const bool opensSwitcher =
-        key.keyCode == tabKey && key.down && (key.flags & X11Keyboard::commandFlag) != 0;
+    const bool opensSwitcher = key.keyCode == tabKey && key.down && (key.flags & Keysyms::commandFlag) != 0;
     if (!settleCommand(x, opensSwitcher, marker)) {
         return false;
+    }
+    if (key.down) {
+        liftHeld(x, *keycode, marker);
     }
     const auto type = static_cast<std::uint8_t>(key.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE);
     return withModifiers(x, key.flags, marker, [&] { return fake(x, type, *keycode, marker); });
@@ -122,7 +144,7 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
 
 bool LinuxEventPoster::postModifierKey(XcbConnection& x, std::uint64_t flag, xcb_keycode_t keycode, bool down,
                                        std::int64_t marker) {
-    if (flag == X11Keyboard::commandFlag) {
+    if (flag == Keysyms::commandFlag) {
         if (down) {
             held_ |= flag;
             commandPending_ = !commandStandIn_;
@@ -151,7 +173,7 @@ bool LinuxEventPoster::settleCommand(XcbConnection& x, bool opensSwitcher, std::
         return true;
     }
     commandPending_ = false;
-    commandStandIn_ = keyboard_->keycodeOfFlag(opensSwitcher ? switcherFlag_ : X11Keyboard::commandFlag);
+    commandStandIn_ = keyboard_->keycodeOfFlag(opensSwitcher ? switcherFlag_ : Keysyms::commandFlag);
     if (!commandStandIn_) {
         return false;
     }
@@ -169,7 +191,7 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
     std::uint64_t down = held_;
     std::vector<HeldKey> stray;
     for (HeldKey& key : heldKeys(x, isModifier)) {
-        const auto flag = X11Keyboard::flagOfKeysym(keyboard_->keysymAt(key.keycode));
+        const auto flag = Keysyms::flagOfKeysym(keyboard_->keysymAt(key.keycode));
         if (flag && (flags & *flag) != 0) {
             down |= *flag;
         } else {
@@ -210,6 +232,26 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
     return ok;
 }
 
+void LinuxEventPoster::liftHeld(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker) {
+    if (!x.xinput()) {
+        return;
+    }
+    for (const HeldKey& key : heldKeys(x, [&](xcb_keycode_t held) { return held == keycode; })) {
+        for (const KeyDevice& device : key.devices) {
+            if (device.synthetic) {
+                continue; // a posted press of a key the XTest keyboard holds arrives as its repeat
+            }
+            const bool grabbed = grabKeyboard(x, device.master);
+            ledger_.posted(Kind::lift, keycode, false,
+                           kSyntheticKeyMarker); // the program's own, whatever it posts
+            fakeOn(x, device, false, keycode, marker);
+            if (grabbed) {
+                xcb_input_xi_ungrab_device(x.get(), XCB_CURRENT_TIME, device.master);
+            }
+        }
+    }
+}
+
 bool LinuxEventPoster::fakeOn(XcbConnection& x, const KeyDevice& device, bool down, xcb_keycode_t keycode,
                               std::int64_t marker) {
     if (device.synthetic || !x.xinput()) {
@@ -244,17 +286,12 @@ bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click
 }
 
 bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker) {
-    // Pressed (0x0A) or released (0x0B) in the state byte; any other state names no key press.
-    const std::int64_t keyType = (media.data1 >> 16) & 0xFFFF;
-    if (media.subtype != mediaKeySubtype || (media.data1 & 0xFE00) != 0x0A00) {
-        return false;
-    }
-    const auto keycode = keycodeOf(x, X11Keyboard::keysymOfMediaKey(keyType));
+    const auto key = postedMediaKey(media);
+    const auto keycode = key ? keycodeOf(x, key->keysym) : std::nullopt;
     if (!keycode || !settleCommand(x, false, marker)) {
         return false;
     }
-    const bool down = (media.data1 & 0x100) == 0;
-    return fake(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
+    return fake(x, key->down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
 }
 
 bool LinuxEventPoster::fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker) {

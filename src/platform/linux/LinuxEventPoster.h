@@ -49,6 +49,11 @@ private:
     // record in the ledger, any other as that device's own event.
     bool fakeOn(XcbConnection& x, const KeyDevice& device, bool down, xcb_keycode_t keycode,
                 std::int64_t marker);
+    // Lets go of the key on every keyboard of the person's that holds it, for good: the core keyboard takes
+    // no second press of a key it counts as down, so a key posted onto the trigger that is still held would
+    // never arrive. Each release is written in the ledger as a lift, and taken by a grab of the poster's
+    // own so that no window sees it; while the tap's grab holds the keyboard, that grab takes it instead.
+    void liftHeld(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker);
     // A Command pressed alone is held back until the next key tells whether it opens the switcher.
     bool settleCommand(XcbConnection& x, bool opensSwitcher, std::int64_t marker);
     bool fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker);

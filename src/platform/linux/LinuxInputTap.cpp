@@ -1,16 +1,24 @@
 #include "platform/linux/LinuxInputTap.h"
 
+#include "platform/linux/evdev/EvdevInputTap.h"
+
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace fw {
 
-LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger)
+LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
+                             std::optional<EvdevInput> evdev)
     : log_(log)
     , display_(std::move(display))
-    , ledger_(ledger) {}
+    , ledger_(ledger)
+    , evdev_(std::move(evdev)) {}
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, Executor& thread,
                                                         Callback callback) {
+    if (evdev_) {
+        return createEvdev(options, thread, std::move(callback));
+    }
     if (!display_) {
         return fail("not available without an X11 desktop (" + display_.error() + ")");
     }
@@ -25,12 +33,38 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, 
                                        roster_);
 }
 
-bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
-    const std::lock_guard guard(roster_->lock);
-    roster_->released = true;
-    for (XInputTap* tap : roster_->taps) {
-        tap->setGrabsReleased(true);
+std::unique_ptr<InputTap::Handle> LinuxInputTap::createEvdev(const Options& options, Executor& thread,
+                                                             Callback callback) {
+    const auto devices = readableInputDevices();
+    const auto keyboard = [](const ReadableInputDevice& device) { return device.node.keys; };
+    const auto readable = [&](const ReadableInputDevice& device) {
+        return keyboard(device) && device.readable;
+    };
+    const auto withheld = std::find_if(devices.begin(), devices.end(), keyboard);
+    if (withheld != devices.end() && std::none_of(devices.begin(), devices.end(), readable)) {
+        return fail(
+            fmt::format("no keyboard can be read ({}: permission denied), so key and mouse bindings do "
+                        "not fire. Join the \"input\" group (sudo usermod -aG input $USER), then log "
+                        "out and in again",
+                        withheld->node.devnode));
     }
+    if (options.mode == Mode::active && !evdev_->relay) {
+        std::call_once(unswallowedTold_, [this] {
+            log_.append(
+                "Input tap: keys and buttons are seen but not taken from the desktop, so a binding's key "
+                "or click also reaches the window in front");
+        });
+    }
+    return std::make_unique<EvdevInputTap>(
+        options, thread, std::move(callback),
+        EvdevInputTap::Services{.log = log_,
+                                .layouts = evdev_->layouts,
+                                .doubleClickInterval = evdev_->doubleClickInterval(),
+                                .relay = evdev_->relay ? evdev_->relay() : nullptr});
+}
+
+bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
+    const auto guard = setGrabsReleased(true);
     const auto until = std::chrono::steady_clock::now() + deadline;
     bool released = true;
     for (XInputTap* tap : roster_->taps) {
@@ -42,11 +76,19 @@ bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
 }
 
 void LinuxInputTap::retakeGrabs() {
-    const std::lock_guard guard(roster_->lock);
-    roster_->released = false;
-    for (XInputTap* tap : roster_->taps) {
-        tap->setGrabsReleased(false);
+    setGrabsReleased(false);
+}
+
+std::unique_lock<std::mutex> LinuxInputTap::setGrabsReleased(bool released) {
+    if (evdev_ && evdev_->releaseRelayGrabs) {
+        evdev_->releaseRelayGrabs(released);
     }
+    std::unique_lock guard(roster_->lock);
+    roster_->released = released;
+    for (XInputTap* tap : roster_->taps) {
+        tap->setGrabsReleased(released);
+    }
+    return guard;
 }
 
 std::nullptr_t LinuxInputTap::fail(const std::string& why) {

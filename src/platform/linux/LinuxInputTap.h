@@ -2,6 +2,8 @@
 
 #include "log/EventLog.h"
 #include "platform/InputTap.h"
+#include "platform/linux/evdev/EvdevRelay.h"
+#include "platform/linux/keys/KeyboardLayoutSource.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Session.h"
 #include "platform/linux/x11/XInputTap.h"
@@ -10,16 +12,29 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace fw {
 
-// Taps on the session's X server, each with a connection and a thread of its own (see XInputTap). No tap
-// is made off X11 or where the server lacks XInput 2; the engine, the recorder and the key echo then report
+// What taps need that read the input devices themselves, where the display server shows no client another
+// client's input (Wayland).
+struct EvdevInput {
+    KeyboardLayoutSource layouts;
+    std::function<double()> doubleClickInterval;
+    EvdevRelayMaker relay{}; // none: nothing is taken from the desktop
+    // Lets go of the relays' grabs (true) until they are taken again (false).
+    std::function<void(bool released)> releaseRelayGrabs{};
+};
+
+// Taps on the session's X server, each with a connection and a thread of its own (see XInputTap), or, given
+// the evdev input, on the input devices (see EvdevInputTap). No tap is made off X11 or where the server
+// lacks XInput 2, nor where no keyboard can be read; the engine, the recorder and the key echo then report
 // it as they would without the permission.
 class LinuxInputTap final : public InputTap {
 public:
-    LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger);
+    LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
+                  std::optional<EvdevInput> evdev = std::nullopt);
 
     std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) override;
 
@@ -32,11 +47,17 @@ public:
 private:
     // None, after one log line for the first failure: a tap asked for again fails the same way.
     std::nullptr_t fail(const std::string& why);
+    std::unique_ptr<Handle> createEvdev(const Options& options, Executor& thread, Callback callback);
+    // Tells the relays and every X tap, those made meanwhile too, whether their grabs are let go; the roster
+    // stays locked for the caller.
+    std::unique_lock<std::mutex> setGrabsReleased(bool released);
 
     EventLog& log_;
     X11Display display_;
     PostedInputLedger& ledger_;
+    std::optional<EvdevInput> evdev_;
     std::once_flag told_;
+    std::once_flag unswallowedTold_;
     const std::shared_ptr<XInputTap::Roster> roster_ = std::make_shared<XInputTap::Roster>();
 };
 

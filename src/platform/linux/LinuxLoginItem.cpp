@@ -4,12 +4,11 @@
 #include "base/FileIo.h"
 #include "base/HomeFolder.h"
 #include "platform/linux/AutostartEntry.h"
+#include "platform/linux/ProgramOnPath.h"
 
 #include <cstdlib>
-#include <ranges>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 namespace fw {
 
@@ -20,15 +19,7 @@ std::optional<std::filesystem::path> located(const std::string& program) {
     if (program.find('/') != std::string::npos) {
         return program;
     }
-    const char* path = std::getenv("PATH");
-    for (const auto folder : std::views::split(std::string_view(path ? path : ""), ':')) {
-        const auto candidate =
-            std::filesystem::path(std::string_view(folder.begin(), folder.end())) / program;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return programOnPath(program);
 }
 
 bool isThisProgram(const std::string& program, const std::filesystem::path& executable) {

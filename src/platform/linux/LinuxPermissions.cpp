@@ -1,12 +1,20 @@
 #include "platform/linux/LinuxPermissions.h"
 
+#include "platform/linux/evdev/InputDevices.h"
+
+#include <algorithm>
+
 namespace fw {
 
-LinuxPermissions::LinuxPermissions(EventLog& log, X11Display display)
+LinuxPermissions::LinuxPermissions(EventLog& log, X11Display display, bool wayland)
     : log_(log)
-    , session_(log, "Permissions", std::move(display)) {}
+    , session_(log, "Permissions", std::move(display))
+    , wayland_(wayland) {}
 
 bool LinuxPermissions::isTrusted() const {
+    if (wayland_) {
+        return waylandTrusted();
+    }
     const XcbConnection* x = session_.connection();
     return x && x->xinput() && x->xinput()->atLeast(2, 0) && x->xtest();
 }
@@ -15,7 +23,25 @@ bool LinuxPermissions::requestTrust() {
     return isTrusted();
 }
 
+bool LinuxPermissions::waylandTrusted() const {
+    const auto devices = readableInputDevices();
+    return std::any_of(
+               devices.begin(), devices.end(),
+               [](const ReadableInputDevice& device) { return device.node.keys && device.readable; }) &&
+           uinputWritable();
+}
+
 void LinuxPermissions::openAccessibilitySettings() {
+    if (wayland_) {
+        log_.append(isTrusted()
+                        ? "Accessibility: nothing to grant — Fernwright reads the keyboards and posts "
+                          "through /dev/uinput"
+                        : "Accessibility: on Wayland, Fernwright reads the keyboards and mice (join the "
+                          "\"input\" group: sudo usermod -aG input $USER, then log in again) and posts "
+                          "through /dev/uinput (the udev rule KERNEL==\"uinput\", TAG+=\"uaccess\" in "
+                          "/etc/udev/rules.d/70-fernwright-uinput.rules)");
+        return;
+    }
     if (isTrusted()) {
         log_.append(
             "Accessibility: nothing to grant on X11 — Fernwright already sees and posts keys and clicks");

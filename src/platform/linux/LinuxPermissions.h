@@ -8,9 +8,11 @@ namespace fw {
 // On X11 no permission guards input: any client may observe it and post it, so the program is trusted
 // when the session's X server offers what the tap and the poster use (XInput 2 and XTest). Off X11 it is
 // never trusted, and the engine and the key echo take their "no permission" paths. Asking changes nothing.
+// On Wayland (wayland set) the program is trusted when it can read a keyboard and has a way to post: a
+// writable /dev/uinput.
 class LinuxPermissions final : public Permissions {
 public:
-    LinuxPermissions(EventLog& log, X11Display display);
+    LinuxPermissions(EventLog& log, X11Display display, bool wayland = false);
 
     bool isTrusted() const override;
     bool requestTrust() override;
@@ -18,8 +20,11 @@ public:
     void openAccessibilitySettings() override;
 
 private:
+    bool waylandTrusted() const;
+
     EventLog& log_;
     mutable X11Session session_;
+    bool wayland_;
 };
 
 } // namespace fw

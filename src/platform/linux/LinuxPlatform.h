@@ -9,35 +9,46 @@
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxPointer.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxSession.h"
 #include "platform/linux/LinuxSystemPreferences.h"
 #include "platform/linux/LinuxUserDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
+#include "platform/linux/uinput/LayoutKeys.h"
+#include "platform/linux/uinput/UinputEventPoster.h"
+#include "platform/linux/uinput/UinputRoute.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
 
 namespace fw {
 
-// The program's platform on Linux. Services that are not built for Linux yet answer as the program's own
-// failure paths expect (not trusted, no displays, nothing posted) and say so once in the activity log; none
-// pretends to have worked.
+// The program's platform on Linux, its services chosen by the session: an X11 session's go through the X
+// server; a Wayland session's read keys and buttons from the input devices, and those with no Wayland
+// service on its desktop yet (windows, displays, the pointer) answer as on failure. One log line at start
+// says which. Services that are not built for Linux yet answer as the program's own failure paths expect
+// (not trusted, no displays, nothing posted) and say so once in the activity log; none pretends to have
+// worked.
 class LinuxPlatform final : public Platform {
 public:
     // mainQueue: the main thread's queue, where window writes gathered during an action go out once it has
     // run. defaultsFile: where the preferences are kept. display: the X server the X11 services talk to
     // (each over a connection of its own, opened here), by default this session's.
     LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem::path defaultsFile,
-                  X11Display display = x11DisplayFromEnvironment());
+                  X11Display display = x11DisplayFromEnvironment(),
+                  LinuxSession session = LinuxSession::ofProcess());
 
     const X11Display& x11Display() const { return display_; }
+    const LinuxSession& session() const { return session_; }
 
     Accessibility& accessibility() override { return accessibility_; }
     Displays& displays() override { return displays_; }
     Workspace& workspace() override { return workspace_; }
     Pointer& pointer() override { return pointer_; }
-    EventPoster& eventPoster() override { return eventPoster_; }
+    EventPoster& eventPoster() override {
+        return uinputPoster_ ? static_cast<EventPoster&>(*uinputPoster_) : eventPoster_;
+    }
     ProcessLauncher& processLauncher() override { return processLauncher_; }
     Permissions& permissions() override { return permissions_; }
     UserDefaults& userDefaults() override { return userDefaults_; }
@@ -48,6 +59,7 @@ public:
     DesktopCommands& desktopCommands() override { return desktopCommands_; }
 
 private:
+    LinuxSession session_;
     X11Display display_;
     PostedInputLedger postedInput_; // shared by the poster and the taps
     LinuxProcessLauncher processLauncher_;
@@ -61,6 +73,11 @@ private:
     LinuxSystemPreferences systemPreferences_;
     LinuxMultitouchSource multitouchSource_;
     LinuxDeviceRegistry deviceRegistry_;
+    // On Wayland where /dev/uinput is writable: the program's own devices, which take keys and buttons
+    // from the desktop for the taps and post keys and clicks.
+    std::unique_ptr<UinputRoute> uinput_;
+    std::optional<LayoutKeys> layoutKeys_; // guarded by the route's relay, which every post holds
+    std::optional<UinputEventPoster> uinputPoster_;
     LinuxInputTap inputTap_;
     LinuxDesktopCommands desktopCommands_;
 };

@@ -24,8 +24,10 @@ xcb_atom_t settingsSelection(const XcbConnection& connection) {
 
 } // namespace
 
-LinuxSystemPreferences::LinuxSystemPreferences(EventLog& log, X11Display display)
+LinuxSystemPreferences::LinuxSystemPreferences(EventLog& log, X11Display display,
+                                               DoubleClick desktopDoubleClick)
     : log_(log)
+    , desktopDoubleClick_(std::move(desktopDoubleClick))
     , session_(log, "Double-click speed", std::move(display)) {}
 
 std::optional<PreferenceValue> LinuxSystemPreferences::appValue(std::string_view, std::string_view) const {
@@ -37,6 +39,9 @@ std::optional<PreferenceValue> LinuxSystemPreferences::userDefault(std::string_v
 }
 
 std::optional<PreferenceValue> LinuxSystemPreferences::doubleClickThreshold() const {
+    if (desktopDoubleClick_) {
+        return desktopDoubleClick_();
+    }
     std::lock_guard hold(lock_);
     XcbConnection* connection = session_.connection();
     if (!connection) {

@@ -4,6 +4,7 @@
 #include "platform/SystemPreferences.h"
 #include "platform/linux/x11/X11Session.h"
 
+#include <functional>
 #include <mutex>
 
 namespace fw {
@@ -13,10 +14,13 @@ namespace fw {
 // (Net/DoubleClickTime, in milliseconds), read afresh each time; without a daemon that serves it, it is
 // absent and the reader keeps its default. The gesture preferences are those of the macOS trackpad and mouse
 // settings, which Linux does not keep: they are absent, so each reader falls back to its default, and the
-// first read says so in the activity log.
+// first read says so in the activity log. Where there is no X server to ask (Wayland), the desktop's own
+// double-click setting stands in for XSETTINGS.
 class LinuxSystemPreferences final : public SystemPreferences {
 public:
-    LinuxSystemPreferences(EventLog& log, X11Display display);
+    using DoubleClick = std::function<double()>;
+
+    LinuxSystemPreferences(EventLog& log, X11Display display, DoubleClick desktopDoubleClick = {});
 
     std::optional<PreferenceValue> appValue(std::string_view domain, std::string_view key) const override;
     std::optional<PreferenceValue> userDefault(std::string_view key) const override;
@@ -26,6 +30,7 @@ private:
     std::optional<PreferenceValue> absent() const;
 
     EventLog& log_;
+    DoubleClick desktopDoubleClick_;
     mutable std::once_flag told_;
     mutable std::mutex lock_; // guards the connection's use
     mutable X11Session session_;

@@ -24,13 +24,18 @@ Summary summary(const std::vector<AccessFact>& facts) {
     return out;
 }
 
+// A desktop on which every fact holds.
+DesktopReadings allThere() {
+    return {.display = ":0",
+            .xinput = "2.3",
+            .xinputUsable = true,
+            .xtest = true,
+            .trackpads = 1,
+            .readableTrackpads = 1};
+}
+
 TEST(AccessFacts, EachFactSaysWhatWasSeenAndWhatWouldFixIt) {
-    const DesktopReadings full{.display = ":0",
-                               .xinput = "2.3",
-                               .xinputUsable = true,
-                               .xtest = true,
-                               .trackpads = 1,
-                               .readableTrackpads = 1};
+    const DesktopReadings full = allThere();
     struct Case {
         const char* name;
         DesktopReadings readings;
@@ -78,12 +83,7 @@ std::vector<std::string> stepStarts(const std::string& message) {
 }
 
 TEST(AccessFacts, GrantListsTheStepsThisDesktopStillNeeds) {
-    const DesktopReadings full{.display = ":0",
-                               .xinput = "2.3",
-                               .xinputUsable = true,
-                               .xtest = true,
-                               .trackpads = 1,
-                               .readableTrackpads = 1};
+    const DesktopReadings full = allThere();
     DesktopReadings wayland{
         .displayProblem = "the session is Wayland", .trackpads = 2, .readableTrackpads = 1};
     DesktopReadings noXtest = full;
@@ -114,6 +114,34 @@ TEST(AccessFacts, GrantListsTheStepsThisDesktopStillNeeds) {
     }
     EXPECT_NE(grantQuestion(wayland).message.find("\"on Xorg\""), std::string::npos);
     EXPECT_TRUE(grantQuestion(noTrackpad).message.starts_with("Nothing to grant"));
+}
+
+TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel) {
+    const DesktopReadings readable{.displayProblem = "the session is Wayland",
+                                   .trackpads = 1,
+                                   .readableTrackpads = 1,
+                                   .wayland = "KWin",
+                                   .keyboards = 2,
+                                   .readableKeyboards = 2,
+                                   .mice = 1,
+                                   .readableMice = 1,
+                                   .uinputWritable = true};
+    DesktopReadings withheld = readable;
+    withheld.readableKeyboards = 0;
+    withheld.readableMice = 0;
+    withheld.uinputWritable = false;
+    EXPECT_EQ(summary(accessFacts(readable)),
+              (Summary{{true, true, true, true, false, true},
+                       "Desktop channel (windows, displays, pointer): none to KWin yet"}));
+    EXPECT_EQ(summary(accessFacts(withheld)), (Summary{{true, false, false, false, false, true},
+                                                       "Reading keyboards: 0 of 2 keyboards readable"}));
+    EXPECT_EQ(accessFacts(withheld)[2].seen, "0 of 1 mouse readable");
+    EXPECT_NE(accessFacts(withheld)[3].fix.find("60-fernwright-uinput.rules"), std::string::npos);
+
+    EXPECT_EQ(stepStarts(grantQuestion(withheld).message),
+              (std::vector<std::string>{"1. Allow /dev/uinput", "2. Join the \"input\" "}));
+    EXPECT_EQ(grantQuestion(withheld).details, std::vector<std::string>{"sudo usermod -aG input $USER"});
+    EXPECT_TRUE(grantQuestion(readable).message.starts_with("Nothing to grant"));
 }
 
 } // namespace

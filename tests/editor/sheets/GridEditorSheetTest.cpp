@@ -185,6 +185,7 @@ TEST_F(GridEditorSheetTest, SavedTemplatesGoThroughTheStoreAndShowUnderSavedAtOn
     EXPECT_EQ(asked.buttons, (std::vector<std::string>{"Save", "Cancel"}));
     EXPECT_TRUE(asked.input);
     EXPECT_EQ(asked.placeholder, "template name");
+    EXPECT_TRUE(asked.singleLine);
     EXPECT_EQ(GridTemplateStore(templates.path() / "grids").list().front().grid, sheet->working());
     EXPECT_EQ(sheet->working(), GridSpec::presets()[2].grid) << "saving a template leaves the working grid";
     choose("my-grid");

@@ -4,10 +4,12 @@
 #include "editor/views/Switch.h"
 #include "profiles/ProfileInterchange.h"
 #include "support/PictureChecks.h"
+#include "ui/Theme.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollArea>
@@ -155,6 +157,21 @@ TEST_F(ProfileManagerSheetTest, RenamingFollowsTheEditedProfileAClashGetsItsOwnF
     // Games takes the name Home as well: it keeps its own folder.
     press("games", "rename");
     field = in<QLineEdit>("games", "renameField");
+    // In rename mode every control of the row stays inside the sheet.
+    QCoreApplication::sendPostedEvents();
+    sheet->layout()->activate();
+    const QImage shown = sheet->grab().toImage();
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    shown.save(FW_UI_SNAPSHOTS_DIR "/profile-manager-rename.png");
+    for (const char* control :
+         {"renameField", "renameSave", "renameCancel", "moveUp", "duplicate", "export", "delete"}) {
+        const QWidget* widget = in<QWidget>("games", control);
+        ASSERT_NE(widget, nullptr) << control;
+        const QRect place(widget->mapTo(sheet, QPoint()), widget->size());
+        const int sheetWidth = sheet->QWidget::width();
+        EXPECT_TRUE(QRect(QPoint(20, 0), QSize(sheetWidth - 40, sheet->height())).contains(place))
+            << control << " reaches " << place.right() << " of " << sheetWidth;
+    }
     field->clear();
     QTest::keyClicks(field, "Home");
     press("games", "renameSave");
@@ -253,8 +270,16 @@ TEST_F(ProfileManagerSheetTest, ImportAsksWhatTheProfileRunsAndReportsEachOutcom
     EXPECT_EQ(editor->highlightProfileID(), "music");
     EXPECT_TRUE(editor->managingProfiles());
 
+    // The profile it matches is highlighted before the notice speaks of it.
+    const auto watching = editor->observe([&](std::uint32_t changed) {
+        if ((changed & EditorState::HighlightProfileID) != 0) {
+            journal.record("highlight " + editor->highlightProfileID().value_or("none"));
+        }
+    });
+    journal.clear();
     files.answerNext(copyOfWork);
     click("importProfile");
+    EXPECT_EQ(journal.entries(), (Journal{"highlight work", "dialog.ask Already added"}));
     EXPECT_EQ(dialogs.asked.back().title, "Already added");
     EXPECT_EQ(dialogs.asked.back().message,
               "This profile's content is identical to “Work”, which you already have. Nothing was imported.");
@@ -270,6 +295,22 @@ TEST_F(ProfileManagerSheetTest, ImportAsksWhatTheProfileRunsAndReportsEachOutcom
     click("managerDone");
     EXPECT_EQ(editor->highlightProfileID(), std::nullopt);
     EXPECT_FALSE(editor->managingProfiles());
+}
+
+TEST_F(ProfileManagerSheetTest, EscapeDoesNothingAndTheWindowsCloseButtonIsDone) {
+    openManager();
+    editor->setHighlightProfileID("games");
+    settle();
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(editor->managingProfiles());
+    EXPECT_EQ(editor->highlightProfileID(), "games");
+
+    sheet->close(); // as the window manager's close button does
+    settle();
+    EXPECT_FALSE(editor->managingProfiles());
+    EXPECT_EQ(editor->highlightProfileID(), std::nullopt) << "nothing left highlighted for the next opening";
 }
 
 TEST_F(ProfileManagerSheetTest, DroppedFilesAreHandledInOrderAndOtherFilesAreNamed) {
@@ -307,7 +348,18 @@ TEST_F(ProfileManagerSheetTest, DraggingFilesOverTheSheetShowsTheOverlayAndADrop
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet, &enter);
     EXPECT_TRUE(sheet->dropTargeted());
-    EXPECT_TRUE(sheet->findChild<QWidget*>("dropOverlay")->isVisible());
+    QWidget& overlay = *sheet->findChild<QWidget*>("dropOverlay");
+    EXPECT_TRUE(overlay.isVisible());
+    // The arrow into its tray stands before the words, in the words' colour.
+    const QImage shown = overlay.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    shown.save(FW_UI_SNAPSHOTS_DIR "/profile-drop-overlay.png");
+    const QFontMetrics title(Theme::fontTitle());
+    const int side = title.height();
+    const int labelWidth =
+        side + 6 + title.horizontalAdvance(QStringLiteral("Drop profile here to import it"));
+    const QRect symbol(shown.width() / 2 - labelWidth / 2, shown.height() / 2 - side / 2, side, side);
+    EXPECT_GT(countPixels(shown, symbol, [](const QColor& c) { return near(c, Theme::sky(), 40); }), 10);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet, &drop);
     EXPECT_FALSE(sheet->dropTargeted());

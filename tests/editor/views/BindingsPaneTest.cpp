@@ -70,7 +70,7 @@ TEST_F(BindingsPaneTest, LoadShowsEveryRowAndCountsEachDevice) {
     EXPECT_TRUE(detailShown());
     EXPECT_EQ(find<QLineEdit>("bindingName")->text(), "Big");
     EXPECT_EQ(find<QLineEdit>("bindingNotes")->text(), "fills the screen");
-    EXPECT_EQ(pane->detail().height(), BindingDetailPane::fixedHeight);
+    EXPECT_EQ(pane->detail().height(), BindingDetailPane::fullHeight);
 }
 
 TEST_F(BindingsPaneTest, AnEmptyProfileCountsNothingAndSelectsNothing) {
@@ -192,17 +192,17 @@ TEST_F(BindingsPaneTest, SelectionTravelsBothWaysWithoutEcho) {
     EXPECT_EQ(bindingSelections, 1);
 }
 
-TEST_F(BindingsPaneTest, ContextMenuOffersTheFourCommandsOfTheClickedRow) {
+TEST_F(BindingsPaneTest, ContextMenuOffersTheCommandsOfTheClickedRowWithRemoveSetApart) {
     mixed();
     shown();
     const Uuid off = idAt(4), second = idAt(1);
     rightClick(cellCentre(4, Model::trigger));
     ASSERT_EQ(menus.menus.size(), 1u);
-    std::vector<std::string> labels;
+    std::vector<std::string> entries;
     for (const auto& option : menus.menus.back().options) {
-        labels.push_back(option.label);
+        entries.push_back(option.separator ? "—" : option.label);
     }
-    EXPECT_THAT(labels, ElementsAre("Enable", "Duplicate", "Remove"));
+    EXPECT_THAT(entries, ElementsAre("Enable", "Duplicate", "—", "Remove"));
     EXPECT_TRUE(menus.choose("Enable"));
     EXPECT_TRUE(state->bindingFor(off)->enabled);
 

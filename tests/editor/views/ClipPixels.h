@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PictureChecks.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -21,13 +23,7 @@ inline bool warm(QRgb pixel) {
 }
 
 inline int count(const QImage& image, bool (*test)(QRgb)) {
-    int found = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            found += test(image.pixel(x, y)) ? 1 : 0;
-        }
-    }
-    return found;
+    return countPixels(image, image.rect(), [test](const QColor& colour) { return test(colour.rgb()); });
 }
 
 // The centres of the separate fingertip discs, smaller specks left out.

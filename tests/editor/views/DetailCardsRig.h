@@ -14,9 +14,14 @@ protected:
     FakeTouchCapture touches;
 
     // Opens the tab on the one binding the test put into "work", with its cards.
-    DetailCards& opened(QSize size = {1180, 900}) {
+    // videos: where the cards find the gestures' clips; by default where the program installs them.
+    DetailCards& opened(QSize size = {1180, 900}, GestureVideoLookup videos = {}) {
         shown(size);
-        pane->detail().setFieldServices(fakeFieldServices(desktop, menus, files, timers, clock, touches));
+        FieldServices services = fakeFieldServices(desktop, menus, files, timers, clock, touches);
+        if (videos) {
+            services.gestureVideo = std::move(videos);
+        }
+        pane->detail().setFieldServices(std::move(services));
         QCoreApplication::sendPostedEvents();
         return cards();
     }

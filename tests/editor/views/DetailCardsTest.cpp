@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <memory>
 
 namespace fw {
 namespace {
@@ -149,11 +150,11 @@ TEST_F(DetailCardsTest, ThePickersGlowOnlyWhileTheEditorAsks) {
     EXPECT_FALSE(cards().actionPicker().glowing());
 }
 
-TEST_F(DetailCardsTest, TheVideoStepsDownAndFinallyMovesBelowTheFields) {
-    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
-    DetailCards& detail = opened();
+// The video slot's width at each width of the cards, narrowest last; checks at each that the slot sits in
+// the middle of the room the fields leave it in its card, beside them or below them, and that the
+// description takes whatever its card has left.
+std::vector<int> videoWidthsAcross(DetailCards& detail) {
     QWidget host; // sized by the test, not by the scroll area
-    pane->detail().cardSlot().takeWidget();
     detail.setParent(&host);
     host.show();
     auto* video = detail.findChild<QWidget*>("videoSlot");
@@ -170,22 +171,47 @@ TEST_F(DetailCardsTest, TheVideoStepsDownAndFinallyMovesBelowTheFields) {
         detail.resize(width, 400);
         QApplication::processEvents();
         widths.push_back(detail.videoWidth().value_or(0));
-        ASSERT_EQ(detail.width(), width);
-        // The video sits in the middle of the room the fields leave it in its card, beside them or below
-        // them; the description takes whatever its card has left.
+        EXPECT_EQ(detail.width(), width);
         const QRect fields = inCard(detail.triggerFields(), triggerCard);
         const QRect slot = inCard(*video, triggerCard);
         const int roomLeft = slot.top() > fields.bottom() ? Card::margin : fields.right();
         EXPECT_NEAR(slot.center().x(), (roomLeft + triggerCard.width() - Card::margin) / 2, 9);
         EXPECT_EQ(inCard(*description, actionCard).right(), actionCard.width() - Card::margin - 1);
+        if (const auto* box = detail.findChild<VideoPlaceholder*>()) {
+            EXPECT_EQ(box->width(), VideoPlaceholder::boxWidth) << "the placeholder never narrows";
+            EXPECT_TRUE(QRect(QPoint(), triggerCard.size()).contains(inCard(*box, triggerCard)));
+        }
     }
-    // Each step is a narrower slot; at the narrowest the video sits below the fields.
-    EXPECT_EQ(widths.front(), 340);
-    EXPECT_EQ(widths.back(), 160);
-    EXPECT_TRUE(std::is_sorted(widths.rbegin(), widths.rend()));
+    EXPECT_TRUE(std::is_sorted(widths.rbegin(), widths.rend())) << "each step is a narrower slot";
     EXPECT_TRUE(detail.actionStacked());
     detail.resize(2400, 400);
     EXPECT_FALSE(detail.actionStacked());
+    detail.setParent(nullptr);
+    return widths;
+}
+
+TEST_F(DetailCardsTest, TheVideoStepsDownAndFinallyMovesBelowTheFields) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    // A clip that is found, even if it never plays: the slot is the video's.
+    DetailCards& detail =
+        opened({1180, 900}, [](const QString& name) { return std::optional(name + QStringLiteral(".mp4")); });
+    pane->detail().cardSlot().takeWidget();
+    const std::unique_ptr<DetailCards> owned(&detail);
+    ASSERT_EQ(detail.findChild<VideoPlaceholder*>(), nullptr);
+    const std::vector<int> widths = videoWidthsAcross(detail);
+    EXPECT_EQ(widths.front(), 340);
+    EXPECT_EQ(widths.back(), 160) << "below the fields";
+}
+
+TEST_F(DetailCardsTest, WithoutItsClipTheCardKeepsThePlaceholdersWholeWidthAtEveryStep) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    DetailCards& detail = opened({1180, 900}, [](const QString&) { return std::optional<QString>(); });
+    pane->detail().cardSlot().takeWidget();
+    const std::unique_ptr<DetailCards> owned(&detail);
+    ASSERT_NE(detail.findChild<VideoPlaceholder*>(), nullptr);
+    const std::vector<int> widths = videoWidthsAcross(detail);
+    EXPECT_EQ(widths.front(), 340);
+    EXPECT_EQ(widths.back(), VideoPlaceholder::boxWidth) << "below the fields, still 190 wide";
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "EditorWindowRig.h"
+#include "editor/views/BindingDetailPane.h"
 #include "editor/views/EditorView.h"
 #include "support/PictureChecks.h"
 #include "ui/Theme.h"
 
 #include <QDir>
+#include <QTableView>
 
 namespace fw {
 namespace {
@@ -68,6 +70,43 @@ TEST_F(EditorWindowPictureTest, TheEditorIsLightUnderItsDarkHeaderWhateverTheDes
         countPixels(combined, placeOf("combinedNote"), [](const QColor& c) { return c.lightness() > 120; }),
         40)
         << "the note drew";
+}
+
+// On a 1366 × 768 laptop under a 28-pixel panel, and on a roomier screen, the sentence strip stays whole
+// with its conflict line and the list shows at least five rows; on the laptop the detail area gives way
+// (its cards scroll), on the roomier screen it has its full height.
+TEST_F(EditorWindowPictureTest, OnALaptopScreenTheStripAndFiveRowsStayWholeAndTheCardsScroll) {
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    using namespace ProfileJson;
+    std::vector<Json> clashing;
+    for (int i = 0; i < 7; ++i) {
+        clashing.push_back(binding(swipe(3, "up"), action("maximize")));
+    }
+    put("work", profile("Work", clashing));
+    store.bootstrap();
+    controller.show();
+    struct Case {
+        const char* name;
+        QRect area;
+        bool detailShortened;
+    };
+    const Case cases[] = {{"1366x768", {0, 28, 1366, 740}, true}, {"1600x1000", {0, 28, 1600, 972}, false}};
+    for (const Case& screen : cases) {
+        SCOPED_TRACE(screen.name);
+        controller.window()->placeOn(screen.area);
+        QApplication::processEvents();
+        const QImage image = picture(QString::fromLatin1(screen.name));
+        const QRect window = controller.window()->rect();
+        const QRect strip = placeOf("sentenceStrip");
+        EXPECT_TRUE(window.contains(strip));
+        EXPECT_EQ(strip.height(), find("sentenceStrip")->sizeHint().height());
+        EXPECT_GE(window.bottom() - strip.bottom(), 12) << "its margin below too";
+        EXPECT_GT(countPixels(image, strip, [](const QColor& c) { return near(c, Theme::tangerine(), 40); }),
+                  10)
+            << "the conflict line shows";
+        EXPECT_GE(find<QTableView>("bindingsTable")->viewport()->height(), 5 * 28) << "five rows";
+        EXPECT_EQ(find("detailPane")->height() < BindingDetailPane::fullHeight, screen.detailShortened);
+    }
 }
 
 } // namespace

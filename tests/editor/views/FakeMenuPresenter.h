@@ -27,7 +27,7 @@ public:
         }
         const Menu& menu = menus.back();
         for (const PopupOption& option : menu.options) {
-            if (option.label == label) {
+            if (option.label == label && !option.separator) {
                 if (option.disabled || !menu.onPick) {
                     return false;
                 }

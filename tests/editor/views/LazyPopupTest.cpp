@@ -21,7 +21,7 @@ namespace {
 const std::vector<PopupOption> fruit = {{"a", "Apple", false}, {"b", "Banana", false}, {"", "None", false}};
 
 struct MenuRow {
-    std::string label;
+    std::string label; // as the menu shows it
     bool enabled;
     bool checked;
 };
@@ -29,7 +29,8 @@ struct MenuRow {
 std::vector<MenuRow> rowsOf(const QMenu& menu) {
     std::vector<MenuRow> rows;
     for (const QAction* action : menu.actions()) {
-        rows.push_back({action->text().toStdString(), action->isEnabled(), action->isChecked()});
+        const QString shown = action->isSeparator() ? QStringLiteral("—") : action->iconText();
+        rows.push_back({shown.toStdString(), action->isEnabled(), action->isChecked()});
     }
     return rows;
 }
@@ -100,6 +101,16 @@ TEST(QtMenuPresenter, ChecksExactlyTheEntriesWhoseValueIsSelectedAndGreysDisable
     EXPECT_TRUE(built({}, "a")->actions().isEmpty()) << "an empty list makes a menu without entries";
 }
 
+TEST(QtMenuPresenter, LabelsFromDataShowAsWrittenAndALineSetsEntriesApart) {
+    const auto menu =
+        built({{"r", "R&D", false}, PopupOption::line(), {"q", "Q&&A & more", false}}, std::nullopt);
+    const auto rows = rowsOf(*menu);
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0].label, "R&D");
+    EXPECT_EQ(rows[1].label, "—");
+    EXPECT_EQ(rows[2].label, "Q&&A & more");
+}
+
 TEST(QtMenuPresenter, ChoosingAnEntryHandsOverItsValueAndADisabledOneCannotBeChosen) {
     std::vector<std::string> picks;
     const auto menu = built({{"a", "One", false}, {"b", "Two", true}, {"", "Three", false}}, "a",
@@ -114,7 +125,7 @@ TEST(QtMenuPresenter, ChoosingAnEntryHandsOverItsValueAndADisabledOneCannotBeCho
     EXPECT_EQ(picks.size(), 2U);
 }
 
-TEST(QtMenuPresenter, AMenuAskedForByClickOpensAtThePointerAndByKeyBelowTheControl) {
+TEST(QtMenuPresenter, AChoosersMenuOpensBelowItByClickOrKeyAndAListsMenuAtThePointer) {
     QtMenuPresenter presenter;
     QWidget window;
     window.setGeometry(40, 40, 300, 120);
@@ -134,14 +145,25 @@ TEST(QtMenuPresenter, AMenuAskedForByClickOpensAtThePointerAndByKeyBelowTheContr
         return where;
     };
 
-    const QPoint onControl = popup.mapToGlobal(QPoint(30, 8));
-    QCursor::setPos(onControl);
-    EXPECT_EQ(opened([&] { QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(30, 8)); }), onControl);
-
+    const QPoint below = popup.mapToGlobal(QPoint(0, LazyPopup::height));
+    QCursor::setPos(popup.mapToGlobal(QPoint(30, 8)));
+    EXPECT_EQ(opened([&] { QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(30, 8)); }), below);
     // The pointer rests far from the control the keyboard works on.
     QCursor::setPos(window.mapToGlobal(QPoint(280, 110)));
-    EXPECT_EQ(opened([&] { QTest::keyClick(&popup, Qt::Key_Space); }),
-              popup.mapToGlobal(QPoint(0, LazyPopup::height)));
+    EXPECT_EQ(opened([&] { QTest::keyClick(&popup, Qt::Key_Space); }), below);
+
+    // A list is no chooser: its menu opens where it was clicked, or below it when asked for by key.
+    QWidget list(&window);
+    list.setGeometry(20, 60, 200, 50);
+    list.setFocusPolicy(Qt::StrongFocus);
+    list.show();
+    list.setFocus();
+    const auto ask = [&] { presenter.present(fruit, std::nullopt, {}); };
+    const QPoint onList = list.mapToGlobal(QPoint(50, 20));
+    QCursor::setPos(onList);
+    EXPECT_EQ(opened(ask), onList);
+    QCursor::setPos(window.mapToGlobal(QPoint(280, 10)));
+    EXPECT_EQ(opened(ask), list.mapToGlobal(QPoint(0, 50)));
 }
 
 TEST(LazyPopup, DrawsTheTitleOnAWhiteFieldWithTheAccentBadgeAtTheTrailingEdge) {
@@ -178,6 +200,16 @@ TEST(LazyPopup, DrawsTheTitleOnAWhiteFieldWithTheAccentBadgeAtTheTrailingEdge) {
                   0);
     }
     EXPECT_EQ(image.pixel(2, 2), Theme::canvas().rgb());
+
+    // Disabled, it ignores clicks and looks it: a faded title and badge.
+    shortTitle.setEnabled(false);
+    const QImage faded = shortTitle.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect badge = shortTitle.badgeRect();
+    EXPECT_NE(faded.pixel(badge.left() + 2, badge.top() + 8), Theme::sky().rgb());
+    EXPECT_EQ(countPixels(faded, shortTitle.titleRect(), [](const QColor& c) { return c.lightness() < 120; }),
+              0);
+    QTest::mouseClick(&shortTitle, Qt::LeftButton);
+    EXPECT_TRUE(presenter.menus.empty());
 }
 
 } // namespace

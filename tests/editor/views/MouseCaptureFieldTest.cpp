@@ -4,7 +4,10 @@
 #include "editor/model/DeviceValues.h"
 #include "engine/MouseEngine.h"
 #include "profiles/ModifierName.h"
+#include "support/PictureChecks.h"
+#include "ui/Theme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -68,6 +71,44 @@ TEST_F(MouseCaptureFieldTest, TheNextClickAnywhereIsSwallowedAndStoredWithItsMou
     EXPECT_FALSE(rig.values.contains("anyDevice"));
     EXPECT_EQ(label(), QStringLiteral("Middle button"));
     EXPECT_EQ(button().text(), QStringLiteral("Detect…"));
+}
+
+// A plain button: its title in the accent colour and no frame, whole in the room the field kept for it from
+// the start, so the card around it keeps its width; faint while it ignores clicks.
+TEST_F(MouseCaptureFieldTest, DetectIsAPlainButtonThatNeverWidensItsFieldAndFadesWhenDisabled) {
+    rig.host.resize(600, 120);
+    QApplication::processEvents();
+    const auto grabbed = [&] {
+        const QRect place(button().mapTo(&rig.host, QPoint()), button().size());
+        return rig.host.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto tinted = [](const QColor& wanted) {
+        return [wanted](const QColor& c) { return near(c, wanted, 60); };
+    };
+    const int fieldWidth = field->sizeHint().width();
+    const QImage idle = grabbed();
+    idle.save(FW_UI_SNAPSHOTS_DIR "/detect-button.png");
+    EXPECT_GT(countPixels(idle, idle.rect(), tinted(Theme::sky())), 10) << "the title in sky";
+    const QColor corner = idle.pixelColor(1, idle.height() / 2);
+    EXPECT_EQ(countPixels(idle, QRect(0, 0, 3, idle.height()), [&](const QColor& c) { return c != corner; }),
+              0)
+        << "no frame at its edge";
+
+    QTest::mouseClick(&button(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(field->sizeHint().width(), fieldWidth);
+    EXPECT_GE(button().width(), button().sizeHint().width()) << "the long title whole";
+    const QImage detecting = grabbed();
+    EXPECT_GT(countPixels(detecting, detecting.rect(), tinted(Theme::tangerine())), 10);
+    QTest::keyClick(&button(), Qt::Key_Escape);
+
+    field->setEnabled(false);
+    const QImage disabled = grabbed();
+    EXPECT_EQ(
+        countPixels(disabled, disabled.rect(), [](const QColor& c) { return near(c, Theme::sky(), 25); }), 0)
+        << "faded";
+    QTest::mouseClick(&button(), Qt::LeftButton);
+    EXPECT_FALSE(field->detecting());
 }
 
 TEST_F(MouseCaptureFieldTest, TheTapClaimsEveryButtonWithAnyModifiersSoTheClickIsSwallowed) {

@@ -1,5 +1,6 @@
 #include "editor/views/Symbols.h"
 
+#include "editor/views/SymbolText.h"
 #include "support/PictureChecks.h"
 #include "ui/Theme.h"
 
@@ -16,6 +17,7 @@ constexpr Symbol allSymbols[] = {
     Symbol::chevronUp,     Symbol::chevronDown, Symbol::pencil,       Symbol::duplicate,
     Symbol::share,         Symbol::trash,       Symbol::recordCircle, Symbol::xmarkCircle,
     Symbol::textAlignLeft, Symbol::checkmark,   Symbol::plus,         Symbol::minus,
+    Symbol::trayArrowDown, Symbol::twoSquares,  Symbol::playPause,
 };
 
 TEST(Symbols, EachGlyphDrawsInTheOneColourItIsGivenOnATransparentSquare) {
@@ -86,6 +88,55 @@ TEST(Symbols, DrawsTheSheetOfGlyphs) {
                               [](const QColor& c) { return near(c, Theme::mint(), 8); }),
                   20);
     }
+}
+
+// "⧉" and "⏯" are drawn as the program's own symbols where the font has no glyph for them, in the pen's
+// colour, taking a square as wide as the font is tall above its baseline; other text is the font's.
+TEST(SymbolText, CharactersTheFontLacksAreDrawnAsTheProgramsSymbolsNotBoxes) {
+    QFont font = Theme::fontBody();
+    const QFontMetrics metrics(font);
+    const int side = metrics.ascent();
+    const QRect area(0, 0, 240, 30);
+    const auto drawn = [&](const QString& text, const QRect& within) {
+        QImage image(area.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Theme::ink());
+        SymbolText::draw(painter, within, text);
+        return image;
+    };
+    const auto symbolAlone = [&](Symbol symbol) {
+        QImage image(area.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const double glyph = side - 2;
+        Symbols::paint(painter, symbol, QRectF(1, area.center().y() - glyph / 2, glyph, glyph), Theme::ink());
+        return image;
+    };
+    const std::pair<char32_t, Symbol> cases[] = {{U'⧉', Symbol::twoSquares}, {U'⏯', Symbol::playPause}};
+    for (const auto& [character, symbol] : cases) {
+        if (metrics.inFontUcs4(character)) {
+            continue; // this desktop's font draws it itself
+        }
+        const QString text = QString::fromUcs4(&character, 1) + QStringLiteral(" Play");
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(SymbolText::width(metrics, text),
+                  side + metrics.horizontalAdvance(QStringLiteral(" Play")));
+        const QImage image = drawn(text, area);
+        const QRect square(0, 0, side, area.height());
+        EXPECT_EQ(image.copy(square), symbolAlone(symbol).copy(square));
+        EXPECT_GT(countPixels(image, QRect(side, 0, area.width() - side, area.height()),
+                              [](const QColor& c) { return c.lightness() < 128; }),
+                  20)
+            << "the words after it";
+        // Too narrow for the whole line: cut short, nothing drawn beyond the area.
+        const QImage cut = drawn(text, QRect(0, 0, side + 12, area.height()));
+        EXPECT_EQ(countPixels(cut, QRect(side + 12, 0, area.width() - side - 12, area.height()),
+                              [](const QColor& c) { return c != Qt::white; }),
+                  0);
+    }
+    EXPECT_EQ(SymbolText::width(metrics, QStringLiteral("Swipe")), metrics.horizontalAdvance("Swipe"));
 }
 
 } // namespace

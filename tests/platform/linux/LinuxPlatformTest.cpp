@@ -11,6 +11,7 @@
 namespace fw {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -48,10 +49,32 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
     }
     EXPECT_THAT(log.snapshot(),
                 ElementsAre(HasSubstr("Displays: "), HasSubstr("Accessibility: "), HasSubstr("Workspace: "),
-                            HasSubstr("Permissions: "), HasSubstr("Pointer: "), HasSubstr("Posting events: "),
-                            HasSubstr("Multitouch: "), HasSubstr("Input tap: ")));
+                            HasSubstr("Session: X11 (no DISPLAY is set)"), HasSubstr("Permissions: "),
+                            HasSubstr("Pointer: "), HasSubstr("Posting events: "), HasSubstr("Multitouch: "),
+                            HasSubstr("Input tap: ")));
     platform.userDefaults().set("engineEnabled", false);
     EXPECT_TRUE(std::filesystem::exists(folder / "defaults.json"));
+}
+
+TEST_F(LinuxPlatformTest, AWaylandSessionSaysOnceWhatServesItAndWhatHasNoServiceThere) {
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
+                           tl::unexpected(std::string("the session is Wayland")),
+                           LinuxSession{.kind = LinuxSession::Kind::wayland,
+                                        .compositor = LinuxSession::Compositor::gnomeShell});
+    EXPECT_THAT(
+        log.snapshot(),
+        Contains(HasSubstr("Session: Wayland on GNOME Shell; keys and buttons are read from the input "
+                           "devices. Windows, displays and the pointer have no Wayland service on GNOME "
+                           "Shell yet")));
+    // Without a keyboard to read or a way to post, the program is not trusted, and nothing else breaks.
+    EXPECT_FALSE(platform.permissions().isTrusted());
+    EXPECT_TRUE(platform.displays().activeDisplays().empty());
+    ManualExecutor loop;
+    EXPECT_NE(platform.inputTap().create({.mode = InputTap::Mode::listenOnly}, loop,
+                                         [](const InputEvent&) { return false; }),
+              nullptr)
+        << "no keyboard is plugged in to be refused";
 }
 
 TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {

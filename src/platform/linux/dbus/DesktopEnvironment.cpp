@@ -86,11 +86,13 @@ DesktopEnvironment desktopEnvironment(const EnvironmentVariable& variable) {
     return {};
 }
 
+std::optional<std::string> processVariable(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 DesktopEnvironment desktopEnvironmentOfProcess() {
-    return desktopEnvironment([](std::string_view name) -> std::optional<std::string> {
-        const char* value = std::getenv(std::string(name).c_str());
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    });
+    return desktopEnvironment(processVariable);
 }
 
 } // namespace fw

@@ -20,6 +20,8 @@ struct DesktopEnvironment {
 
 // The value of an environment variable, none when it is not set.
 using EnvironmentVariable = std::function<std::optional<std::string>(std::string_view name)>;
+// The variable in this process's environment.
+std::optional<std::string> processVariable(std::string_view name);
 
 // From the session's variables: XDG_CURRENT_DESKTOP first (a colon-separated list, any of whose entries
 // may name the family, "ubuntu:GNOME"), then XDG_SESSION_DESKTOP and DESKTOP_SESSION, then the variables

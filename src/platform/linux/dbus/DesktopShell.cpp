@@ -1,13 +1,11 @@
 #include "platform/linux/dbus/DesktopShell.h"
 
+#include "platform/linux/ProgramOnPath.h"
 #include "platform/linux/dbus/SdBus.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <glib.h>
 #include <memory>
 #include <string_view>
-#include <unistd.h>
 
 namespace fw {
 
@@ -26,22 +24,6 @@ constexpr DbusMethod dconfChange{"ca.desrt.dconf", "/ca/desrt/dconf/Writer/user"
 // The appearance setting's value for "prefers dark" (0 is no preference, 2 prefers light).
 constexpr std::uint32_t prefersDarkValue = 1;
 constexpr const char* gnomeColorSchemeKey = "/org/gnome/desktop/interface/color-scheme";
-
-// The named program's path on $PATH; empty when it is on none.
-std::string onPath(std::string_view program) {
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path ? path : "/usr/bin:/bin";
-    while (!folders.empty()) {
-        const auto colon = folders.find(':');
-        const std::filesystem::path candidate = std::filesystem::path(folders.substr(0, colon)) / program;
-        std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-    }
-    return {};
-}
 
 // Enters the variant at the reader's position, and the one inside it when the service wrapped the value twice
 // (as the settings portal's Read does).
@@ -153,11 +135,11 @@ tl::expected<void, std::string> DesktopShell::setGnomeColorScheme(bool dark) {
 }
 
 tl::expected<void, std::string> DesktopShell::applyKdeColorScheme(bool dark) {
-    const std::string tool = onPath("plasma-apply-colorscheme");
-    if (tool.empty()) {
+    const auto tool = programOnPath("plasma-apply-colorscheme");
+    if (!tool) {
         return tl::unexpected(std::string("plasma-apply-colorscheme is not installed"));
     }
-    const auto started = launcher_.launch(tool, {dark ? "BreezeDark" : "BreezeLight"});
+    const auto started = launcher_.launch(tool->string(), {dark ? "BreezeDark" : "BreezeLight"});
     if (!started) {
         return tl::unexpected(started.error());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FileDescriptor.h"
+#include "platform/linux/evdev/InputRecords.h"
 #include "platform/linux/evdev/TouchSurface.h"
 
 #include <functional>
@@ -47,7 +48,7 @@ private:
     FileDescriptor fd_;
     std::unique_ptr<libevdev, Free> device_; // none: plain records
     TouchSurface surface_;
-    std::vector<unsigned char> pending_; // the start of a plain record that has not fully arrived
+    InputRecords records_; // plain records
 };
 
 } // namespace fw

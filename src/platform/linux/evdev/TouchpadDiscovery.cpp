@@ -24,11 +24,6 @@ std::optional<std::int64_t> magicMouseFamilyOf(const RegistryDeviceProperties& p
     }
 }
 
-bool isTrue(udev_device* device, const char* property) {
-    const char* value = udev_device_get_property_value(device, property);
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 } // namespace
 
 std::optional<TouchpadNode> touchpadNode(udev_device* device) {
@@ -39,7 +34,7 @@ std::optional<TouchpadNode> touchpadNode(udev_device* device) {
     }
     const auto properties = udevDeviceProperties(device);
     const auto mouse = magicMouseFamilyOf(properties);
-    if (!mouse && !isTrue(device, "ID_INPUT_TOUCHPAD")) {
+    if (!mouse && !udevFlag(device, "ID_INPUT_TOUCHPAD")) {
         return std::nullopt;
     }
     return TouchpadNode{.devnode = devnode,
@@ -54,23 +49,11 @@ std::optional<TouchpadNode> touchpadNode(udev_device* device) {
 
 std::vector<TouchpadNode> findTouchpads(udev* context) {
     std::vector<TouchpadNode> found;
-    const UdevPtr<udev_enumerate> enumerate(udev_enumerate_new(context));
-    if (!enumerate) {
-        return found;
-    }
-    udev_enumerate_add_match_subsystem(enumerate.get(), "input");
-    udev_enumerate_scan_devices(enumerate.get());
-    udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
-        const UdevPtr<udev_device> device(
-            udev_device_new_from_syspath(context, udev_list_entry_get_name(entry)));
-        if (!device) {
-            continue;
-        }
-        if (auto node = touchpadNode(device.get())) {
+    forEachInputDevice(context, [&](udev_device* device) {
+        if (auto node = touchpadNode(device)) {
             found.push_back(std::move(*node));
         }
-    }
+    });
     return found;
 }
 

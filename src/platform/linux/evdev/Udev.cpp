@@ -1,6 +1,7 @@
 #include "platform/linux/evdev/Udev.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace fw {
 namespace {
@@ -26,6 +27,37 @@ std::optional<std::string> firstInherited(udev_device* device, std::initializer_
 }
 
 } // namespace
+
+void forEachInputDevice(udev* context, const std::function<void(udev_device*)>& visit) {
+    const UdevPtr<udev_enumerate> enumerate(udev_enumerate_new(context));
+    if (!enumerate) {
+        return;
+    }
+    udev_enumerate_add_match_subsystem(enumerate.get(), "input");
+    udev_enumerate_scan_devices(enumerate.get());
+    udev_list_entry* entry = nullptr;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
+        const UdevPtr<udev_device> device(
+            udev_device_new_from_syspath(context, udev_list_entry_get_name(entry)));
+        if (device) {
+            visit(device.get());
+        }
+    }
+}
+
+bool udevFlag(udev_device* device, const char* property) {
+    const char* value = udev_device_get_property_value(device, property);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+UdevPtr<udev_monitor> inputMonitor(udev* context) {
+    UdevPtr<udev_monitor> monitor(context ? udev_monitor_new_from_netlink(context, "udev") : nullptr);
+    if (monitor) {
+        udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "input", nullptr);
+        udev_monitor_enable_receiving(monitor.get());
+    }
+    return monitor;
+}
 
 std::optional<std::string> inheritedAttribute(udev_device* device, const char* name) {
     for (udev_device* at = device; at != nullptr; at = udev_device_get_parent(at)) {

@@ -2,6 +2,7 @@
 
 #include "platform/DeviceRegistry.h"
 
+#include <functional>
 #include <libudev.h>
 #include <memory>
 #include <optional>
@@ -16,6 +17,15 @@ struct UdevUnref {
     void operator()(udev_monitor* monitor) const { udev_monitor_unref(monitor); }
 };
 template <class T> using UdevPtr = std::unique_ptr<T, UdevUnref>;
+
+// Hands each device of the input subsystem that udev knows now to visit, in udev's order.
+void forEachInputDevice(udev* context, const std::function<void(udev_device*)>& visit);
+
+// Whether udev sets the device's property to "1" (ID_INPUT_KEYBOARD, ID_INPUT_TOUCHPAD, ...).
+bool udevFlag(udev_device* device, const char* property);
+
+// A monitor of the input devices that come and go, receiving; none where udev gives none.
+UdevPtr<udev_monitor> inputMonitor(udev* context);
 
 // A udev attribute of the device or, failing that, of the nearest parent that has it; absent when none has
 // it or it is empty.

@@ -1,6 +1,5 @@
 #include "platform/linux/uinput/DeviceGrab.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -42,7 +41,7 @@ tl::expected<void, std::string> DeviceGrab::follow(bool wanted) {
         letGo();
         return {};
     }
-    if (held_ || anyKeyDown()) {
+    if (held_ || !keysDown().empty()) {
         return {};
     }
     if (::ioctl(fd_, EVIOCGRAB, 1) != 0) {
@@ -50,19 +49,24 @@ tl::expected<void, std::string> DeviceGrab::follow(bool wanted) {
     }
     held_ = true;
     // A key pressed between the look and the grab went to the desktop: give the device back until it is up.
-    if (anyKeyDown()) {
+    if (!keysDown().empty()) {
         letGo();
     }
     return {};
 }
 
-// A device whose key state cannot be read counts as having a key down: it is never taken blind.
-bool DeviceGrab::anyKeyDown() const {
+// A device whose key state cannot be read counts as having every key down: it is never taken blind, and
+// nothing it held is let go on a guess.
+std::set<std::uint16_t> DeviceGrab::keysDown() const {
     std::array<unsigned char, KEY_MAX / 8 + 1> keys{};
-    if (::ioctl(fd_, EVIOCGKEY(keys.size()), keys.data()) < 0) {
-        return true;
+    const bool read = ::ioctl(fd_, EVIOCGKEY(keys.size()), keys.data()) >= 0;
+    std::set<std::uint16_t> down;
+    for (unsigned code = 0; code <= KEY_MAX; ++code) {
+        if (!read || hasBit(keys, code)) {
+            down.insert(static_cast<std::uint16_t>(code));
+        }
     }
-    return std::any_of(keys.begin(), keys.end(), [](unsigned char bits) { return bits != 0; });
+    return down;
 }
 
 void DeviceGrab::letGo() {

@@ -2,6 +2,7 @@
 
 #include "platform/linux/uinput/InputRelay.h"
 
+#include <set>
 #include <string>
 #include <tl/expected.hpp>
 
@@ -25,9 +26,10 @@ public:
     // refused the grab (another program holds the device, the node is not an input device).
     tl::expected<void, std::string> follow(bool wanted);
     bool held() const { return held_; }
+    // The keys and buttons of the device that are down now; all of them when its state cannot be read.
+    std::set<std::uint16_t> keysDown() const;
 
 private:
-    bool anyKeyDown() const;
     void letGo();
 
     int fd_;

@@ -22,16 +22,23 @@ bool InputRelay::isButton(std::uint16_t code) {
     return code >= BTN_MISC && code < KEY_OK;
 }
 
-void InputRelay::relay(DeviceID device, const input_event& event, bool drop) {
+void InputRelay::relay(DeviceID device, const input_event& read, bool drop) {
+    // The kernel stamps what a virtual device sends: the time the device's event came with goes nowhere.
+    const input_event event = inputEvent(read.type, read.code, read.value);
     const std::lock_guard guard(lock_);
     Source& source = sources_[device];
-    switch (event.type) {
-    case EV_SYN:
-        if (event.code == SYN_REPORT) {
+    if (event.type == EV_SYN && event.code == SYN_REPORT) {
+        if (!source.lost) {
             send(source.report);
-            source.report.clear();
         }
+        source.report.clear();
+        source.lost = false;
         return;
+    }
+    if (source.lost) {
+        return;
+    }
+    switch (event.type) {
     case EV_KEY:
         return keyEvent(source, device, event, drop);
     case EV_REL:
@@ -88,6 +95,26 @@ void InputRelay::letGo(DeviceID device) {
         }
     }
     sources_.erase(found);
+    send(releases);
+}
+
+void InputRelay::resync(DeviceID device, const std::set<std::uint16_t>& down) {
+    const std::lock_guard guard(lock_);
+    Source& source = sources_[device];
+    source.report.clear();
+    source.lost = true;
+    std::vector<input_event> releases;
+    for (auto it = source.held.begin(); it != source.held.end();) {
+        if (down.contains(*it)) {
+            ++it;
+            continue;
+        }
+        if (hold(*it, device, false)) {
+            releases.push_back(inputEvent(EV_KEY, *it, released));
+        }
+        it = source.held.erase(it);
+    }
+    std::erase_if(source.dropped, [&](std::uint16_t code) { return !down.contains(code); });
     send(releases);
 }
 

@@ -50,6 +50,11 @@ public:
     // the relay's devices go up. The desktop hears the device itself again.
     void letGo(DeviceID device);
 
+    // The kernel dropped events of the device because its reader fell behind (SYN_DROPPED): what was read
+    // of the report under way is forgotten, and so is the rest of it, and the keys and buttons the device
+    // held on the relay that are not in `down` (as the device tells its state now) go up.
+    void resync(DeviceID device, const std::set<std::uint16_t>& down);
+
     // Runs `post` with the relay to itself; its answer is the answer.
     bool post(const std::function<bool(Posting&)>& post);
 
@@ -61,6 +66,7 @@ private:
         std::vector<input_event> report; // the events of the report being read
         std::set<std::uint16_t> held;    // keys and buttons pressed through the relay
         std::set<std::uint16_t> dropped; // presses dropped, until their release
+        bool lost = false;               // the report under way lost events: it is forgotten
     };
 
     static bool isButton(std::uint16_t code);

@@ -1,5 +1,7 @@
 #include "platform/linux/uinput/OwnInputDevices.h"
 
+#include "platform/linux/evdev/InputDevices.h"
+
 #include <fmt/format.h>
 
 namespace fw {
@@ -23,7 +25,7 @@ std::vector<std::uint16_t> mouseButtons() {
 }
 
 std::string ownName(std::string_view what) {
-    return fmt::format("{} {}", kOwnDeviceNamePrefix, what);
+    return fmt::format("{} {}", ownDeviceNamePrefix, what);
 }
 
 } // namespace

@@ -2,13 +2,10 @@
 
 #include "platform/linux/uinput/UinputDevice.h"
 
-#include <string_view>
-
 namespace fw {
 
-// Every virtual device of the program is named with this prefix, so that its own input tap can pass over
-// them: what they send was seen on the device it came from, or was posted by the program itself.
-inline constexpr std::string_view kOwnDeviceNamePrefix = "Fernwright virtual";
+// Every device is named with ownDeviceNamePrefix, so that the program's input taps pass over them: what
+// they send was seen on the device it came from, or was posted by the program itself.
 
 // The keyboard that relays the grabbed keyboards and types the posted keys: every key a keyboard has.
 UinputSpec ownKeyboardSpec();

@@ -1,7 +1,8 @@
 #include "platform/linux/uinput/UinputEventPoster.h"
 
+#include "platform/linux/PostedMediaKey.h"
+#include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/uinput/OwnInputDevices.h"
-#include "platform/linux/x11/X11Keyboard.h"
 
 #include <algorithm>
 #include <array>
@@ -19,13 +20,11 @@ struct ModifierKeys {
 };
 
 constexpr std::array<ModifierKeys, 4> modifierKeys{{
-    {X11Keyboard::commandFlag, KEY_LEFTMETA, KEY_RIGHTMETA},
-    {X11Keyboard::optionFlag, KEY_LEFTALT, KEY_RIGHTALT},
-    {X11Keyboard::controlFlag, KEY_LEFTCTRL, KEY_RIGHTCTRL},
-    {X11Keyboard::shiftFlag, KEY_LEFTSHIFT, KEY_RIGHTSHIFT},
+    {Keysyms::commandFlag, KEY_LEFTMETA, KEY_RIGHTMETA},
+    {Keysyms::optionFlag, KEY_LEFTALT, KEY_RIGHTALT},
+    {Keysyms::controlFlag, KEY_LEFTCTRL, KEY_RIGHTCTRL},
+    {Keysyms::shiftFlag, KEY_LEFTSHIFT, KEY_RIGHTSHIFT},
 }};
-
-constexpr std::int64_t mediaKeySubtype = 8;
 
 // The flag a modifier key sets; none for every other key.
 std::optional<std::uint64_t> flagOfCode(std::uint16_t code) {
@@ -102,8 +101,8 @@ std::optional<std::uint16_t> UinputEventPoster::keyOf(std::optional<std::uint32_
 }
 
 bool UinputEventPoster::postKey(Posting& keys, const KeyboardEvent& key) {
-    const auto keysym = X11Keyboard::keysymOfKey(key.keyCode);
-    if (const auto flag = keysym ? X11Keyboard::flagOfKeysym(*keysym) : std::nullopt) {
+    const auto keysym = Keysyms::keysymOfKey(key.keyCode);
+    if (const auto flag = keysym ? Keysyms::flagOfKeysym(*keysym) : std::nullopt) {
         const auto code = codeOfFlag(*flag);
         held_ = key.down ? held_ | *flag : held_ & ~*flag;
         return keys.key(*code, key.down);
@@ -117,7 +116,12 @@ bool UinputEventPoster::postKey(Posting& keys, const KeyboardEvent& key) {
 
 bool UinputEventPoster::postClick(Posting& keys, const MouseButtonEvent& click) {
     const auto button = buttonCode(click.button);
-    if (!button || (click.down && !move(click.location))) {
+    if (!button) {
+        return false;
+    }
+    // Where the desktop's layout is not known, the click goes where the pointer is: a click put back
+    // after it was held is still where it was made.
+    if (click.down && parts_.layout() && !move(click.location)) {
         return false;
     }
     return withModifiers(keys, click.flags,
@@ -125,12 +129,9 @@ bool UinputEventPoster::postClick(Posting& keys, const MouseButtonEvent& click) 
 }
 
 bool UinputEventPoster::postMedia(Posting& keys, const SystemDefinedEvent& media) {
-    // Pressed (0x0A) or released (0x0B) in the state byte; any other state names no key press.
-    if (media.subtype != mediaKeySubtype || (media.data1 & 0xFE00) != 0x0A00) {
-        return false;
-    }
-    const auto code = keyOf(X11Keyboard::keysymOfMediaKey((media.data1 >> 16) & 0xFFFF));
-    return code && keys.key(*code, (media.data1 & 0x100) == 0);
+    const auto key = postedMediaKey(media);
+    const auto code = key ? parts_.keyOfKeysym(key->keysym) : std::nullopt;
+    return code && keys.key(*code, key->down);
 }
 
 bool UinputEventPoster::move(Point to) {

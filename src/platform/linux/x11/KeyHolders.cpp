@@ -25,7 +25,8 @@ std::vector<KeyDevice> slaveKeyboards(xcb_connection_t* c) {
          xcb_input_xi_device_info_next(&it)) {
         if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD) {
             const std::string_view name(xcb_input_xi_device_info_name(it.data), it.data->name_len);
-            devices.push_back({it.data->deviceid, name.find("XTEST") != std::string_view::npos});
+            devices.push_back(
+                {it.data->deviceid, name.find("XTEST") != std::string_view::npos, it.data->attachment});
         }
     }
     return devices;

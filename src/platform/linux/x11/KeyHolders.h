@@ -8,10 +8,12 @@
 
 namespace fw {
 
-// A keyboard device, and whether it is the XTest one that every client's synthetic keys come from.
+// A keyboard device, whether it is the XTest one that every client's synthetic keys come from, and the
+// master keyboard it feeds.
 struct KeyDevice {
     std::uint16_t id = 0;
     bool synthetic = false;
+    std::uint16_t master = 0;
 };
 
 // One key the core keyboard counts as down, and the keyboard devices that hold it.

@@ -16,16 +16,26 @@ void PostedInputLedger::posted(Kind kind, std::uint32_t detail, bool down, std::
 
 std::int64_t PostedInputLedger::take(Kind kind, std::uint32_t detail, bool down) {
     const std::lock_guard guard(lock_);
-    forgetStale(Clock::now());
-    const auto found = std::find_if(records_.begin(), records_.end(), [&](const Record& record) {
-        return record.kind == kind && record.detail == detail && record.down == down;
-    });
+    const auto found = find(kind, detail, down);
     if (found == records_.end()) {
         return 0;
     }
     const std::int64_t marker = found->marker;
     records_.erase(found);
     return marker;
+}
+
+bool PostedInputLedger::awaits(Kind kind, std::uint32_t detail, bool down) {
+    const std::lock_guard guard(lock_);
+    return find(kind, detail, down) != records_.end();
+}
+
+std::deque<PostedInputLedger::Record>::iterator PostedInputLedger::find(Kind kind, std::uint32_t detail,
+                                                                        bool down) {
+    forgetStale(Clock::now());
+    return std::find_if(records_.begin(), records_.end(), [&](const Record& record) {
+        return record.kind == kind && record.detail == detail && record.down == down;
+    });
 }
 
 void PostedInputLedger::forgetStale(Clock::time_point now) {

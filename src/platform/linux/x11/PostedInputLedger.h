@@ -9,14 +9,18 @@ namespace fw {
 
 // The presses and releases the program posted lately, with the mark each carried. Every client's synthetic
 // input comes from the same XTest device, so an event from that device is the program's own only when it
-// matches one of these; the tap takes the match, so every posted event is recognised once. Any thread.
+// matches one of these; the tap takes the match, so every posted event is recognised once. A lift is a key
+// the program let go on the person's own keyboard: its release comes from that keyboard, and is the
+// program's own too. Any thread.
 class PostedInputLedger {
 public:
-    enum class Kind : std::uint8_t { key, button };
+    enum class Kind : std::uint8_t { key, button, lift };
 
     void posted(Kind kind, std::uint32_t detail, bool down, std::int64_t marker);
     // The mark of the oldest matching record, which is forgotten; 0 when nothing matches.
     std::int64_t take(Kind kind, std::uint32_t detail, bool down);
+    // Whether a matching record waits, which stays.
+    bool awaits(Kind kind, std::uint32_t detail, bool down);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -32,6 +36,7 @@ private:
     static constexpr std::size_t capacity = 256;
 
     void forgetStale(Clock::time_point now);
+    std::deque<Record>::iterator find(Kind kind, std::uint32_t detail, bool down);
 
     std::mutex lock_; // guards records_
     std::deque<Record> records_;

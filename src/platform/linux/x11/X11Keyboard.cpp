@@ -1,12 +1,12 @@
 #include "platform/linux/x11/X11Keyboard.h"
 
+#include "platform/linux/keys/Keysyms.h"
 #include "platform/InputEvent.h"
+#include "platform/linux/x11/KeyPositions.h"
 #include "platform/linux/x11/Xcb.h"
 
 #define XK_MISCELLANY
 #define XK_LATIN1
-#define XK_XKB_KEYS
-#include <X11/XF86keysym.h>
 #include <X11/keysymdef.h>
 #include <algorithm>
 #include <iterator>
@@ -16,214 +16,10 @@ namespace fw {
 
 namespace {
 
-// Virtual key codes (the positions of a US keyboard) and the symbols those positions type on one.
-constexpr std::pair<std::int64_t, std::uint32_t> keyTable[] = {
-    {0, XK_a},
-    {1, XK_s},
-    {2, XK_d},
-    {3, XK_f},
-    {4, XK_h},
-    {5, XK_g},
-    {6, XK_z},
-    {7, XK_x},
-    {8, XK_c},
-    {9, XK_v},
-    {10, XK_less},
-    {11, XK_b},
-    {12, XK_q},
-    {13, XK_w},
-    {14, XK_e},
-    {15, XK_r},
-    {16, XK_y},
-    {17, XK_t},
-    {18, XK_1},
-    {19, XK_2},
-    {20, XK_3},
-    {21, XK_4},
-    {22, XK_6},
-    {23, XK_5},
-    {24, XK_equal},
-    {25, XK_9},
-    {26, XK_7},
-    {27, XK_minus},
-    {28, XK_8},
-    {29, XK_0},
-    {30, XK_bracketright},
-    {31, XK_o},
-    {32, XK_u},
-    {33, XK_bracketleft},
-    {34, XK_i},
-    {35, XK_p},
-    {36, XK_Return},
-    {37, XK_l},
-    {38, XK_j},
-    {39, XK_apostrophe},
-    {40, XK_k},
-    {41, XK_semicolon},
-    {42, XK_backslash},
-    {43, XK_comma},
-    {44, XK_slash},
-    {45, XK_n},
-    {46, XK_m},
-    {47, XK_period},
-    {48, XK_Tab},
-    {49, XK_space},
-    {50, XK_grave},
-    {51, XK_BackSpace},
-    {53, XK_Escape},
-    {54, XK_Super_R},
-    {55, XK_Super_L},
-    {56, XK_Shift_L},
-    {57, XK_Caps_Lock},
-    {58, XK_Alt_L},
-    {59, XK_Control_L},
-    {60, XK_Shift_R},
-    {61, XK_Alt_R},
-    {62, XK_Control_R},
-    {64, XK_F17},
-    {65, XK_KP_Decimal},
-    {67, XK_KP_Multiply},
-    {69, XK_KP_Add},
-    {71, XK_Clear},
-    {75, XK_KP_Divide},
-    {76, XK_KP_Enter},
-    {78, XK_KP_Subtract},
-    {79, XK_F18},
-    {80, XK_F19},
-    {81, XK_KP_Equal},
-    {82, XK_KP_0},
-    {83, XK_KP_1},
-    {84, XK_KP_2},
-    {85, XK_KP_3},
-    {86, XK_KP_4},
-    {87, XK_KP_5},
-    {88, XK_KP_6},
-    {89, XK_KP_7},
-    {90, XK_F20},
-    {91, XK_KP_8},
-    {92, XK_KP_9},
-    {96, XK_F5},
-    {97, XK_F6},
-    {98, XK_F7},
-    {99, XK_F3},
-    {100, XK_F8},
-    {101, XK_F9},
-    {103, XK_F11},
-    {105, XK_F13},
-    {106, XK_F16},
-    {107, XK_F14},
-    {109, XK_F10},
-    {111, XK_F12},
-    {113, XK_F15},
-    {114, XK_Help},
-    {115, XK_Home},
-    {116, XK_Page_Up},
-    {117, XK_Delete},
-    {118, XK_F4},
-    {119, XK_End},
-    {120, XK_F2},
-    {121, XK_Page_Down},
-    {122, XK_F1},
-    {123, XK_Left},
-    {124, XK_Right},
-    {125, XK_Down},
-    {126, XK_Up},
-};
-
-// System key types of the media keys and their XF86 symbols.
-constexpr std::pair<std::int64_t, std::uint32_t> mediaTable[] = {
-    {0, XF86XK_AudioRaiseVolume},
-    {1, XF86XK_AudioLowerVolume},
-    {2, XF86XK_MonBrightnessUp},
-    {3, XF86XK_MonBrightnessDown},
-    {7, XF86XK_AudioMute},
-    {13, XF86XK_LaunchA},
-    {14, XF86XK_Eject},
-    {15, XF86XK_Display},
-    {16, XF86XK_AudioPlay},
-    {17, XF86XK_AudioNext},
-    {18, XF86XK_AudioPrev},
-    {19, XF86XK_AudioForward},
-    {20, XF86XK_AudioRewind},
-    {21, XF86XK_KbdBrightnessUp},
-    {22, XF86XK_KbdBrightnessDown},
-};
-
-constexpr std::int64_t keyboardLightToggle = 23;
-
-using Row = std::pair<std::int64_t, std::uint32_t>;
-
-template <std::size_t N> std::optional<std::uint32_t> second(const Row (&table)[N], std::int64_t first) {
-    const auto* found =
-        std::find_if(std::begin(table), std::end(table), [&](const Row& row) { return row.first == first; });
-    return found != std::end(table) ? std::optional(found->second) : std::nullopt;
-}
-
-template <std::size_t N> std::optional<std::int64_t> first(const Row (&table)[N], std::uint32_t second) {
-    const auto* found = std::find_if(std::begin(table), std::end(table),
-                                     [&](const Row& row) { return row.second == second; });
-    return found != std::end(table) ? std::optional(found->first) : std::nullopt;
-}
-
-// Latin capitals share their key with the small letter.
-std::uint32_t lowerCase(std::uint32_t keysym) {
-    return keysym >= XK_A && keysym <= XK_Z ? keysym - XK_A + XK_a : keysym;
-}
-
 constexpr int modifierRows = 8;
 constexpr std::uint16_t lockMask = XCB_MOD_MASK_LOCK;
 
 } // namespace
-
-std::optional<std::uint32_t> X11Keyboard::keysymOfKey(std::int64_t virtualKey) {
-    return second(keyTable, virtualKey);
-}
-
-std::optional<std::int64_t> X11Keyboard::keyOfKeysym(std::uint32_t keysym) {
-    // The keypad's other level and the left-tab of Shift+Tab name the same keys.
-    if (keysym == XK_ISO_Left_Tab) {
-        keysym = XK_Tab;
-    }
-    if (keysym == XK_Meta_L) {
-        keysym = XK_Alt_L;
-    }
-    return first(keyTable, lowerCase(keysym));
-}
-
-std::optional<std::uint32_t> X11Keyboard::keysymOfMediaKey(std::int64_t keyType) {
-    if (keyType == keyboardLightToggle) {
-        return XF86XK_KbdLightOnOff;
-    }
-    return second(mediaTable, keyType);
-}
-
-std::optional<std::int64_t> X11Keyboard::mediaKeyOfKeysym(std::uint32_t keysym) {
-    if (keysym == XF86XK_KbdLightOnOff) {
-        return keyboardLightToggle;
-    }
-    return first(mediaTable, keysym);
-}
-
-std::optional<std::uint64_t> X11Keyboard::flagOfKeysym(std::uint32_t keysym) {
-    switch (keysym) {
-    case XK_Super_L:
-    case XK_Super_R:
-        return commandFlag;
-    case XK_Alt_L:
-    case XK_Alt_R:
-    case XK_Meta_L:
-    case XK_Meta_R:
-        return optionFlag;
-    case XK_Control_L:
-    case XK_Control_R:
-        return controlFlag;
-    case XK_Shift_L:
-    case XK_Shift_R:
-        return shiftFlag;
-    default:
-        return std::nullopt;
-    }
-}
 
 X11Keyboard X11Keyboard::load(xcb_connection_t* c) {
     X11Keyboard keyboard;
@@ -265,10 +61,36 @@ void X11Keyboard::keepCurrent(xcb_connection_t* c, std::optional<X11Keyboard>& k
 
 std::optional<std::int64_t> X11Keyboard::keyCodeAt(xcb_keycode_t keycode) const {
     const std::uint32_t keysym = keysymAt(keycode);
-    if (const auto media = mediaKeyOfKeysym(keysym)) {
+    if (const auto media = Keysyms::mediaKeyOfKeysym(keysym)) {
         return kMediaKeyCodeBase + *media;
     }
-    return keyOfKeysym(keysym);
+    if (keysym == 0) {
+        return std::nullopt;
+    }
+    // A symbol the program names is its key, wherever the layout puts it; but a key only this layout has
+    // (ß, ü on a German keyboard) takes its place's code, and a named symbol yields that code to it and
+    // takes its own place's (the German minus, which sits where a US keyboard has the slash).
+    const auto named = Keysyms::keyOfKeysym(keysym);
+    const auto home = named ? positionOfKey(*named) : std::nullopt;
+    if (named && (!home || *home == keycode || !typesUnnamedSymbol(*home))) {
+        return named;
+    }
+    return keyAtPosition(keycode);
+}
+
+std::optional<xcb_keycode_t> X11Keyboard::keycodeOfKey(std::int64_t key) const {
+    for (std::size_t row = 0; perKeycode_ != 0 && row < keysyms_.size() / perKeycode_; ++row) {
+        const auto keycode = static_cast<xcb_keycode_t>(minKeycode_ + row);
+        if (keyCodeAt(keycode) == key) {
+            return keycode;
+        }
+    }
+    return std::nullopt;
+}
+
+bool X11Keyboard::typesUnnamedSymbol(xcb_keycode_t keycode) const {
+    const std::uint32_t keysym = keysymAt(keycode);
+    return keysym != 0 && !Keysyms::keyOfKeysym(keysym) && !Keysyms::mediaKeyOfKeysym(keysym);
 }
 
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOf(std::uint32_t keysym) const {
@@ -320,10 +142,10 @@ std::uint16_t X11Keyboard::bitsOfKeysym(std::uint32_t keysym) const {
 
 std::uint16_t X11Keyboard::modifierBitsOfFlags(std::uint64_t flags) const {
     std::uint16_t bits = 0;
-    const std::pair<std::uint64_t, std::uint32_t> keys[] = {{commandFlag, XK_Super_L},
-                                                            {optionFlag, XK_Alt_L},
-                                                            {controlFlag, XK_Control_L},
-                                                            {shiftFlag, XK_Shift_L}};
+    const std::pair<std::uint64_t, std::uint32_t> keys[] = {{Keysyms::commandFlag, XK_Super_L},
+                                                            {Keysyms::optionFlag, XK_Alt_L},
+                                                            {Keysyms::controlFlag, XK_Control_L},
+                                                            {Keysyms::shiftFlag, XK_Shift_L}};
     for (const auto& [flag, keysym] : keys) {
         if ((flags & flag) != 0) {
             bits |= bitsOfKeysym(keysym);
@@ -338,13 +160,13 @@ std::uint16_t X11Keyboard::lockBits() const {
 
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOfFlag(std::uint64_t flag) const {
     switch (flag) {
-    case commandFlag:
+    case Keysyms::commandFlag:
         return keycodeOf(XK_Super_L);
-    case optionFlag:
+    case Keysyms::optionFlag:
         return keycodeOf(XK_Alt_L);
-    case controlFlag:
+    case Keysyms::controlFlag:
         return keycodeOf(XK_Control_L);
-    case shiftFlag:
+    case Keysyms::shiftFlag:
         return keycodeOf(XK_Shift_L);
     default:
         return std::nullopt;

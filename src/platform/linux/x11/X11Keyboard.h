@@ -7,28 +7,10 @@
 
 namespace fw {
 
-// The one translation between the program's key codes and modifier flags and this desktop's keys. Above
-// the platform a key is a virtual key code and a modifier a flag bit; here it is a key symbol, found on the
-// server's keyboard map. Command is the Super key, option is Alt, control is Ctrl, shift is Shift; media keys
-// are the XF86 keys (volume, brightness, play, ...), named by the system key type the program gives them.
+// A server's keyboard map: which key codes carry which symbols, and which keys are modifiers. The program's
+// own key codes and flags go through Keysyms.
 class X11Keyboard {
 public:
-    // The modifiers a binding can ask for, as the program's flag bits.
-    static constexpr std::uint64_t shiftFlag = 0x20000;
-    static constexpr std::uint64_t controlFlag = 0x40000;
-    static constexpr std::uint64_t optionFlag = 0x80000;
-    static constexpr std::uint64_t commandFlag = 0x100000;
-
-    // The symbol of a virtual key code; none for a code without a key here.
-    static std::optional<std::uint32_t> keysymOfKey(std::int64_t virtualKey);
-    // The virtual key code of a symbol, looked up by its lower-case form; none for a symbol we do not map.
-    static std::optional<std::int64_t> keyOfKeysym(std::uint32_t keysym);
-    // The XF86 symbol of a media key type, and back.
-    static std::optional<std::uint32_t> keysymOfMediaKey(std::int64_t keyType);
-    static std::optional<std::int64_t> mediaKeyOfKeysym(std::uint32_t keysym);
-    // The flag a modifier key's symbol stands for; none for every other symbol.
-    static std::optional<std::uint64_t> flagOfKeysym(std::uint32_t keysym);
-
     // The server's keyboard and modifier maps, read in one round trip; empty when the server does not answer.
     static X11Keyboard load(xcb_connection_t* c);
     // Keeps a connection's copy of the maps current: loads it when there is none, and again when the server
@@ -36,9 +18,12 @@ public:
     static void keepCurrent(xcb_connection_t* c, std::optional<X11Keyboard>& keyboard);
 
     // The program's key code of a key, by the symbol it types without modifiers (so Shift+1 is the 1 key, and
-    // on a German keyboard the key left of U is Z): a virtual key code, or the media key code of an XF86 key;
-    // none for a key we do not map. Every key press the program reads goes through here.
+    // on a German keyboard the key left of U is Z), or by its place for a symbol the program has no name for
+    // (ß is the key where a US keyboard has the minus): a virtual key code, or the media key code of an XF86
+    // key; none for a key we do not map. Every key press the program reads goes through here.
     std::optional<std::int64_t> keyCodeAt(xcb_keycode_t keycode) const;
+    // The first key whose program key code is `key`, the way back from keyCodeAt; none when no key has it.
+    std::optional<xcb_keycode_t> keycodeOfKey(std::int64_t key) const;
 
     // The first key code that carries the symbol in its first group; none when the keyboard lacks it.
     std::optional<xcb_keycode_t> keycodeOf(std::uint32_t keysym) const;
@@ -60,6 +45,7 @@ public:
 
 private:
     std::uint16_t bitsOfKeysym(std::uint32_t keysym) const;
+    bool typesUnnamedSymbol(xcb_keycode_t keycode) const;
 
     xcb_keycode_t minKeycode_ = 0;
     std::uint8_t perKeycode_ = 0;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <poll.h>
-#include <thread>
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
@@ -22,7 +21,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto outcomeTime = 250ms;
 constexpr auto quietTime = 30ms;
 constexpr auto stateTime = 500ms;
-constexpr auto pollInterval = 4ms;
 
 constexpr std::uint32_t sourceTool = 2; // requests come from a tool acting for the user
 constexpr std::uint32_t iconicState = 3;
@@ -285,8 +283,7 @@ Size X11Windows::grantedClientSize(xcb_window_t window, Size requested) {
 
 void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size from) {
     // Subscribed before the request goes out, so the window manager's answer cannot come first.
-    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
+    select(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     outcomes_[window] = {frame, from, Clock::now() + outcomeTime};
 }
 
@@ -311,9 +308,21 @@ void X11Windows::awaitOutcome(xcb_window_t window) {
         }
     }
     outcomes_.erase(window);
-    const std::uint32_t none = 0;
-    xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &none);
+    deselect(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     connection_.flush();
+}
+
+void X11Windows::select(xcb_window_t window, std::uint32_t events) {
+    const std::uint32_t mask = selected_[window] |= events;
+    xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11Windows::deselect(xcb_window_t window, std::uint32_t events) {
+    const std::uint32_t mask = selected_[window] &= ~events;
+    if (mask == 0) {
+        selected_.erase(window);
+    }
+    xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
 }
 
 bool X11Windows::isConfigureOf(const xcb_generic_event_t& event, xcb_window_t window) const {
@@ -379,9 +388,14 @@ WindowResult<void> X11Windows::setFullScreen(xcb_window_t window, bool on) {
     }
     // The state is announced before the frame has grown or shrunk: the next read waits for that too.
     expect(window, std::nullopt, before->client.size);
-    sendToRoot(window, Atom::netWmState,
-               {on ? stateAdd : stateRemove, connection_[Atom::netWmStateFullscreen], 0, sourceTool, 0});
-    const auto reached = await([&]() { return fullScreen(window).map([on](bool is) { return is == on; }); });
+    const auto reached = requestState(
+        window, {Atom::netWmState},
+        [&] {
+            sendToRoot(
+                window, Atom::netWmState,
+                {on ? stateAdd : stateRemove, connection_[Atom::netWmStateFullscreen], 0, sourceTool, 0});
+        },
+        [&] { return fullScreen(window).map([on](bool is) { return is == on; }); });
     if (!reached || !*reached) {
         awaitOutcome(window);
         return tl::unexpected(reached ? WindowFault::refused : reached.error());
@@ -407,8 +421,12 @@ WindowResult<void> X11Windows::minimize(xcb_window_t window) {
     if (!now || *now) {
         return now.map([](bool) {});
     }
-    sendToRoot(window, Atom::wmChangeState, {iconicState, 0, 0, 0, 0});
-    const auto reached = await([&]() { return minimized(window); });
+    const auto reached = requestState(
+        window, {Atom::wmState, Atom::netWmState},
+        [&] {
+            sendToRoot(window, Atom::wmChangeState, {iconicState, 0, 0, 0, 0});
+        },
+        [&] { return minimized(window); });
     if (!reached || !*reached) {
         return tl::unexpected(reached ? WindowFault::refused : reached.error());
     }
@@ -422,25 +440,50 @@ WindowResult<void> X11Windows::activate(xcb_window_t window) {
     if (!supports(Atom::netActiveWindow)) {
         return tl::unexpected(WindowFault::refused);
     }
-    // A real timestamp: window managers ignore or distrust an activation stamped 0.
-    sendToRoot(window, Atom::netActiveWindow,
-               {sourceTool, serverTime(), activeWindow().value_or(XCB_NONE), 0, 0});
-    const auto reached = await([&]() -> WindowResult<bool> { return activeWindow() == window; });
+    const auto reached = requestState(
+        connection_.root(), {Atom::netActiveWindow},
+        [&] {
+            // A real timestamp: window managers ignore or distrust an activation stamped 0.
+            sendToRoot(window, Atom::netActiveWindow,
+                       {sourceTool, serverTime(), activeWindow().value_or(XCB_NONE), 0, 0});
+        },
+        [&]() -> WindowResult<bool> { return activeWindow() == window; });
     if (!reached || !*reached) {
         return tl::unexpected(reached ? WindowFault::refused : reached.error());
     }
     return {};
 }
 
-WindowResult<bool> X11Windows::await(const std::function<WindowResult<bool>()>& check) {
+WindowResult<bool> X11Windows::requestState(xcb_window_t watched, std::initializer_list<Atom> properties,
+                                            const std::function<void()>& request,
+                                            const std::function<WindowResult<bool>()>& check) {
+    // Watched before the request goes out, so the window manager's change cannot come first. Each answer
+    // is read after the events queued before it were handled, so no change slips between answer and wait.
+    select(watched, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    request();
     const auto deadline = Clock::now() + stateTime;
-    for (;;) {
-        auto answer = check();
-        if (!answer || *answer || Clock::now() >= deadline) {
-            return answer;
-        }
-        std::this_thread::sleep_for(pollInterval);
+    auto answer = check();
+    while (
+        answer && !*answer &&
+        awaitEvent(
+            [&](const xcb_generic_event_t& event) { return isPropertyChangeOf(event, watched, properties); },
+            deadline)) {
+        answer = check();
     }
+    deselect(watched, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    connection_.flush();
+    return answer;
+}
+
+bool X11Windows::isPropertyChangeOf(const xcb_generic_event_t& event, xcb_window_t window,
+                                    std::initializer_list<Atom> properties) const {
+    if ((event.response_type & ~0x80) != XCB_PROPERTY_NOTIFY) {
+        return false;
+    }
+    const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    return notify.window == window && std::ranges::any_of(properties, [&](Atom property) {
+               return connection_[property] == notify.atom;
+           });
 }
 
 void X11Windows::sendToRoot(xcb_window_t window, Atom type, std::array<std::uint32_t, 5> data) {
@@ -538,8 +581,9 @@ bool X11Windows::awaitEvent(const std::function<bool(const xcb_generic_event_t&)
 }
 
 bool X11Windows::drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted) {
-    // Besides our clock's notices and the ConfigureNotify of windows whose outcome is awaited, only errors of
-    // requests about windows that have gone arrive here.
+    // Besides our clock's notices, the ConfigureNotify of windows whose outcome is awaited and the
+    // PropertyNotify of a window whose state is awaited, only errors of requests about windows that have gone
+    // arrive here.
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
         if (wanted && wanted(*event)) {
             return true;

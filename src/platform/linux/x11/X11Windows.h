@@ -3,16 +3,17 @@
 #include "base/Executor.h"
 #include "platform/Geometry.h"
 #include "platform/RunningApplication.h"
+#include "platform/linux/WindowResult.h"
 #include "platform/linux/x11/XcbConnection.h"
 
 #include <array>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tl/expected.hpp>
 #include <vector>
 
 namespace fw {
@@ -24,10 +25,6 @@ struct ClientWindow {
     std::string applicationClass{}; // the class part of WM_CLASS ("Gedit"); empty when unset
     bool operator==(const ClientWindow&) const = default;
 };
-
-// Why a window was not read or changed: it no longer exists, or the window manager did not do it.
-enum class WindowFault { gone, refused };
-template <class T> using WindowResult = tl::expected<T, WindowFault>;
 
 // Where X11Windows gets what it needs besides its connection.
 struct X11WindowsContext {
@@ -124,8 +121,16 @@ private:
     bool supports(Atom request);
     void sendToRoot(xcb_window_t window, Atom type, std::array<std::uint32_t, 5> data);
     xcb_timestamp_t serverTime();
-    // Waits until the check answers true; the last answer when the time is up.
-    WindowResult<bool> await(const std::function<WindowResult<bool>()>& check);
+    // Sends the request, then waits until the check answers true, asking again at each change the server
+    // reports of one of the properties of the watched window; the last answer when the time is up.
+    WindowResult<bool> requestState(xcb_window_t watched, std::initializer_list<Atom> properties,
+                                    const std::function<void()>& request,
+                                    const std::function<WindowResult<bool>()>& check);
+    bool isPropertyChangeOf(const xcb_generic_event_t& event, xcb_window_t window,
+                            std::initializer_list<Atom> properties) const;
+    // This connection's selection of a window's events is one mask, which overlapping waits share.
+    void select(xcb_window_t window, std::uint32_t events);
+    void deselect(xcb_window_t window, std::uint32_t events);
     // Handles every queued event; true as soon as one satisfies wanted (the rest stay queued).
     bool drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted = {});
     bool awaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted,
@@ -136,6 +141,7 @@ private:
     xcb_window_t clock_ = XCB_NONE; // our own unmapped window, whose property changes tell the server's time
     std::map<xcb_window_t, Batch> batches_;
     std::map<xcb_window_t, Outcome> outcomes_;
+    std::map<xcb_window_t, std::uint32_t> selected_; // the event masks set on windows, none when absent
     // Lets a flush posted on the writes queue find out whether these windows are still there.
     std::shared_ptr<X11Windows*> self_ = std::make_shared<X11Windows*>(this);
 };

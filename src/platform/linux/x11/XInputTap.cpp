@@ -1,6 +1,9 @@
 #include "platform/linux/x11/XInputTap.h"
 
+#include "platform/linux/MouseButtons.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
+#include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/x11/XButtons.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,49 +13,13 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#define XK_MISCELLANY
-#include <X11/keysymdef.h>
-
 namespace fw {
 
 namespace {
 
 using Kind = PostedInputLedger::Kind;
 
-constexpr std::int64_t mediaKeySubtype = 8;
-constexpr std::int64_t keyPressed = 0x0A;
-constexpr std::int64_t keyReleased = 0x0B;
 constexpr double doubleClickSeconds = 0.5;
-constexpr std::uint32_t firstSideButton = 8;
-
-// X numbers the middle button 2 and the right one 3, and the wheel takes 4 to 7.
-std::optional<std::int64_t> programButton(std::uint32_t button) {
-    switch (button) {
-    case 1:
-        return 0;
-    case 2:
-        return 2;
-    case 3:
-        return 1;
-    default:
-        return button >= firstSideButton ? std::optional<std::int64_t>(button - 5) : std::nullopt;
-    }
-}
-
-std::uint32_t xButton(std::int64_t button) {
-    return button == 0 ? 1 : button == 1 ? 3 : button == 2 ? 2 : static_cast<std::uint32_t>(button + 5);
-}
-
-InputEventType buttonType(std::int64_t button, bool down) {
-    switch (button) {
-    case 0:
-        return down ? InputEventType::leftMouseDown : InputEventType::leftMouseUp;
-    case 1:
-        return down ? InputEventType::rightMouseDown : InputEventType::rightMouseUp;
-    default:
-        return down ? InputEventType::otherMouseDown : InputEventType::otherMouseUp;
-    }
-}
 
 // Every combination of the lock bits added to the modifiers, so that Caps Lock or Num Lock never hides a
 // press from its grab.
@@ -73,29 +40,16 @@ std::vector<std::uint32_t> withLocks(std::uint32_t modifiers, std::uint32_t lock
 
 } // namespace
 
-struct XInputTap::Delivery {
-    InputTap::Callback callback;
-    std::atomic<bool> removed{false};
-};
-
-struct XInputTap::Answer {
-    std::mutex lock;
-    std::condition_variable given;
-    std::optional<bool> drop;
-};
-
 XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, const InputTap::Options& options, Executor& thread,
                      InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
                      std::shared_ptr<Roster> roster)
     : x_(std::move(x))
     , options_(options)
-    , thread_(thread)
-    , delivery_(std::make_shared<Delivery>())
+    , delivery_(thread, std::move(callback))
     , ledger_(ledger)
     , log_(log)
     , roster_(std::move(roster))
     , wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    delivery_->callback = std::move(callback);
     if (roster_) {
         const std::lock_guard guard(roster_->lock);
         roster_->taps.insert(this);
@@ -109,7 +63,7 @@ XInputTap::~XInputTap() {
         const std::lock_guard guard(roster_->lock);
         roster_->taps.erase(this);
     }
-    delivery_->removed = true;
+    delivery_.remove();
     {
         const std::lock_guard guard(control_);
         stop_ = true;
@@ -260,12 +214,9 @@ void XInputTap::grab() {
     const std::uint32_t locks = keyboard_.lockBits();
     std::map<xcb_keycode_t, std::vector<std::uint32_t>> keys;
     for (const auto& key : swallowable.keys) {
-        const auto keysym = key.code >= kMediaKeyCodeBase
-                                ? X11Keyboard::keysymOfMediaKey(key.code - kMediaKeyCodeBase)
-                                : X11Keyboard::keysymOfKey(key.code);
-        const auto keycode = keysym ? keyboard_.keycodeOf(*keysym) : std::nullopt;
+        const auto keycode = keyboard_.keycodeOfKey(key.code);
         // Modifiers alone always pass, so they are never claimed.
-        if (!keycode || X11Keyboard::flagOfKeysym(*keysym)) {
+        if (!keycode || Keysyms::flagOfKeysym(keyboard_.keysymAt(*keycode))) {
             continue;
         }
         const auto combinations = withLocks(keyboard_.modifierBitsOfFlags(key.flags), locks);
@@ -390,6 +341,9 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         pressed_[raw.detail] = down;
     }
     const auto source = static_cast<std::uint16_t>(raw.sourceid);
+    if (isKey && !down && lifted(raw.detail, source)) {
+        return;
+    }
     if (!isEnabled()) {
         ownMark(isKey, raw.detail, down, source); // its record is spent either way
         return;
@@ -405,7 +359,7 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         return;
     }
     if (wants(event->type)) {
-        tell(*event);
+        delivery_.tell(*event);
     }
 }
 
@@ -427,7 +381,7 @@ void XInputTap::flushAwaited() {
         const InputEvent event = awaited_->event;
         awaited_.reset();
         if (wants(event.type)) {
-            tell(event);
+            delivery_.tell(event);
         }
     }
 }
@@ -445,12 +399,14 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
     }
     std::optional<bool> drop = false;
     if (event && isEnabled() && wants(event->type)) {
-        drop = ask(*event);
+        drop = delivery_.ask(*event);
     }
     const bool swallow = drop.value_or(false) && options_.mode == InputTap::Mode::active;
-    if (swallow && isKey) {
+    if (swallow && isKey && !ledger_.awaits(Kind::lift, pressed.detail, false)) {
         // Ending the grab swallows the press and thaws the keyboard without it; keys the callback posted
         // meanwhile (a mirrored key, say) then go to the focused window instead of coming back to the grab.
+        // When the callback posted this very key, the poster let go of the held one first: the grab then
+        // stays for that release, which ends it before the posted key comes, so no window sees it.
         xcb_input_xi_ungrab_device(x_->get(), XCB_CURRENT_TIME, pressed.deviceid);
     } else {
         xcb_input_xi_allow_events(
@@ -469,43 +425,27 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
     if (isKey && released.detail < pressed_.size()) {
         pressed_[released.detail] = false;
     }
+    if (isKey && lifted(released.detail, released.sourceid)) {
+        return;
+    }
     const auto event =
         isKey ? keyEvent(static_cast<xcb_keycode_t>(released.detail), false, false, released.sourceid)
               : buttonEvent(released.detail, false, pointOf(released), released.sourceid);
     if (event && isEnabled() && wants(event->type)) {
-        tell(*event);
+        delivery_.tell(*event);
     }
 }
 
 std::optional<InputEvent> XInputTap::keyEvent(xcb_keycode_t keycode, bool down, bool repeat,
                                               std::uint16_t source) {
-    const std::uint32_t keysym = keyboard_.keysymAt(keycode);
-    InputEvent event;
-    event.flags = heldFlags();
-    event.autorepeat = repeat;
-    event.senderID = senderID(source);
-    event.sourceUserData = repeat ? 0 : ownMark(true, keycode, down, source);
-    if (X11Keyboard::flagOfKeysym(keysym) || keysym == XK_Caps_Lock) {
-        const auto key = X11Keyboard::keyOfKeysym(keysym);
-        if (!key) {
-            return std::nullopt;
-        }
-        event.type = InputEventType::flagsChanged;
-        event.keyCode = *key;
-        return event;
-    }
-    if (const auto media = X11Keyboard::mediaKeyOfKeysym(keysym)) {
-        event.type = InputEventType::systemDefined;
-        event.subtype = mediaKeySubtype;
-        event.data1 = *media << 16 | (down ? keyPressed : keyReleased) << 8 | (repeat ? 1 : 0);
-        return event;
-    }
-    const auto key = keyboard_.keyCodeAt(keycode);
-    if (!key) {
+    const std::int64_t mark = repeat ? 0 : ownMark(true, keycode, down, source); // spent either way
+    auto event = Keysyms::keyEvent(keyboard_.keysymAt(keycode), keyboard_.keyCodeAt(keycode), down, repeat);
+    if (!event) {
         return std::nullopt;
     }
-    event.type = down ? InputEventType::keyDown : InputEventType::keyUp;
-    event.keyCode = *key;
+    event->flags = heldFlags();
+    event->senderID = senderID(source);
+    event->sourceUserData = mark;
     return event;
 }
 
@@ -517,7 +457,7 @@ std::optional<InputEvent> XInputTap::buttonEvent(std::uint32_t button, bool down
         return std::nullopt; // the wheel
     }
     InputEvent event;
-    event.type = buttonType(*number, down);
+    event.type = mouseEventType(*number, down);
     event.buttonNumber = *number;
     event.location = at;
     event.flags = heldFlags();
@@ -555,8 +495,7 @@ std::uint64_t XInputTap::heldFlags() const {
     std::uint64_t flags = 0;
     for (std::size_t code = 0; code < pressed_.size(); ++code) {
         if (pressed_[code]) {
-            flags |=
-                X11Keyboard::flagOfKeysym(keyboard_.keysymAt(static_cast<xcb_keycode_t>(code))).value_or(0);
+            flags |= Keysyms::flagOfKeysym(keyboard_.keysymAt(static_cast<xcb_keycode_t>(code))).value_or(0);
         }
     }
     return flags;
@@ -587,31 +526,14 @@ std::int64_t XInputTap::ownMark(bool isKey, std::uint32_t detail, bool down, std
     return ledger_.take(isKey ? Kind::key : Kind::button, detail, down);
 }
 
+bool XInputTap::lifted(std::uint32_t keycode, std::uint16_t source) {
+    // The person still holds the key: their own release, which the server no longer passes on, is the one
+    // the callback hears.
+    return !xtestDevices_.contains(source) && ledger_.take(Kind::lift, keycode, false) != 0;
+}
+
 bool XInputTap::wants(InputEventType type) const {
     return inMask(options_.eventMask, type);
-}
-
-void XInputTap::tell(const InputEvent& event) {
-    thread_.post([delivery = delivery_, event] {
-        if (!delivery->removed) {
-            delivery->callback(event);
-        }
-    });
-}
-
-std::optional<bool> XInputTap::ask(const InputEvent& event) {
-    auto answer = std::make_shared<Answer>();
-    thread_.post([delivery = delivery_, event, answer] {
-        const bool drop = !delivery->removed && delivery->callback(event);
-        const std::lock_guard guard(answer->lock);
-        answer->drop = drop;
-        answer->given.notify_all();
-    });
-    std::unique_lock wait(answer->lock);
-    if (!answer->given.wait_for(wait, answerDeadline, [&] { return answer->drop.has_value(); })) {
-        return std::nullopt;
-    }
-    return answer->drop;
 }
 
 void XInputTap::timedOut() {
@@ -620,10 +542,7 @@ void XInputTap::timedOut() {
         enabled_ = false;
         ++asked_;
     }
-    log_.append("Input tap: the callback did not answer within 250 ms; the press went on and the tap is off");
-    InputEvent notice;
-    notice.type = InputEventType::tapDisabledByTimeout;
-    tell(notice);
+    delivery_.tellTimedOut(log_);
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "log/EventLog.h"
 #include "platform/InputTap.h"
+#include "platform/linux/TapDelivery.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Keyboard.h"
 #include "platform/linux/x11/XcbConnection.h"
@@ -27,12 +28,10 @@ namespace fw {
 // active tap also claims the presses it may drop with synchronous passive grabs on the root window: the
 // server then holds the keyboard (or pointer) until the callback answers, and the press is either
 // swallowed or replayed to the window that would have had it. The tap never grabs more, so the desktop
-// keeps its own shortcuts. A callback that does not answer within answerDeadline has its press replayed,
-// and the tap turns itself off and reports tapDisabledByTimeout.
+// keeps its own shortcuts. A callback that does not answer within TapDelivery::answerDeadline has its press
+// replayed, and the tap turns itself off and reports tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
 public:
-    static constexpr std::chrono::milliseconds answerDeadline{250};
-
     // The taps of one maker, so that all their grabs can be let go at once. A tap joins it when made, with
     // its grabs let go while the roster's are, and leaves it when destroyed.
     struct Roster {
@@ -61,8 +60,6 @@ public:
     bool waitUntilInForce(std::chrono::milliseconds deadline) const;
 
 private:
-    struct Delivery;
-    struct Answer;
     struct Grab {
         std::uint8_t type = 0; // XCB_INPUT_GRAB_TYPE_KEYCODE or _BUTTON
         std::uint32_t detail = 0;
@@ -97,18 +94,16 @@ private:
     std::uint64_t heldFlags() const;
     std::uint64_t senderID(std::uint16_t source);
     std::int64_t ownMark(bool isKey, std::uint32_t detail, bool down, std::uint16_t source);
+    // Whether a release from a keyboard is the poster's letting go of a key the person holds there; its
+    // record is then spent.
+    bool lifted(std::uint32_t keycode, std::uint16_t source);
     bool wants(InputEventType type) const;
-    // Hands the event over without waiting; the answer cannot change it.
-    void tell(const InputEvent& event);
-    // The callback's answer, or none when it came too late.
-    std::optional<bool> ask(const InputEvent& event);
     void timedOut();
     void wake() const;
 
     std::unique_ptr<XcbConnection> x_;
     const InputTap::Options options_;
-    Executor& thread_;
-    std::shared_ptr<Delivery> delivery_;
+    TapDelivery delivery_;
     PostedInputLedger& ledger_;
     EventLog& log_;
     std::shared_ptr<Roster> roster_;

@@ -1,6 +1,7 @@
 #include "platform/linux/uinput/DeviceGrab.h"
 
 #include "support/FakeInputSink.h"
+#include "support/KeyboardIoctls.h"
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 
@@ -16,33 +17,12 @@ const std::string keyboardNode = "/dev/input/event3";
 const std::string touchpadNode = "/dev/input/event7";
 constexpr InputRelay::DeviceID keyboard = 0x0d43;
 
-std::string hex(const std::vector<unsigned char>& bytes) {
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        text += fmt::format("{:02X}", byte);
-    }
-    return text;
-}
-
-// What the keyboard fixture answers when asked for its keys and for those that are down.
-std::string keyboardIoctls(std::optional<unsigned> down) {
-    std::vector<unsigned char> keys(96), pressed(96);
-    for (unsigned code = KEY_ESC; code <= KEY_MICMUTE; ++code) {
-        keys[code / 8] |= 1u << (code % 8);
-    }
-    if (down) {
-        pressed[*down / 8] |= 1u << (*down % 8);
-    }
-    return fmt::format("@DEV {}\nEVIOCGBIT(1) 96 {}\nEVIOCGKEY(0) 96 {}\n", keyboardNode, hex(keys),
-                       hex(pressed));
-}
-
 class DeviceGrabTest : public ::testing::Test {
 protected:
-    void plugKeyboard(std::optional<unsigned> down) {
+    void plugKeyboard(const std::vector<unsigned>& down) {
         bed.emplace();
         bed->addFromFile(fixtures + "keyboard.umockdev");
-        bed->ioctls(keyboardNode, keyboardIoctls(down));
+        bed->ioctls(keyboardNode, testing::keyboardIoctls(keyboardNode, testing::fullKeyboardKeys(), down));
     }
     static FileDescriptor open(const std::string& node) {
         return FileDescriptor(::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -56,7 +36,7 @@ protected:
 
 TEST_F(DeviceGrabTest, AKeyboardIsTakenWhileWantedAndGivenBackWithWhatItHeld) {
     FW_INSIDE_UMOCKDEV();
-    plugKeyboard(std::nullopt);
+    plugKeyboard({});
     const auto fd = open(keyboardNode);
     ASSERT_TRUE(fd);
     {
@@ -82,7 +62,7 @@ TEST_F(DeviceGrabTest, AKeyboardIsTakenWhileWantedAndGivenBackWithWhatItHeld) {
 
 TEST_F(DeviceGrabTest, NoDeviceIsTakenWithAKeyDownOrFingersOnIt) {
     FW_INSIDE_UMOCKDEV();
-    plugKeyboard(KEY_LEFTCTRL);
+    plugKeyboard({KEY_LEFTCTRL});
     const auto touches = testing::TouchRecording::load(fixtures + "two-finger-tap.touches");
     bed->addFromFile(fixtures + "touchpad.umockdev");
     bed->ioctls(touchpadNode, touches.ioctls(touchpadNode));

@@ -47,7 +47,10 @@ TEST_F(InputRelayTest, EveryReportGoesOutInOrderOnTheDeviceOfItsKind) {
 }
 
 TEST_F(InputRelayTest, TheBytesWrittenAreWholeUntimedKernelRecords) {
-    report(keyboardA, {key(KEY_A, 1)});
+    input_event read = key(KEY_A, 1);
+    read.input_event_sec = 1765600000;
+    read.input_event_usec = 250000;
+    report(keyboardA, {read});
     input_event expected[2] = {inputEvent(EV_KEY, KEY_A, 1), inputEvent(EV_SYN, SYN_REPORT, 0)};
     ASSERT_EQ(keys.written.size(), sizeof expected);
     EXPECT_EQ(std::memcmp(keys.written.data(), expected, sizeof expected), 0);
@@ -120,6 +123,23 @@ TEST_F(InputRelayTest, ThePosterLiftsAHeldKeyWithoutTakingItFromItsDevice) {
     report(keyboardA, {key(KEY_LEFTSHIFT, 1)});
     report(keyboardA, {key(KEY_LEFTSHIFT, 0)});
     EXPECT_EQ(keys.lines(), (Lines{"KEY_LEFTSHIFT 1", "SYN_REPORT"}));
+}
+
+TEST_F(InputRelayTest, AfterLostEventsWhatTheDeviceNoLongerHoldsGoesUp) {
+    report(mouse, {key(BTN_LEFT, 1)});
+    report(mouse, {key(BTN_RIGHT, 1)});
+    report(mouse, {key(BTN_MIDDLE, 1)}, {BTN_MIDDLE});
+    pointer.clear();
+    // The reader fell behind while the left and middle buttons went up: the rest of the report the kernel
+    // cut goes nowhere, and the right button, still down, stays down.
+    relay.relay(mouse, inputEvent(EV_REL, REL_X, 40), false);
+    relay.resync(mouse, {BTN_RIGHT});
+    relay.relay(mouse, inputEvent(EV_REL, REL_X, 5), false);
+    relay.relay(mouse, inputEvent(EV_SYN, SYN_REPORT, 0), false);
+    report(mouse, {inputEvent(EV_REL, REL_Y, 2)});
+    report(mouse, {key(BTN_MIDDLE, 1)});
+    EXPECT_EQ(pointer.lines(),
+              (Lines{"BTN_LEFT 0", "SYN_REPORT", "REL_Y 2", "SYN_REPORT", "BTN_MIDDLE 1", "SYN_REPORT"}));
 }
 
 TEST_F(InputRelayTest, ARefusedWriteIsReported) {

@@ -119,7 +119,7 @@ TEST_F(UinputEventPosterTest, WhatCannotBePostedIsRefused) {
     EXPECT_FALSE(poster.post({DockSwipeEvent{}}));
     EXPECT_FALSE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0C00}})); // no key state
     layout.reset();
-    EXPECT_FALSE(poster.post({MouseButtonEvent{.button = 0, .location = {10, 10}}}));
+    EXPECT_FALSE(poster.movePointer({10, 10}));
     keys.refuse = true;
     EXPECT_FALSE(typed(keyA));
     EXPECT_TRUE(pointer.written.empty());
@@ -140,6 +140,11 @@ TEST_F(UinputEventPosterTest, AClickMovesThePointerThereFirstWithItsModifiers) {
                                       fmt::format("ABS_Y {}", pointerAxisValue(540, 0, 1080)), "SYN_REPORT",
                                       "BTN_RIGHT 1", "SYN_REPORT", "BTN_RIGHT 0", "SYN_REPORT"}));
     EXPECT_EQ(keyLines(), (Lines{"KEY_LEFTALT 1", "KEY_LEFTALT 0"}));
+    pointer.clear();
+    // Without the layout, the click goes where the pointer is.
+    layout.reset();
+    ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 0, .down = true, .location = {5, 5}}}));
+    EXPECT_EQ(pointer.lines(), (Lines{"BTN_LEFT 1", "SYN_REPORT"}));
 }
 
 // The desktop spreads the axis over its layout: value v lands on pixel floor(v * extent / steps).

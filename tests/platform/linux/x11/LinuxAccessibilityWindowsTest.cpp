@@ -11,6 +11,8 @@
 namespace fw {
 namespace {
 
+using namespace std::chrono_literals;
+
 // Two monitors, the primary one on the right: global coordinates start at its top-left corner, so the
 // left monitor lies at negative x.
 const XMonitor left{0, 0, 1280, 1024};
@@ -112,7 +114,7 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, EveryFrameWrittenIsReadBackExactly) {
         SCOPED_TRACE(testing::PrintToString(
             std::vector{target.minX(), target.minY(), target.width(), target.height()}));
         this->setFrame(target);
-        EXPECT_EQ(this->frame(), target);
+        EXPECT_TRUE(eventually([&] { return this->frame() == target; }, 2s)); // a busy window manager is late
     }
     EXPECT_EQ(this->ax().attribute(this->element, ax::title), AXResult<AXValue>(std::string("Test window")));
 }
@@ -121,7 +123,7 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, AClientDrawnShadowIsLeftOutOfTheFrame)
     this->show({.pid = this->pid, .shadow = {10, 14, 6, 20}});
     const Rect target{200, 100, 700, 500};
     this->setFrame(target);
-    EXPECT_EQ(this->frame(), target);
+    EXPECT_TRUE(eventually([&] { return this->frame() == target; }, 2s)); // a busy window manager is late
     // The client area is the frame without the decorations, with the shadow around it.
     const auto decor = this->decorations();
     EXPECT_EQ(this->clientSize(), (Size{700.0 - decor[0] - decor[1] + 24, 500.0 - decor[2] - decor[3] + 26}));

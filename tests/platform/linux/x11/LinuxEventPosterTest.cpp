@@ -1,15 +1,15 @@
 #include "platform/linux/LinuxEventPoster.h"
 
+#include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/KeyHolders.h"
 #include "support/InputWindowSuite.h"
 #include "support/KeyCodes.h"
+#include "support/KeyboardDevices.h"
 
 #define XK_MISCELLANY
 #include <X11/keysymdef.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <xcb/xinput.h>
-#include <xcb/xtest.h>
 
 namespace fw {
 namespace {
@@ -19,8 +19,8 @@ using testing::ElementsAre;
 using testing::IsSupersetOf;
 using testing::Not;
 
-constexpr std::uint64_t command = X11Keyboard::commandFlag, shift = X11Keyboard::shiftFlag,
-                        control = X11Keyboard::controlFlag;
+constexpr std::uint64_t command = Keysyms::commandFlag, shift = Keysyms::shiftFlag,
+                        control = Keysyms::controlFlag;
 constexpr std::int64_t keyZ = 6;
 
 class LinuxEventPosterTest : public InputWindowSuite<LinuxEventPosterTest> {
@@ -43,32 +43,9 @@ protected:
         return {KeyboardEvent{code, down, flags}, kSyntheticKeyMarker};
     }
 
-    // The slave keyboard of the server: the XTest one, or the server's own, which stands for the person's.
-    std::uint16_t keyboardDevice(bool synthetic) const {
-        xcb_connection_t* c = connection->get();
-        const XcbReply<xcb_input_xi_query_device_reply_t> reply{
-            xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr)};
-        for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem;
-             xcb_input_xi_device_info_next(&it)) {
-            const std::string_view name(xcb_input_xi_device_info_name(it.data), it.data->name_len);
-            if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD &&
-                (name.find("XTEST") != std::string_view::npos) == synthetic) {
-                return it.data->deviceid;
-            }
-        }
-        ADD_FAILURE() << "no such keyboard";
-        return 0;
-    }
-    // A key pressed or released on one keyboard device, as a person's keyboard would.
+    std::uint16_t keyboardDevice(bool synthetic) const { return fw::keyboardDevice(*connection, synthetic); }
     void typeOn(std::uint16_t device, xcb_keycode_t keycode, bool down) const {
-        const auto type =
-            static_cast<std::uint8_t>(connection->xinput()->firstEvent +
-                                      (down ? XCB_INPUT_DEVICE_KEY_PRESS : XCB_INPUT_DEVICE_KEY_RELEASE));
-        const XcbReply<xcb_generic_error_t> error{xcb_request_check(
-            connection->get(),
-            xcb_test_fake_input_checked(connection->get(), type, keycode, XCB_CURRENT_TIME,
-                                        connection->root(), 0, 0, static_cast<std::uint8_t>(device)))};
-        EXPECT_FALSE(error);
+        fw::typeOn(*connection, device, keycode, down);
     }
     // The keys one device counts as down.
     std::vector<xcb_keycode_t> downOn(std::uint16_t device) const {
@@ -113,7 +90,7 @@ TEST_F(LinuxEventPosterTest, AKeyCarriesExactlyItsFlagsWhileThePersonHoldsAChord
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const std::uint16_t person = keyboardDevice(c.synthetic);
-        LinuxEventPoster poster(log, server->display(), ledger, X11Keyboard::optionFlag);
+        LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
         for (const auto keycode : chord) {
             typeOn(person, keycode, true);
         }
@@ -135,7 +112,7 @@ TEST_F(LinuxEventPosterTest, AKeyCarriesExactlyItsFlagsWhileThePersonHoldsAChord
 }
 
 TEST_F(LinuxEventPosterTest, AKeysFlagsBecomeModifierPressesAroundIt) {
-    LinuxEventPoster poster(log, server->display(), ledger, X11Keyboard::optionFlag);
+    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
     EXPECT_THAT(post(poster, {key(keyB, true, command | shift), key(keyB, false, command | shift)}),
                 ElementsAre("KeyPress 0xffeb state=0x0", "KeyPress 0xffe1 state=0x40",
                             "KeyPress 0x62 state=0x41", "KeyRelease 0xffe1 state=0x41",
@@ -154,9 +131,9 @@ TEST_F(LinuxEventPosterTest, CommandHeldForTabHoldsTheDesktopsSwitcherModifier) 
         const char* release;
     };
     const Case cases[] = {
-        {X11Keyboard::optionFlag, "KeyPress 0xffe9 state=0x0", "KeyPress 0xff09 state=0x8",
+        {Keysyms::optionFlag, "KeyPress 0xffe9 state=0x0", "KeyPress 0xff09 state=0x8",
          "KeyRelease 0xffe9 state=0x8"},
-        {X11Keyboard::commandFlag, "KeyPress 0xffeb state=0x0", "KeyPress 0xff09 state=0x40",
+        {Keysyms::commandFlag, "KeyPress 0xffeb state=0x0", "KeyPress 0xff09 state=0x40",
          "KeyRelease 0xffeb state=0x40"},
     };
     for (const auto& c : cases) {
@@ -165,14 +142,14 @@ TEST_F(LinuxEventPosterTest, CommandHeldForTabHoldsTheDesktopsSwitcherModifier) 
         const auto lines = post(poster, {key(keyCommand, true, command), key(keyTab, true, command),
                                          key(keyTab, false, command), key(keyCommand, false, 0)});
         EXPECT_THAT(lines, IsSupersetOf({c.press, c.tab, c.release}));
-        if (c.switcher == X11Keyboard::optionFlag) {
+        if (c.switcher == Keysyms::optionFlag) {
             EXPECT_THAT(lines, Not(Contains("KeyPress 0xffeb state=0x0"))) << "no Super for the switcher";
         }
     }
 }
 
 TEST_F(LinuxEventPosterTest, CommandHeldForAnotherKeyIsSuper) {
-    LinuxEventPoster poster(log, server->display(), ledger, X11Keyboard::optionFlag);
+    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
     EXPECT_THAT(post(poster, {key(keyCommand, true, command), key(keyB, true, command),
                               key(keyB, false, command), key(keyCommand, false, 0)}),
                 ElementsAre("KeyPress 0xffeb state=0x0", "KeyPress 0x62 state=0x40",
@@ -180,7 +157,7 @@ TEST_F(LinuxEventPosterTest, CommandHeldForAnotherKeyIsSuper) {
 }
 
 TEST_F(LinuxEventPosterTest, MediaKeysMissingKeysAndClicks) {
-    LinuxEventPoster poster(log, server->display(), ledger, X11Keyboard::optionFlag);
+    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
     const auto play = [](bool down) {
         return PostedEvent{SystemDefinedEvent{8, 0, 16 << 16 | (down ? 0x0A00 : 0x0B00), -1},
                            kSyntheticKeyMarker};
@@ -199,10 +176,10 @@ TEST_F(LinuxEventPosterTest, MediaKeysMissingKeysAndClicks) {
 }
 
 TEST(SwitcherModifierTest, SuperOnGnomeAltElsewhere) {
-    EXPECT_EQ(switcherFlagForDesktop("GNOME"), X11Keyboard::commandFlag);
-    EXPECT_EQ(switcherFlagForDesktop("ubuntu:GNOME"), X11Keyboard::commandFlag);
-    EXPECT_EQ(switcherFlagForDesktop("KDE"), X11Keyboard::optionFlag);
-    EXPECT_EQ(switcherFlagForDesktop(""), X11Keyboard::optionFlag);
+    EXPECT_EQ(switcherFlagForDesktop("GNOME"), Keysyms::commandFlag);
+    EXPECT_EQ(switcherFlagForDesktop("ubuntu:GNOME"), Keysyms::commandFlag);
+    EXPECT_EQ(switcherFlagForDesktop("KDE"), Keysyms::optionFlag);
+    EXPECT_EQ(switcherFlagForDesktop(""), Keysyms::optionFlag);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "base/ThreadTimerLoop.h"
 #include "platform/linux/LinuxEventPoster.h"
+#include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/XInputTap.h"
 #include "support/InputWindowSuite.h"
 #include "support/KeyCodes.h"
+#include "support/KeyboardDevices.h"
 #include "support/LogMessages.h"
 
 #include <condition_variable>
+#include <fmt/format.h>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,7 +24,7 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr std::uint64_t shiftFlag = 0x20000;
+constexpr std::uint64_t shiftFlag = 0x20000, controlFlag = 0x40000;
 constexpr std::uint32_t keysymB = 0x62, keysymC = 0x63;
 
 // What a tap's callback saw, in order, and a way to wait for one event.
@@ -48,6 +51,11 @@ public:
         return found;
     }
 
+    std::vector<InputEvent> events() {
+        const std::lock_guard guard(lock_);
+        return events_;
+    }
+
 private:
     std::mutex lock_;
     std::condition_variable arrived_;
@@ -66,7 +74,7 @@ protected:
             return;
         }
         taps.emplace(log, server->display(), ledger);
-        poster.emplace(log, server->display(), ledger, X11Keyboard::optionFlag);
+        poster.emplace(log, server->display(), ledger, Keysyms::optionFlag);
     }
 
     // A tap whose callback notes every event and answers with `drop`.
@@ -211,6 +219,100 @@ TEST_F(LinuxInputTapTest, AKeyPostedForASwallowedOneReachesTheWindow) {
     EXPECT_THAT(window->lines(), Not(Contains("KeyPress 0x62 state=0x0")));
 }
 
+// A binding that posts its own trigger key (F5 to F5, Control-P to P) while the person still holds it, on a
+// keyboard of their own: the window gets the posted key, pressed and released, and never the person's; the
+// posted press does not fire the binding again, and the callback hears the person's release once, when it
+// comes. Mirrored (down with the trigger's down, up with its up, from inside the callback) or typed after the
+// callback answered.
+TEST_F(LinuxInputTapTest, AKeyPostedOntoItsOwnHeldTriggerArrivesAlone) {
+    struct Case {
+        const char* label;
+        std::int64_t code;
+        std::uint64_t flags; // the trigger's
+        bool mirrored;
+        const char* keysym; // of the key, as the window writes it down
+    };
+    const Case cases[] = {
+        {"F5 mirrored", keyF5, 0, true, "0xffc2"},
+        {"F5 typed", keyF5, 0, false, "0xffc2"},
+        {"Control-P to P typed", keyP, controlFlag, false, "0x70"},
+    };
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Seen heard;
+        const auto isTrigger = [&](const InputEvent& event) {
+            return event.keyCode == c.code && event.sourceUserData == 0;
+        };
+        auto handle = taps->create({keyMask, InputTap::Mode::active}, loop, [&](const InputEvent& event) {
+            heard.add(event);
+            if (!isTrigger(event)) {
+                return false;
+            }
+            const bool down = event.type == InputEventType::keyDown;
+            if (c.mirrored) {
+                postKey(c.code, down);
+            } else if (down) {
+                loop.post([&] { // as "Press a key" does, on another turn
+                    postKey(c.code, true);
+                    postKey(c.code, false);
+                });
+            }
+            return true;
+        });
+        ASSERT_NE(handle, nullptr);
+        start(*handle, {.keys = {{c.code, c.flags}}});
+        const xcb_keycode_t trigger = *keyboard.keycodeOfKey(c.code);
+        const std::string pressed = fmt::format("KeyPress {} state=0x0", c.keysym);
+        const std::string released = fmt::format("KeyRelease {} state=0x0", c.keysym);
+        window->forget();
+        if (c.flags != 0) {
+            typeOn(*connection, person, control, true);
+        }
+        typeOn(*connection, person, trigger, true);
+        EXPECT_TRUE(window->waitFor(pressed)) << "the posted key arrives";
+        if (!c.mirrored) {
+            EXPECT_TRUE(window->waitFor(released));
+        }
+        EXPECT_FALSE(heard.waitFor(
+            [&](const InputEvent& event) { return isTrigger(event) && event.type == InputEventType::keyUp; },
+            200ms))
+            << "the person still holds the trigger";
+        typeOn(*connection, person, trigger, false);
+        EXPECT_TRUE(heard.waitFor([&](const InputEvent& event) {
+            return isTrigger(event) && event.type == InputEventType::keyUp;
+        }));
+        EXPECT_TRUE(window->waitFor(released));
+        if (c.flags != 0) {
+            typeOn(*connection, person, control, false);
+        }
+        xdotool({"key", "c"});
+        ASSERT_TRUE(window->waitFor("KeyRelease 0x63 state=0x0"));
+        std::vector<std::string> lines;
+        for (const auto& line : window->lines()) {
+            if (line.find(fmt::format(" {} ", c.keysym)) != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{pressed, released}))
+            << "the window sees the posted key only";
+        const auto events = heard.events();
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [&](const InputEvent& event) {
+                                    return isTrigger(event) && event.type == InputEventType::keyDown;
+                                }),
+                  1)
+            << "the posted press fired nothing";
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [&](const InputEvent& event) {
+                                    return isTrigger(event) && event.type == InputEventType::keyUp;
+                                }),
+                  1);
+    }
+}
+
 TEST_F(LinuxInputTapTest, AHeldClaimedKeyRepeats) {
     auto handle =
         tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
@@ -228,7 +330,7 @@ TEST_F(LinuxInputTapTest, AHeldClaimedKeyRepeats) {
 TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
     auto handle = tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) {
         if (event.keyCode == keyB && event.type == InputEventType::keyDown) {
-            std::this_thread::sleep_for(XInputTap::answerDeadline + 150ms);
+            std::this_thread::sleep_for(TapDelivery::answerDeadline + 150ms);
             return true;
         }
         return false;

@@ -1,10 +1,14 @@
 #include "platform/linux/x11/X11KeyMap.h"
 
 #include "base/ThreadTimerLoop.h"
+#include "platform/linux/LinuxEventPoster.h"
 #include "platform/linux/LinuxInputTap.h"
+#include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/x11/XInputTap.h"
 #include "support/InputWindowSuite.h"
 
 #include <condition_variable>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -12,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint64_t shift = X11Keyboard::shiftFlag;
+constexpr std::uint64_t shift = Keysyms::shiftFlag;
 
 // The first key-down the tap reports.
 class FirstKeyDown {
@@ -49,15 +53,28 @@ TEST_F(X11KeyMapTest, AKeyPressedInAWindowIsTheKeyTheTapMatches) {
         std::uint64_t flags;
     };
     const Case cases[] = {
+        {"us", "minus", 27, 0},
         {"us", "shift+1", 18, shift},     // !
         {"us", "shift+slash", 44, shift}, // ?
         {"us", "b", 11, 0},
         {"us", "XF86AudioPlay", kMediaKeyCodeBase + 16, 0},
-        {"de", "shift+1", 18, shift},            // !
-        {"de", "shift+7", 26, shift},            // /
-        {"de", "ISO_Level3_Shift+q", 12, 0},     // @ with AltGr, which is no modifier of a binding
-        {"de", "z", 6, 0},                       // Z, where a US keyboard has Y
-        {"de", "shift+ssharp", std::nullopt, 0}, // ?, on a key no binding can name
+        {"de", "shift+1", 18, shift},        // !
+        {"de", "shift+7", 26, shift},        // /
+        {"de", "ISO_Level3_Shift+q", 12, 0}, // @ with AltGr, which is no modifier of a binding
+        {"de", "z", 6, 0},                   // Z, where a US keyboard has Y
+        {"de", "shift+ssharp", 27, shift},   // ?, on the key where a US keyboard has the minus
+        {"de", "udiaeresis", 33, 0},         // the keys only this layout names, by their places
+        {"de", "odiaeresis", 41, 0},
+        {"de", "adiaeresis", 39, 0},
+        {"de", "plus", 30, 0},
+        {"de", "numbersign", 42, 0},
+        {"de", "minus", 44, 0}, // yields the minus code to ß and takes its own place's, the slash
+        {"de", "less", 10, 0},
+        {"fr", "ampersand", 18, 0},  // the 1 key
+        {"fr", "apostrophe", 21, 0}, // the 4 key: the apostrophe's own place has ù
+        {"fr", "ugrave", 39, 0},
+        {"fr", "a", 0, 0},
+        {"fr", "q", 12, 0},
     };
     LinuxInputTap taps(log, server->display(), ledger);
     X11KeyMap keyMap(log, server->display());
@@ -91,6 +108,32 @@ TEST_F(X11KeyMapTest, AKeyPressedInAWindowIsTheKeyTheTapMatches) {
         EXPECT_EQ(tapCode, *c.code);
         EXPECT_EQ(event->flags, c.flags);
     }
+}
+
+// A binding on a key named by its place claims that key, not the one whose symbol the code names elsewhere,
+// and a key posted for it is that same key.
+TEST_F(X11KeyMapTest, AKeyNamedByItsPlaceIsClaimedAndPostedThere) {
+    constexpr std::int64_t minusPlace = 27; // ß on a German keyboard
+    ASSERT_EQ(server->run({"setxkbmap", "de"}), 0);
+    LinuxInputTap taps(log, server->display(), ledger);
+    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
+    ThreadTimerLoop loop("tap");
+    const auto tap = taps.create({~std::uint64_t{0}, InputTap::Mode::active}, loop,
+                                 [&](const InputEvent& event) { return event.keyCode == minusPlace; });
+    ASSERT_NE(tap, nullptr);
+    tap->setSwallowable({.keys = {{minusPlace, 0}}});
+    tap->setEnabled(true);
+    ASSERT_TRUE(dynamic_cast<XInputTap&>(*tap).waitUntilInForce(5s));
+    window->forget();
+    ASSERT_EQ(server->run({"xdotool", "key", "ssharp", "minus"}), 0);
+    ASSERT_TRUE(window->waitFor("KeyRelease 0x2d state=0x0"));
+    EXPECT_THAT(window->lines(), testing::Not(testing::Contains("KeyPress 0xdf state=0x0")));
+
+    tap->setEnabled(false);
+    ASSERT_TRUE(dynamic_cast<XInputTap&>(*tap).waitUntilInForce(5s));
+    ASSERT_TRUE(poster.post({KeyboardEvent{minusPlace, true, 0}, kSyntheticKeyMarker}));
+    ASSERT_TRUE(poster.post({KeyboardEvent{minusPlace, false, 0}, kSyntheticKeyMarker}));
+    EXPECT_TRUE(window->waitFor("KeyPress 0xdf state=0x0"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/x11/X11Windows.h"
 
 #include "base/ManualExecutor.h"
+#include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/TestWindow.h"
 
@@ -150,6 +151,38 @@ TEST_F(X11WindowsUnderOpenboxTest, AWindowThatSnapsToItsCellsIsReadBackWithoutWa
     EXPECT_EQ(again, first);
     EXPECT_LT(againWait, 50ms);
     EXPECT_TRUE(watch.sizes().empty());
+}
+
+// Activation, full screen and minimising each wait for the window manager's change of the property that
+// tells; a state that already holds ends the wait at once, far from its half-second deadline.
+TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheStateHolds) {
+    TestWindow window(server->display(), {});
+    ASSERT_EQ(window.failure(), "");
+    X11Windows windows(*connection);
+    const auto quick = [](const auto& request) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(request());
+        return std::chrono::steady_clock::now() - started;
+    };
+
+    const auto before = windows.frame(window.id());
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(windows.activate(window.id()));
+    EXPECT_EQ(windows.activeWindow(), window.id());
+    EXPECT_LT(quick([&] { return windows.activate(window.id()); }), 100ms);
+
+    ASSERT_TRUE(windows.setFullScreen(window.id(), true));
+    EXPECT_EQ(windows.fullScreen(window.id()), true);
+    // The state changes before the window manager takes the decorations off, and a busy one takes a while.
+    EXPECT_TRUE(eventually([&] { return windows.frame(window.id()) == Rect(0, 0, 1920, 1080); }, 2s));
+    EXPECT_LT(quick([&] { return windows.setFullScreen(window.id(), true); }), 100ms);
+    ASSERT_TRUE(windows.setFullScreen(window.id(), false));
+    EXPECT_EQ(windows.fullScreen(window.id()), false);
+    EXPECT_TRUE(eventually([&] { return windows.frame(window.id()) == before; }, 2s));
+
+    ASSERT_TRUE(windows.minimize(window.id()));
+    EXPECT_EQ(windows.minimized(window.id()), true);
+    EXPECT_LT(quick([&] { return windows.minimize(window.id()); }), 100ms);
 }
 
 } // namespace

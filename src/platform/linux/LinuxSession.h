@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/linux/dbus/DesktopEnvironment.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+// Which display server the login session runs and, on Wayland, which compositor: what decides the
+// services the program uses. XWayland counts as Wayland, since an X connection there reaches only X clients.
+struct LinuxSession {
+    enum class Kind { x11, wayland };
+    enum class Compositor { kwin, gnomeShell, sway, other };
+
+    Kind kind = Kind::x11;
+    Compositor compositor = Compositor::other; // on Wayland
+    DesktopEnvironment desktop{};
+    bool operator==(const LinuxSession&) const = default;
+
+    // Whether a name is owned on the session bus.
+    using BusNameOwned = std::function<bool(std::string_view name)>;
+
+    // Wayland when WAYLAND_DISPLAY is set or XDG_SESSION_TYPE says so; the compositor by its name on the
+    // session bus (KWin's, GNOME Shell's), else by the desktop the session names, else by $SWAYSOCK.
+    static LinuxSession detect(const EnvironmentVariable& variable, const BusNameOwned& owned);
+    // This process's session, asking its session bus.
+    static LinuxSession ofProcess();
+
+    bool isWayland() const { return kind == Kind::wayland; }
+    // "KWin", "GNOME Shell", "sway", or the desktop's own name.
+    std::string compositorName() const;
+};
+
+// The Qt platform plugin for the program's own windows: on Wayland, X11 through Xwayland where there is a
+// DISPLAY, since only there may a window place itself (the message's positions, the tour's overlay);
+// Wayland's own plugin where there is none. None where the session is X11 or the user chose a plugin
+// ($QT_QPA_PLATFORM).
+std::optional<std::string> qtPlatformPlugin(const LinuxSession& session, const EnvironmentVariable& variable);
+
+} // namespace fw

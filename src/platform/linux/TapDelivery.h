@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/Executor.h"
+#include "log/EventLog.h"
+#include "platform/InputTap.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace fw {
+
+// Hands a tap's events to its callback on the executor the tap was created with: told, when the answer
+// cannot change the event, or asked, when the tap waits for the answer. Once removed, no callback starts.
+class TapDelivery {
+public:
+    // How long a press waits for the callback's answer before it goes on.
+    static constexpr std::chrono::milliseconds answerDeadline{250};
+
+    TapDelivery(Executor& thread, InputTap::Callback callback);
+
+    void tell(const InputEvent& event);
+    // The callback's answer, or none when it came after answerDeadline.
+    std::optional<bool> ask(const InputEvent& event);
+    // Says in the log that a press went on unanswered and tells the callback the tap is off.
+    void tellTimedOut(EventLog& log);
+    void remove();
+
+private:
+    struct Shared;
+    struct Answer;
+
+    Executor& thread_;
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace fw

@@ -1,0 +1,92 @@
+#include "platform/linux/keys/KeyboardLayoutSource.h"
+
+#include "platform/linux/GnomeSettings.h"
+#include "platform/linux/SettingsFiles.h"
+
+#include <memory>
+
+namespace fw {
+
+namespace {
+
+constexpr const char* inputSourcesSchema = "org.gnome.desktop.input-sources";
+
+struct VariantUnref {
+    void operator()(GVariant* variant) const { g_variant_unref(variant); }
+};
+using Variant = std::unique_ptr<GVariant, VariantUnref>;
+
+std::vector<InputSource> sourcesOf(GVariant* value) {
+    std::vector<InputSource> sources;
+    if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a(ss)"))) {
+        return sources;
+    }
+    GVariantIter iter;
+    const gchar* type = nullptr;
+    const gchar* id = nullptr;
+    g_variant_iter_init(&iter, value);
+    while (g_variant_iter_next(&iter, "(&s&s)", &type, &id)) {
+        sources.emplace_back(type, id);
+    }
+    return sources;
+}
+
+// GNOME's input sources; none where the schema is not installed or lists no XKB source.
+std::optional<KeyboardLayout> gnomeLayout() {
+    const auto settings = GnomeSettings::open(inputSourcesSchema);
+    if (!settings) {
+        return std::nullopt;
+    }
+    const Variant sources(g_settings_get_value(settings->get(), "sources"));
+    const Variant recent(settings->has("mru-sources") ? g_settings_get_value(settings->get(), "mru-sources")
+                                                      : nullptr);
+    const unsigned current = settings->has("current") ? g_settings_get_uint(settings->get(), "current") : 0;
+    gchar** options = g_settings_get_strv(settings->get(), "xkb-options");
+    const std::vector<std::string> optionList(options, options + g_strv_length(options));
+    g_strfreev(options);
+    return layoutOfInputSources(sourcesOf(sources.get()), sourcesOf(recent.get()), current, optionList);
+}
+
+} // namespace
+
+KeyboardLayoutSource::KeyboardLayoutSource(DesktopFamily family, Paths paths)
+    : family_(family)
+    , paths_(std::move(paths)) {}
+
+KeyboardLayoutSource KeyboardLayoutSource::ofProcess() {
+    return {desktopEnvironmentOfProcess().family, {.configHome = configHome()}};
+}
+
+KeyboardLayoutSource::Reading KeyboardLayoutSource::read() const {
+    if (family_ == DesktopFamily::gnome) {
+        if (auto layout = gnomeLayout()) {
+            return {*layout, "GNOME's input sources"};
+        }
+    }
+    if (family_ == DesktopFamily::kde) {
+        if (const auto text = readTextFile(paths_.configHome / "kxkbrc")) {
+            if (auto layout = layoutOfKxkbrc(*text)) {
+                return {*layout, "KDE's keyboard settings"};
+            }
+        }
+    }
+    if (const auto text = readTextFile(paths_.systemKeyboard)) {
+        if (auto layout = layoutOfDefaultKeyboard(*text)) {
+            return {*layout, paths_.systemKeyboard.string()};
+        }
+    }
+    return {{}, "xkbcommon's default"};
+}
+
+std::vector<std::filesystem::path> KeyboardLayoutSource::watched() const {
+    std::vector<std::filesystem::path> files{paths_.systemKeyboard};
+    if (family_ == DesktopFamily::gnome) {
+        files.push_back(paths_.configHome / "dconf" / "user");
+        files.push_back(paths_.configHome / "glib-2.0" / "settings" / "keyfile");
+    } else if (family_ == DesktopFamily::kde) {
+        files.push_back(paths_.configHome / "kxkbrc");
+    }
+    return files;
+}
+
+} // namespace fw

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/linux/dbus/DesktopEnvironment.h"
+#include "platform/linux/keys/KeyboardLayout.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// Where this desktop keeps the keyboard layout, read afresh on every call: GNOME's input sources, KDE's
+// kxkbrc, and the system's /etc/default/keyboard where the desktop sets none. With none of them, xkbcommon's
+// default (its XKB_DEFAULT_* variables, else a US keyboard) applies. Any thread.
+class KeyboardLayoutSource {
+public:
+    struct Paths {
+        std::filesystem::path configHome;                               // ~/.config
+        std::filesystem::path systemKeyboard = "/etc/default/keyboard"; // the system's own
+    };
+
+    KeyboardLayoutSource(DesktopFamily family, Paths paths);
+    // This session's desktop and folders.
+    static KeyboardLayoutSource ofProcess();
+
+    struct Reading {
+        KeyboardLayout layout;
+        std::string from; // where it came from, for the log ("GNOME's input sources")
+    };
+    Reading read() const;
+
+    // The files whose change may change the layout: the settings store of the desktop and the system's file.
+    std::vector<std::filesystem::path> watched() const;
+
+private:
+    DesktopFamily family_;
+    Paths paths_;
+};
+
+} // namespace fw

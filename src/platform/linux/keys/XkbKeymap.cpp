@@ -1,0 +1,77 @@
+#include "platform/linux/keys/XkbKeymap.h"
+
+#include <fmt/format.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace fw {
+
+namespace {
+
+// xkbcommon numbers keys as X does: the evdev code plus 8.
+constexpr std::uint32_t evdevOffset = 8;
+
+const char* orNull(const std::string& text) {
+    return text.empty() ? nullptr : text.c_str();
+}
+
+} // namespace
+
+void XkbKeymap::Free::operator()(xkb_context* context) const {
+    xkb_context_unref(context);
+}
+void XkbKeymap::Free::operator()(xkb_keymap* keymap) const {
+    xkb_keymap_unref(keymap);
+}
+void XkbKeymap::Free::operator()(xkb_state* state) const {
+    xkb_state_unref(state);
+}
+
+tl::expected<XkbKeymap, std::string> XkbKeymap::compile(const KeyboardLayout& layout) {
+    XkbKeymap map;
+    map.context_.reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+    if (!map.context_) {
+        return tl::unexpected(std::string("xkbcommon cannot start"));
+    }
+    const xkb_rule_names names{.rules = nullptr,
+                               .model = orNull(layout.model),
+                               .layout = orNull(layout.layout),
+                               .variant = orNull(layout.variant),
+                               .options = orNull(layout.options)};
+    map.keymap_.reset(xkb_keymap_new_from_names(map.context_.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (!map.keymap_) {
+        return tl::unexpected(fmt::format("xkbcommon cannot compile the layout \"{}\" (variant \"{}\")",
+                                          layout.layout, layout.variant));
+    }
+    map.state_.reset(xkb_state_new(map.keymap_.get()));
+    if (!map.state_) {
+        return tl::unexpected(std::string("xkbcommon cannot keep the keyboard's state"));
+    }
+    return map;
+}
+
+std::uint32_t XkbKeymap::keysymAt(std::uint32_t evdevCode) const {
+    const xkb_keycode_t key = evdevCode + evdevOffset;
+    const xkb_layout_index_t layout = xkb_state_key_get_layout(state_.get(), key);
+    if (layout == XKB_LAYOUT_INVALID) {
+        return 0;
+    }
+    const xkb_keysym_t* syms = nullptr;
+    const int count = xkb_keymap_key_get_syms_by_level(keymap_.get(), key, layout, 0, &syms);
+    return count > 0 ? syms[0] : 0;
+}
+
+void XkbKeymap::update(std::uint32_t evdevCode, bool down) {
+    xkb_state_update_key(state_.get(), evdevCode + evdevOffset, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+}
+
+std::uint32_t XkbKeymap::activeLayout() const {
+    const xkb_layout_index_t count = xkb_keymap_num_layouts(keymap_.get());
+    for (xkb_layout_index_t index = 0; index < count; ++index) {
+        if (xkb_state_layout_index_is_active(state_.get(), index, XKB_STATE_LAYOUT_EFFECTIVE) > 0) {
+            return index;
+        }
+    }
+    return 0;
+}
+
+} // namespace fw

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/linux/keys/KeyboardLayout.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tl/expected.hpp>
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace fw {
+
+// A keyboard map compiled by xkbcommon from the desktop's layout, and the state of its keys, so that a
+// layout switch made with the keyboard (an XKB option such as grp:alt_shift_toggle) is followed too. Keys
+// are evdev codes (KEY_A ...). One thread at a time.
+class XkbKeymap {
+public:
+    // Fails with the reason when xkbcommon cannot compile the layout (an unknown layout or variant).
+    static tl::expected<XkbKeymap, std::string> compile(const KeyboardLayout& layout);
+
+    // The symbol the key types without modifiers in the active layout; 0 for a key without one. The
+    // program names a key by this symbol, as it does on X11.
+    std::uint32_t keysymAt(std::uint32_t evdevCode) const;
+    // Follows a key going down or up.
+    void update(std::uint32_t evdevCode, bool down);
+    // The index of the active layout among those compiled.
+    std::uint32_t activeLayout() const;
+
+private:
+    struct Free {
+        void operator()(xkb_context* context) const;
+        void operator()(xkb_keymap* keymap) const;
+        void operator()(xkb_state* state) const;
+    };
+
+    XkbKeymap() = default;
+
+    std::unique_ptr<xkb_context, Free> context_;
+    std::unique_ptr<xkb_keymap, Free> keymap_;
+    std::unique_ptr<xkb_state, Free> state_;
+};
+
+} // namespace fw

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/linux/keys/KeyboardLayoutSource.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace fw {
+
+// The evdev keys that type key symbols without modifiers on the desktop's keyboard layout, for posting. The
+// layout is read afresh each time a key is asked for, so a change in the desktop's settings is followed,
+// and compiled again only when it changed. One thread at a time.
+class LayoutKeys {
+public:
+    explicit LayoutKeys(KeyboardLayoutSource source);
+
+    // The lowest key that types the symbol; none when no key of the layout does.
+    std::optional<std::uint16_t> keyOf(std::uint32_t keysym);
+
+private:
+    KeyboardLayoutSource source_;
+    std::optional<KeyboardLayout> layout_;
+    std::map<std::uint32_t, std::uint16_t> keys_; // by symbol
+};
+
+} // namespace fw

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "log/EventLog.h"
+#include "platform/linux/evdev/EvdevRelay.h"
+#include "platform/linux/uinput/InputRelay.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace fw {
+
+class UinputEvdevRelay;
+
+// The program's own virtual devices where it reads the input devices itself (Wayland), made once: the
+// relay's keyboard and mouse, the poster's pointer, and the relay that the taps' device grabs and the
+// poster share. It also keeps the keys held on the devices no grab holds, which the poster cannot lift.
+class UinputRoute {
+public:
+    struct Sinks {
+        std::unique_ptr<InputSink> keyboard;
+        std::unique_ptr<InputSink> mouse;
+        std::unique_ptr<InputSink> pointer;
+    };
+
+    explicit UinputRoute(EventLog& log, Sinks sinks);
+    ~UinputRoute();
+    UinputRoute(const UinputRoute&) = delete;
+    UinputRoute& operator=(const UinputRoute&) = delete;
+
+    // The devices made through `node`; none, after one log line saying why, where they cannot be made.
+    static std::unique_ptr<UinputRoute> open(EventLog& log, const std::string& node = "/dev/uinput");
+
+    InputRelay& relay() { return relay_; }
+    InputSink& pointer() { return *sinks_.pointer; }
+
+    // The relay of one active tap, which takes its keyboards and mice while a binding may swallow from
+    // them. The route must outlive it.
+    std::unique_ptr<EvdevRelay> makeRelay();
+
+    // Lets go of every grab, and of those asked for meanwhile, until taken again: a process that stops
+    // must not keep the keyboard from the desktop. Any thread but a tap's.
+    void setReleased(bool released);
+    bool released() const;
+
+    // The keys held down on devices no grab holds, as evdev codes. Any thread.
+    std::set<std::uint16_t> heldElsewhere() const;
+
+private:
+    friend class UinputEvdevRelay;
+    void join(UinputEvdevRelay* relay);
+    void leave(UinputEvdevRelay* relay);
+    // What a tap read of a device it does not hold; forget: the device went or was taken.
+    void noteKey(InputRelay::DeviceID device, std::uint16_t code, bool down);
+    void forget(InputRelay::DeviceID device);
+
+    EventLog& log_;
+    Sinks sinks_;
+    InputRelay relay_;
+    std::atomic<bool> released_ = false;
+    // Taken before a relay's own lock, which is taken before heldLock_ and the relay's.
+    std::mutex relaysLock_; // guards relays_
+    std::set<UinputEvdevRelay*> relays_;
+    mutable std::mutex heldLock_; // guards heldElsewhere_
+    std::map<InputRelay::DeviceID, std::set<std::uint16_t>> heldElsewhere_;
+};
+
+} // namespace fw

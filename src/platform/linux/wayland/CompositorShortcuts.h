@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/InputTap.h"
+
+#include <functional>
+
+namespace fw {
+
+// Registers the presses a binding may swallow as the compositor's own global shortcuts (KWin's
+// kglobalaccel, a GNOME Shell extension's accelerator grabs), so that the desktop keeps them from the
+// focused window. The bindings still fire from the evdev tap's reading of the keyboard; a registration only
+// swallows. Presses are the tap's: key codes and modifier flags as InputEvent carries them.
+class CompositorShortcuts {
+public:
+    virtual ~CompositorShortcuts() = default;
+
+    // Makes the registered set equal to these keys (buttons are not the compositor's to take). A chord
+    // another program holds is logged by name and left unregistered: its binding fires without swallowing.
+    virtual void setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) = 0;
+    // While lifted (the editor captures a key or records a sequence) nothing is registered; lowering again
+    // restores the set.
+    virtual void setLifted(bool lifted) = 0;
+    // Runs post with that one chord's registration lifted, so that a press the engine passed and that the
+    // compositor swallowed reaches the window when posted on, and does not hit the shortcut again.
+    virtual void withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) = 0;
+};
+
+} // namespace fw

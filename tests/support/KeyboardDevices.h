@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/linux/x11/XcbConnection.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string_view>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
+
+namespace fw {
+
+// The slave keyboard of a test's X server: the XTest one, or the server's own, which stands for a person's.
+inline std::uint16_t keyboardDevice(const XcbConnection& x, bool synthetic) {
+    xcb_connection_t* c = x.get();
+    const XcbReply<xcb_input_xi_query_device_reply_t> reply{
+        xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr)};
+    for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); reply && it.rem;
+         xcb_input_xi_device_info_next(&it)) {
+        const std::string_view name(xcb_input_xi_device_info_name(it.data), it.data->name_len);
+        if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD &&
+            (name.find("XTEST") != std::string_view::npos) == synthetic) {
+            return it.data->deviceid;
+        }
+    }
+    ADD_FAILURE() << "no such keyboard";
+    return 0;
+}
+
+// A key pressed or released on one keyboard device, as a person's keyboard would.
+inline void typeOn(const XcbConnection& x, std::uint16_t device, xcb_keycode_t keycode, bool down) {
+    const auto type = static_cast<std::uint8_t>(
+        x.xinput()->firstEvent + (down ? XCB_INPUT_DEVICE_KEY_PRESS : XCB_INPUT_DEVICE_KEY_RELEASE));
+    const XcbReply<xcb_generic_error_t> error{xcb_request_check(
+        x.get(), xcb_test_fake_input_checked(x.get(), type, keycode, XCB_CURRENT_TIME, x.root(), 0, 0,
+                                             static_cast<std::uint8_t>(device)))};
+    EXPECT_FALSE(error);
+}
+
+} // namespace fw
