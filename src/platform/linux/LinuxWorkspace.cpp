@@ -30,15 +30,52 @@ std::string openerFailure(int status) {
     }
 }
 
+// A compositor's windows named as the window manager's clients are, so that both give the same applications.
+std::vector<ClientWindow> clientsOf(const std::vector<CompositorWindow>& windows) {
+    std::vector<ClientWindow> clients;
+    for (const auto& window : windows) {
+        if (window.pid > 0) {
+            clients.push_back({.pid = window.pid, .applicationClass = window.applicationId});
+        }
+    }
+    return clients;
+}
+
 } // namespace
+
+LinuxWorkspace::LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Display display,
+                               CompositorWindows* compositor)
+    : launcher_(launcher)
+    , log_(log)
+    , openerLog_(std::make_shared<OpenerLog>(&log))
+    , compositor_(compositor) {
+    if (!compositor_) {
+        windows_.emplace(log, "Workspace", display);
+        applications_.emplace(display);
+    } else {
+        compositor_->setFocusListener(
+            [this](const std::optional<CompositorWindow>& active) { takeFocus(active); });
+    }
+}
+
+void LinuxWorkspace::takeFocus(const std::optional<CompositorWindow>& active) {
+    std::lock_guard hold(frontmostLock_);
+    const auto applications =
+        active ? applicationsOf(clientsOf({*active})) : std::vector<RunningApplication>{};
+    frontmost_ = applications.empty() ? std::nullopt : std::optional(applications.front());
+}
 
 template <class T> T LinuxWorkspace::withWindows(const std::function<T(X11Windows&)>& use, T fallback) const {
     std::lock_guard guard(lock_);
-    X11Windows* windows = windows_.get();
+    X11Windows* windows = windows_ ? windows_->get() : nullptr;
     return windows ? use(*windows) : fallback;
 }
 
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
+    if (compositor_) {
+        std::lock_guard hold(frontmostLock_);
+        return frontmost_;
+    }
     using Answer = std::optional<RunningApplication>;
     return withWindows<Answer>(
         [](X11Windows& windows) -> Answer {
@@ -58,14 +95,27 @@ std::optional<RunningApplication> LinuxWorkspace::menuBarOwningApplication() con
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
     using Answer = std::vector<RunningApplication>;
+    if (compositor_) {
+        return applicationsOf(clientsOf(compositor_->windows()));
+    }
     return withWindows<Answer>([](X11Windows& windows) { return applicationsOf(windows.clients()); }, {});
 }
 
 std::optional<RunningApplication> LinuxWorkspace::applicationWithBundleId(const std::string& bundleId) const {
-    return applications_.withBundleId(bundleId);
+    return applications_ ? applications_->withBundleId(bundleId)
+                         : Workspace::applicationWithBundleId(bundleId);
 }
 
 bool LinuxWorkspace::hide(ProcessId pid) {
+    if (compositor_) {
+        bool hidden = false;
+        for (const auto& window : compositor_->windows()) {
+            if (window.pid == pid) {
+                hidden = compositor_->setMinimized(window.id, true).has_value() || hidden;
+            }
+        }
+        return hidden;
+    }
     return withWindows<bool>(
         [pid](X11Windows& windows) {
             bool hidden = false;
@@ -98,6 +148,9 @@ bool LinuxWorkspace::openFile(const std::string& path) {
 }
 
 LinuxWorkspace::~LinuxWorkspace() {
+    if (compositor_) {
+        compositor_->setFocusListener({});
+    }
     const std::lock_guard guard(openerLog_->lock);
     openerLog_->log = nullptr;
 }
