@@ -3,6 +3,7 @@
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/evdev/InputDevices.h"
+#include "platform/linux/wayland/kwin/KWinWindows.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -71,9 +72,18 @@ std::unique_ptr<BusService> startBusService(EventLog& log, const LinuxSession& s
 }
 
 // The window channel of the session's compositor, where the program has one for it.
-std::unique_ptr<CompositorWindows> compositorWindows(const LinuxSession& session, BusService* bus) {
+std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxSession& session,
+                                                     BusService* bus) {
     if (!session.isWayland() || !bus) {
         return nullptr;
+    }
+    switch (session.compositor) {
+    case LinuxSession::Compositor::kwin:
+        return std::make_unique<KWinWindows>(log, *bus);
+    case LinuxSession::Compositor::gnomeShell:
+    case LinuxSession::Compositor::sway:
+    case LinuxSession::Compositor::other:
+        break;
     }
     return nullptr;
 }
@@ -103,7 +113,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     : session_(std::move(session))
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
-    , compositor_(compositorWindows(session_, bus_.get()))
+    , compositor_(compositorWindows(log, session_, bus_.get()))
     , displays_(log, display_, compositor_.get())
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get())
     , workspace_(processLauncher_, log, display_, compositor_.get())
