@@ -3,6 +3,9 @@
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/evdev/InputDevices.h"
+#include "platform/linux/evdev/SplitEvdevRelay.h"
+#include "platform/linux/wayland/CompositorShortcutRelay.h"
+#include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 
 #include <algorithm>
@@ -22,17 +25,43 @@ KeyboardLayoutSource keyboardLayouts(const LinuxSession& session) {
     return KeyboardLayoutSource(session.desktop.family, {.configHome = configHome()});
 }
 
-// The taps of a Wayland session take keys and buttons from the desktop through the program's own devices.
-std::optional<EvdevInput> evdevInput(const LinuxSession& session, UinputRoute* route) {
+// What the taps of a Wayland session take from the desktop: keys through the compositor's shortcuts where
+// it has them, else through the program's own devices; buttons only through those devices. A press the
+// compositor took and the tap passed goes on through `poster`.
+std::optional<EvdevInput> evdevInput(const LinuxSession& session, UinputRoute* route,
+                                     CompositorShortcuts* shortcuts, std::function<EventPoster&()> poster,
+                                     HeldKeys& held) {
     if (!session.isWayland()) {
         return std::nullopt;
     }
     EvdevInput input{.layouts = keyboardLayouts(session), .doubleClickInterval = desktopDoubleClick(session)};
-    if (route) {
+    if (shortcuts) {
+        input.relay = [route, shortcuts, poster, &held]() -> std::unique_ptr<EvdevRelay> {
+            auto keys = std::make_unique<CompositorShortcutRelay>(*shortcuts, poster(), held);
+            if (!route) {
+                return keys;
+            }
+            return std::make_unique<SplitEvdevRelay>(std::move(keys), route->makeRelay());
+        };
+    } else if (route) {
         input.relay = [route] { return route->makeRelay(); };
-        input.releaseRelayGrabs = [route](bool released) { route->setReleased(released); };
+    }
+    if (shortcuts || route) {
+        input.releaseRelayGrabs = [route, shortcuts](bool released) {
+            if (route) {
+                route->setReleased(released);
+            }
+            if (shortcuts) {
+                shortcuts->setLifted(released);
+            }
+        };
     }
     return input;
+}
+
+// The compositor's own shortcuts, which take keys from the window in front; none where it has none we use.
+std::unique_ptr<CompositorShortcuts> compositorShortcuts(const LinuxSession&) {
+    return nullptr;
 }
 
 std::unique_ptr<UinputRoute> uinputRoute(EventLog& log, const LinuxSession& session) {
@@ -69,6 +98,14 @@ std::unique_ptr<BusService> startBusService(EventLog& log, const LinuxSession& s
         return nullptr;
     }
     return std::move(*started);
+}
+
+// What GNOME tells of its monitors; other desktops are not asked.
+MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& session) {
+    if (!session.isWayland() || session.compositor != LinuxSession::Compositor::gnomeShell) {
+        return {};
+    }
+    return mutterMonitorIdentities(log);
 }
 
 // The window channel of the session's compositor, where the program has one for it.
@@ -114,7 +151,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
     , compositor_(compositorWindows(log, session_, bus_.get()))
-    , displays_(log, display_, compositor_.get())
+    , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_))
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get())
     , workspace_(processLauncher_, log, display_, compositor_.get())
     , pointer_(log, display_, displays_, compositor_.get())
@@ -126,18 +163,21 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                                               : LinuxSystemPreferences::DoubleClick())
     , multitouchSource_(log)
     , uinput_(uinputRoute(log, session_))
-    , inputTap_(log, display_, postedInput_, evdevInput(session_, uinput_.get()))
+    , shortcuts_(compositorShortcuts(session_))
+    , inputTap_(log, display_, postedInput_,
+                evdevInput(
+                    session_, uinput_.get(), shortcuts_.get(),
+                    [this]() -> EventPoster& { return eventPoster(); }, heldKeys_))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {
     log.append(sessionLine(session_, display_, compositor_ != nullptr));
     if (uinput_) {
+        uinputOutput_.emplace(uinput_->relay(), uinput_->pointer(), [this] { return layoutOf(displays_); });
         layoutKeys_.emplace(keyboardLayouts(session_));
-        uinputPoster_.emplace(UinputEventPoster::Parts{
+        evdevPoster_.emplace(EvdevEventPoster::Parts{
             .log = log,
-            .relay = uinput_->relay(),
-            .pointer = uinput_->pointer(),
+            .output = *uinputOutput_,
             .keyOfKeysym = [this](std::uint32_t keysym) { return layoutKeys_->keyOf(keysym); },
-            .layout = [this] { return layoutOf(displays_); },
-            .heldElsewhere = [this] { return uinput_->heldElsewhere(); }});
+            .heldElsewhere = [this] { return uinput_->heldElsewhere().all(); }});
     }
 }
 
