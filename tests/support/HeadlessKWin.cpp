@@ -133,10 +133,11 @@ HeadlessKWin::~HeadlessKWin() {
     }
 }
 
-EnvironmentOverrides HeadlessKWin::clientEnvironment() const {
+EnvironmentOverrides HeadlessKWin::clientEnvironment(Client client) const {
     return {{"XDG_RUNTIME_DIR", runtime_.string()},
             {"WAYLAND_DISPLAY", waylandDisplay_},
             {"DISPLAY", x11Display_},
+            {"GDK_BACKEND", client == Client::wayland ? "wayland" : "x11"},
             {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
             {"HOME", home_.string()}};
 }

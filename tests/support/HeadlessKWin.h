@@ -43,14 +43,16 @@ public:
 
     // Why KWin did not come up; empty when all is well.
     const std::string& failure() const { return failure_; }
-    const std::string& busAddress() const { return bus_.address(); }
+    const std::string& sessionBus() const { return bus_.address(); }
     // The Wayland socket's name, in the runtime folder.
     const std::string& waylandDisplay() const { return waylandDisplay_; }
     // ":N"; empty without Xwayland.
     const std::string& x11Display() const { return x11Display_; }
     const std::filesystem::path& runtimeFolder() const { return runtime_; }
-    // What a client of this KWin needs: its runtime folder, displays, bus and HOME.
-    EnvironmentOverrides clientEnvironment() const;
+    enum class Client { wayland, x11 };
+    // What a client of this KWin runs with: its runtime folder, displays, bus and HOME, and GTK on Wayland
+    // or on Xwayland.
+    EnvironmentOverrides clientEnvironment(Client client = Client::wayland) const;
 
 private:
     bool reserveDisplay();

@@ -4,10 +4,10 @@
 #include "platform/AXNames.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "support/Eventually.h"
-#include "support/GtkLogWindow.h"
 #include "support/HeadlessKWin.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaylandInputLogWindow.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,20 +19,21 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 
 const Rect screen{0, 0, 1280, 800};
+const std::string applicationId = "org.fernwright.TestWindow";
 
 // KWin 5.27's scripting, live: a headless KWin with a GTK window on Wayland and one on Xwayland.
 class KWinWindowsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!HeadlessKWin::missingTools().empty() || !GtkLogWindow::missingTools().empty()) {
+        if (!HeadlessKWin::missingTools().empty() || !WaylandInputLogWindow::missingTools().empty()) {
             return;
         }
         kwin = HeadlessKWin::startIfInstalled();
         if (!kwin->failure().empty()) {
             return;
         }
-        waylandWindow.emplace(GtkLogWindow::Backend::wayland, "Wayland window", kwin->clientEnvironment());
-        x11Window.emplace(GtkLogWindow::Backend::x11, "X11 window", kwin->clientEnvironment());
+        waylandWindow.emplace(kwin->clientEnvironment(), applicationId, "Wayland window");
+        x11Window.emplace(kwin->clientEnvironment(HeadlessKWin::Client::x11), applicationId, "X11 window");
     }
     static void TearDownTestSuite() {
         x11Window.reset();
@@ -44,13 +45,11 @@ protected:
         if (!HeadlessKWin::missingTools().empty()) {
             GTEST_SKIP() << HeadlessKWin::missingTools();
         }
-        if (!GtkLogWindow::missingTools().empty()) {
-            GTEST_SKIP() << GtkLogWindow::missingTools();
+        if (!WaylandInputLogWindow::missingTools().empty()) {
+            GTEST_SKIP() << WaylandInputLogWindow::missingTools();
         }
         ASSERT_EQ(kwin->failure(), "");
-        ASSERT_EQ(waylandWindow->failure(), "");
-        ASSERT_EQ(x11Window->failure(), "");
-        auto started = BusService::start(log, kwin->busAddress());
+        auto started = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
         channel.emplace(log, *bus);
@@ -76,7 +75,7 @@ protected:
     }
 
     static inline std::unique_ptr<HeadlessKWin> kwin;
-    static inline std::optional<GtkLogWindow> waylandWindow, x11Window;
+    static inline std::optional<WaylandInputLogWindow> waylandWindow, x11Window;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     std::unique_ptr<BusService> bus;
     std::optional<KWinWindows> channel;
@@ -89,9 +88,10 @@ TEST_F(KWinWindowsTest, ListsBothWindowsWithTheirProcessAndApplicationId) {
     EXPECT_EQ(wayland.pid, waylandWindow->pid());
     EXPECT_EQ(x11.pid, x11Window->pid());
     EXPECT_NE(wayland.id, x11.id);
-    // KWin's resource class: X11's WM_CLASS class in lower case, Wayland's application id.
-    EXPECT_EQ(wayland.applicationId, "gtk_log_window.py");
-    EXPECT_EQ(x11.applicationId, "gtk_log_window.py");
+    // KWin's resource class: a Wayland window's application id as it is, an X11 window's WM_CLASS class in
+    // lower case (GTK names the class after the program: "Wayland-input-log.py").
+    EXPECT_EQ(wayland.applicationId, applicationId);
+    EXPECT_EQ(x11.applicationId, "wayland-input-log.py");
     EXPECT_EQ(channel->window(wayland.id), wayland);
 }
 
@@ -157,9 +157,8 @@ TEST_F(KWinWindowsTest, TheCursorAndTheScreensAreKWins) {
 }
 
 TEST_F(KWinWindowsTest, AWindowThatIsGoneAnswersSo) {
-    std::optional<GtkLogWindow> passing;
-    passing.emplace(GtkLogWindow::Backend::wayland, "Passing window", kwin->clientEnvironment());
-    ASSERT_EQ(passing->failure(), "");
+    std::optional<WaylandInputLogWindow> passing;
+    passing.emplace(kwin->clientEnvironment(), applicationId, "Passing window");
     const CompositorWindowId id = find("Passing window").id;
     passing.reset();
     EXPECT_TRUE(eventually([&] {
@@ -185,8 +184,12 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
                 Contains(HasSubstr(
                     "Session: Wayland on KWin; keys and buttons are read from the input "
                     "devices. Windows, running applications, displays and the pointer go through KWin")));
-    EXPECT_THAT(platform.workspace().runningApplications(),
-                Contains(RunningApplication{waylandWindow->pid(), "gtk_log_window.py", "gtk_log_window.py"}));
+    const RunningApplication waylandApplication{waylandWindow->pid(), applicationId, applicationId};
+    EXPECT_TRUE(eventually([&] {
+        return std::ranges::count(platform.workspace().runningApplications(), waylandApplication) == 1 &&
+               std::ranges::count(platform.workspace().runningApplications(), x11Window->pid(),
+                                  &RunningApplication::pid) == 1;
+    }));
     EXPECT_EQ(platform.displays().screens().size(), 1u);
     const AXElement application = platform.accessibility().applicationElement(x11Window->pid());
     const auto focused = platform.accessibility().attribute(application, ax::focusedWindow);
