@@ -6,6 +6,7 @@
 #include "platform/linux/evdev/SplitEvdevRelay.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
 #include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
+#include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 
 #include <algorithm>
@@ -100,6 +101,11 @@ std::unique_ptr<BusService> startBusService(EventLog& log, const LinuxSession& s
     return std::move(*started);
 }
 
+// Where the program has no devices of its own on GNOME's Wayland, it posts through mutter's remote desktop.
+bool postsThroughRemoteDesktop(const LinuxSession& session) {
+    return session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell;
+}
+
 // What GNOME tells of its monitors; other desktops are not asked.
 MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& session) {
     if (!session.isWayland() || session.compositor != LinuxSession::Compositor::gnomeShell) {
@@ -170,14 +176,32 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                     [this]() -> EventPoster& { return eventPoster(); }, heldKeys_))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {
     log.append(sessionLine(session_, display_, compositor_ != nullptr));
+    EvdevOutput* output = nullptr;
+    EvdevEventPoster::HeldElsewhere heldElsewhere;
     if (uinput_) {
-        uinputOutput_.emplace(uinput_->relay(), uinput_->pointer(), [this] { return layoutOf(displays_); });
+        output = &uinputOutput_.emplace(uinput_->relay(), uinput_->pointer(),
+                                        [this] { return layoutOf(displays_); });
+        heldElsewhere = [this] { return uinput_->heldElsewhere().all(); };
+    } else if (postsThroughRemoteDesktop(session_)) {
+        remoteDesktopTimers_.emplace("remote-desktop");
+        output = &remoteDesktopOutput_.emplace(RemoteDesktopOutput::Parts{
+            .log = log,
+            .open = []() -> tl::expected<std::unique_ptr<RemoteDesktopSession>, std::string> {
+                return MutterRemoteDesktop::open();
+            },
+            .timers = *remoteDesktopTimers_,
+            .warp = compositor_
+                        ? RemoteDesktopOutput::Warp([this](Point to) { return compositor_->warpCursor(to); })
+                        : RemoteDesktopOutput::Warp()});
+        heldElsewhere = [this] { return heldKeys_.all(); };
+    }
+    if (output) {
         layoutKeys_.emplace(keyboardLayouts(session_));
         evdevPoster_.emplace(EvdevEventPoster::Parts{
             .log = log,
-            .output = *uinputOutput_,
+            .output = *output,
             .keyOfKeysym = [this](std::uint32_t keysym) { return layoutKeys_->keyOf(keysym); },
-            .heldElsewhere = [this] { return uinput_->heldElsewhere().all(); }});
+            .heldElsewhere = std::move(heldElsewhere)});
     }
 }
 
