@@ -7,6 +7,7 @@
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
 #include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
 #include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
+#include "platform/linux/wayland/kwin/KWinWindows.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -114,9 +115,18 @@ MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& se
 }
 
 // The window channel of the session's compositor, where the program has one for it.
-std::unique_ptr<CompositorWindows> compositorWindows(const LinuxSession& session, BusService* bus) {
+std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxSession& session,
+                                                     BusService* bus) {
     if (!session.isWayland() || !bus) {
         return nullptr;
+    }
+    switch (session.compositor) {
+    case LinuxSession::Compositor::kwin:
+        return std::make_unique<KWinWindows>(log, *bus);
+    case LinuxSession::Compositor::gnomeShell:
+    case LinuxSession::Compositor::sway:
+    case LinuxSession::Compositor::other:
+        break;
     }
     return nullptr;
 }
@@ -128,10 +138,12 @@ std::string sessionLine(const LinuxSession& session, const X11Display& display, 
     }
     const std::string compositor = session.compositorName();
     if (compositorChannel) {
+        // KWin's scripts read the pointer but cannot move it.
+        const bool movesPointer = session.compositor != LinuxSession::Compositor::kwin;
         return fmt::format(
             "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
-            "running applications, displays and the pointer go through {}",
-            compositor, compositor);
+            "running applications, displays and the pointer go through {}{}",
+            compositor, compositor, movesPointer ? "" : ", which cannot move the pointer on its own");
     }
     return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
                        "displays and the pointer have no Wayland service on {} yet, so window actions, "
@@ -146,7 +158,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     : session_(std::move(session))
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
-    , compositor_(compositorWindows(session_, bus_.get()))
+    , compositor_(compositorWindows(log, session_, bus_.get()))
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_))
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get())
     , workspace_(processLauncher_, log, display_, compositor_.get())
