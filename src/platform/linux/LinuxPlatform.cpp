@@ -9,6 +9,7 @@
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
 #include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
+#include "platform/linux/wayland/kwin/KWinWindows.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -126,11 +127,18 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
     if (!session.isWayland() || !bus) {
         return nullptr;
     }
-    if (session.compositor == LinuxSession::Compositor::gnomeShell) {
+    switch (session.compositor) {
+    case LinuxSession::Compositor::kwin:
+        return std::make_unique<KWinWindows>(log, *bus);
+    case LinuxSession::Compositor::gnomeShell: {
         // Kept while the extension is off too: switched on from the settings window, it answers at once.
         auto channel = std::make_unique<GnomeShellWindows>(log, *bus);
         channel->answers();
         return channel;
+    }
+    case LinuxSession::Compositor::sway:
+    case LinuxSession::Compositor::other:
+        break;
     }
     return nullptr;
 }
@@ -142,10 +150,12 @@ std::string sessionLine(const LinuxSession& session, const X11Display& display, 
     }
     const std::string compositor = session.compositorName();
     if (compositorChannel) {
+        // KWin's scripts read the pointer but cannot move it.
+        const bool movesPointer = session.compositor != LinuxSession::Compositor::kwin;
         return fmt::format(
             "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
-            "running applications, displays and the pointer go through {}",
-            compositor, compositor);
+            "running applications, displays and the pointer go through {}{}",
+            compositor, compositor, movesPointer ? "" : ", which cannot move the pointer on its own");
     }
     return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
                        "displays and the pointer have no Wayland service on {} yet, so window actions, "
