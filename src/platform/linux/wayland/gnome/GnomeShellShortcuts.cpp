@@ -8,6 +8,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Long enough for mutter to have taken in a posted key under load, short enough that a person's next press
+// of the chord finds it grabbed again.
+constexpr double regrabDelay = 0.1;
+
 DbusMethod channel(const char* member) {
     return {"org.gnome.Shell", "/org/fernwright/Fernwright/Shell", "org.fernwright.Fernwright.Shell", member};
 }
@@ -20,6 +24,7 @@ GnomeShellShortcuts::GnomeShellShortcuts(EventLog& log, BusService& bus)
 
 GnomeShellShortcuts::~GnomeShellShortcuts() {
     const std::lock_guard guard(lock_);
+    lifted_ = true; // a grab still to come stays away
     releaseAll();
 }
 
@@ -66,11 +71,14 @@ bool GnomeShellShortcuts::withLifted(const InputTap::Swallowable::Press& key,
     release(grabbed->second);
     grabbed_.erase(grabbed);
     post();
-    if (!lifted_ && wanted_.contains(*accelerator)) {
-        if (const auto action = grab(*accelerator)) {
-            grabbed_[*accelerator] = *action;
+    regrabs_.scheduleOnce(regrabDelay, [this, accelerator = *accelerator] {
+        const std::lock_guard later(lock_);
+        if (!lifted_ && wanted_.contains(accelerator) && !grabbed_.contains(accelerator)) {
+            if (const auto action = grab(accelerator)) {
+                grabbed_[accelerator] = *action;
+            }
         }
-    }
+    });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ThreadTimerLoop.h"
 #include "log/EventLog.h"
 #include "platform/linux/dbus/BusService.h"
 #include "platform/linux/wayland/CompositorShortcuts.h"
@@ -13,7 +14,8 @@ namespace fw {
 
 // The swallowed key presses as accelerator grabs of Fernwright's GNOME Shell extension, which GNOME Shell
 // then keeps from the focused window. The extension gives every grab up when the program's connection goes.
-// Any thread.
+// A chord lifted for a post is grabbed again a moment after the post, on a thread of its own: mutter takes
+// posted keys in on its input thread, after a grab asked for at once would be back. Any thread.
 class GnomeShellShortcuts final : public CompositorShortcuts {
 public:
     GnomeShellShortcuts(EventLog& log, BusService& bus);
@@ -38,6 +40,7 @@ private:
     std::map<std::string, std::uint32_t> grabbed_; // accelerator → GNOME Shell's action
     std::set<std::string> toldTaken_;              // accelerators already logged as another's
     bool lifted_ = false;
+    ThreadTimerLoop regrabs_{"gnome-shortcuts"}; // last: it ends before what its work reaches
 };
 
 } // namespace fw
