@@ -164,7 +164,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , workspace_(processLauncher_, log, display_, compositor_.get())
     , pointer_(log, display_, displays_, compositor_.get())
     , eventPoster_(log, display_, postedInput_)
-    , permissions_(log, display_, session_.isWayland())
+    , permissions_(log, display_, session_.isWayland(), postsThroughRemoteDesktop(session_))
     , userDefaults_(std::move(defaultsFile), log)
     , systemPreferences_(log, display_,
                          session_.isWayland() ? desktopDoubleClick(session_)
