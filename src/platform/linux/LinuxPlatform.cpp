@@ -58,12 +58,38 @@ std::optional<Rect> layoutOf(const Displays& displays) {
     return layout;
 }
 
-std::string sessionLine(const LinuxSession& session, const X11Display& display) {
+std::unique_ptr<BusService> startBusService(EventLog& log, const LinuxSession& session) {
+    if (!session.isWayland()) {
+        return nullptr;
+    }
+    auto started = BusService::start(log);
+    if (!started) {
+        log.append("D-Bus: the program offers no service on the session bus: " + started.error());
+        return nullptr;
+    }
+    return std::move(*started);
+}
+
+// The window channel of the session's compositor, where the program has one for it.
+std::unique_ptr<CompositorWindows> compositorWindows(const LinuxSession& session, BusService* bus) {
+    if (!session.isWayland() || !bus) {
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::string sessionLine(const LinuxSession& session, const X11Display& display, bool compositorChannel) {
     if (!session.isWayland()) {
         return fmt::format("Session: X11 ({}); every service goes through the X server",
                            display ? "display " + *display : display.error());
     }
     const std::string compositor = session.compositorName();
+    if (compositorChannel) {
+        return fmt::format(
+            "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
+            "running applications, displays and the pointer go through {}",
+            compositor, compositor);
+    }
     return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
                        "displays and the pointer have no Wayland service on {} yet, so window actions, "
                        "display lists and pointer moves answer as unavailable",
@@ -76,10 +102,12 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                              X11Display display, LinuxSession session)
     : session_(std::move(session))
     , display_(std::move(display))
-    , displays_(log, display_)
-    , accessibility_(log, display_, mainQueue, displays_)
-    , workspace_(processLauncher_, log, display_)
-    , pointer_(log, display_, displays_)
+    , bus_(startBusService(log, session_))
+    , compositor_(compositorWindows(session_, bus_.get()))
+    , displays_(log, display_, compositor_.get())
+    , accessibility_(log, display_, mainQueue, displays_, compositor_.get())
+    , workspace_(processLauncher_, log, display_, compositor_.get())
+    , pointer_(log, display_, displays_, compositor_.get())
     , eventPoster_(log, display_, postedInput_)
     , permissions_(log, display_, session_.isWayland())
     , userDefaults_(std::move(defaultsFile), log)
@@ -90,7 +118,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , uinput_(uinputRoute(log, session_))
     , inputTap_(log, display_, postedInput_, evdevInput(session_, uinput_.get()))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {
-    log.append(sessionLine(session_, display_));
+    log.append(sessionLine(session_, display_, compositor_ != nullptr));
     if (uinput_) {
         layoutKeys_.emplace(keyboardLayouts(session_));
         uinputPoster_.emplace(UinputEventPoster::Parts{

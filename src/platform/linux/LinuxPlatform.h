@@ -13,6 +13,7 @@
 #include "platform/linux/LinuxSystemPreferences.h"
 #include "platform/linux/LinuxUserDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/dbus/BusService.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
 #include "platform/linux/uinput/LayoutKeys.h"
@@ -25,8 +26,9 @@
 namespace fw {
 
 // The program's platform on Linux, its services chosen by the session: an X11 session's go through the X
-// server; a Wayland session's read keys and buttons from the input devices, and those with no Wayland
-// service on its desktop yet (windows, displays, the pointer) answer as on failure. One log line at start
+// server; a Wayland session's read keys and buttons from the input devices, and go through the
+// compositor's window channel for windows, running applications, displays and the pointer where the
+// compositor has one (answering as on failure where it has none). One log line at start
 // says which. Services that are not built for Linux yet answer as the program's own failure paths expect
 // (not trusted, no displays, nothing posted) and say so once in the activity log; none pretends to have
 // worked.
@@ -41,6 +43,9 @@ public:
 
     const X11Display& x11Display() const { return display_; }
     const LinuxSession& session() const { return session_; }
+    // The program's own service on the session bus; on Wayland only, and nothing when the bus is out of
+    // reach.
+    BusService* busService() { return bus_.get(); }
 
     Accessibility& accessibility() override { return accessibility_; }
     Displays& displays() override { return displays_; }
@@ -62,6 +67,8 @@ private:
     LinuxSession session_;
     X11Display display_;
     PostedInputLedger postedInput_; // shared by the poster and the taps
+    std::unique_ptr<BusService> bus_;
+    std::unique_ptr<CompositorWindows> compositor_; // where the Wayland compositor has a window channel
     LinuxProcessLauncher processLauncher_;
     LinuxDisplays displays_;
     LinuxAccessibility accessibility_;
