@@ -397,17 +397,22 @@ protected:
     std::uint16_t person = 0;
 };
 
-// A swallowed press takes its release with it, whatever its action posts: another key (B to C) or none
-// (F5 runs a command), tapped or held past the server's repeat delay.
+// A swallowed press takes its release and its repeats with it, whatever its action posts: another key (B
+// to C) or none (F5 runs a command), tapped or held past the server's repeat delay.
 TEST_F(PostedKeysOnX11Test, ASwallowedKeyNeverReachesTheWindowPressedOrReleased) {
     for (const auto hold : {0ms, 1000ms}) {
         SCOPED_TRACE(hold.count());
         window->forget();
-        for (const std::uint32_t key : {XK_b, XK_F5}) {
-            type(key, true);
-            std::this_thread::sleep_for(hold);
-            type(key, false);
-        }
+        // A person's tap outlasts the binding's answer: B goes up once C has come.
+        type(XK_b, true);
+        EXPECT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+        std::this_thread::sleep_for(hold);
+        type(XK_b, false);
+        EXPECT_TRUE(eventually([&] { return keysDown().empty(); }, 5s)) << "C goes up with B";
+        // Right after a posted key, as the server switches back to the person's keyboard.
+        type(XK_F5, true);
+        std::this_thread::sleep_for(hold);
+        type(XK_F5, false);
         const auto lines = linesUpToA();
         EXPECT_EQ(linesOf(lines, "0x62"), std::vector<std::string>{});
         EXPECT_EQ(linesOf(lines, "0xffc2"), std::vector<std::string>{});
@@ -440,7 +445,9 @@ TEST_F(PostedKeysOnX11Test, AKeyPostedOntoItsOwnTriggerUnderAChordArrivesExactly
         // Tapped afterwards, it arrives once.
         window->forget();
         type(XK_Control_L, true);
-        tap(XK_p);
+        type(XK_p, true);
+        EXPECT_TRUE(window->waitFor("KeyPress 0x70 state=0x0")); // a person's tap outlasts the answer
+        type(XK_p, false);
         type(XK_Control_L, false);
         EXPECT_EQ(linesOf(linesUpToA(), "0x70"),
                   (std::vector<std::string>{"KeyPress 0x70 state=0x0", "KeyRelease 0x70 state=0x0"}));

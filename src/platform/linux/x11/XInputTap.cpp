@@ -197,11 +197,13 @@ void XInputTap::followControl() {
         wanted = enabled_ && !released_ && options_.mode == InputTap::Mode::active;
     }
     const bool grabbed = grabbing_;
-    ungrab();
     if (wanted) {
         grab();
-    } else if (grabbed) {
-        answerHeldPresses();
+    } else {
+        ungrab();
+        if (grabbed) {
+            answerHeldPresses();
+        }
     }
     x_->flush();
     const std::lock_guard guard(control_);
@@ -235,18 +237,32 @@ void XInputTap::grab() {
         auto& list = buttons[xButton(button.code)];
         list.insert(list.end(), combinations.begin(), combinations.end());
     }
+    std::vector<Grab> wanted;
     for (auto& [keycode, modifiers] : keys) {
-        addGrab({XCB_INPUT_GRAB_TYPE_KEYCODE, keycode, std::move(modifiers)});
+        wanted.push_back({XCB_INPUT_GRAB_TYPE_KEYCODE, keycode, std::move(modifiers)});
     }
     for (auto& [button, modifiers] : buttons) {
-        addGrab({XCB_INPUT_GRAB_TYPE_BUTTON, button, std::move(modifiers)});
+        wanted.push_back({XCB_INPUT_GRAB_TYPE_BUTTON, button, std::move(modifiers)});
+    }
+    for (Grab& grab : wanted) {
+        std::sort(grab.modifiers.begin(), grab.modifiers.end());
+        grab.modifiers.erase(std::unique(grab.modifiers.begin(), grab.modifiers.end()), grab.modifiers.end());
+    }
+    // The server tells of a new keyboard map whenever input comes from another keyboard than the last, the
+    // poster's included, though no key moved: grabbing again then would leave a moment in which a claimed
+    // press slips through.
+    if (grabbing_ && wanted == requested_) {
+        return;
+    }
+    ungrab();
+    requested_ = wanted;
+    for (Grab& grab : wanted) {
+        addGrab(std::move(grab));
     }
     grabbing_ = true;
 }
 
 bool XInputTap::addGrab(Grab grab) {
-    std::sort(grab.modifiers.begin(), grab.modifiers.end());
-    grab.modifiers.erase(std::unique(grab.modifiers.begin(), grab.modifiers.end()), grab.modifiers.end());
     const bool isKey = grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE;
     const std::uint32_t mask =
         isKey ? XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE
@@ -286,6 +302,7 @@ void XInputTap::ungrab() {
                                            grab.modifiers.data());
     }
     grabs_.clear();
+    requested_.clear();
     grabbing_ = false;
 }
 

@@ -29,8 +29,9 @@ namespace fw {
 // server then holds the keyboard (or pointer) until the callback answers, and the press is either
 // swallowed or replayed to the window that would have had it. A swallowed press keeps the grab until its
 // release, so its repeats and its release are swallowed with it; the poster lets go of the key early when
-// it posts (see PostedInputLedger). The tap never grabs more, so the desktop keeps its own shortcuts. A callback that does not answer within TapDelivery::answerDeadline has its press
-// replayed, and the tap turns itself off and reports tapDisabledByTimeout.
+// it posts (see PostedInputLedger). The tap never grabs more, so the desktop keeps its own shortcuts. A
+// callback that does not answer within TapDelivery::answerDeadline has its press replayed, and the tap turns
+// itself off and reports tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
 public:
     // The taps of one maker, so that all their grabs can be let go at once. A tap joins it when made, with
@@ -64,7 +65,8 @@ private:
     struct Grab {
         std::uint8_t type = 0; // XCB_INPUT_GRAB_TYPE_KEYCODE or _BUTTON
         std::uint32_t detail = 0;
-        std::vector<std::uint32_t> modifiers;
+        std::vector<std::uint32_t> modifiers; // sorted
+        bool operator==(const Grab&) const = default;
     };
     // A press whose raw event came first and whose grabbed event should follow.
     struct Awaited {
@@ -78,6 +80,7 @@ private:
     void selectRawEvents();
     void learnDevices();
     void followControl();
+    // Claims the swallowable presses, unless the server holds exactly those already.
     void grab();
     void ungrab();
     void answerHeldPresses();
@@ -125,7 +128,8 @@ private:
     // The tap thread's own.
     X11Keyboard keyboard_;
     std::array<bool, 256> pressed_{};
-    std::vector<Grab> grabs_;
+    std::vector<Grab> grabs_;     // those the server holds
+    std::vector<Grab> requested_; // those last asked for, the refused ones too
     bool grabbing_ = false;
     std::optional<xcb_keycode_t> grabbingKey_; // the key whose press holds the keyboard's grab
     std::optional<Awaited> awaited_;
