@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ThreadTimerLoop.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxDesktopCommands.h"
@@ -14,11 +15,15 @@
 #include "platform/linux/LinuxUserDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/dbus/BusService.h"
+#include "platform/linux/evdev/EvdevEventPoster.h"
+#include "platform/linux/evdev/HeldKeys.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
 #include "platform/linux/uinput/LayoutKeys.h"
-#include "platform/linux/uinput/UinputEventPoster.h"
+#include "platform/linux/uinput/UinputOutput.h"
 #include "platform/linux/uinput/UinputRoute.h"
+#include "platform/linux/wayland/CompositorShortcuts.h"
+#include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
@@ -52,7 +57,7 @@ public:
     Workspace& workspace() override { return workspace_; }
     Pointer& pointer() override { return pointer_; }
     EventPoster& eventPoster() override {
-        return uinputPoster_ ? static_cast<EventPoster&>(*uinputPoster_) : eventPoster_;
+        return evdevPoster_ ? static_cast<EventPoster&>(*evdevPoster_) : eventPoster_;
     }
     ProcessLauncher& processLauncher() override { return processLauncher_; }
     Permissions& permissions() override { return permissions_; }
@@ -83,8 +88,16 @@ private:
     // On Wayland where /dev/uinput is writable: the program's own devices, which take keys and buttons
     // from the desktop for the taps and post keys and clicks.
     std::unique_ptr<UinputRoute> uinput_;
-    std::optional<LayoutKeys> layoutKeys_; // guarded by the route's relay, which every post holds
-    std::optional<UinputEventPoster> uinputPoster_;
+    std::optional<UinputOutput> uinputOutput_;
+    // On GNOME's Wayland without uinput: posting through mutter's remote desktop, whose idle sessions close
+    // on a loop of their own, which stops first.
+    std::optional<RemoteDesktopOutput> remoteDesktopOutput_;
+    std::optional<ThreadTimerLoop> remoteDesktopTimers_;
+    std::optional<LayoutKeys> layoutKeys_; // guarded by the output, which every post holds
+    std::optional<EvdevEventPoster> evdevPoster_;
+    // On Wayland where the compositor takes keys as its own shortcuts for the taps.
+    std::unique_ptr<CompositorShortcuts> shortcuts_;
+    HeldKeys heldKeys_; // on every device, as the compositor's relay reads them
     LinuxInputTap inputTap_;
     LinuxDesktopCommands desktopCommands_;
 };

@@ -1,9 +1,10 @@
-#include "platform/linux/uinput/UinputEventPoster.h"
+#include "platform/linux/evdev/EvdevEventPoster.h"
 
-#include "platform/linux/uinput/OwnInputDevices.h"
+#include "platform/linux/uinput/UinputOutput.h"
 #include "support/FakeInputSink.h"
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
+#include "support/PostedKeys.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -24,15 +25,12 @@ constexpr std::int64_t keyT = 17;
 const std::map<std::uint32_t, std::uint16_t> keymap{
     {'a', KEY_A}, {'t', KEY_T}, {0xff09, KEY_TAB}, {0x1008ff13, KEY_VOLUMEUP}};
 
-class UinputEventPosterTest : public ::testing::Test {
+class EvdevEventPosterTest : public ::testing::Test {
 protected:
     bool key(std::int64_t code, bool down, std::uint64_t flags = 0) {
-        return poster.post(
-            {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker});
+        return postKey(poster, code, down, flags);
     }
-    bool typed(std::int64_t code, std::uint64_t flags = 0) {
-        return key(code, true, flags) && key(code, false, flags);
-    }
+    bool typed(std::int64_t code, std::uint64_t flags = 0) { return postTyped(poster, code, flags); }
     void devicePresses(unsigned short code, int value) {
         relay.relay(keyboard, inputEvent(EV_KEY, code, value), false);
         relay.relay(keyboard, inputEvent(EV_SYN, SYN_REPORT, 0), false);
@@ -55,18 +53,17 @@ protected:
     InputRelay relay{keys, mouse};
     std::optional<Rect> layout = Rect{0, 0, 1366, 768};
     std::set<std::uint16_t> heldElsewhere;
-    UinputEventPoster poster{{.log = log,
-                              .relay = relay,
-                              .pointer = pointer,
-                              .keyOfKeysym = [](std::uint32_t keysym) -> std::optional<std::uint16_t> {
-                                  const auto found = keymap.find(keysym);
-                                  return found == keymap.end() ? std::nullopt : std::optional(found->second);
-                              },
-                              .layout = [this] { return layout; },
-                              .heldElsewhere = [this] { return heldElsewhere; }}};
+    UinputOutput output{relay, pointer, [this] { return layout; }};
+    EvdevEventPoster poster{{.log = log,
+                             .output = output,
+                             .keyOfKeysym = [](std::uint32_t keysym) -> std::optional<std::uint16_t> {
+                                 const auto found = keymap.find(keysym);
+                                 return found == keymap.end() ? std::nullopt : std::optional(found->second);
+                             },
+                             .heldElsewhere = [this] { return heldElsewhere; }}};
 };
 
-TEST_F(UinputEventPosterTest, AKeyGoesOutWithExactlyItsModifiers) {
+TEST_F(EvdevEventPosterTest, AKeyGoesOutWithExactlyItsModifiers) {
     ASSERT_TRUE(typed(keyA, command | shift));
     EXPECT_EQ(keys.lines(), (Lines{"KEY_LEFTMETA 1",  "SYN_REPORT", "KEY_LEFTSHIFT 1", "SYN_REPORT",
                                    "KEY_A 1",         "SYN_REPORT", "KEY_LEFTSHIFT 0", "SYN_REPORT",
@@ -76,7 +73,7 @@ TEST_F(UinputEventPosterTest, AKeyGoesOutWithExactlyItsModifiers) {
     EXPECT_TRUE(mouse.written.empty());
 }
 
-TEST_F(UinputEventPosterTest, AModifierHeldOnAGrabbedKeyboardIsLiftedThroughTheRelay) {
+TEST_F(EvdevEventPosterTest, AModifierHeldOnAGrabbedKeyboardIsLiftedThroughTheRelay) {
     // The person still holds Ctrl+Alt from the trigger; the action types Ctrl+T.
     devicePresses(KEY_LEFTCTRL, 1);
     devicePresses(KEY_RIGHTALT, 1);
@@ -91,7 +88,7 @@ TEST_F(UinputEventPosterTest, AModifierHeldOnAGrabbedKeyboardIsLiftedThroughTheR
     EXPECT_TRUE(logMessages(log).empty());
 }
 
-TEST_F(UinputEventPosterTest, AModifierHeldWhereTheRelayCannotReachIsLoggedOnce) {
+TEST_F(EvdevEventPosterTest, AModifierHeldWhereTheRelayCannotReachIsLoggedOnce) {
     heldElsewhere = {KEY_LEFTSHIFT, KEY_Q};
     ASSERT_TRUE(typed(keyA));
     ASSERT_TRUE(typed(keyA));
@@ -104,7 +101,7 @@ TEST_F(UinputEventPosterTest, AModifierHeldWhereTheRelayCannotReachIsLoggedOnce)
                      "cannot be let go; posted keys go out with it held"}));
 }
 
-TEST_F(UinputEventPosterTest, AModifierKeyPostedAloneStaysHeldForTheKeysAfterIt) {
+TEST_F(EvdevEventPosterTest, AModifierKeyPostedAloneStaysHeldForTheKeysAfterIt) {
     ASSERT_TRUE(key(keyCommand, true, command));
     ASSERT_TRUE(typed(keyTab, command));
     ASSERT_TRUE(typed(keyTab, command));
@@ -113,7 +110,7 @@ TEST_F(UinputEventPosterTest, AModifierKeyPostedAloneStaysHeldForTheKeysAfterIt)
                                  "KEY_LEFTMETA 0"}));
 }
 
-TEST_F(UinputEventPosterTest, WhatCannotBePostedIsRefused) {
+TEST_F(EvdevEventPosterTest, WhatCannotBePostedIsRefused) {
     EXPECT_FALSE(typed(keyF19)); // the keymap has no key for it
     EXPECT_FALSE(poster.post({MouseButtonEvent{.button = 8}}));
     EXPECT_FALSE(poster.post({DockSwipeEvent{}}));
@@ -125,13 +122,13 @@ TEST_F(UinputEventPosterTest, WhatCannotBePostedIsRefused) {
     EXPECT_TRUE(pointer.written.empty());
 }
 
-TEST_F(UinputEventPosterTest, AMediaKeyPressesItsKey) {
+TEST_F(EvdevEventPosterTest, AMediaKeyPressesItsKey) {
     ASSERT_TRUE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0A00}}));
     ASSERT_TRUE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0B00}}));
     EXPECT_EQ(keyLines(), (Lines{"KEY_VOLUMEUP 1", "KEY_VOLUMEUP 0"}));
 }
 
-TEST_F(UinputEventPosterTest, AClickMovesThePointerThereFirstWithItsModifiers) {
+TEST_F(EvdevEventPosterTest, AClickMovesThePointerThereFirstWithItsModifiers) {
     layout = Rect{-1366, 0, 3286, 1080}; // a display left of the primary one
     ASSERT_TRUE(
         poster.post({MouseButtonEvent{.button = 1, .down = true, .location = {0, 540}, .flags = option}}));
@@ -145,25 +142,6 @@ TEST_F(UinputEventPosterTest, AClickMovesThePointerThereFirstWithItsModifiers) {
     layout.reset();
     ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 0, .down = true, .location = {5, 5}}}));
     EXPECT_EQ(pointer.lines(), (Lines{"BTN_LEFT 1", "SYN_REPORT"}));
-}
-
-// The desktop spreads the axis over its layout: value v lands on pixel floor(v * extent / steps).
-TEST(PointerAxisValueTest, EveryPixelOfTheLayoutIsReachedExactly) {
-    struct Case {
-        double origin;
-        double extent;
-    };
-    const Case cases[] = {{0, 1366}, {-1920, 3200}, {0, 7680}, {0, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.extent);
-        for (double x = c.origin; x < c.origin + c.extent; ++x) {
-            const int value = pointerAxisValue(x + 0.75, c.origin, c.extent);
-            const double pixel = std::floor(value * c.extent / kOwnPointerAxisSteps) + c.origin;
-            ASSERT_EQ(pixel, x);
-        }
-        EXPECT_EQ(pointerAxisValue(c.origin - 50, c.origin, c.extent), 0);
-        EXPECT_EQ(pointerAxisValue(c.origin + c.extent + 50, c.origin, c.extent), kOwnPointerAxisSteps - 1);
-    }
 }
 
 } // namespace
