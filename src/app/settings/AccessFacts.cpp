@@ -26,15 +26,16 @@ bool inputWithheld(const DesktopReadings& readings) {
 }
 
 // "1 of 2 keyboards readable"; the fix when some cannot be read.
-AccessFact devices(std::string name, std::size_t readable, std::size_t found, const std::string& kind) {
+AccessFact devices(std::string name, std::size_t readable, std::size_t found, const std::string& kind,
+                   const std::string& kinds) {
     AccessFact fact{.name = std::move(name)};
     if (found == 0) {
         fact.seen = "no " + kind + " found";
         fact.fix = "Connect a " + kind + ".";
         return fact;
     }
-    fact.seen = std::to_string(readable) + " of " + std::to_string(found) + " " + kind +
-                (found == 1 ? "" : "s") + " readable";
+    fact.seen = std::to_string(readable) + " of " + std::to_string(found) + " " +
+                (found == 1 ? kind : kinds) + " readable";
     fact.available = readable == found;
     if (!fact.available) {
         fact.fix = inputGroupFix;
@@ -105,14 +106,15 @@ std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
     posting.seen = posting.available ? "writable" : "not writable";
     posting.fix = posting.available ? "" : uinputFix;
     const std::string& compositor = *readings.wayland;
-    return {{.name = "Wayland session", .available = true, .seen = "on " + compositor},
-            devices("Reading keyboards", readings.readableKeyboards, readings.keyboards, "keyboard"),
-            devices("Reading mice", readings.readableMice, readings.mice, "mouse"),
-            posting,
-            {.name = "Desktop channel (windows, displays, pointer)",
-             .seen = "none to " + compositor + " yet",
-             .fix = "None yet: window, display and pointer actions need an X11 (Xorg) session for now."},
-            trackpads(readings)};
+    return {
+        {.name = "Wayland session", .available = true, .seen = "on " + compositor},
+        devices("Reading keyboards", readings.readableKeyboards, readings.keyboards, "keyboard", "keyboards"),
+        devices("Reading mice", readings.readableMice, readings.mice, "mouse", "mice"),
+        posting,
+        {.name = "Desktop channel (windows, displays, pointer)",
+         .seen = "none to " + compositor + " yet",
+         .fix = "None yet: window, display and pointer actions need an X11 (Xorg) session for now."},
+        trackpads(readings)};
 }
 
 } // namespace

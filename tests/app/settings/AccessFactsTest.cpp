@@ -136,6 +136,8 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     EXPECT_EQ(summary(accessFacts(withheld)), (Summary{{true, false, false, false, false, true},
                                                        "Reading keyboards: 0 of 2 keyboards readable"}));
     EXPECT_EQ(accessFacts(withheld)[2].seen, "0 of 1 mouse readable");
+    withheld.mice = 2;
+    EXPECT_EQ(accessFacts(withheld)[2].seen, "0 of 2 mice readable");
     EXPECT_NE(accessFacts(withheld)[3].fix.find("60-fernwright-uinput.rules"), std::string::npos);
 
     EXPECT_EQ(stepStarts(grantQuestion(withheld).message),
