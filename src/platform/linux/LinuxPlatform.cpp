@@ -98,6 +98,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
             .relay = uinput_->relay(),
             .pointer = uinput_->pointer(),
             .keyOfKeysym = [this](std::uint32_t keysym) { return layoutKeys_->keyOf(keysym); },
+            .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys_->keyOfKeyCode(keyCode); },
             .layout = [this] { return layoutOf(displays_); },
             .heldElsewhere = [this] { return uinput_->heldElsewhere(); }});
     }

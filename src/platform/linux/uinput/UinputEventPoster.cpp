@@ -96,10 +96,6 @@ bool UinputEventPoster::movePointer(Point to) {
     return parts_.relay.post([&](Posting&) { return move(to); });
 }
 
-std::optional<std::uint16_t> UinputEventPoster::keyOf(std::optional<std::uint32_t> keysym) const {
-    return keysym ? parts_.keyOfKeysym(*keysym) : std::nullopt;
-}
-
 bool UinputEventPoster::postKey(Posting& keys, const KeyboardEvent& key) {
     const auto keysym = Keysyms::keysymOfKey(key.keyCode);
     if (const auto flag = keysym ? Keysyms::flagOfKeysym(*keysym) : std::nullopt) {
@@ -107,7 +103,8 @@ bool UinputEventPoster::postKey(Posting& keys, const KeyboardEvent& key) {
         held_ = key.down ? held_ | *flag : held_ & ~*flag;
         return keys.key(*code, key.down);
     }
-    const auto code = keyOf(keysym);
+    // By the key code, not its symbol: a key only the layout names (ß) is known by its place.
+    const auto code = parts_.keyOfKeyCode(key.keyCode);
     if (!code) {
         return false;
     }

@@ -28,6 +28,9 @@ class UinputEventPoster final : public EventPoster {
 public:
     // The evdev key that types a symbol on the desktop's keymap without modifiers; none when no key does.
     using KeyOfKeysym = std::function<std::optional<std::uint16_t>(std::uint32_t keysym)>;
+    // The evdev key the input tap reads as the program's key code on the desktop's keymap; none when no
+    // key does.
+    using KeyOfKeyCode = std::function<std::optional<std::uint16_t>(std::int64_t keyCode)>;
     // The desktop's whole layout in global coordinates, which the pointer's axes span; none when unknown.
     using LayoutBounds = std::function<std::optional<Rect>()>;
     // The keys held down on keyboards the relay does not carry, as evdev codes.
@@ -38,6 +41,7 @@ public:
         InputRelay& relay;
         InputSink& pointer;
         KeyOfKeysym keyOfKeysym;
+        KeyOfKeyCode keyOfKeyCode;
         LayoutBounds layout;
         HeldElsewhere heldElsewhere;
     };
@@ -59,7 +63,6 @@ private:
     // Lets go of the held modifiers that are not in `flags` and presses those of `flags` that are not held,
     // runs `post`, and puts every modifier back as it was.
     bool withModifiers(Posting& keys, std::uint64_t flags, const std::function<bool()>& post);
-    std::optional<std::uint16_t> keyOf(std::optional<std::uint32_t> keysym) const;
 
     Parts parts_;
     OnceNotice cannotLift_;

@@ -1,5 +1,6 @@
 #include "platform/linux/uinput/UinputEventPoster.h"
 
+#include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/uinput/OwnInputDevices.h"
 #include "support/FakeInputSink.h"
 #include "support/KeyCodes.h"
@@ -23,6 +24,11 @@ constexpr std::int64_t keyT = 17;
 // The keys of a small desktop keymap, by the symbols they type.
 const std::map<std::uint32_t, std::uint16_t> keymap{
     {'a', KEY_A}, {'t', KEY_T}, {0xff09, KEY_TAB}, {0x1008ff13, KEY_VOLUMEUP}};
+
+std::optional<std::uint16_t> keyOfKeysym(std::uint32_t keysym) {
+    const auto found = keymap.find(keysym);
+    return found == keymap.end() ? std::nullopt : std::optional(found->second);
+}
 
 class UinputEventPosterTest : public ::testing::Test {
 protected:
@@ -58,9 +64,10 @@ protected:
     UinputEventPoster poster{{.log = log,
                               .relay = relay,
                               .pointer = pointer,
-                              .keyOfKeysym = [](std::uint32_t keysym) -> std::optional<std::uint16_t> {
-                                  const auto found = keymap.find(keysym);
-                                  return found == keymap.end() ? std::nullopt : std::optional(found->second);
+                              .keyOfKeysym = keyOfKeysym,
+                              .keyOfKeyCode = [](std::int64_t keyCode) -> std::optional<std::uint16_t> {
+                                  const auto keysym = Keysyms::keysymOfKey(keyCode);
+                                  return keysym ? keyOfKeysym(*keysym) : std::nullopt;
                               },
                               .layout = [this] { return layout; },
                               .heldElsewhere = [this] { return heldElsewhere; }}};
