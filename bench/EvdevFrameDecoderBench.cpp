@@ -1,18 +1,11 @@
 #include "platform/linux/evdev/EvdevFrameDecoder.h"
+#include "platform/linux/uinput/InputSink.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
 
 namespace fw {
 namespace {
-
-input_event event(std::uint16_t type, std::uint16_t code, int value) {
-    input_event made{};
-    made.type = type;
-    made.code = code;
-    made.value = value;
-    return made;
-}
 
 // Five fingers resting on a 100 × 80 mm pad, each frame moving all of them: per finger its slot, both
 // coordinates, its size and pressure, then the report. Decoding one such frame into five contact records.
@@ -26,25 +19,25 @@ void decodeFiveContactFrame(benchmark::State& state) {
     EvdevFrameDecoder decoder(surface);
     std::vector<input_event> landing;
     for (int slot = 0; slot < 5; ++slot) {
-        landing.push_back(event(EV_ABS, ABS_MT_SLOT, slot));
-        landing.push_back(event(EV_ABS, ABS_MT_TRACKING_ID, 100 + slot));
+        landing.push_back(inputEvent(EV_ABS, ABS_MT_SLOT, slot));
+        landing.push_back(inputEvent(EV_ABS, ABS_MT_TRACKING_ID, 100 + slot));
     }
-    landing.push_back(event(EV_KEY, BTN_TOOL_QUINTTAP, 1));
-    landing.push_back(event(EV_SYN, SYN_REPORT, 0));
+    landing.push_back(inputEvent(EV_KEY, BTN_TOOL_QUINTTAP, 1));
+    landing.push_back(inputEvent(EV_SYN, SYN_REPORT, 0));
     for (const auto& e : landing) {
         decoder.feed(e);
     }
     std::vector<input_event> frames[2];
     for (int step = 0; step < 2; ++step) {
         for (int slot = 0; slot < 5; ++slot) {
-            frames[step].push_back(event(EV_ABS, ABS_MT_SLOT, slot));
-            frames[step].push_back(event(EV_ABS, ABS_MT_POSITION_X, 200 + 150 * slot + step * 3));
-            frames[step].push_back(event(EV_ABS, ABS_MT_POSITION_Y, 400 - step * 3));
-            frames[step].push_back(event(EV_ABS, ABS_MT_TOUCH_MAJOR, 80 + step));
-            frames[step].push_back(event(EV_ABS, ABS_MT_TOUCH_MINOR, 60 + step));
-            frames[step].push_back(event(EV_ABS, ABS_MT_PRESSURE, 30 + step));
+            frames[step].push_back(inputEvent(EV_ABS, ABS_MT_SLOT, slot));
+            frames[step].push_back(inputEvent(EV_ABS, ABS_MT_POSITION_X, 200 + 150 * slot + step * 3));
+            frames[step].push_back(inputEvent(EV_ABS, ABS_MT_POSITION_Y, 400 - step * 3));
+            frames[step].push_back(inputEvent(EV_ABS, ABS_MT_TOUCH_MAJOR, 80 + step));
+            frames[step].push_back(inputEvent(EV_ABS, ABS_MT_TOUCH_MINOR, 60 + step));
+            frames[step].push_back(inputEvent(EV_ABS, ABS_MT_PRESSURE, 30 + step));
         }
-        frames[step].push_back(event(EV_SYN, SYN_REPORT, 0));
+        frames[step].push_back(inputEvent(EV_SYN, SYN_REPORT, 0));
     }
     std::size_t step = 0;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include "platform/linux/LinuxInputTap.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "support/Eventually.h"
+#include "support/MixedDesktop.h"
 #include "support/TemporaryFolder.h"
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
@@ -15,34 +16,6 @@ namespace fw {
 namespace {
 
 const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
-
-// The in-memory desktop with the taps of a Wayland session: read from the input devices.
-class WaylandTapDesktop final : public Platform {
-public:
-    WaylandTapDesktop(FakeDesktop& fake, InputTap& tap, DeviceRegistry& registry)
-        : fake_(fake)
-        , tap_(tap)
-        , registry_(registry) {}
-
-    Accessibility& accessibility() override { return fake_.accessibility(); }
-    Displays& displays() override { return fake_.displays(); }
-    Workspace& workspace() override { return fake_.workspace(); }
-    Pointer& pointer() override { return fake_.pointer(); }
-    EventPoster& eventPoster() override { return fake_.eventPoster(); }
-    ProcessLauncher& processLauncher() override { return fake_.processLauncher(); }
-    Permissions& permissions() override { return fake_.permissions(); }
-    UserDefaults& userDefaults() override { return fake_.userDefaults(); }
-    SystemPreferences& systemPreferences() override { return fake_.systemPreferences(); }
-    MultitouchSource& multitouchSource() override { return fake_.multitouchSource(); }
-    DeviceRegistry& deviceRegistry() override { return registry_; }
-    InputTap& inputTap() override { return tap_; }
-    DesktopCommands& desktopCommands() override { return fake_.desktopCommands(); }
-
-private:
-    FakeDesktop& fake_;
-    InputTap& tap_;
-    DeviceRegistry& registry_;
-};
 
 // The engine as the program builds it on a Wayland session, its keys read from an emulated keyboard on the
 // tap's own thread.
@@ -77,7 +50,7 @@ struct WaylandEngineRig : fw::testing::BasicActionsRig<fw::testing::ThreadTiming
                        DesktopFamily::other, {.configHome = folder / "home",
                                               .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=us\n")}),
                    .doubleClickInterval = [] { return 0.5; }}};
-    WaylandTapDesktop platform{desktop, taps, registry};
+    MixedDesktop platform{desktop, {.deviceRegistry = &registry, .inputTap = &taps}};
     std::ostringstream out;
     std::ostringstream err;
     Engine engine{{platform, store, paths, recognizer, actions, appSwitcher, bridge, eventTapLoop, repeatLoop,

@@ -18,6 +18,7 @@ public:
         Workspace* workspace = nullptr;
         MultitouchSource* multitouchSource = nullptr;
         DeviceRegistry* deviceRegistry = nullptr;
+        InputTap* inputTap = nullptr;
     };
 
     MixedDesktop(FakeDesktop& fake, Real real)
@@ -37,8 +38,11 @@ public:
     FakePermissions& permissions() override { return fake_.permissions(); }
     FakeUserDefaults& userDefaults() override { return fake_.userDefaults(); }
     FakeSystemPreferences& systemPreferences() override { return fake_.systemPreferences(); }
-    FakeInputTap& inputTap() override { return fake_.inputTap(); }
+    InputTap& inputTap() override { return either(real_.inputTap, fake_.inputTap()); }
     FakeDesktopCommands& desktopCommands() override { return fake_.desktopCommands(); }
+
+    // The in-memory desktop behind the services that are not real.
+    FakeDesktop& fake() { return fake_; }
 
 private:
     template <class Service> static Service& either(Service* real, std::type_identity_t<Service>& fake) {

@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxAccessibility.h"
 
 #include "platform/AXNames.h"
+#include "platform/linux/wayland/CompositorAccessibleWindows.h"
+#include "platform/linux/x11/X11AccessibleWindows.h"
 
 #include <algorithm>
 
@@ -40,7 +42,22 @@ AXError outcome(const WindowResult<void>& result) {
     return result ? AXError::success : faultCode(result.error());
 }
 
+std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display display, Executor& mainQueue,
+                                                const LinuxDisplays& displays,
+                                                CompositorWindows* compositor) {
+    if (compositor) {
+        return std::make_unique<CompositorAccessibleWindows>(*compositor);
+    }
+    return std::make_unique<X11AccessibleWindows>(
+        log, std::move(display),
+        X11WindowsContext{&mainQueue, [&displays] { return displays.primaryOrigin(); }});
+}
+
 } // namespace
+
+LinuxAccessibility::LinuxAccessibility(EventLog& log, X11Display display, Executor& mainQueue,
+                                       const LinuxDisplays& displays, CompositorWindows* compositor)
+    : windows_(windowSource(log, std::move(display), mainQueue, displays, compositor)) {}
 
 AXElement LinuxAccessibility::applicationElement(ProcessId pid) {
     return element(Kind::application, static_cast<std::uint32_t>(pid));
@@ -51,7 +68,7 @@ AXResult<AXValue> LinuxAccessibility::attribute(const AXElement& element, std::s
     case Kind::application:
         return applicationAttribute(static_cast<ProcessId>(valueOf(element)), name);
     case Kind::window:
-        return windowAttribute(static_cast<xcb_window_t>(valueOf(element)), name);
+        return windowAttribute(valueOf(element), name);
     case Kind::menu:
         return menuAttribute(valueOf(element), name);
     case Kind::none:
@@ -64,7 +81,7 @@ AXError LinuxAccessibility::setAttribute(const AXElement& element, std::string_v
                                          const AXValue& value) {
     switch (kindOf(element)) {
     case Kind::window:
-        return setWindowAttribute(static_cast<xcb_window_t>(valueOf(element)), name, value);
+        return setWindowAttribute(valueOf(element), name, value);
     case Kind::application:
     case Kind::menu:
         return AXError::attributeUnsupported;
@@ -93,71 +110,65 @@ AXResult<AXValue> LinuxAccessibility::applicationAttribute(ProcessId pid, std::s
 }
 
 AXResult<AXValue> LinuxAccessibility::focusedWindow(ProcessId pid) {
-    X11Windows* x11 = windows_.get();
-    if (!x11) {
+    if (!windows_->available()) {
         return tl::unexpected(AXError::apiDisabled);
     }
     // The active window when it is the application's, else the application's topmost one.
-    if (const auto active = x11->activeWindow()) {
-        if (const auto client = x11->client(*active); client && client->pid == pid) {
-            return AXValue{element(Kind::window, *active)};
-        }
+    if (const auto active = windows_->activeWindow(); active && active->pid == pid) {
+        return AXValue{element(Kind::window, active->window)};
     }
-    const auto stack = x11->clients(true);
+    const auto stack = windows_->stack();
     const auto topmost = std::find_if(stack.rbegin(), stack.rend(),
-                                      [pid](const ClientWindow& client) { return client.pid == pid; });
+                                      [pid](const WindowOwner& owner) { return owner.pid == pid; });
     if (topmost == stack.rend()) {
         return tl::unexpected(AXError::noValue);
     }
     return AXValue{element(Kind::window, topmost->window)};
 }
 
-AXResult<AXValue> LinuxAccessibility::windowAttribute(xcb_window_t window, std::string_view name) {
-    X11Windows* x11 = windows_.get();
-    if (!x11) {
+AXResult<AXValue> LinuxAccessibility::windowAttribute(WindowKey window, std::string_view name) {
+    if (!windows_->available()) {
         return tl::unexpected(AXError::apiDisabled);
     }
+    AccessibleWindows* windows = windows_.get();
     if (name == ax::position) {
-        return answer(x11->frame(window).map([](const Rect& frame) { return frame.origin; }));
+        return answer(windows->frame(window).map([](const Rect& frame) { return frame.origin; }));
     }
     if (name == ax::size) {
-        return answer(x11->frame(window).map([](const Rect& frame) { return frame.size; }));
+        return answer(windows->frame(window).map([](const Rect& frame) { return frame.size; }));
     }
     if (name == ax::fullScreen) {
-        return answer(x11->fullScreen(window));
+        return answer(windows->fullScreen(window));
     }
     if (name == ax::minimized) {
-        return answer(x11->minimized(window));
+        return answer(windows->minimized(window));
     }
     if (name == ax::title) {
-        return answer(x11->title(window));
+        return answer(windows->title(window));
     }
     return tl::unexpected(AXError::attributeUnsupported);
 }
 
-AXError LinuxAccessibility::setWindowAttribute(xcb_window_t window, std::string_view name,
+AXError LinuxAccessibility::setWindowAttribute(WindowKey window, std::string_view name,
                                                const AXValue& value) {
-    X11Windows* x11 = windows_.get();
-    if (!x11) {
+    if (!windows_->available()) {
         return AXError::apiDisabled;
     }
+    AccessibleWindows* windows = windows_.get();
     if (name == ax::position) {
         const auto* origin = std::get_if<Point>(&value);
-        return origin ? outcome(x11->move(window, *origin)) : AXError::illegalArgument;
+        return origin ? outcome(windows->move(window, *origin)) : AXError::illegalArgument;
     }
     if (name == ax::size) {
         const auto* size = std::get_if<Size>(&value);
-        return size ? outcome(x11->resize(window, *size)) : AXError::illegalArgument;
+        return size ? outcome(windows->resize(window, *size)) : AXError::illegalArgument;
     }
     const auto flag = numberAsBool(value);
     if (name == ax::fullScreen) {
-        return flag ? outcome(x11->setFullScreen(window, *flag)) : AXError::illegalArgument;
+        return flag ? outcome(windows->setFullScreen(window, *flag)) : AXError::illegalArgument;
     }
     if (name == ax::minimized) {
-        if (!flag) {
-            return AXError::illegalArgument;
-        }
-        return outcome(*flag ? x11->minimize(window) : x11->activate(window));
+        return flag ? outcome(windows->setMinimized(window, *flag)) : AXError::illegalArgument;
     }
     return AXError::attributeUnsupported;
 }

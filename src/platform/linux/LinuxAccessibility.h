@@ -1,26 +1,31 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/linux/AccessibleWindows.h"
 #include "platform/linux/LinuxDisplays.h"
 #include "platform/linux/atspi/AtspiMenus.h"
-#include "platform/linux/x11/SessionWindows.h"
+#include "platform/linux/wayland/CompositorWindows.h"
+
+#include <memory>
 
 namespace fw {
 
-// Other applications' windows through the X11 window manager, their menu bars through the accessibility
-// bus. An application element answers its focused window ("AXFocusedWindow") and its menu bar
+// Other applications' windows through the X11 window manager, or on Wayland through the compositor's window
+// channel where it has one; their menu bars through the accessibility bus. An application element answers its
+// focused window ("AXFocusedWindow") and its menu bar
 // ("AXMenuBar"); a window its frame ("AXPosition", "AXSize", settable), "AXFullScreen" and "AXMinimized"
 // (settable) and "AXTitle"; a menu element its "AXChildren" and "AXTitle", and the action "AXPress". A window
-// that has gone answers invalidUIElement. Without an X11 desktop every window call answers apiDisabled, as
-// for a program not allowed to reach other windows. A window's frame writes gather until control returns
-// to the main queue or the window is read again, then go out as one request. Main thread only.
+// that has gone answers invalidUIElement. Without an X11 desktop or a compositor channel every window call
+// answers apiDisabled, as for a program not allowed to reach other windows. On X11 a window's frame writes
+// gather until control returns to the main queue or the window is read again, then go out as one request.
+// Main thread only.
 class LinuxAccessibility final : public Accessibility {
 public:
     // mainQueue: where gathered frame writes are sent from. displays: the cached place of the primary
-    // monitor, which global coordinates count from.
-    LinuxAccessibility(EventLog& log, X11Display display, Executor& mainQueue, const LinuxDisplays& displays)
-        : windows_(log, "Accessibility", std::move(display),
-                   {&mainQueue, [&displays] { return displays.primaryOrigin(); }}) {}
+    // monitor, which global coordinates count from. compositor: the Wayland compositor's window channel,
+    // which takes the place of the X server's windows.
+    LinuxAccessibility(EventLog& log, X11Display display, Executor& mainQueue, const LinuxDisplays& displays,
+                       CompositorWindows* compositor = nullptr);
 
     AXElement applicationElement(ProcessId pid) override;
     AXResult<AXValue> attribute(const AXElement& element, std::string_view name) override;
@@ -29,12 +34,12 @@ public:
 
 private:
     AXResult<AXValue> applicationAttribute(ProcessId pid, std::string_view name);
-    AXResult<AXValue> windowAttribute(xcb_window_t window, std::string_view name);
-    AXError setWindowAttribute(xcb_window_t window, std::string_view name, const AXValue& value);
+    AXResult<AXValue> windowAttribute(WindowKey window, std::string_view name);
+    AXError setWindowAttribute(WindowKey window, std::string_view name, const AXValue& value);
     AXResult<AXValue> menuAttribute(AtspiMenus::Handle menu, std::string_view name);
     AXResult<AXValue> focusedWindow(ProcessId pid);
 
-    SessionWindows windows_;
+    std::unique_ptr<AccessibleWindows> windows_;
     AtspiMenus menus_;
 };
 

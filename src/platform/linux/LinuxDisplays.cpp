@@ -20,8 +20,12 @@ Rect toGlobal(const Rect& rect, Point primaryOrigin) {
 
 } // namespace
 
-LinuxDisplays::LinuxDisplays(EventLog& log, X11Display display)
+LinuxDisplays::LinuxDisplays(EventLog& log, X11Display display, CompositorWindows* compositor)
     : session_(log, "Displays", std::move(display)) {
+    if (compositor) {
+        compositor_.emplace(*compositor);
+        return;
+    }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) == 0) {
         stopReading_ = FileDescriptor(ends[0]);
@@ -41,6 +45,9 @@ LinuxDisplays::~LinuxDisplays() {
 }
 
 std::vector<DisplayId> LinuxDisplays::activeDisplays() const {
+    if (compositor_) {
+        return compositor_->activeDisplays();
+    }
     std::lock_guard hold(lock_);
     std::vector<DisplayId> ids;
     if (const Layout* layout = current()) {
@@ -52,6 +59,9 @@ std::vector<DisplayId> LinuxDisplays::activeDisplays() const {
 }
 
 std::optional<Rect> LinuxDisplays::bounds(DisplayId display) const {
+    if (compositor_) {
+        return compositor_->bounds(display);
+    }
     std::lock_guard hold(lock_);
     const RandrMonitor* monitor = find(display);
     if (!monitor) {
@@ -61,6 +71,9 @@ std::optional<Rect> LinuxDisplays::bounds(DisplayId display) const {
 }
 
 std::optional<DisplayHardware> LinuxDisplays::hardware(DisplayId display) const {
+    if (compositor_) {
+        return compositor_->hardware(display);
+    }
     std::lock_guard hold(lock_);
     const RandrMonitor* monitor = find(display);
     if (!monitor) {
@@ -70,6 +83,9 @@ std::optional<DisplayHardware> LinuxDisplays::hardware(DisplayId display) const 
 }
 
 std::vector<ScreenInfo> LinuxDisplays::screens() const {
+    if (compositor_) {
+        return compositor_->screens();
+    }
     std::lock_guard hold(lock_);
     const Layout* layout = current();
     if (!layout || layout->monitors.empty()) {

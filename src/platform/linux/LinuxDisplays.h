@@ -2,6 +2,7 @@
 
 #include "base/FileDescriptor.h"
 #include "platform/Displays.h"
+#include "platform/linux/wayland/CompositorDisplays.h"
 #include "platform/linux/x11/RandrMonitors.h"
 #include "platform/linux/x11/Struts.h"
 #include "platform/linux/x11/X11Session.h"
@@ -18,11 +19,13 @@ namespace fw {
 // monitor). The connection is opened when the displays are made; the monitors and struts are read then and
 // kept until the server reports a change: a monitor set or removed (a root ConfigureNotify), an output or
 // its EDID changing, a client list or strut changing (a dock that maps or unmaps comes or goes from the
-// client list). Without an X11 desktop the lists are empty, as when the system cannot tell, and the
-// activity log says so once. Any thread.
+// client list). On Wayland the compositor's window channel, where there is one, lays out the screens
+// instead. Without either the lists are empty, as when the system cannot tell, and the activity log says
+// so once. Any thread.
 class LinuxDisplays final : public Displays {
 public:
-    LinuxDisplays(EventLog& log, X11Display display);
+    // compositor: the Wayland compositor's window channel, which takes the place of the X server.
+    LinuxDisplays(EventLog& log, X11Display display, CompositorWindows* compositor = nullptr);
     ~LinuxDisplays() override;
     LinuxDisplays(const LinuxDisplays&) = delete;
     LinuxDisplays& operator=(const LinuxDisplays&) = delete;
@@ -54,6 +57,7 @@ private:
     std::vector<Strut> readStruts(XcbConnection& connection) const;
     const RandrMonitor* find(DisplayId display) const;
 
+    std::optional<CompositorDisplays> compositor_;
     mutable std::mutex lock_; // guards everything below, and the connection's use
     mutable X11Session session_;
     mutable bool watching_ = false;

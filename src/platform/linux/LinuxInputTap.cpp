@@ -64,14 +64,7 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::createEvdev(const Options& opti
 }
 
 bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
-    if (evdev_ && evdev_->releaseRelayGrabs) {
-        evdev_->releaseRelayGrabs(true);
-    }
-    const std::lock_guard guard(roster_->lock);
-    roster_->released = true;
-    for (XInputTap* tap : roster_->taps) {
-        tap->setGrabsReleased(true);
-    }
+    const auto guard = setGrabsReleased(true);
     const auto until = std::chrono::steady_clock::now() + deadline;
     bool released = true;
     for (XInputTap* tap : roster_->taps) {
@@ -83,14 +76,19 @@ bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
 }
 
 void LinuxInputTap::retakeGrabs() {
+    setGrabsReleased(false);
+}
+
+std::unique_lock<std::mutex> LinuxInputTap::setGrabsReleased(bool released) {
     if (evdev_ && evdev_->releaseRelayGrabs) {
-        evdev_->releaseRelayGrabs(false);
+        evdev_->releaseRelayGrabs(released);
     }
-    const std::lock_guard guard(roster_->lock);
-    roster_->released = false;
+    std::unique_lock guard(roster_->lock);
+    roster_->released = released;
     for (XInputTap* tap : roster_->taps) {
-        tap->setGrabsReleased(false);
+        tap->setGrabsReleased(released);
     }
+    return guard;
 }
 
 std::nullptr_t LinuxInputTap::fail(const std::string& why) {

@@ -48,6 +48,9 @@ private:
     // None, after one log line for the first failure: a tap asked for again fails the same way.
     std::nullptr_t fail(const std::string& why);
     std::unique_ptr<Handle> createEvdev(const Options& options, Executor& thread, Callback callback);
+    // Tells the relays and every X tap, those made meanwhile too, whether their grabs are let go; the roster
+    // stays locked for the caller.
+    std::unique_lock<std::mutex> setGrabsReleased(bool released);
 
     EventLog& log_;
     X11Display display_;

@@ -3,6 +3,8 @@
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/evdev/InputDevices.h"
+#include "platform/linux/evdev/SplitEvdevRelay.h"
+#include "platform/linux/wayland/CompositorShortcutRelay.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -21,17 +23,43 @@ KeyboardLayoutSource keyboardLayouts(const LinuxSession& session) {
     return KeyboardLayoutSource(session.desktop.family, {.configHome = configHome()});
 }
 
-// The taps of a Wayland session take keys and buttons from the desktop through the program's own devices.
-std::optional<EvdevInput> evdevInput(const LinuxSession& session, UinputRoute* route) {
+// What the taps of a Wayland session take from the desktop: keys through the compositor's shortcuts where
+// it has them, else through the program's own devices; buttons only through those devices. A press the
+// compositor took and the tap passed goes on through `poster`.
+std::optional<EvdevInput> evdevInput(const LinuxSession& session, UinputRoute* route,
+                                     CompositorShortcuts* shortcuts, std::function<EventPoster&()> poster,
+                                     HeldKeys& held) {
     if (!session.isWayland()) {
         return std::nullopt;
     }
     EvdevInput input{.layouts = keyboardLayouts(session), .doubleClickInterval = desktopDoubleClick(session)};
-    if (route) {
+    if (shortcuts) {
+        input.relay = [route, shortcuts, poster, &held]() -> std::unique_ptr<EvdevRelay> {
+            auto keys = std::make_unique<CompositorShortcutRelay>(*shortcuts, poster(), held);
+            if (!route) {
+                return keys;
+            }
+            return std::make_unique<SplitEvdevRelay>(std::move(keys), route->makeRelay());
+        };
+    } else if (route) {
         input.relay = [route] { return route->makeRelay(); };
-        input.releaseRelayGrabs = [route](bool released) { route->setReleased(released); };
+    }
+    if (shortcuts || route) {
+        input.releaseRelayGrabs = [route, shortcuts](bool released) {
+            if (route) {
+                route->setReleased(released);
+            }
+            if (shortcuts) {
+                shortcuts->setLifted(released);
+            }
+        };
     }
     return input;
+}
+
+// The compositor's own shortcuts, which take keys from the window in front; none where it has none we use.
+std::unique_ptr<CompositorShortcuts> compositorShortcuts(const LinuxSession&) {
+    return nullptr;
 }
 
 std::unique_ptr<UinputRoute> uinputRoute(EventLog& log, const LinuxSession& session) {
@@ -58,12 +86,38 @@ std::optional<Rect> layoutOf(const Displays& displays) {
     return layout;
 }
 
-std::string sessionLine(const LinuxSession& session, const X11Display& display) {
+std::unique_ptr<BusService> startBusService(EventLog& log, const LinuxSession& session) {
+    if (!session.isWayland()) {
+        return nullptr;
+    }
+    auto started = BusService::start(log);
+    if (!started) {
+        log.append("D-Bus: the program offers no service on the session bus: " + started.error());
+        return nullptr;
+    }
+    return std::move(*started);
+}
+
+// The window channel of the session's compositor, where the program has one for it.
+std::unique_ptr<CompositorWindows> compositorWindows(const LinuxSession& session, BusService* bus) {
+    if (!session.isWayland() || !bus) {
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::string sessionLine(const LinuxSession& session, const X11Display& display, bool compositorChannel) {
     if (!session.isWayland()) {
         return fmt::format("Session: X11 ({}); every service goes through the X server",
                            display ? "display " + *display : display.error());
     }
     const std::string compositor = session.compositorName();
+    if (compositorChannel) {
+        return fmt::format(
+            "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
+            "running applications, displays and the pointer go through {}",
+            compositor, compositor);
+    }
     return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
                        "displays and the pointer have no Wayland service on {} yet, so window actions, "
                        "display lists and pointer moves answer as unavailable",
@@ -76,10 +130,12 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                              X11Display display, LinuxSession session)
     : session_(std::move(session))
     , display_(std::move(display))
-    , displays_(log, display_)
-    , accessibility_(log, display_, mainQueue, displays_)
-    , workspace_(processLauncher_, log, display_)
-    , pointer_(log, display_, displays_)
+    , bus_(startBusService(log, session_))
+    , compositor_(compositorWindows(session_, bus_.get()))
+    , displays_(log, display_, compositor_.get())
+    , accessibility_(log, display_, mainQueue, displays_, compositor_.get())
+    , workspace_(processLauncher_, log, display_, compositor_.get())
+    , pointer_(log, display_, displays_, compositor_.get())
     , eventPoster_(log, display_, postedInput_)
     , permissions_(log, display_, session_.isWayland())
     , userDefaults_(std::move(defaultsFile), log)
@@ -88,19 +144,22 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                                               : LinuxSystemPreferences::DoubleClick())
     , multitouchSource_(log)
     , uinput_(uinputRoute(log, session_))
-    , inputTap_(log, display_, postedInput_, evdevInput(session_, uinput_.get()))
+    , shortcuts_(compositorShortcuts(session_))
+    , inputTap_(log, display_, postedInput_,
+                evdevInput(
+                    session_, uinput_.get(), shortcuts_.get(),
+                    [this]() -> EventPoster& { return eventPoster(); }, heldKeys_))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {
-    log.append(sessionLine(session_, display_));
+    log.append(sessionLine(session_, display_, compositor_ != nullptr));
     if (uinput_) {
+        uinputOutput_.emplace(uinput_->relay(), uinput_->pointer(), [this] { return layoutOf(displays_); });
         layoutKeys_.emplace(keyboardLayouts(session_));
-        uinputPoster_.emplace(UinputEventPoster::Parts{
+        evdevPoster_.emplace(EvdevEventPoster::Parts{
             .log = log,
-            .relay = uinput_->relay(),
-            .pointer = uinput_->pointer(),
+            .output = *uinputOutput_,
             .keyOfKeysym = [this](std::uint32_t keysym) { return layoutKeys_->keyOf(keysym); },
             .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys_->keyOfKeyCode(keyCode); },
-            .layout = [this] { return layoutOf(displays_); },
-            .heldElsewhere = [this] { return uinput_->heldElsewhere(); }});
+            .heldElsewhere = [this] { return uinput_->heldElsewhere().all(); }});
     }
 }
 

@@ -13,11 +13,15 @@
 #include "platform/linux/LinuxSystemPreferences.h"
 #include "platform/linux/LinuxUserDefaults.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/dbus/BusService.h"
+#include "platform/linux/evdev/EvdevEventPoster.h"
+#include "platform/linux/evdev/HeldKeys.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
 #include "platform/linux/uinput/LayoutKeys.h"
-#include "platform/linux/uinput/UinputEventPoster.h"
+#include "platform/linux/uinput/UinputOutput.h"
 #include "platform/linux/uinput/UinputRoute.h"
+#include "platform/linux/wayland/CompositorShortcuts.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
@@ -25,8 +29,9 @@
 namespace fw {
 
 // The program's platform on Linux, its services chosen by the session: an X11 session's go through the X
-// server; a Wayland session's read keys and buttons from the input devices, and those with no Wayland
-// service on its desktop yet (windows, displays, the pointer) answer as on failure. One log line at start
+// server; a Wayland session's read keys and buttons from the input devices, and go through the
+// compositor's window channel for windows, running applications, displays and the pointer where the
+// compositor has one (answering as on failure where it has none). One log line at start
 // says which. Services that are not built for Linux yet answer as the program's own failure paths expect
 // (not trusted, no displays, nothing posted) and say so once in the activity log; none pretends to have
 // worked.
@@ -41,13 +46,16 @@ public:
 
     const X11Display& x11Display() const { return display_; }
     const LinuxSession& session() const { return session_; }
+    // The program's own service on the session bus; on Wayland only, and nothing when the bus is out of
+    // reach.
+    BusService* busService() { return bus_.get(); }
 
     Accessibility& accessibility() override { return accessibility_; }
     Displays& displays() override { return displays_; }
     Workspace& workspace() override { return workspace_; }
     Pointer& pointer() override { return pointer_; }
     EventPoster& eventPoster() override {
-        return uinputPoster_ ? static_cast<EventPoster&>(*uinputPoster_) : eventPoster_;
+        return evdevPoster_ ? static_cast<EventPoster&>(*evdevPoster_) : eventPoster_;
     }
     ProcessLauncher& processLauncher() override { return processLauncher_; }
     Permissions& permissions() override { return permissions_; }
@@ -62,6 +70,8 @@ private:
     LinuxSession session_;
     X11Display display_;
     PostedInputLedger postedInput_; // shared by the poster and the taps
+    std::unique_ptr<BusService> bus_;
+    std::unique_ptr<CompositorWindows> compositor_; // where the Wayland compositor has a window channel
     LinuxProcessLauncher processLauncher_;
     LinuxDisplays displays_;
     LinuxAccessibility accessibility_;
@@ -76,8 +86,12 @@ private:
     // On Wayland where /dev/uinput is writable: the program's own devices, which take keys and buttons
     // from the desktop for the taps and post keys and clicks.
     std::unique_ptr<UinputRoute> uinput_;
-    std::optional<LayoutKeys> layoutKeys_; // guarded by the route's relay, which every post holds
-    std::optional<UinputEventPoster> uinputPoster_;
+    std::optional<UinputOutput> uinputOutput_;
+    std::optional<LayoutKeys> layoutKeys_; // guarded by the output, which every post holds
+    std::optional<EvdevEventPoster> evdevPoster_;
+    // On Wayland where the compositor takes keys as its own shortcuts for the taps.
+    std::unique_ptr<CompositorShortcuts> shortcuts_;
+    HeldKeys heldKeys_; // on every device, as the compositor's relay reads them
     LinuxInputTap inputTap_;
     LinuxDesktopCommands desktopCommands_;
 };

@@ -19,11 +19,16 @@ std::optional<std::int16_t> coordinate(double value) {
 
 } // namespace
 
-LinuxPointer::LinuxPointer(EventLog& log, X11Display display, const LinuxDisplays& displays)
+LinuxPointer::LinuxPointer(EventLog& log, X11Display display, const LinuxDisplays& displays,
+                           CompositorWindows* compositor)
     : displays_(displays)
+    , compositor_(compositor)
     , session_(log, "Pointer", std::move(display)) {}
 
 Point LinuxPointer::location() const {
+    if (compositor_) {
+        return compositor_->cursor().value_or(Point{});
+    }
     const auto origin = displays_.primaryOrigin();
     std::lock_guard hold(lock_);
     XcbConnection* connection = session_.connection();
@@ -39,6 +44,9 @@ Point LinuxPointer::location() const {
 }
 
 bool LinuxPointer::warp(Point to) {
+    if (compositor_) {
+        return compositor_->warpCursor(to);
+    }
     const auto origin = displays_.primaryOrigin();
     std::lock_guard hold(lock_);
     XcbConnection* connection = session_.connection();

@@ -38,15 +38,42 @@ RunningApplication applicationOf(const ClientWindow& window) {
     return application;
 }
 
+RunningApplication applicationOf(const CompositorWindow& window) {
+    return applicationOf(ClientWindow{.pid = window.pid, .applicationClass = window.applicationId});
+}
+
 } // namespace
+
+LinuxWorkspace::LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Display display,
+                               CompositorWindows* compositor)
+    : launcher_(launcher)
+    , log_(log)
+    , openerLog_(std::make_shared<OpenerLog>(&log))
+    , compositor_(compositor) {
+    if (!compositor_) {
+        windows_.emplace(log, "Workspace", std::move(display));
+    } else {
+        compositor_->setFocusListener(
+            [this](const std::optional<CompositorWindow>& active) { takeFocus(active); });
+    }
+}
+
+void LinuxWorkspace::takeFocus(const std::optional<CompositorWindow>& active) {
+    std::lock_guard hold(frontmostLock_);
+    frontmost_ = active && active->pid > 0 ? std::optional(applicationOf(*active)) : std::nullopt;
+}
 
 template <class T> T LinuxWorkspace::withWindows(const std::function<T(X11Windows&)>& use, T fallback) const {
     std::lock_guard guard(lock_);
-    X11Windows* windows = windows_.get();
+    X11Windows* windows = windows_ ? windows_->get() : nullptr;
     return windows ? use(*windows) : fallback;
 }
 
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
+    if (compositor_) {
+        std::lock_guard hold(frontmostLock_);
+        return frontmost_;
+    }
     using Answer = std::optional<RunningApplication>;
     return withWindows<Answer>(
         [](X11Windows& windows) -> Answer {
@@ -66,6 +93,16 @@ std::optional<RunningApplication> LinuxWorkspace::menuBarOwningApplication() con
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
     using Answer = std::vector<RunningApplication>;
+    if (compositor_) {
+        Answer applications;
+        for (const auto& window : compositor_->windows()) {
+            if (window.pid > 0 &&
+                std::ranges::find(applications, window.pid, &RunningApplication::pid) == applications.end()) {
+                applications.push_back(applicationOf(window));
+            }
+        }
+        return applications;
+    }
     return withWindows<Answer>(
         [](X11Windows& windows) {
             Answer applications;
@@ -81,6 +118,15 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
 }
 
 bool LinuxWorkspace::hide(ProcessId pid) {
+    if (compositor_) {
+        bool hidden = false;
+        for (const auto& window : compositor_->windows()) {
+            if (window.pid == pid) {
+                hidden = compositor_->setMinimized(window.id, true).has_value() || hidden;
+            }
+        }
+        return hidden;
+    }
     return withWindows<bool>(
         [pid](X11Windows& windows) {
             bool hidden = false;
@@ -113,6 +159,9 @@ bool LinuxWorkspace::openFile(const std::string& path) {
 }
 
 LinuxWorkspace::~LinuxWorkspace() {
+    if (compositor_) {
+        compositor_->setFocusListener({});
+    }
     const std::lock_guard guard(openerLog_->lock);
     openerLog_->log = nullptr;
 }

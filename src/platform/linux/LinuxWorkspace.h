@@ -2,6 +2,7 @@
 
 #include "platform/ProcessLauncher.h"
 #include "platform/Workspace.h"
+#include "platform/linux/wayland/CompositorWindows.h"
 #include "platform/linux/x11/SessionWindows.h"
 
 #include <functional>
@@ -13,18 +14,19 @@ namespace fw {
 // The running applications are the owners of the window manager's client windows: each process with a
 // window once, in the order its first window was mapped, named and identified by the class part of its
 // windows' WM_CLASS (the id the key engine's application scope and the editor's app picker use). The
-// frontmost one owns the active window, and also shows its menus. Hiding an application minimises its
-// windows. Files, folders and URLs open through the desktop's "xdg-open", in the user's chosen application;
-// when it finds none, or the application fails, the activity log says so in one line.
+// frontmost one owns the active window, and also shows its menus. On Wayland the compositor's window
+// channel lists the windows (identified by the compositor's application id) and tells of every change of
+// the active one, so that the frontmost application is known at once on any thread, the tap's included.
+// Hiding an application minimises its windows. Files, folders and URLs open through the desktop's "xdg-open",
+// in the user's chosen application; when it finds none, or the application fails, the activity log says so in
+// one line.
 class LinuxWorkspace final : public Workspace {
 public:
     static constexpr const char* opener = "/usr/bin/xdg-open";
 
-    LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Display display)
-        : launcher_(launcher)
-        , log_(log)
-        , openerLog_(std::make_shared<OpenerLog>(&log))
-        , windows_(log, "Workspace", std::move(display)) {}
+    // compositor: the Wayland compositor's window channel, which takes the place of the X server's windows.
+    LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Display display,
+                   CompositorWindows* compositor = nullptr);
     ~LinuxWorkspace() override;
     LinuxWorkspace(const LinuxWorkspace&) = delete;
     LinuxWorkspace& operator=(const LinuxWorkspace&) = delete;
@@ -51,11 +53,17 @@ private:
     // Runs use on the workspace's windows under its lock; fallback without an X11 desktop.
     template <class T> T withWindows(const std::function<T(X11Windows&)>& use, T fallback) const;
 
+    // On the compositor channel's thread: keeps the application of the window now active.
+    void takeFocus(const std::optional<CompositorWindow>& active);
+
     ProcessLauncher& launcher_;
     EventLog& log_;
     std::shared_ptr<OpenerLog> openerLog_;
-    mutable std::mutex lock_; // guards windows_
-    mutable SessionWindows windows_;
+    mutable std::mutex lock_;                       // guards windows_
+    mutable std::optional<SessionWindows> windows_; // without a compositor channel
+    CompositorWindows* compositor_;
+    mutable std::mutex frontmostLock_;            // guards frontmost_
+    std::optional<RunningApplication> frontmost_; // with a compositor channel, as it last told
 };
 
 } // namespace fw

@@ -9,21 +9,6 @@ namespace {
 // Long enough for a busy desktop to answer, short enough that the main thread does not seem hung.
 constexpr std::uint64_t replyTimeoutMicroseconds = 5'000'000;
 
-std::string errnoText(int negativeErrno) {
-    return std::strerror(-negativeErrno);
-}
-
-struct MessageUnref {
-    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
-};
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
-
-// Frees the error's texts when the call is done with them.
-struct ErrorGuard {
-    sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL makes it
-    ~ErrorGuard() { sd_bus_error_free(&error); }
-};
-
 // A client connection to the bus at address.
 int openAt(const std::string& address, sd_bus** opened) {
     sd_bus* bus = nullptr;
@@ -42,6 +27,16 @@ int openAt(const std::string& address, sd_bus** opened) {
 
 } // namespace
 
+std::string dbusErrnoText(int negativeErrno) {
+    return std::strerror(-negativeErrno);
+}
+
+int openDbus(const std::string& address, bool system, sd_bus** opened) {
+    return !address.empty() ? openAt(address, opened)
+           : system         ? sd_bus_open_system(opened)
+                            : sd_bus_open_user(opened);
+}
+
 tl::expected<SdBus, std::string> SdBus::system(const std::string& address) {
     return open(address, true);
 }
@@ -52,12 +47,10 @@ tl::expected<SdBus, std::string> SdBus::session(const std::string& address) {
 
 tl::expected<SdBus, std::string> SdBus::open(const std::string& address, bool system) {
     sd_bus* bus = nullptr;
-    const int result = !address.empty() ? openAt(address, &bus)
-                       : system         ? sd_bus_open_system(&bus)
-                                        : sd_bus_open_user(&bus);
+    const int result = openDbus(address, system, &bus);
     if (result < 0) {
         return tl::unexpected(std::string("cannot reach the ") + (system ? "system" : "session") +
-                              " bus: " + errnoText(result));
+                              " bus: " + dbusErrnoText(result));
     }
     return SdBus(bus);
 }
@@ -67,19 +60,20 @@ tl::expected<void, std::string> SdBus::call(const DbusMethod& method, const Dbus
     sd_bus_message* made = nullptr;
     int result = sd_bus_message_new_method_call(bus_.get(), &made, method.service, method.path,
                                                 method.interface, method.member);
-    const Message call(made);
+    const DbusMessage call(made);
     if (result < 0 || (writeArguments && (result = writeArguments(call.get())) < 0)) {
-        return tl::unexpected(std::string("cannot make the call: ") + errnoText(result));
+        return tl::unexpected(std::string("cannot make the call: ") + dbusErrnoText(result));
     }
-    ErrorGuard failure;
+    DbusErrorGuard failure;
     sd_bus_message* answered = nullptr;
     result = sd_bus_call(bus_.get(), call.get(), replyTimeoutMicroseconds, &failure.error, &answered);
-    const Message reply(answered);
+    const DbusMessage reply(answered);
     if (result < 0) {
-        return tl::unexpected(failure.error.message ? std::string(failure.error.message) : errnoText(result));
+        return tl::unexpected(failure.error.message ? std::string(failure.error.message)
+                                                    : dbusErrnoText(result));
     }
     if (readReply && (result = readReply(reply.get())) < 0) {
-        return tl::unexpected(std::string("unexpected answer: ") + errnoText(result));
+        return tl::unexpected(std::string("unexpected answer: ") + dbusErrnoText(result));
     }
     return {};
 }

@@ -19,6 +19,25 @@ struct DbusMethod {
 // Appends a call's arguments, or reads its reply; a negative errno when the message is not as expected.
 using DbusMessageStep = std::function<int(sd_bus_message*)>;
 
+// A message's reference, dropped when it goes.
+struct DbusMessageUnref {
+    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using DbusMessage = std::unique_ptr<sd_bus_message, DbusMessageUnref>;
+
+// Frees an error's texts when the call is done with them.
+struct DbusErrorGuard {
+    sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL makes it
+    ~DbusErrorGuard() { sd_bus_error_free(&error); }
+};
+
+// sd-bus's negative errno results in words.
+std::string dbusErrnoText(int negativeErrno);
+
+// A connection to the bus at address, or to the default bus of the kind when address is empty; sd-bus's
+// result (a negative errno when it failed).
+int openDbus(const std::string& address, bool system, sd_bus** opened);
+
 // A connection of our own to a D-Bus bus through sd-bus, for a handful of calls, each waiting for its reply
 // a few seconds at most. One thread at a time.
 class SdBus {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <linux/input.h>
 #include <memory>
+#include <optional>
 
 namespace fw {
 
@@ -25,8 +26,10 @@ public:
     // the callback's answer to a press.
     virtual bool holds(const InputDeviceNode& device) const = 0;
     // Every event the tap read from a device, after its decision: swallowed for a press the callback dropped,
-    // and for that key's repeats and release.
-    virtual void passed(const InputDeviceNode& device, const input_event& event, bool swallowed) = 0;
+    // and for that key's repeats and release. `reported` is what the tap made of it, none for what it
+    // reports nothing of (reports, motion, keys it does not map).
+    virtual void passed(const InputDeviceNode& device, const input_event& event,
+                        const std::optional<InputEvent>& reported, bool swallowed) = 0;
 };
 
 // Makes the relay of one active tap; none where no device can be taken.

@@ -4,18 +4,16 @@
 #include <fmt/format.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace fw {
 
 EvdevTrackpads::EvdevTrackpads(EventLog& log)
-    : log_(log)
-    , wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : log_(log) {}
 
 EvdevTrackpads::~EvdevTrackpads() {
     stopping_ = true;
-    wake();
+    wake_.wake();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -45,7 +43,7 @@ std::optional<std::vector<MultitouchDevice>> EvdevTrackpads::deviceList() {
     if (list.empty() && firstFailure) {
         tellUnreadable(firstFailure->first, firstFailure->second);
     }
-    wake();
+    wake_.wake();
     return list;
 }
 
@@ -104,7 +102,7 @@ void EvdevTrackpads::change(MultitouchDevice device, const std::function<void(De
         }
         apply(found->second);
     }
-    wake();
+    wake_.wake();
 }
 
 void EvdevTrackpads::tellUnreadable(const std::string& node, const std::string& reason) {
@@ -118,13 +116,6 @@ void EvdevTrackpads::tellUnreadable(const std::string& node, const std::string& 
     });
 }
 
-void EvdevTrackpads::wake() const {
-    const std::uint64_t one = 1;
-    if (wake_) {
-        [[maybe_unused]] const auto written = ::write(wake_.get(), &one, sizeof one);
-    }
-}
-
 void EvdevTrackpads::run() {
     pthread_setname_np(pthread_self(), "multitouch");
     const UdevPtr<udev> context(udev_new());
@@ -134,7 +125,7 @@ void EvdevTrackpads::run() {
     std::vector<MultitouchDevice> waiting;
     while (!stopping_) {
         reconcile(readers);
-        waits = {{wake_.get(), POLLIN, 0}, {monitor ? udev_monitor_get_fd(monitor.get()) : -1, POLLIN, 0}};
+        waits = {{wake_.fd(), POLLIN, 0}, {monitor ? udev_monitor_get_fd(monitor.get()) : -1, POLLIN, 0}};
         waiting.clear();
         for (const auto& [device, reader] : readers) {
             waits.push_back({reader.node.fd(), POLLIN, 0});
@@ -144,8 +135,7 @@ void EvdevTrackpads::run() {
             continue;
         }
         if (waits[0].revents != 0) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const auto got = ::read(wake_.get(), &count, sizeof count);
+            wake_.clear();
         }
         if (waits[1].revents != 0) {
             hotplug(monitor.get());

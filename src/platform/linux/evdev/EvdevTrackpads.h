@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/FileDescriptor.h"
 #include "log/EventLog.h"
 #include "platform/MultitouchSource.h"
+#include "platform/linux/ThreadWake.h"
 #include "platform/linux/evdev/EvdevFrameDecoder.h"
 #include "platform/linux/evdev/EvdevNode.h"
 #include "platform/linux/evdev/TouchpadDiscovery.h"
@@ -52,7 +52,6 @@ private:
     MultitouchDevice remember(const TouchpadNode& node);
     void change(MultitouchDevice device, const std::function<void(Device&)>& apply);
     void tellUnreadable(const std::string& node, const std::string& reason);
-    void wake() const;
 
     // "multitouch" thread.
     void run();
@@ -67,7 +66,7 @@ private:
     EventLog& log_;
     std::once_flag unreadableTold_;
     std::once_flag absentTold_;
-    FileDescriptor wake_; // an eventfd that wakes the thread when what it should read has changed
+    ThreadWake wake_; // wakes the thread when what it should read has changed
     std::atomic<bool> stopping_{false};
     std::mutex lock_; // guards devices_ and thread_
     // Held while a frame is handed over, so that once stop() returns no frame of the device is on its way.

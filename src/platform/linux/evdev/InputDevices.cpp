@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 namespace fw {
-namespace {} // namespace
 
 std::optional<InputDeviceNode> inputDeviceNode(udev_device* device) {
     const char* devnode = udev_device_get_devnode(device);

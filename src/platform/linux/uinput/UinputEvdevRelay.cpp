@@ -46,7 +46,7 @@ void UinputEvdevRelay::deviceOpened(const InputDeviceNode& device, int fd) {
 void UinputEvdevRelay::deviceClosed(const InputDeviceNode& device) {
     const std::lock_guard guard(lock_);
     devices_.erase(device.syspath);
-    route_.forget(device.registryID);
+    route_.heldElsewhere_.forget(device.registryID);
 }
 
 void UinputEvdevRelay::swallowableChanged(const InputTap::Swallowable& swallowable) {
@@ -70,7 +70,8 @@ bool UinputEvdevRelay::holds(const InputDeviceNode& device) const {
     return found != devices_.end() && found->second.grab->held();
 }
 
-void UinputEvdevRelay::passed(const InputDeviceNode& node, const input_event& event, bool swallowed) {
+void UinputEvdevRelay::passed(const InputDeviceNode& node, const input_event& event,
+                              const std::optional<InputEvent>&, bool swallowed) {
     const std::lock_guard guard(lock_);
     const auto found = devices_.find(node.syspath);
     if (found == devices_.end()) {
@@ -86,7 +87,7 @@ void UinputEvdevRelay::passed(const InputDeviceNode& node, const input_event& ev
         return;
     }
     if (event.type == EV_KEY && event.value != 2) {
-        route_.noteKey(node.registryID, event.code, event.value != 0);
+        route_.heldElsewhere_.note(node.registryID, event.code, event.value != 0);
     } else if (event.type == EV_SYN && event.code == SYN_REPORT) {
         follow(device); // a grab that waited for the keys to come up
     }
@@ -104,7 +105,8 @@ void UinputEvdevRelay::follow(Device& device) {
                                 device.node.name, device.node.devnode, followed.error()));
     }
     if (!held && device.grab->held()) {
-        route_.forget(device.node.registryID); // nothing is down on it: the grab waited for that
+        route_.heldElsewhere_.forget(
+            device.node.registryID); // nothing is down on it: the grab waited for that
     }
 }
 

@@ -29,7 +29,8 @@ public:
     void deviceClosed(const InputDeviceNode& device) override;
     void swallowableChanged(const InputTap::Swallowable& swallowable) override;
     bool holds(const InputDeviceNode& device) const override;
-    void passed(const InputDeviceNode& device, const input_event& event, bool swallowed) override;
+    void passed(const InputDeviceNode& device, const input_event& event, const std::optional<InputEvent>&,
+                bool swallowed) override;
 
     // Takes or lets go of every grab as the swallowable presses and the route's release now ask.
     void followAll();

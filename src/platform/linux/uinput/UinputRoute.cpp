@@ -56,28 +56,4 @@ bool UinputRoute::released() const {
     return released_;
 }
 
-void UinputRoute::noteKey(InputRelay::DeviceID device, std::uint16_t code, bool down) {
-    const std::lock_guard guard(heldLock_);
-    auto& held = heldElsewhere_[device];
-    if (down) {
-        held.insert(code);
-    } else {
-        held.erase(code);
-    }
-}
-
-void UinputRoute::forget(InputRelay::DeviceID device) {
-    const std::lock_guard guard(heldLock_);
-    heldElsewhere_.erase(device);
-}
-
-std::set<std::uint16_t> UinputRoute::heldElsewhere() const {
-    const std::lock_guard guard(heldLock_);
-    std::set<std::uint16_t> held;
-    for (const auto& [device, codes] : heldElsewhere_) {
-        held.insert(codes.begin(), codes.end());
-    }
-    return held;
-}
-
 } // namespace fw

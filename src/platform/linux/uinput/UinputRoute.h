@@ -2,10 +2,10 @@
 
 #include "log/EventLog.h"
 #include "platform/linux/evdev/EvdevRelay.h"
+#include "platform/linux/evdev/HeldKeys.h"
 #include "platform/linux/uinput/InputRelay.h"
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -46,26 +46,23 @@ public:
     void setReleased(bool released);
     bool released() const;
 
-    // The keys held down on devices no grab holds, as evdev codes. Any thread.
-    std::set<std::uint16_t> heldElsewhere() const;
+    // The keys held down on devices no grab holds. Any thread.
+    const HeldKeys& heldElsewhere() const { return heldElsewhere_; }
 
 private:
     friend class UinputEvdevRelay;
     void join(UinputEvdevRelay* relay);
     void leave(UinputEvdevRelay* relay);
-    // What a tap read of a device it does not hold; forget: the device went or was taken.
-    void noteKey(InputRelay::DeviceID device, std::uint16_t code, bool down);
-    void forget(InputRelay::DeviceID device);
 
     EventLog& log_;
     Sinks sinks_;
     InputRelay relay_;
     std::atomic<bool> released_ = false;
-    // Taken before a relay's own lock, which is taken before heldLock_ and the relay's.
+    // Taken before a relay's own lock, which is taken before the held keys' and the relay's.
     std::mutex relaysLock_; // guards relays_
     std::set<UinputEvdevRelay*> relays_;
-    mutable std::mutex heldLock_; // guards heldElsewhere_
-    std::map<InputRelay::DeviceID, std::set<std::uint16_t>> heldElsewhere_;
+    // What the taps read of the devices they do not hold; forgotten when the device goes or is taken.
+    HeldKeys heldElsewhere_;
 };
 
 } // namespace fw

@@ -21,8 +21,10 @@ public:
     // restores the set.
     virtual void setLifted(bool lifted) = 0;
     // Runs post with that one chord's registration lifted, so that a press the engine passed and that the
-    // compositor swallowed reaches the window when posted on, and does not hit the shortcut again.
-    virtual void withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) = 0;
+    // compositor swallowed reaches the window when posted on, and does not hit the shortcut again; the
+    // registration is back when it returns. False, without running post, for a chord not registered now
+    // (refused, or everything lifted): the compositor let that press through to the window already.
+    virtual bool withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) = 0;
 };
 
 } // namespace fw

@@ -46,8 +46,8 @@ public:
         ASSERT_TRUE(fd);
     }
     void press(unsigned short code, int value) {
-        relay->passed(node, inputEvent(EV_KEY, code, value), false);
-        relay->passed(node, inputEvent(EV_SYN, SYN_REPORT, 0), false);
+        relay->passed(node, inputEvent(EV_KEY, code, value), std::nullopt, false);
+        relay->passed(node, inputEvent(EV_SYN, SYN_REPORT, 0), std::nullopt, false);
     }
 
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
@@ -73,16 +73,16 @@ TEST_F(UinputEvdevRelayTest, AKeyboardIsTakenWhileAKeyBindingMaySwallowAndTheRou
     EXPECT_FALSE(relay->holds(node));
     // Held while not taken: the poster cannot lift it.
     press(KEY_LEFTCTRL, 1);
-    EXPECT_EQ(route.heldElsewhere(), (std::set<std::uint16_t>{KEY_LEFTCTRL}));
+    EXPECT_EQ(route.heldElsewhere().all(), (std::set<std::uint16_t>{KEY_LEFTCTRL}));
     press(KEY_LEFTCTRL, 0);
     relay->swallowableChanged(buttons());
     EXPECT_FALSE(relay->holds(node));
     relay->swallowableChanged(keys());
     EXPECT_TRUE(relay->holds(node));
     press(KEY_LEFTCTRL, 1);
-    relay->passed(node, inputEvent(EV_KEY, KEY_C, 1), true);
-    relay->passed(node, inputEvent(EV_SYN, SYN_REPORT, 0), false);
-    EXPECT_TRUE(route.heldElsewhere().empty());
+    relay->passed(node, inputEvent(EV_KEY, KEY_C, 1), std::nullopt, true);
+    relay->passed(node, inputEvent(EV_SYN, SYN_REPORT, 0), std::nullopt, false);
+    EXPECT_TRUE(route.heldElsewhere().all().empty());
     // Stopped, the program gives the keyboard back, with what it held; running again, it takes it back.
     route.setReleased(true);
     EXPECT_FALSE(relay->holds(node));

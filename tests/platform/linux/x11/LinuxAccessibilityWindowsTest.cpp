@@ -1,6 +1,7 @@
 #include "base/ManualExecutor.h"
 #include "platform/AXNames.h"
 #include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/x11/X11Windows.h"
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"

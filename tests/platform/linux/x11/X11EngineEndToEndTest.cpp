@@ -69,7 +69,7 @@ protected:
 
     // The key goes down and up through the input tap; what the tap answered, and the actions run.
     std::string press(std::int64_t key) {
-        auto& taps = wiring->desktop.inputTap();
+        auto& taps = wiring->desktop.fake().inputTap();
         const auto dropped = taps.dropped().size();
         taps.send(down(key));
         taps.send(up(key));

@@ -1,7 +1,7 @@
-#include "platform/linux/uinput/UinputEventPoster.h"
+#include "platform/linux/evdev/EvdevEventPoster.h"
 
 #include "platform/linux/keys/Keysyms.h"
-#include "platform/linux/uinput/OwnInputDevices.h"
+#include "platform/linux/uinput/UinputOutput.h"
 #include "support/FakeInputSink.h"
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
@@ -30,7 +30,7 @@ std::optional<std::uint16_t> keyOfKeysym(std::uint32_t keysym) {
     return found == keymap.end() ? std::nullopt : std::optional(found->second);
 }
 
-class UinputEventPosterTest : public ::testing::Test {
+class EvdevEventPosterTest : public ::testing::Test {
 protected:
     bool key(std::int64_t code, bool down, std::uint64_t flags = 0) {
         return poster.post(
@@ -61,19 +61,18 @@ protected:
     InputRelay relay{keys, mouse};
     std::optional<Rect> layout = Rect{0, 0, 1366, 768};
     std::set<std::uint16_t> heldElsewhere;
-    UinputEventPoster poster{{.log = log,
-                              .relay = relay,
-                              .pointer = pointer,
-                              .keyOfKeysym = keyOfKeysym,
-                              .keyOfKeyCode = [](std::int64_t keyCode) -> std::optional<std::uint16_t> {
-                                  const auto keysym = Keysyms::keysymOfKey(keyCode);
-                                  return keysym ? keyOfKeysym(*keysym) : std::nullopt;
-                              },
-                              .layout = [this] { return layout; },
-                              .heldElsewhere = [this] { return heldElsewhere; }}};
+    UinputOutput output{relay, pointer, [this] { return layout; }};
+    EvdevEventPoster poster{{.log = log,
+                             .output = output,
+                             .keyOfKeysym = keyOfKeysym,
+                             .keyOfKeyCode = [](std::int64_t keyCode) -> std::optional<std::uint16_t> {
+                                 const auto keysym = Keysyms::keysymOfKey(keyCode);
+                                 return keysym ? keyOfKeysym(*keysym) : std::nullopt;
+                             },
+                             .heldElsewhere = [this] { return heldElsewhere; }}};
 };
 
-TEST_F(UinputEventPosterTest, AKeyGoesOutWithExactlyItsModifiers) {
+TEST_F(EvdevEventPosterTest, AKeyGoesOutWithExactlyItsModifiers) {
     ASSERT_TRUE(typed(keyA, command | shift));
     EXPECT_EQ(keys.lines(), (Lines{"KEY_LEFTMETA 1",  "SYN_REPORT", "KEY_LEFTSHIFT 1", "SYN_REPORT",
                                    "KEY_A 1",         "SYN_REPORT", "KEY_LEFTSHIFT 0", "SYN_REPORT",
@@ -83,7 +82,7 @@ TEST_F(UinputEventPosterTest, AKeyGoesOutWithExactlyItsModifiers) {
     EXPECT_TRUE(mouse.written.empty());
 }
 
-TEST_F(UinputEventPosterTest, AModifierHeldOnAGrabbedKeyboardIsLiftedThroughTheRelay) {
+TEST_F(EvdevEventPosterTest, AModifierHeldOnAGrabbedKeyboardIsLiftedThroughTheRelay) {
     // The person still holds Ctrl+Alt from the trigger; the action types Ctrl+T.
     devicePresses(KEY_LEFTCTRL, 1);
     devicePresses(KEY_RIGHTALT, 1);
@@ -98,7 +97,7 @@ TEST_F(UinputEventPosterTest, AModifierHeldOnAGrabbedKeyboardIsLiftedThroughTheR
     EXPECT_TRUE(logMessages(log).empty());
 }
 
-TEST_F(UinputEventPosterTest, AModifierHeldWhereTheRelayCannotReachIsLoggedOnce) {
+TEST_F(EvdevEventPosterTest, AModifierHeldWhereTheRelayCannotReachIsLoggedOnce) {
     heldElsewhere = {KEY_LEFTSHIFT, KEY_Q};
     ASSERT_TRUE(typed(keyA));
     ASSERT_TRUE(typed(keyA));
@@ -111,7 +110,7 @@ TEST_F(UinputEventPosterTest, AModifierHeldWhereTheRelayCannotReachIsLoggedOnce)
                      "cannot be let go; posted keys go out with it held"}));
 }
 
-TEST_F(UinputEventPosterTest, AModifierKeyPostedAloneStaysHeldForTheKeysAfterIt) {
+TEST_F(EvdevEventPosterTest, AModifierKeyPostedAloneStaysHeldForTheKeysAfterIt) {
     ASSERT_TRUE(key(keyCommand, true, command));
     ASSERT_TRUE(typed(keyTab, command));
     ASSERT_TRUE(typed(keyTab, command));
@@ -120,7 +119,7 @@ TEST_F(UinputEventPosterTest, AModifierKeyPostedAloneStaysHeldForTheKeysAfterIt)
                                  "KEY_LEFTMETA 0"}));
 }
 
-TEST_F(UinputEventPosterTest, WhatCannotBePostedIsRefused) {
+TEST_F(EvdevEventPosterTest, WhatCannotBePostedIsRefused) {
     EXPECT_FALSE(typed(keyF19)); // the keymap has no key for it
     EXPECT_FALSE(poster.post({MouseButtonEvent{.button = 8}}));
     EXPECT_FALSE(poster.post({DockSwipeEvent{}}));
@@ -132,13 +131,13 @@ TEST_F(UinputEventPosterTest, WhatCannotBePostedIsRefused) {
     EXPECT_TRUE(pointer.written.empty());
 }
 
-TEST_F(UinputEventPosterTest, AMediaKeyPressesItsKey) {
+TEST_F(EvdevEventPosterTest, AMediaKeyPressesItsKey) {
     ASSERT_TRUE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0A00}}));
     ASSERT_TRUE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0B00}}));
     EXPECT_EQ(keyLines(), (Lines{"KEY_VOLUMEUP 1", "KEY_VOLUMEUP 0"}));
 }
 
-TEST_F(UinputEventPosterTest, AClickMovesThePointerThereFirstWithItsModifiers) {
+TEST_F(EvdevEventPosterTest, AClickMovesThePointerThereFirstWithItsModifiers) {
     layout = Rect{-1366, 0, 3286, 1080}; // a display left of the primary one
     ASSERT_TRUE(
         poster.post({MouseButtonEvent{.button = 1, .down = true, .location = {0, 540}, .flags = option}}));
@@ -152,25 +151,6 @@ TEST_F(UinputEventPosterTest, AClickMovesThePointerThereFirstWithItsModifiers) {
     layout.reset();
     ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 0, .down = true, .location = {5, 5}}}));
     EXPECT_EQ(pointer.lines(), (Lines{"BTN_LEFT 1", "SYN_REPORT"}));
-}
-
-// The desktop spreads the axis over its layout: value v lands on pixel floor(v * extent / steps).
-TEST(PointerAxisValueTest, EveryPixelOfTheLayoutIsReachedExactly) {
-    struct Case {
-        double origin;
-        double extent;
-    };
-    const Case cases[] = {{0, 1366}, {-1920, 3200}, {0, 7680}, {0, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.extent);
-        for (double x = c.origin; x < c.origin + c.extent; ++x) {
-            const int value = pointerAxisValue(x + 0.75, c.origin, c.extent);
-            const double pixel = std::floor(value * c.extent / kOwnPointerAxisSteps) + c.origin;
-            ASSERT_EQ(pixel, x);
-        }
-        EXPECT_EQ(pointerAxisValue(c.origin - 50, c.origin, c.extent), 0);
-        EXPECT_EQ(pointerAxisValue(c.origin + c.extent + 50, c.origin, c.extent), kOwnPointerAxisSteps - 1);
-    }
 }
 
 } // namespace

@@ -1,12 +1,11 @@
-#include "platform/linux/uinput/UinputEventPoster.h"
+#include "platform/linux/evdev/EvdevEventPoster.h"
 
 #include "platform/linux/PostedMediaKey.h"
 #include "platform/linux/keys/Keysyms.h"
-#include "platform/linux/uinput/OwnInputDevices.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <linux/input.h>
 #include <variant>
 
 namespace fw {
@@ -57,33 +56,23 @@ std::optional<std::uint16_t> buttonCode(std::int64_t button) {
 
 } // namespace
 
-int pointerAxisValue(double coordinate, double origin, double extent) {
-    if (!(extent > 0)) {
-        return 0;
-    }
-    // The desktop scales a value v to v * extent / (maximum + 1) pixels: aim at the middle of the pixel.
-    const double steps = kOwnPointerAxisSteps;
-    const double value = std::floor((std::floor(coordinate - origin) + 0.5) * steps / extent);
-    return static_cast<int>(std::clamp(value, 0.0, steps - 1));
-}
-
-UinputEventPoster::UinputEventPoster(Parts parts)
+EvdevEventPoster::EvdevEventPoster(Parts parts)
     : parts_(std::move(parts))
     , cannotLift_(parts_.log,
                   "Posting keys: a modifier held on a keyboard the program has not taken cannot be "
                   "let go; posted keys go out with it held") {}
 
-bool UinputEventPoster::post(const PostedEvent& event) {
-    return parts_.relay.post([&](Posting& keys) {
+bool EvdevEventPoster::post(const PostedEvent& event) {
+    return parts_.output.post([&](Posting& output) {
         return std::visit(
             [&](const auto& kind) {
                 using T = std::decay_t<decltype(kind)>;
                 if constexpr (std::is_same_v<T, KeyboardEvent>) {
-                    return postKey(keys, kind);
+                    return postKey(output, kind);
                 } else if constexpr (std::is_same_v<T, MouseButtonEvent>) {
-                    return postClick(keys, kind);
+                    return postClick(output, kind);
                 } else if constexpr (std::is_same_v<T, SystemDefinedEvent>) {
-                    return postMedia(keys, kind);
+                    return postMedia(output, kind);
                 } else {
                     return false;
                 }
@@ -92,64 +81,49 @@ bool UinputEventPoster::post(const PostedEvent& event) {
     });
 }
 
-bool UinputEventPoster::movePointer(Point to) {
-    return parts_.relay.post([&](Posting&) { return move(to); });
+bool EvdevEventPoster::movePointer(Point to) {
+    return parts_.output.post([&](Posting& output) { return output.placesPointer() && output.move(to); });
 }
 
-bool UinputEventPoster::postKey(Posting& keys, const KeyboardEvent& key) {
+bool EvdevEventPoster::postKey(Posting& output, const KeyboardEvent& key) {
     const auto keysym = Keysyms::keysymOfKey(key.keyCode);
     if (const auto flag = keysym ? Keysyms::flagOfKeysym(*keysym) : std::nullopt) {
         const auto code = codeOfFlag(*flag);
         held_ = key.down ? held_ | *flag : held_ & ~*flag;
-        return keys.key(*code, key.down);
+        return output.key(*code, key.down);
     }
     // By the key code, not its symbol: a key only the layout names (ß) is known by its place.
     const auto code = parts_.keyOfKeyCode(key.keyCode);
     if (!code) {
         return false;
     }
-    return withModifiers(keys, key.flags, [&] { return keys.key(*code, key.down); });
+    return withModifiers(output, key.flags, [&] { return output.key(*code, key.down); });
 }
 
-bool UinputEventPoster::postClick(Posting& keys, const MouseButtonEvent& click) {
+bool EvdevEventPoster::postClick(Posting& output, const MouseButtonEvent& click) {
     const auto button = buttonCode(click.button);
     if (!button) {
         return false;
     }
     // Where the desktop's layout is not known, the click goes where the pointer is: a click put back
     // after it was held is still where it was made.
-    if (click.down && parts_.layout() && !move(click.location)) {
+    if (click.down && output.placesPointer() && !output.move(click.location)) {
         return false;
     }
-    return withModifiers(keys, click.flags,
-                         [&] { return pointerReport({inputEvent(EV_KEY, *button, click.down ? 1 : 0)}); });
+    return withModifiers(output, click.flags, [&] { return output.button(*button, click.down); });
 }
 
-bool UinputEventPoster::postMedia(Posting& keys, const SystemDefinedEvent& media) {
+bool EvdevEventPoster::postMedia(Posting& output, const SystemDefinedEvent& media) {
     const auto key = postedMediaKey(media);
     const auto code = key ? parts_.keyOfKeysym(key->keysym) : std::nullopt;
-    return code && keys.key(*code, key->down);
+    return code && output.key(*code, key->down);
 }
 
-bool UinputEventPoster::move(Point to) {
-    const auto layout = parts_.layout();
-    if (!layout) {
-        return false;
-    }
-    return pointerReport(
-        {inputEvent(EV_ABS, ABS_X, pointerAxisValue(to.x, layout->minX(), layout->width())),
-         inputEvent(EV_ABS, ABS_Y, pointerAxisValue(to.y, layout->minY(), layout->height()))});
-}
-
-bool UinputEventPoster::pointerReport(std::vector<input_event> events) {
-    events.push_back(inputEvent(EV_SYN, SYN_REPORT, 0));
-    return parts_.pointer.write(events);
-}
-
-bool UinputEventPoster::withModifiers(Posting& keys, std::uint64_t flags, const std::function<bool()>& post) {
+bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags,
+                                     const std::function<bool()>& post) {
     std::uint64_t down = held_;
     std::vector<std::uint16_t> lifted;
-    for (const std::uint16_t code : keys.heldByDevices()) {
+    for (const std::uint16_t code : output.liftable()) {
         if (const auto flag = flagOfCode(code)) {
             if (((flags | held_) & *flag) != 0) {
                 down |= *flag;
@@ -167,21 +141,21 @@ bool UinputEventPoster::withModifiers(Posting& keys, std::uint64_t flags, const 
     }
     bool ok = true;
     for (const std::uint16_t code : lifted) {
-        ok = keys.lift(code, false) && ok;
+        ok = output.lift(code, false) && ok;
     }
     std::vector<std::uint16_t> pressed;
     for (const auto& modifier : modifierKeys) {
         if ((flags & modifier.flag) != 0 && (down & modifier.flag) == 0) {
-            ok = keys.key(modifier.left, true) && ok;
+            ok = output.key(modifier.left, true) && ok;
             pressed.push_back(modifier.left);
         }
     }
     ok = ok && post();
     for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) {
-        keys.key(*it, false);
+        output.key(*it, false);
     }
     for (auto it = lifted.rbegin(); it != lifted.rend(); ++it) {
-        keys.lift(*it, true);
+        output.lift(*it, true);
     }
     return ok;
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "log/EventLog.h"
+#include "platform/EventPoster.h"
+#include "platform/linux/OnceNotice.h"
+#include "platform/linux/evdev/EvdevOutput.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+
+namespace fw {
+
+// Posts keys, media keys and clicks as evdev keys and buttons through an output (the program's own virtual
+// devices, a compositor's emulated input). A key or click carries exactly its own modifiers: a held
+// modifier it does not have is let go around it and pressed again after it. The desktop counts a key down
+// per device, so only the device that holds a modifier can let it go: the output can for the keyboards it
+// has taken from the desktop; for any other keyboard the posted key goes out with the modifier held, and
+// the log says so once. Modifier keys posted alone stay held by the poster until posted up. Dock swipes and
+// gestures have no counterpart here. Any thread.
+class EvdevEventPoster final : public EventPoster {
+public:
+    // The evdev key that types a symbol on the desktop's keymap without modifiers; none when no key does.
+    using KeyOfKeysym = std::function<std::optional<std::uint16_t>(std::uint32_t keysym)>;
+    // The evdev key the input tap reads as the program's key code on the desktop's keymap; none when no
+    // key does.
+    using KeyOfKeyCode = std::function<std::optional<std::uint16_t>(std::int64_t keyCode)>;
+    // The keys held down on keyboards the output cannot lift, as evdev codes.
+    using HeldElsewhere = std::function<std::set<std::uint16_t>()>;
+
+    struct Parts {
+        EventLog& log;
+        EvdevOutput& output;
+        KeyOfKeysym keyOfKeysym;
+        KeyOfKeyCode keyOfKeyCode;
+        HeldElsewhere heldElsewhere;
+    };
+
+    explicit EvdevEventPoster(Parts parts);
+
+    bool post(const PostedEvent& event) override;
+    // Puts the pointer on a point of the desktop; false when the layout is unknown or the output refused.
+    bool movePointer(Point to);
+
+private:
+    using Posting = EvdevOutput::Posting;
+
+    bool postKey(Posting& output, const KeyboardEvent& key);
+    bool postClick(Posting& output, const MouseButtonEvent& click);
+    bool postMedia(Posting& output, const SystemDefinedEvent& media);
+    // Lets go of the held modifiers that are not in `flags` and presses those of `flags` that are not held,
+    // runs `post`, and puts every modifier back as it was.
+    bool withModifiers(Posting& output, std::uint64_t flags, const std::function<bool()>& post);
+
+    Parts parts_;
+    OnceNotice cannotLift_;
+    std::uint64_t held_ = 0; // modifier flags held by posted modifier keys; guarded by the output
+};
+
+} // namespace fw

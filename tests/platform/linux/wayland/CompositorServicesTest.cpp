@@ -1,0 +1,141 @@
+#include "base/ManualExecutor.h"
+#include "platform/AXNames.h"
+#include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/LinuxPointer.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "support/FakeCompositorWindows.h"
+#include "support/LogMessages.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+const X11Display noX11 = tl::unexpected(std::string("the session is Wayland"));
+
+// The accessibility, workspace and pointer services of a Wayland session, answered by a compositor's window
+// channel: an editor (two windows, pid 10) under a terminal (pid 20, in front).
+class CompositorServicesTest : public ::testing::Test {
+protected:
+    CompositorServicesTest() {
+        channel.stack = {
+            {.id = 1,
+             .pid = 10,
+             .applicationId = "org.gnome.gedit",
+             .title = "notes",
+             .frame = {0, 30, 600, 400}},
+            {.id = 2, .pid = 20, .applicationId = "konsole", .title = "~", .frame = {100, 100, 800, 500}},
+            {.id = 3,
+             .pid = 10,
+             .applicationId = "org.gnome.gedit",
+             .title = "todo",
+             .frame = {50, 60, 640, 480}}};
+        channel.active = 2;
+        channel.cursorAt = {321, 123};
+        // Made once the compositor has windows, as the program's start finds them.
+        workspace.emplace(launcher, log, noX11, &channel);
+    }
+
+    AXElement focusedWindowOf(ProcessId pid) {
+        const auto focused =
+            accessibility.attribute(accessibility.applicationElement(pid), ax::focusedWindow);
+        EXPECT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
+        return focused ? std::get<AXElement>(*focused) : AXElement{};
+    }
+
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    FakeCompositorWindows channel;
+    ManualExecutor mainQueue;
+    LinuxProcessLauncher launcher;
+    LinuxDisplays displays{log, noX11, &channel};
+    LinuxAccessibility accessibility{log, noX11, mainQueue, displays, &channel};
+    std::optional<LinuxWorkspace> workspace;
+    LinuxPointer pointer{log, noX11, displays, &channel};
+};
+
+TEST_F(CompositorServicesTest, AnApplicationsFocusedWindowIsTheActiveOneElseItsTopmost) {
+    const AXElement terminal = focusedWindowOf(20);
+    EXPECT_EQ(accessibility.attribute(terminal, ax::title), AXResult<AXValue>(AXValue{std::string("~")}));
+    const AXElement editor = focusedWindowOf(10);
+    EXPECT_EQ(accessibility.attribute(editor, ax::title), AXResult<AXValue>(AXValue{std::string("todo")}));
+    EXPECT_EQ(accessibility.attribute(accessibility.applicationElement(30), ax::focusedWindow),
+              AXResult<AXValue>(tl::unexpected(AXError::noValue)));
+}
+
+TEST_F(CompositorServicesTest, AWindowsFrameAndStatesAreReadAndSetThroughTheChannel) {
+    const AXElement editor = focusedWindowOf(10);
+    EXPECT_EQ(accessibility.attribute(editor, ax::position), AXResult<AXValue>(AXValue{Point{50, 60}}));
+    EXPECT_EQ(accessibility.attribute(editor, ax::size), AXResult<AXValue>(AXValue{Size{640, 480}}));
+
+    // A move keeps the size, a resize keeps the corner.
+    EXPECT_EQ(accessibility.setAttribute(editor, ax::position, Point{-200, 10}), AXError::success);
+    EXPECT_EQ(channel.stack[2].frame, Rect(-200, 10, 640, 480));
+    EXPECT_EQ(accessibility.setAttribute(editor, ax::size, Size{300, 200}), AXError::success);
+    EXPECT_EQ(channel.stack[2].frame, Rect(-200, 10, 300, 200));
+
+    EXPECT_EQ(accessibility.setAttribute(editor, ax::fullScreen, true), AXError::success);
+    EXPECT_EQ(accessibility.attribute(editor, ax::fullScreen), AXResult<AXValue>(AXValue{true}));
+    EXPECT_EQ(accessibility.setAttribute(editor, ax::minimized, true), AXError::success);
+    EXPECT_EQ(accessibility.attribute(editor, ax::minimized), AXResult<AXValue>(AXValue{true}));
+    // Back from the dock, the window comes to the front as a click on it would bring it.
+    EXPECT_EQ(accessibility.setAttribute(editor, ax::minimized, false), AXError::success);
+    EXPECT_FALSE(channel.stack[2].minimized);
+    EXPECT_EQ(channel.active, 3u);
+    EXPECT_EQ(accessibility.setAttribute(editor, ax::position, Size{1, 2}), AXError::illegalArgument);
+    // The X server's absence is no news where the compositor serves.
+    EXPECT_THAT(logMessages(log), ::testing::Not(::testing::Contains(::testing::HasSubstr("X11"))));
+}
+
+TEST_F(CompositorServicesTest, AWindowThatWentOrACompositorThatDoesNotAnswerFailsAsTheCallersExpect) {
+    const AXElement editor = focusedWindowOf(10);
+    channel.stack.pop_back();
+    EXPECT_EQ(accessibility.attribute(editor, ax::position),
+              AXResult<AXValue>(tl::unexpected(AXError::invalidUIElement)));
+    EXPECT_EQ(accessibility.setAttribute(editor, ax::size, Size{10, 10}), AXError::invalidUIElement);
+
+    const AXElement terminal = focusedWindowOf(20);
+    channel.answering = false;
+    EXPECT_EQ(accessibility.attribute(terminal, ax::title),
+              AXResult<AXValue>(tl::unexpected(AXError::cannotComplete)));
+    EXPECT_EQ(accessibility.setAttribute(terminal, ax::fullScreen, true), AXError::cannotComplete);
+    EXPECT_EQ(accessibility.attribute(accessibility.applicationElement(20), ax::focusedWindow),
+              AXResult<AXValue>(tl::unexpected(AXError::noValue)));
+    EXPECT_EQ(pointer.location(), Point{});
+    EXPECT_FALSE(pointer.warp({1, 1}));
+}
+
+TEST_F(CompositorServicesTest, TheFrontmostApplicationIsKnownFromTheCompositorsPushesWithoutAsking) {
+    const auto terminal = RunningApplication{20, "konsole", "konsole"};
+    const auto editor = RunningApplication{10, "org.gnome.gedit", "org.gnome.gedit"};
+    const int asked = channel.calls;
+    EXPECT_EQ(workspace->frontmostApplication(), terminal);
+    channel.pushFocus(3);
+    EXPECT_EQ(workspace->frontmostApplication(), editor);
+    EXPECT_EQ(workspace->menuBarOwningApplication(), editor);
+    channel.pushFocus(std::nullopt);
+    EXPECT_EQ(workspace->frontmostApplication(), std::nullopt);
+    EXPECT_EQ(channel.calls, asked);
+}
+
+TEST_F(CompositorServicesTest, RunningApplicationsAreTheWindowsOwnersOnceEachAndHidingMinimisesTheirWindows) {
+    EXPECT_EQ(workspace->runningApplications(),
+              (std::vector<RunningApplication>{{10, "org.gnome.gedit", "org.gnome.gedit"},
+                                               {20, "konsole", "konsole"}}));
+    EXPECT_TRUE(workspace->hide(10));
+    EXPECT_TRUE(channel.stack[0].minimized && channel.stack[2].minimized);
+    EXPECT_FALSE(channel.stack[1].minimized);
+    EXPECT_FALSE(workspace->hide(99));
+    channel.answering = false;
+    EXPECT_TRUE(workspace->runningApplications().empty());
+}
+
+TEST_F(CompositorServicesTest, ThePointerIsTheCompositorsCursor) {
+    EXPECT_EQ(pointer.location(), (Point{321, 123}));
+    EXPECT_TRUE(pointer.warp({-5, 700}));
+    EXPECT_EQ(pointer.location(), (Point{-5, 700}));
+}
+
+} // namespace
+} // namespace fw
