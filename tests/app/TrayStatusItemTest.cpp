@@ -113,7 +113,8 @@ TEST_F(TrayStatusItemTest, ConfigFolderAndQuitReachTheirServices) {
 
 TEST_F(TrayStatusItemTest, AnAmpersandInATitleShowsAsWrittenAndMarksNoShortcutLetter) {
     TrayStatusItem named;
-    named.create({.menu = [] { return StatusMenu{StatusMenuEntry{.title = "R&D"}}; }});
+    named.create(
+        {.menu = [] { return StatusMenu{StatusMenuEntry{.title = "R&D"}}; }, .command = {}, .click = {}});
     ASSERT_EQ(named.menu().actions().size(), 1);
     const QAction* entry = named.menu().actions().front();
     EXPECT_EQ(entry->iconText(), "R&D");

@@ -2,8 +2,6 @@
 
 #include "platform/linux/keys/KeyboardLayoutSource.h"
 
-#include <systemd/sd-bus.h>
-
 namespace fw {
 
 void KeyboardLayoutWatch::BusUnref::operator()(sd_bus* bus) const {
@@ -29,10 +27,7 @@ KeyboardLayoutWatch::KeyboardLayoutWatch(std::vector<std::filesystem::path> file
         return;
     }
     match_.reset(slot);
-}
-
-KeyboardLayoutWatch::~KeyboardLayoutWatch() {
-    match_.reset(); // before the bus it belongs to
+    takeMessages(); // what came while the match was being made; a poll would not wake for it
 }
 
 std::array<pollfd, KeyboardLayoutWatch::waitCount> KeyboardLayoutWatch::waits() const {
@@ -44,12 +39,16 @@ std::array<pollfd, KeyboardLayoutWatch::waitCount> KeyboardLayoutWatch::waits() 
 bool KeyboardLayoutWatch::changed(const pollfd* polled) {
     bool changed = polled[0].revents != 0 && files_.changed();
     if (bus_ && polled[1].revents != 0) {
-        while (sd_bus_process(bus_.get(), nullptr) > 0) {
-        }
-        changed = changed || announced_;
-        announced_ = false;
+        takeMessages();
     }
+    changed = changed || announced_;
+    announced_ = false;
     return changed;
+}
+
+void KeyboardLayoutWatch::takeMessages() {
+    while (sd_bus_process(bus_.get(), nullptr) > 0) {
+    }
 }
 
 int KeyboardLayoutWatch::announced(sd_bus_message*, void* self, sd_bus_error*) {

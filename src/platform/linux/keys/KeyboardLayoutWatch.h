@@ -6,10 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <poll.h>
+#include <systemd/sd-bus.h>
 #include <vector>
-
-struct sd_bus;
-struct sd_bus_slot;
 
 namespace fw {
 
@@ -20,7 +18,6 @@ namespace fw {
 class KeyboardLayoutWatch {
 public:
     KeyboardLayoutWatch(std::vector<std::filesystem::path> files, bool kdeDaemon);
-    ~KeyboardLayoutWatch();
     KeyboardLayoutWatch(const KeyboardLayoutWatch&) = delete;
     KeyboardLayoutWatch& operator=(const KeyboardLayoutWatch&) = delete;
 
@@ -35,11 +32,13 @@ private:
         void operator()(sd_bus* bus) const;
         void operator()(sd_bus_slot* slot) const;
     };
-    static int announced(struct sd_bus_message* message, void* self, struct sd_bus_error* error);
+    // Reads and handles every message waiting, so that the next poll waits for new ones.
+    void takeMessages();
+    static int announced(sd_bus_message* message, void* self, sd_bus_error* error);
 
     FileWatch files_;
     std::unique_ptr<sd_bus, BusUnref> bus_;
-    std::unique_ptr<sd_bus_slot, BusUnref> match_;
+    std::unique_ptr<sd_bus_slot, BusUnref> match_; // after the bus: it goes first
     bool announced_ = false;
 };
 
