@@ -13,8 +13,12 @@ const std::string inputGroupCommand = "sudo usermod -aG input $USER";
 const std::string inputGroupFix =
     "Join the \"input\" group (" + inputGroupCommand + "), then log out and in again.";
 
-const std::string uinputFix = "Allow /dev/uinput: sudo cp data/linux/60-fernwright-uinput.rules "
-                              "/etc/udev/rules.d/, then sudo udevadm trigger --name-match=uinput.";
+// The rule the source tree ships as data/linux/60-fernwright-uinput.rules, written in one command, so that it
+// works wherever the program was installed from.
+const std::string uinputCommand =
+    "echo 'KERNEL==\"uinput\", SUBSYSTEM==\"misc\", TAG+=\"uaccess\"' | sudo tee "
+    "/etc/udev/rules.d/60-fernwright-uinput.rules && sudo udevadm trigger --name-match=uinput";
+const std::string uinputFix = "Allow /dev/uinput with a udev rule: " + uinputCommand + ".";
 
 bool trackpadsWithheld(const DesktopReadings& readings) {
     return readings.readableTrackpads < readings.trackpads;
@@ -158,8 +162,11 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         question.message += "\n\n" + std::to_string(i + 1) + ". " + steps[i];
     }
+    if (readings.wayland && !readings.uinputWritable) {
+        question.details.push_back(uinputCommand);
+    }
     if (inputWithheld(readings)) {
-        question.details = {inputGroupCommand};
+        question.details.push_back(inputGroupCommand);
     }
     return question;
 }
