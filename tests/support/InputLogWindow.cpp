@@ -1,5 +1,7 @@
 #include "support/InputLogWindow.h"
 
+#include "support/LoggedLines.h"
+
 #include <algorithm>
 #include <fmt/format.h>
 #include <poll.h>
@@ -55,16 +57,12 @@ InputLogWindow::~InputLogWindow() {
 }
 
 bool InputLogWindow::waitFor(const std::string& line, std::chrono::milliseconds deadline) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (!x_ || left.count() <= 0) {
-            return false;
+    return waitForLoggedLine(lines_, line, deadline, [this](std::chrono::milliseconds left) {
+        if (x_) {
+            read(left);
         }
-        read(left);
-    }
-    return true;
+        return x_ != nullptr;
+    });
 }
 
 std::vector<std::string> InputLogWindow::lines() {

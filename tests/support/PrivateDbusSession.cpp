@@ -12,7 +12,8 @@ namespace fw {
 namespace {
 
 std::string configuration(const std::filesystem::path& folder,
-                          const std::vector<std::filesystem::path>& serviceDirs) {
+                          const std::vector<std::filesystem::path>& serviceDirs,
+                          PrivateDbusSession::Role role) {
     std::string services;
     for (const auto& dir : serviceDirs) {
         services += fmt::format("  <servicedir>{}</servicedir>\n", dir.string());
@@ -20,7 +21,7 @@ std::string configuration(const std::filesystem::path& folder,
     return fmt::format(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
-  <type>session</type>
+  <type>{}</type>
   <listen>unix:dir={}</listen>
   <auth>EXTERNAL</auth>
 {}  <policy context="default">
@@ -30,7 +31,8 @@ std::string configuration(const std::filesystem::path& folder,
   </policy>
 </busconfig>
 )",
-                       folder.string(), services);
+                       role == PrivateDbusSession::Role::system ? "system" : "session", folder.string(),
+                       services);
 }
 
 } // namespace
@@ -47,8 +49,8 @@ PrivateDbusSession::startIfInstalled(std::vector<std::filesystem::path> serviceD
     return std::make_unique<PrivateDbusSession>(std::move(serviceDirs));
 }
 
-PrivateDbusSession::PrivateDbusSession(std::vector<std::filesystem::path> serviceDirs) {
-    const auto config = folder_.put("session.conf", configuration(folder_.path(), serviceDirs));
+PrivateDbusSession::PrivateDbusSession(std::vector<std::filesystem::path> serviceDirs, Role role) {
+    const auto config = folder_.put("bus.conf", configuration(folder_.path(), serviceDirs, role));
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         failure_ = "no pipe for dbus-daemon";
@@ -71,6 +73,10 @@ PrivateDbusSession::PrivateDbusSession(std::vector<std::filesystem::path> servic
         return;
     }
     address_ = *address;
+    if (role == Role::system) {
+        return;
+    }
+    takesSessionAddress_ = true;
     if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
         previousAddress_ = previous;
     }
@@ -78,7 +84,7 @@ PrivateDbusSession::PrivateDbusSession(std::vector<std::filesystem::path> servic
 }
 
 PrivateDbusSession::~PrivateDbusSession() {
-    if (!address_.empty()) {
+    if (takesSessionAddress_) {
         if (previousAddress_) {
             ::setenv("DBUS_SESSION_BUS_ADDRESS", previousAddress_->c_str(), 1);
         } else {

@@ -23,6 +23,10 @@ namespace fw {
 //     }
 class PrivateDbusSession {
 public:
+    // A session bus takes DBUS_SESSION_BUS_ADDRESS while it lives; a system bus stands in for the system's
+    // own for a program started with its address, and leaves the test's environment alone.
+    enum class Role { session, system };
+
     // What is not installed, as a sentence; empty when all is.
     static std::string missingTools();
     static std::unique_ptr<PrivateDbusSession>
@@ -30,7 +34,8 @@ public:
 
     // serviceDirs: folders of .service files the bus may start on demand (none by default: nothing of the
     // real desktop starts behind a test's back).
-    explicit PrivateDbusSession(std::vector<std::filesystem::path> serviceDirs = {});
+    explicit PrivateDbusSession(std::vector<std::filesystem::path> serviceDirs = {},
+                                Role role = Role::session);
     ~PrivateDbusSession();
     PrivateDbusSession(const PrivateDbusSession&) = delete;
     PrivateDbusSession& operator=(const PrivateDbusSession&) = delete;
@@ -45,6 +50,7 @@ private:
     std::optional<Subprocess> daemon_;
     std::string address_;
     std::string failure_;
+    bool takesSessionAddress_ = false;
     std::optional<std::string> previousAddress_;
 };
 

@@ -11,7 +11,8 @@ DesktopSession DesktopSession::ofProcess() {
 
 LinuxDesktopCommands::LinuxDesktopCommands(ProcessLauncher& launcher, X11Display display,
                                            DesktopSession session)
-    : logind_(std::move(session.systemBus), std::move(session.sessionId))
+    : kwinShowsDesktop_(!display && session.desktop.family == DesktopFamily::kde)
+    , logind_(std::move(session.systemBus), std::move(session.sessionId))
     , shell_(std::move(session.desktop), std::move(session.sessionBus), launcher)
     , showingDesktop_(std::move(display)) {}
 
@@ -22,7 +23,7 @@ tl::expected<void, std::string> LinuxDesktopCommands::run(DesktopCommand command
     case DesktopCommand::appExpose:
         return shell_.showApplicationWindows();
     case DesktopCommand::showDesktop:
-        return showingDesktop_.toggle();
+        return kwinShowsDesktop_ ? shell_.toggleShowDesktop() : showingDesktop_.toggle();
     case DesktopCommand::toggleDarkMode:
         return shell_.toggleDarkMode();
     case DesktopCommand::lockScreen:

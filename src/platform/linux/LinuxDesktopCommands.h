@@ -23,8 +23,9 @@ struct DesktopSession {
 };
 
 // The desktop's commands on Linux: sleep and the lock screen through systemd-logind, show desktop through the
-// window manager, the overview, an application's windows and dark mode through GNOME Shell or KDE Plasma,
-// whichever runs. Each call opens what it needs and closes it again.
+// X11 window manager (on Plasma's Wayland through KWin's own shortcut), the overview, an application's
+// windows and dark mode through GNOME Shell or KDE Plasma, whichever runs. Each call opens what it needs and
+// closes it again.
 class LinuxDesktopCommands final : public DesktopCommands {
 public:
     LinuxDesktopCommands(ProcessLauncher& launcher, X11Display display, DesktopSession session);
@@ -32,6 +33,7 @@ public:
     tl::expected<void, std::string> run(DesktopCommand command) override;
 
 private:
+    bool kwinShowsDesktop_; // Plasma without an X11 window manager to ask
     Logind logind_;
     DesktopShell shell_;
     ShowingDesktop showingDesktop_;

@@ -20,10 +20,11 @@ Rect toGlobal(const Rect& rect, Point primaryOrigin) {
 
 } // namespace
 
-LinuxDisplays::LinuxDisplays(EventLog& log, X11Display display, CompositorWindows* compositor)
+LinuxDisplays::LinuxDisplays(EventLog& log, X11Display display, CompositorWindows* compositor,
+                             MonitorIdentities identities)
     : session_(log, "Displays", std::move(display)) {
     if (compositor) {
-        compositor_.emplace(*compositor);
+        compositor_.emplace(*compositor, "/sys/class/drm", std::move(identities));
         return;
     }
     int ends[2];

@@ -25,7 +25,9 @@ namespace fw {
 class LinuxDisplays final : public Displays {
 public:
     // compositor: the Wayland compositor's window channel, which takes the place of the X server.
-    LinuxDisplays(EventLog& log, X11Display display, CompositorWindows* compositor = nullptr);
+    // identities: what the Wayland desktop itself tells of its monitors.
+    LinuxDisplays(EventLog& log, X11Display display, CompositorWindows* compositor = nullptr,
+                  MonitorIdentities identities = {});
     ~LinuxDisplays() override;
     LinuxDisplays(const LinuxDisplays&) = delete;
     LinuxDisplays& operator=(const LinuxDisplays&) = delete;

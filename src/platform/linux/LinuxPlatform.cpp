@@ -5,6 +5,9 @@
 #include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/evdev/SplitEvdevRelay.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
+#include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
+#include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
+#include "platform/linux/wayland/kwin/KWinWindows.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -98,10 +101,32 @@ std::unique_ptr<BusService> startBusService(EventLog& log, const LinuxSession& s
     return std::move(*started);
 }
 
+// Where the program has no devices of its own on GNOME's Wayland, it posts through mutter's remote desktop.
+bool postsThroughRemoteDesktop(const LinuxSession& session) {
+    return session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell;
+}
+
+// What GNOME tells of its monitors; other desktops are not asked.
+MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& session) {
+    if (!session.isWayland() || session.compositor != LinuxSession::Compositor::gnomeShell) {
+        return {};
+    }
+    return mutterMonitorIdentities(log);
+}
+
 // The window channel of the session's compositor, where the program has one for it.
-std::unique_ptr<CompositorWindows> compositorWindows(const LinuxSession& session, BusService* bus) {
+std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxSession& session,
+                                                     BusService* bus) {
     if (!session.isWayland() || !bus) {
         return nullptr;
+    }
+    switch (session.compositor) {
+    case LinuxSession::Compositor::kwin:
+        return std::make_unique<KWinWindows>(log, *bus);
+    case LinuxSession::Compositor::gnomeShell:
+    case LinuxSession::Compositor::sway:
+    case LinuxSession::Compositor::other:
+        break;
     }
     return nullptr;
 }
@@ -113,10 +138,12 @@ std::string sessionLine(const LinuxSession& session, const X11Display& display, 
     }
     const std::string compositor = session.compositorName();
     if (compositorChannel) {
+        // KWin's scripts read the pointer but cannot move it.
+        const bool movesPointer = session.compositor != LinuxSession::Compositor::kwin;
         return fmt::format(
             "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
-            "running applications, displays and the pointer go through {}",
-            compositor, compositor);
+            "running applications, displays and the pointer go through {}{}",
+            compositor, compositor, movesPointer ? "" : ", which cannot move the pointer on its own");
     }
     return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
                        "displays and the pointer have no Wayland service on {} yet, so window actions, "
@@ -131,13 +158,13 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     : session_(std::move(session))
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
-    , compositor_(compositorWindows(session_, bus_.get()))
-    , displays_(log, display_, compositor_.get())
+    , compositor_(compositorWindows(log, session_, bus_.get()))
+    , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_))
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get())
     , workspace_(processLauncher_, log, display_, compositor_.get())
     , pointer_(log, display_, displays_, compositor_.get())
     , eventPoster_(log, display_, postedInput_)
-    , permissions_(log, display_, session_.isWayland())
+    , permissions_(log, display_, session_.isWayland(), postsThroughRemoteDesktop(session_))
     , userDefaults_(std::move(defaultsFile), log)
     , systemPreferences_(log, display_,
                          session_.isWayland() ? desktopDoubleClick(session_)
@@ -151,15 +178,33 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                     [this]() -> EventPoster& { return eventPoster(); }, heldKeys_))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {
     log.append(sessionLine(session_, display_, compositor_ != nullptr));
+    EvdevOutput* output = nullptr;
+    EvdevEventPoster::HeldElsewhere heldElsewhere;
     if (uinput_) {
-        uinputOutput_.emplace(uinput_->relay(), uinput_->pointer(), [this] { return layoutOf(displays_); });
+        output = &uinputOutput_.emplace(uinput_->relay(), uinput_->pointer(),
+                                        [this] { return layoutOf(displays_); });
+        heldElsewhere = [this] { return uinput_->heldElsewhere().all(); };
+    } else if (postsThroughRemoteDesktop(session_)) {
+        remoteDesktopTimers_.emplace("remote-desktop");
+        output = &remoteDesktopOutput_.emplace(RemoteDesktopOutput::Parts{
+            .log = log,
+            .open = []() -> tl::expected<std::unique_ptr<RemoteDesktopSession>, std::string> {
+                return MutterRemoteDesktop::open();
+            },
+            .timers = *remoteDesktopTimers_,
+            .warp = compositor_
+                        ? RemoteDesktopOutput::Warp([this](Point to) { return compositor_->warpCursor(to); })
+                        : RemoteDesktopOutput::Warp()});
+        heldElsewhere = [this] { return heldKeys_.all(); };
+    }
+    if (output) {
         layoutKeys_.emplace(keyboardLayouts(session_));
         evdevPoster_.emplace(EvdevEventPoster::Parts{
             .log = log,
-            .output = *uinputOutput_,
+            .output = *output,
             .keyOfKeysym = [this](std::uint32_t keysym) { return layoutKeys_->keyOf(keysym); },
             .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys_->keyOfKeyCode(keyCode); },
-            .heldElsewhere = [this] { return uinput_->heldElsewhere().all(); }});
+            .heldElsewhere = std::move(heldElsewhere)});
     }
 }
 

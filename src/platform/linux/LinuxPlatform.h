@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ThreadTimerLoop.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxDesktopCommands.h"
@@ -22,6 +23,7 @@
 #include "platform/linux/uinput/UinputOutput.h"
 #include "platform/linux/uinput/UinputRoute.h"
 #include "platform/linux/wayland/CompositorShortcuts.h"
+#include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
@@ -87,6 +89,10 @@ private:
     // from the desktop for the taps and post keys and clicks.
     std::unique_ptr<UinputRoute> uinput_;
     std::optional<UinputOutput> uinputOutput_;
+    // On GNOME's Wayland without uinput: posting through mutter's remote desktop, whose idle sessions close
+    // on a loop of their own, which stops first.
+    std::optional<RemoteDesktopOutput> remoteDesktopOutput_;
+    std::optional<ThreadTimerLoop> remoteDesktopTimers_;
     std::optional<LayoutKeys> layoutKeys_; // guarded by the output, which every post holds
     std::optional<EvdevEventPoster> evdevPoster_;
     // On Wayland where the compositor takes keys as its own shortcuts for the taps.

@@ -78,6 +78,13 @@ tl::expected<void, std::string> DesktopShell::showApplicationWindows() {
     return tl::unexpected(notAvailable());
 }
 
+tl::expected<void, std::string> DesktopShell::toggleShowDesktop() {
+    if (desktop_.family == DesktopFamily::kde) {
+        return invokeKWinShortcut("Show Desktop");
+    }
+    return tl::unexpected(notAvailable());
+}
+
 tl::expected<void, std::string> DesktopShell::toggleDarkMode() {
     if (desktop_.family == DesktopFamily::other) {
         return tl::unexpected(notAvailable());

@@ -23,6 +23,8 @@ public:
     tl::expected<void, std::string> toggleOverview();
     // Spreads the frontmost application's windows.
     tl::expected<void, std::string> showApplicationWindows();
+    // Shows the desktop, or brings the windows back when it shows (KDE Plasma's own shortcut).
+    tl::expected<void, std::string> toggleShowDesktop();
     // Dark when the desktop prefers light or nothing, light when it prefers dark.
     tl::expected<void, std::string> toggleDarkMode();
 

@@ -63,11 +63,20 @@ std::vector<ScreenInfo> CompositorDisplays::screens() const {
 
 std::vector<CompositorDisplays::Monitor> CompositorDisplays::monitors() const {
     std::vector<Monitor> monitors;
+    std::optional<std::map<std::string, MonitorIdentity>> desktops; // asked once a screen needs it
     for (const CompositorScreen& screen : channel_.screens()) {
         Monitor monitor{idOf(screen.name), screen.name, screen, {}};
         if (const auto edid = edidOf(drm_, screen.name)) {
             monitor.hardware = edid->hardware;
             monitor.name = edid->name.value_or(screen.name);
+        } else if (identities_) {
+            if (!desktops) {
+                desktops = identities_();
+            }
+            if (const auto told = desktops->find(screen.name); told != desktops->end()) {
+                monitor.hardware = told->second.hardware;
+                monitor.name = told->second.name.empty() ? screen.name : told->second.name;
+            }
         }
         monitors.push_back(std::move(monitor));
     }

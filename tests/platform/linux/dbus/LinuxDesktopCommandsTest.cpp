@@ -243,12 +243,17 @@ TEST_F(LinuxDesktopCommandsTest, SleepAndTheLockScreenAreLogindsForTheCallersSes
                                                logind + "LockSession('auto')"));
 }
 
-TEST_F(LinuxDesktopCommandsTest, OnPlasmaTheOverviewAndAnApplicationsWindowsAreKWinsShortcuts) {
+// Without an X11 window manager (Plasma on Wayland) showing the desktop is KWin's shortcut as well.
+TEST_F(LinuxDesktopCommandsTest, OnPlasmaTheOverviewAnApplicationsWindowsAndShowDesktopAreKWinsShortcuts) {
     const auto services = standIns();
     auto plasma = commands(kde);
     EXPECT_TRUE(plasma.run(DesktopCommand::missionControl));
     EXPECT_TRUE(plasma.run(DesktopCommand::appExpose));
-    EXPECT_THAT(services->calls(), ElementsAre(kwin + "('Overview')", kwin + "('ExposeClass')"));
+    EXPECT_TRUE(plasma.run(DesktopCommand::showDesktop));
+    EXPECT_THAT(services->calls(),
+                ElementsAre(kwin + "('Overview')", kwin + "('ExposeClass')", kwin + "('Show Desktop')"));
+    EXPECT_EQ(commands(gnome).run(DesktopCommand::showDesktop),
+              tl::unexpected(std::string("not available without an X11 desktop (no DISPLAY is set)")));
 }
 
 TEST_F(LinuxDesktopCommandsTest, GnomeShellsOverviewOpensWhenClosedAndClosesWhenOpen) {
@@ -338,6 +343,7 @@ TEST_F(LinuxDesktopCommandsTest, AServiceThatIsNotThereIsNamedInTheFailure) {
         {gnome, DesktopCommand::lockScreen, "systemd-logind: ", "org.freedesktop.login1"},
         {kde, DesktopCommand::missionControl, "KWin: ", "org.kde.kglobalaccel"},
         {kde, DesktopCommand::appExpose, "KWin: ", "org.kde.kglobalaccel"},
+        {kde, DesktopCommand::showDesktop, "KWin: ", "org.kde.kglobalaccel"},
         {gnome, DesktopCommand::missionControl, "GNOME Shell: ", "org.gnome.Shell"},
         {gnome, DesktopCommand::toggleDarkMode,
          "cannot read the colour scheme from the desktop portal: ", "org.freedesktop.portal.Desktop"},

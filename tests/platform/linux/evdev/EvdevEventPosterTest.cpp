@@ -5,6 +5,7 @@
 #include "support/FakeInputSink.h"
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
+#include "support/PostedKeys.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -33,12 +34,9 @@ std::optional<std::uint16_t> keyOfKeysym(std::uint32_t keysym) {
 class EvdevEventPosterTest : public ::testing::Test {
 protected:
     bool key(std::int64_t code, bool down, std::uint64_t flags = 0) {
-        return poster.post(
-            {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker});
+        return postKey(poster, code, down, flags);
     }
-    bool typed(std::int64_t code, std::uint64_t flags = 0) {
-        return key(code, true, flags) && key(code, false, flags);
-    }
+    bool typed(std::int64_t code, std::uint64_t flags = 0) { return postTyped(poster, code, flags); }
     void devicePresses(unsigned short code, int value) {
         relay.relay(keyboard, inputEvent(EV_KEY, code, value), false);
         relay.relay(keyboard, inputEvent(EV_SYN, SYN_REPORT, 0), false);

@@ -66,6 +66,23 @@ TEST_F(CompositorDisplaysTest, AMonitorPluggedOutAndInIsSeenAndKeepsItsNumber) {
     EXPECT_EQ(displays.hardware(after[2])->model, 1u);
 }
 
+TEST_F(CompositorDisplaysTest, AScreenWithoutAnEdidTakesWhatTheDesktopTellsOfIt) {
+    const MonitorIdentity told{{0x06af, 0x12ed, 0}, "Built-in display"};
+    CompositorDisplays desktops{channel, drm.path(), [&] {
+                                    return std::map<std::string, MonitorIdentity>{
+                                        {"eDP-1", told}, {"DP-2", {{1, 2, 3}, "Dell 27\""}}};
+                                }};
+    const auto ids = desktops.activeDisplays();
+    ASSERT_EQ(ids.size(), 2u);
+    // The EDID wins where the kernel shows one: the X11 session identifies the display by it too.
+    EXPECT_EQ(desktops.hardware(ids[0])->model, 0x40B9u);
+    EXPECT_EQ(desktops.hardware(ids[1]), told.hardware);
+    const auto screens = desktops.screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0].name, "DELL U2720Q");
+    EXPECT_EQ(screens[1].name, "Built-in display");
+}
+
 TEST_F(CompositorDisplaysTest, ACompositorThatDoesNotAnswerHasNoDisplays) {
     channel.answering = false;
     EXPECT_TRUE(displays.activeDisplays().empty());

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/linux/dbus/SdBus.h"
+#include "platform/linux/wayland/gnome/RemoteDesktopSession.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <tl/expected.hpp>
+
+namespace fw {
+
+// A session of mutter's remote desktop (org.gnome.Mutter.RemoteDesktop on the session bus), which GNOME
+// grants a plain client without asking the person. Mutter ties the session to the connection that made it,
+// so each has a connection of its own; closing it stops the session.
+class MutterRemoteDesktop final : public RemoteDesktopSession {
+public:
+    // How long a new session is given to settle after its first events, before the caller's go out.
+    static constexpr std::chrono::milliseconds kSettle{80};
+
+    // Creates and starts a session on the bus at `address` (empty: the user's own), ready for events. The
+    // failure says why in the bus's or mutter's words.
+    static tl::expected<std::unique_ptr<MutterRemoteDesktop>, std::string>
+    open(const std::string& address = {});
+
+    ~MutterRemoteDesktop() override;
+    MutterRemoteDesktop(const MutterRemoteDesktop&) = delete;
+    MutterRemoteDesktop& operator=(const MutterRemoteDesktop&) = delete;
+
+    bool key(std::uint16_t code, bool down) override;
+    bool button(std::uint16_t code, bool down) override;
+
+private:
+    MutterRemoteDesktop(SdBus bus, std::string path)
+        : bus_(std::move(bus))
+        , path_(std::move(path)) {}
+    tl::expected<void, std::string> call(const char* member, const DbusMessageStep& arguments = {});
+    // Makes the session's first events, which Wayland clients miss while they take up the virtual keyboard
+    // and pointer it brings: a key that types nothing on any layout, and a move by nothing.
+    tl::expected<void, std::string> wake();
+
+    SdBus bus_;
+    std::string path_;
+};
+
+} // namespace fw

@@ -1,0 +1,125 @@
+#include "platform/linux/dbus/SdBus.h"
+#include "support/HeadlessGnomeShell.h"
+#include "support/TemporaryFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fw {
+namespace {
+
+const std::filesystem::path legacyForm = FW_GNOME_EXTENSION_43_DIR;
+const std::filesystem::path moduleForm = FW_GNOME_EXTENSION_45_DIR;
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Parses the file as GNOME's JavaScript engine would load it (a script, or an ES module), without running it:
+// GNOME Shell's own modules exist only inside the shell.
+int parse(const std::filesystem::path& file, bool module) {
+    const std::string check = "const [, bytes] = imports.gi.GLib.file_get_contents(ARGV[0]);"
+                              "Reflect.parse(new TextDecoder().decode(bytes), {target: '" +
+                              std::string(module ? "module" : "script") + "'});";
+    return runProgram({"gjs", "-c", check, file.string()});
+}
+
+// GNOME 45 and later cannot be run here: a syntax error in their form fails this test, not a person's login.
+TEST(GnomeShellExtensionForms, BothFormsParseAsTheirGenerationLoadsThemAndABrokenOneDoesNot) {
+    if (!installed("gjs")) {
+        GTEST_SKIP() << "gjs is not installed (scripts/deps.sh --tests installs it)";
+    }
+    TemporaryFolder folder;
+    const auto module = contents(moduleForm / "extension.js");
+    const auto broken = folder.put("broken.js", module.substr(0, module.rfind('}')));
+    struct Case {
+        std::filesystem::path file;
+        bool module;
+        bool parses;
+    };
+    const Case cases[] = {
+        {legacyForm / "extension.js", false, true},
+        {moduleForm / "extension.js", true, true},
+        {broken, true, false},
+        // The module form's import statements are no script: the forms are not interchangeable.
+        {moduleForm / "extension.js", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string() + (c.module ? " as a module" : " as a script"));
+        EXPECT_EQ(parse(c.file, c.module) == 0, c.parses);
+    }
+    for (const auto& form : {legacyForm, moduleForm}) {
+        EXPECT_NE(contents(form / "metadata.json").find(R"("uuid": ")" + form.filename().string() + "\""),
+                  std::string::npos);
+    }
+}
+
+constexpr DbusMethod requestName{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "RequestName"};
+constexpr DbusMethod grabAccelerator{"org.gnome.Shell", "/org/fernwright/Fernwright/Shell",
+                                     "org.fernwright.Fernwright.Shell", "GrabAccelerator"};
+constexpr DbusMethod listWindows{"org.gnome.Shell", "/org/fernwright/Fernwright/Shell",
+                                 "org.fernwright.Fernwright.Shell", "Windows"};
+
+// The extension as any program on the session bus meets it, through connections of the test's own.
+class GnomeShellExtensionLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { shell = HeadlessGnomeShell::startIfInstalled({legacyForm}); }
+    static void TearDownTestSuite() { shell.reset(); }
+    void SetUp() override {
+        if (!shell) {
+            GTEST_SKIP() << HeadlessGnomeShell::missingTools();
+        }
+        ASSERT_EQ(shell->failure(), "");
+    }
+
+    static SdBus connect() { return SdBus::session(shell->sessionBus()).value(); }
+    static void takeFernwrightsName(SdBus& bus) {
+        ASSERT_TRUE(bus.call(requestName, [](sd_bus_message* m) {
+            return sd_bus_message_append(m, "su", "org.fernwright.Fernwright", 0u);
+        }));
+    }
+    // The action GNOME Shell gave the grab, 0 when it refused it; the failure when the call failed.
+    static tl::expected<std::uint32_t, std::string> grab(SdBus& bus, const char* accelerator) {
+        std::uint32_t action = 0;
+        const auto answer = bus.call(
+            grabAccelerator, [&](sd_bus_message* m) { return sd_bus_message_append(m, "s", accelerator); },
+            [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &action); });
+        if (!answer) {
+            return tl::unexpected(answer.error());
+        }
+        return action;
+    }
+
+    static inline std::unique_ptr<HeadlessGnomeShell> shell;
+};
+
+template <class T> bool refused(const tl::expected<T, std::string>& answer) {
+    return !answer && answer.error().find("Only the owner of org.fernwright.Fernwright") != std::string::npos;
+}
+
+TEST_F(GnomeShellExtensionLive, AnswersOnlyTheOwnerOfFernwrightsNameAndFreesItsGrabsWhenTheNameGoes) {
+    auto stranger = connect();
+    EXPECT_TRUE(refused(stranger.call(listWindows))) << "before Fernwright runs";
+    {
+        auto fernwright = connect();
+        takeFernwrightsName(fernwright);
+        EXPECT_TRUE(fernwright.call(listWindows));
+        const auto action = grab(fernwright, "<Control><Alt>y");
+        ASSERT_TRUE(action);
+        EXPECT_NE(*action, 0u);
+        EXPECT_TRUE(refused(stranger.call(listWindows))) << "while Fernwright runs";
+        EXPECT_TRUE(refused(grab(stranger, "<Control><Alt>u")));
+    }
+    // A grab left behind would keep the chord from the next Fernwright.
+    auto next = connect();
+    takeFernwrightsName(next);
+    EXPECT_NE(grab(next, "<Control><Alt>y").value_or(0), 0u);
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,142 @@
+#include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
+
+#include "base/ManualTimerLoop.h"
+#include "platform/linux/evdev/EvdevEventPoster.h"
+#include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
+#include "support/Eventually.h"
+#include "support/HeadlessGnomeShell.h"
+#include "support/KeyCodes.h"
+#include "support/LogMessages.h"
+#include "support/PostedKeys.h"
+#include "support/WaylandInputLogWindow.h"
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <map>
+
+namespace fw {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr std::uint64_t shift = 0x20000;
+constexpr std::uint64_t control = 0x40000;
+
+const std::filesystem::path extension = FW_GNOME_EXTENSION_43_DIR;
+constexpr const char* shellService = "org.gnome.Shell";
+constexpr const char* channelPath = "/org/fernwright/Fernwright/Shell";
+constexpr const char* channelInterface = "org.fernwright.Fernwright.Shell";
+
+// Posting through a headless GNOME Shell's remote desktop into a GTK window, the pointer placed through the
+// program's Shell extension, which the test reaches as the program would: owning the program's bus name.
+class MutterRemoteDesktopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { shell = HeadlessGnomeShell::startIfInstalled({extension}); }
+    static void TearDownTestSuite() { shell.reset(); }
+    void SetUp() override {
+        if (!shell) {
+            GTEST_SKIP() << HeadlessGnomeShell::missingTools();
+        }
+        if (const auto missing = WaylandInputLogWindow::missingTools(); !missing.empty()) {
+            GTEST_SKIP() << missing;
+        }
+        ASSERT_EQ(shell->failure(), "");
+        auto bus = SdBus::session(shell->sessionBus());
+        ASSERT_TRUE(bus) << bus.error();
+        fernwright.emplace(std::move(*bus));
+        ASSERT_TRUE(fernwright->call(
+            {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName"},
+            [](sd_bus_message* m) {
+                return sd_bus_message_append(m, "su", "org.fernwright.Fernwright", 0u);
+            }));
+        window.emplace(shell->clientEnvironment(), "fw-remote-desktop", "Remote desktop");
+        ASSERT_TRUE(eventually([&] { return activeFrame().has_value(); })) << shell->output();
+    }
+
+    // The frame of the window in front, as the Shell tells it.
+    std::optional<Rect> activeFrame() {
+        std::optional<Rect> frame;
+        fernwright->call(
+            {shellService, channelPath, channelInterface, "ActiveWindow"}, {}, [&](sd_bus_message* m) {
+                std::uint64_t id = 0;
+                std::uint32_t pid = 0;
+                const char* wmClass = nullptr;
+                const char* title = nullptr;
+                int x = 0, y = 0, width = 0, height = 0, minimized = 0, fullScreen = 0;
+                const int read = sd_bus_message_read(m, "a(tussiiiibb)", 1, &id, &pid, &wmClass, &title, &x,
+                                                     &y, &width, &height, &minimized, &fullScreen);
+                if (read > 0 && std::string_view(title) == "Remote desktop") {
+                    frame = Rect(x, y, width, height);
+                }
+                return read < 0 ? read : 0;
+            });
+        return frame;
+    }
+    bool warp(Point to) {
+        return fernwright
+            ->call({shellService, channelPath, channelInterface, "WarpCursor"},
+                   [&](sd_bus_message* m) {
+                       return sd_bus_message_append(m, "(ii)", static_cast<int>(to.x),
+                                                    static_cast<int>(to.y));
+                   })
+            .has_value();
+    }
+
+    static inline std::unique_ptr<HeadlessGnomeShell> shell;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    std::optional<SdBus> fernwright;
+    std::optional<WaylandInputLogWindow> window;
+    ManualClock clock;
+    ManualTimerLoop timers{clock};
+    RemoteDesktopOutput output{
+        {.log = log,
+         .open = []() -> tl::expected<std::unique_ptr<RemoteDesktopSession>, std::string> {
+             return MutterRemoteDesktop::open(shell->sessionBus());
+         },
+         .timers = timers,
+         .warp = [this](Point to) { return warp(to); }}};
+    EvdevEventPoster poster{
+        {.log = log,
+         .output = output,
+         .keyOfKeysym = [](std::uint32_t keysym) -> std::optional<std::uint16_t> {
+             const std::map<std::uint32_t, std::uint16_t> keys{{'a', KEY_A}, {'b', KEY_B}};
+             const auto found = keys.find(keysym);
+             return found == keys.end() ? std::nullopt : std::optional(found->second);
+         },
+         .heldElsewhere = {}}};
+};
+
+TEST_F(MutterRemoteDesktopTest, TheFirstKeysOfEachSessionArriveWithTheirModifiers) {
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        window->forget();
+        ASSERT_TRUE(postTyped(poster, keyA, shift));
+        ASSERT_TRUE(postTyped(poster, keyB, control));
+        EXPECT_TRUE(window->waitFor("KeyRelease b state=0x4")) << testing::PrintToString(window->lines());
+        // The modifiers come and go around each key, and the wake-up key has no symbol: only the keys count.
+        Lines keys;
+        for (const auto& line : window->lines()) {
+            if (line.find(" a ") != std::string::npos || line.find(" b ") != std::string::npos) {
+                keys.push_back(line);
+            }
+        }
+        EXPECT_EQ(keys, (Lines{"KeyPress a state=0x1", "KeyRelease a state=0x1", "KeyPress b state=0x4",
+                               "KeyRelease b state=0x4"}));
+        // The session closes once idle; the next post opens another.
+        timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
+    }
+    EXPECT_TRUE(logMessages(log).empty());
+}
+
+TEST_F(MutterRemoteDesktopTest, AClickLandsWhereItIsAimed) {
+    const auto frame = activeFrame();
+    ASSERT_TRUE(frame);
+    const Point middle{frame->midX(), frame->midY()};
+    ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 1, .down = true, .location = middle}}));
+    ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 1, .down = false, .location = middle}}));
+    EXPECT_TRUE(window->waitFor("ButtonRelease 3")) << testing::PrintToString(window->lines());
+    EXPECT_TRUE(window->waitFor("ButtonPress 3"));
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,261 @@
+#include "platform/linux/wayland/kwin/KWinWindows.h"
+
+#include "base/ManualExecutor.h"
+#include "platform/AXNames.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "support/Eventually.h"
+#include "support/HeadlessKWin.h"
+#include "support/LogMessages.h"
+#include "support/TemporaryFolder.h"
+#include "support/WaylandInputLogWindow.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+const Rect screen{0, 0, 1280, 800};
+const std::string applicationId = "org.fernwright.TestWindow";
+
+// KWin 5.27's scripting, live: a headless KWin with a GTK window on Wayland and one on Xwayland.
+class KWinWindowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!HeadlessKWin::missingTools().empty() || !WaylandInputLogWindow::missingTools().empty()) {
+            return;
+        }
+        kwin = HeadlessKWin::startIfInstalled();
+        if (!kwin->failure().empty()) {
+            return;
+        }
+        waylandWindow.emplace(kwin->clientEnvironment(), applicationId, "Wayland window");
+        x11Window.emplace(kwin->clientEnvironment(HeadlessKWin::Client::x11), applicationId, "X11 window");
+    }
+    static void TearDownTestSuite() {
+        x11Window.reset();
+        waylandWindow.reset();
+        kwin.reset();
+    }
+
+    void SetUp() override {
+        if (!HeadlessKWin::missingTools().empty()) {
+            GTEST_SKIP() << HeadlessKWin::missingTools();
+        }
+        if (!WaylandInputLogWindow::missingTools().empty()) {
+            GTEST_SKIP() << WaylandInputLogWindow::missingTools();
+        }
+        ASSERT_EQ(kwin->failure(), "");
+        auto started = BusService::start(log, kwin->sessionBus());
+        ASSERT_TRUE(started) << started.error();
+        bus = std::move(*started);
+        channel.emplace(log, *bus);
+    }
+
+    void TearDown() override {
+        channel.reset();
+        bus.reset();
+    }
+
+    // The window of that title, once KWin manages it.
+    CompositorWindow find(const std::string& title) {
+        std::optional<CompositorWindow> found;
+        EXPECT_TRUE(eventually([&] {
+            for (const auto& window : channel->windows()) {
+                if (window.title == title) {
+                    found = window;
+                }
+            }
+            return found.has_value();
+        })) << title;
+        return found.value_or(CompositorWindow{});
+    }
+
+    static inline std::unique_ptr<HeadlessKWin> kwin;
+    static inline std::optional<WaylandInputLogWindow> waylandWindow, x11Window;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    std::unique_ptr<BusService> bus;
+    std::optional<KWinWindows> channel;
+};
+
+TEST_F(KWinWindowsTest, ListsBothWindowsWithTheirProcessAndApplicationId) {
+    EXPECT_EQ(channel->api(), KWinApi::plasma5);
+    const CompositorWindow wayland = find("Wayland window");
+    const CompositorWindow x11 = find("X11 window");
+    EXPECT_EQ(wayland.pid, waylandWindow->pid());
+    EXPECT_EQ(x11.pid, x11Window->pid());
+    EXPECT_NE(wayland.id, x11.id);
+    // KWin's resource class: a Wayland window's application id as it is, an X11 window's WM_CLASS class in
+    // lower case (GTK names the class after the program: "Wayland-input-log.py").
+    EXPECT_EQ(wayland.applicationId, applicationId);
+    EXPECT_EQ(x11.applicationId, "wayland-input-log.py");
+    EXPECT_EQ(channel->window(wayland.id), wayland);
+}
+
+TEST_F(KWinWindowsTest, EveryWindowOperationOnBothWindowsIsReadBack) {
+    struct Case {
+        const char* title;
+        Rect frame;
+    };
+    const Case cases[] = {{"Wayland window", {40, 50, 500, 350}}, {"X11 window", {600, 300, 420, 330}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const CompositorWindowId id = find(c.title).id;
+        ASSERT_TRUE(channel->setFrame(id, c.frame));
+        EXPECT_EQ(channel->window(id)->frame, c.frame);
+
+        ASSERT_TRUE(channel->setFullScreen(id, true));
+        EXPECT_TRUE(channel->window(id)->fullScreen);
+        EXPECT_EQ(channel->window(id)->frame, screen);
+        ASSERT_TRUE(channel->setFullScreen(id, false));
+        EXPECT_FALSE(channel->window(id)->fullScreen);
+        EXPECT_EQ(channel->window(id)->frame, c.frame);
+
+        ASSERT_TRUE(channel->setMinimized(id, true));
+        EXPECT_TRUE(channel->window(id)->minimized);
+        ASSERT_TRUE(channel->setMinimized(id, false));
+        EXPECT_FALSE(channel->window(id)->minimized);
+
+        ASSERT_TRUE(channel->activate(id));
+        EXPECT_EQ(channel->activeWindow().value_or(CompositorWindow{}).id, id);
+    }
+}
+
+TEST_F(KWinWindowsTest, FocusChangesArePushedAsTheyHappen) {
+    const CompositorWindowId wayland = find("Wayland window").id;
+    const CompositorWindowId x11 = find("X11 window").id;
+    ASSERT_TRUE(channel->activate(wayland));
+    std::mutex lock;
+    std::vector<std::optional<CompositorWindowId>> pushed;
+    channel->setFocusListener([&](const std::optional<CompositorWindow>& active) {
+        std::lock_guard hold(lock);
+        pushed.push_back(active ? std::optional(active->id) : std::nullopt);
+    });
+    const auto lastPushed = [&] {
+        std::lock_guard hold(lock);
+        return pushed.empty() ? std::nullopt : pushed.back();
+    };
+    EXPECT_EQ(lastPushed(), wayland); // told at once when set
+    ASSERT_TRUE(channel->activate(x11));
+    EXPECT_TRUE(eventually([&] { return lastPushed() == x11; }));
+    ASSERT_TRUE(channel->activate(wayland));
+    EXPECT_TRUE(eventually([&] { return lastPushed() == wayland; }));
+    channel->setFocusListener({});
+}
+
+TEST_F(KWinWindowsTest, TheCursorAndTheScreensAreKWins) {
+    const auto cursor = channel->cursor();
+    ASSERT_TRUE(cursor);
+    EXPECT_TRUE(screen.contains(*cursor));
+    EXPECT_EQ(channel->screens(), (std::vector<CompositorScreen>{{"Virtual-0", screen, screen, true}}));
+    EXPECT_FALSE(channel->warpCursor({1, 1}));
+    EXPECT_FALSE(channel->warpCursor({2, 2}));
+    EXPECT_THAT(logMessages(log), Contains(HasSubstr("cannot move the pointer")).Times(1));
+}
+
+TEST_F(KWinWindowsTest, AWindowThatIsGoneAnswersSo) {
+    std::optional<WaylandInputLogWindow> passing;
+    passing.emplace(kwin->clientEnvironment(), applicationId, "Passing window");
+    const CompositorWindowId id = find("Passing window").id;
+    passing.reset();
+    EXPECT_TRUE(eventually([&] {
+        return channel->window(id) == WindowResult<CompositorWindow>(tl::unexpected(WindowFault::gone));
+    }));
+    EXPECT_EQ(channel->setFrame(id, {0, 0, 300, 300}).error(), WindowFault::gone);
+    EXPECT_EQ(channel->activate(id).error(), WindowFault::gone);
+    EXPECT_EQ(channel->window(CompositorWindowId{999999}),
+              WindowResult<CompositorWindow>(tl::unexpected(WindowFault::gone)));
+}
+
+// The program's own platform on Plasma's Wayland: its services go through KWin, and its start says so.
+TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
+    channel.reset();
+    bus.reset();
+    TemporaryFolder folder;
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(
+        log, mainQueue, folder / "defaults.json", tl::unexpected(std::string("the session is Wayland")),
+        LinuxSession{
+            LinuxSession::Kind::wayland, LinuxSession::Compositor::kwin, {DesktopFamily::kde, "KDE"}});
+    EXPECT_THAT(logMessages(log),
+                Contains(HasSubstr(
+                    "Session: Wayland on KWin; keys and buttons are read from the input "
+                    "devices. Windows, running applications, displays and the pointer go through KWin, "
+                    "which cannot move the pointer on its own")));
+    const RunningApplication waylandApplication{waylandWindow->pid(), applicationId, applicationId};
+    EXPECT_TRUE(eventually([&] {
+        return std::ranges::count(platform.workspace().runningApplications(), waylandApplication) == 1 &&
+               std::ranges::count(platform.workspace().runningApplications(), x11Window->pid(),
+                                  &RunningApplication::pid) == 1;
+    }));
+    EXPECT_EQ(platform.displays().screens().size(), 1u);
+    const AXElement application = platform.accessibility().applicationElement(x11Window->pid());
+    const auto focused = platform.accessibility().attribute(application, ax::focusedWindow);
+    ASSERT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
+    EXPECT_EQ(
+        platform.accessibility().setAttribute(std::get<AXElement>(*focused), ax::position, Point{100, 120}),
+        AXError::success);
+    EXPECT_EQ(platform.accessibility().attribute(std::get<AXElement>(*focused), ax::position),
+              AXResult<AXValue>(AXValue{Point{100, 120}}));
+    EXPECT_TRUE(eventually([&] { return platform.workspace().frontmostApplication().has_value(); }));
+}
+
+class KWinWindowsWithoutAnswersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PrivateDbusSession::missingTools().empty()) {
+            GTEST_SKIP() << PrivateDbusSession::missingTools();
+        }
+        ASSERT_EQ(session.failure(), "");
+        auto started = BusService::start(log, session.address());
+        ASSERT_TRUE(started) << started.error();
+        bus = std::move(*started);
+    }
+
+    // Every call fails, within the time given, and the activity log says so once.
+    void expectEveryCallFails(KWinWindows& channel) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(channel.windows().empty());
+        EXPECT_EQ(channel.activeWindow(), std::nullopt);
+        EXPECT_EQ(channel.cursor(), std::nullopt);
+        EXPECT_TRUE(channel.screens().empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_THAT(logMessages(log), Contains(HasSubstr("KWin: no answer from its scripting")).Times(1));
+    }
+
+    PrivateDbusSession session;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    std::unique_ptr<BusService> bus;
+};
+
+TEST_F(KWinWindowsWithoutAnswersTest, WithoutKWinOnTheBus) {
+    KWinWindows channel(log, *bus);
+    expectEveryCallFails(channel);
+}
+
+// A KWin that loads and runs the scripts, which never call back.
+TEST_F(KWinWindowsWithoutAnswersTest, WhenKWinsScriptsDoNotCallBack) {
+    auto kwin = BusService::start(log, session.address(), "org.kde.KWin");
+    ASSERT_TRUE(kwin) << kwin.error();
+    const auto reply = [](const char* types, auto... values) {
+        return [=](sd_bus_message*, sd_bus_message* answer) {
+            sd_bus_message_append(answer, types, values...);
+            return tl::expected<void, std::string>{};
+        };
+    };
+    std::vector<BusService::Subscription> served;
+    served.push_back(
+        (*kwin)->serve("/KWin", "org.kde.KWin", "supportInformation", reply("s", "KWin version: 5.27.5")));
+    served.push_back((*kwin)->serve("/Scripting", "org.kde.kwin.Scripting", "loadScript", reply("i", 7)));
+    served.push_back((*kwin)->serve("/Scripting", "org.kde.kwin.Scripting", "unloadScript", reply("b", 1)));
+    served.push_back((*kwin)->serve("/7", "org.kde.kwin.Script", "run", reply("")));
+
+    KWinWindows channel(log, *bus, {.answerTimeout = std::chrono::milliseconds(100)});
+    expectEveryCallFails(channel);
+}
+
+} // namespace
+} // namespace fw

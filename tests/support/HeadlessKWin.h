@@ -1,0 +1,73 @@
+#pragma once
+
+#include "support/PrivateDbusSession.h"
+#include "support/Subprocess.h"
+#include "support/TemporaryFolder.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace fw {
+
+// A headless KWin for one test suite: `kwin_wayland --virtual` (a copy of the binary, which leaves behind the
+// file capability this sandbox cannot grant) in a private D-Bus session, with a runtime folder and HOME of
+// its own, and by default Xwayland on an X display of its own, listening on a socket made here so that it
+// never takes the display of anything else. While it lives, DBUS_SESSION_BUS_ADDRESS names its bus.
+//
+//     static void SetUpTestSuite() { kwin = HeadlessKWin::startIfInstalled(); }
+//     void SetUp() override {
+//         if (!kwin) GTEST_SKIP() << HeadlessKWin::missingTools();
+//         ASSERT_EQ(kwin->failure(), "");
+//     }
+class HeadlessKWin {
+public:
+    struct Options {
+        int width = 1280;
+        int height = 800;
+        bool xwayland = true;
+        // More variables for KWin (XDG_DATA_DIRS with a desktop entry of the program under test).
+        EnvironmentOverrides environment{};
+    };
+
+    // What is not installed, as a sentence; empty when all is.
+    static std::string missingTools();
+    static std::unique_ptr<HeadlessKWin> startIfInstalled(Options options);
+    static std::unique_ptr<HeadlessKWin> startIfInstalled() { return startIfInstalled(Options{}); }
+
+    explicit HeadlessKWin(Options options);
+    ~HeadlessKWin();
+    HeadlessKWin(const HeadlessKWin&) = delete;
+    HeadlessKWin& operator=(const HeadlessKWin&) = delete;
+
+    // Why KWin did not come up; empty when all is well.
+    const std::string& failure() const { return failure_; }
+    const std::string& sessionBus() const { return bus_.address(); }
+    // The Wayland socket's name, in the runtime folder.
+    const std::string& waylandDisplay() const { return waylandDisplay_; }
+    // ":N"; empty without Xwayland.
+    const std::string& x11Display() const { return x11Display_; }
+    const std::filesystem::path& runtimeFolder() const { return runtime_; }
+    enum class Client { wayland, x11 };
+    // What a client of this KWin runs with: its runtime folder, displays, bus and HOME, and GTK on Wayland
+    // or on Xwayland.
+    EnvironmentOverrides clientEnvironment(Client client = Client::wayland) const;
+
+private:
+    bool reserveDisplay();
+    void awaitReady(const Options& options);
+
+    TemporaryFolder folder_;
+    PrivateDbusSession bus_;
+    std::filesystem::path runtime_, home_;
+    std::string waylandDisplay_ = "fw-kwin";
+    std::string x11Display_;
+    int displayNumber_ = -1;
+    int listening_ = -1;    // the X display's socket in the file system, which KWin hands to Xwayland
+    int abstractName_ = -1; // holds the abstract socket's name, refusing, so X clients use the one above
+    std::optional<Subprocess> kwin_;
+    std::string failure_;
+};
+
+} // namespace fw
