@@ -5,6 +5,8 @@
 #include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/evdev/SplitEvdevRelay.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
+#include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
+#include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
 #include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
@@ -61,7 +63,12 @@ std::optional<EvdevInput> evdevInput(const LinuxSession& session, UinputRoute* r
 }
 
 // The compositor's own shortcuts, which take keys from the window in front; none where it has none we use.
-std::unique_ptr<CompositorShortcuts> compositorShortcuts(const LinuxSession&) {
+std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
+                                                         BusService* bus) {
+    if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus &&
+        gnomeShellExtensionAnswers(*bus)) {
+        return std::make_unique<GnomeShellShortcuts>(log, *bus);
+    }
     return nullptr;
 }
 
@@ -123,7 +130,12 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
     switch (session.compositor) {
     case LinuxSession::Compositor::kwin:
         return std::make_unique<KWinWindows>(log, *bus);
-    case LinuxSession::Compositor::gnomeShell:
+    case LinuxSession::Compositor::gnomeShell: {
+        // Kept while the extension is off too: switched on from the settings window, it answers at once.
+        auto channel = std::make_unique<GnomeShellWindows>(log, *bus);
+        channel->answers();
+        return channel;
+    }
     case LinuxSession::Compositor::sway:
     case LinuxSession::Compositor::other:
         break;
@@ -171,12 +183,14 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                                               : LinuxSystemPreferences::DoubleClick())
     , multitouchSource_(log)
     , uinput_(uinputRoute(log, session_))
-    , shortcuts_(compositorShortcuts(session_))
+    , shortcuts_(compositorShortcuts(log, session_, bus_.get()))
     , inputTap_(log, display_, postedInput_,
                 evdevInput(
                     session_, uinput_.get(), shortcuts_.get(),
                     [this]() -> EventPoster& { return eventPoster(); }, heldKeys_))
-    , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {
+    , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
+                       session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
+                                                                                   : nullptr) {
     log.append(sessionLine(session_, display_, compositor_ != nullptr));
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;
