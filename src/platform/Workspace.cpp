@@ -13,4 +13,10 @@ std::optional<RunningApplication> runningApplication(const Workspace& workspace,
     return *found;
 }
 
+std::optional<RunningApplication> Workspace::applicationWithBundleId(const std::string& bundleId) const {
+    const auto apps = runningApplications();
+    const auto found = std::ranges::find(apps, bundleId, &RunningApplication::bundleId);
+    return found != apps.end() ? std::optional(*found) : std::nullopt;
+}
+
 } // namespace fw

@@ -19,6 +19,9 @@ public:
     // The application whose menus the menu bar shows; not necessarily the frontmost one.
     virtual std::optional<RunningApplication> menuBarOwningApplication() const = 0;
     virtual std::vector<RunningApplication> runningApplications() const = 0;
+    // The first running application with that bundle id, cheap enough to ask for every row of a long list:
+    // it may lag behind the desktop by as long as the desktop takes to announce a change.
+    virtual std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const;
     // Each answers false when the system refused.
     virtual bool hide(ProcessId pid) = 0;
     // A URL in its default handler.

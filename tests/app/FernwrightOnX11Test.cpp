@@ -115,6 +115,14 @@ public:
         typing.insert(typing.end(), keys.begin(), keys.end());
         xdotool(typing);
     }
+    // Ctrl+Q, then "Quit Fernwright" on the question, once it has the keyboard: keys sent before that are
+    // lost on a busy machine.
+    void quitFromTheQuestion(Program& program) const {
+        xdotool({"key", "ctrl+q"});
+        ASSERT_TRUE(program.printed("[modal] run 'Quit Fernwright?'"));
+        ASSERT_TRUE(program.printed("didBecomeKey"));
+        xdotool({"key", "--delay", "150", "Tab", "space"});
+    }
     // "Edit Profile…": the fourth enabled item.
     void openEditor() const {
         ASSERT_TRUE(eventually(
@@ -143,18 +151,12 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
              t.statusMenu({"Up", "Return"});
          }},
         {"Ctrl+Q, then Quit Fernwright",
-         [](const QuitOnX11Test& t, Program&) {
-             t.xdotool({"key", "ctrl+q"});
-             ASSERT_TRUE(eventually([&] { return t.windowNamed("^Fernwright$"); }, 5s));
-             t.xdotool({"key", "--delay", "150", "Tab", "space"});
-         }},
+         [](const QuitOnX11Test& t, Program& program) { t.quitFromTheQuestion(program); }},
         {"Save & Quit with unsaved changes",
          [](const QuitOnX11Test& t, Program& program) {
              t.xdotool({"mousemove", "461", "838", "click", "1"}); // the binding's name field
              t.xdotool({"type", "Mail"});
-             t.xdotool({"key", "ctrl+q"});
-             ASSERT_TRUE(eventually([&] { return t.windowNamed("^Fernwright$"); }, 5s));
-             t.xdotool({"key", "--delay", "150", "Tab", "space"});
+             t.quitFromTheQuestion(program);
              ASSERT_TRUE(program.printed("[modal] run 'Unsaved changes'"));
              // A Return sent before the question has the keyboard is lost: press until it goes.
              EXPECT_TRUE(eventually(

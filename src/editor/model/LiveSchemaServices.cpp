@@ -11,12 +11,9 @@ std::optional<double> LiveSchemaServices::longTouchMs() {
 }
 
 std::string LiveSchemaServices::appDisplayName(const std::string& bundleId) {
-    for (const auto& application : workspace_.runningApplications()) {
-        if (application.bundleId == bundleId) {
-            return application.name.value_or(bundleId);
-        }
-    }
-    return bundleId;
+    // Asked for every application-scoped row of the list: the workspace answers without asking the desktop.
+    const auto application = workspace_.applicationWithBundleId(bundleId);
+    return application ? application->name.value_or(bundleId) : bundleId;
 }
 
 std::string LiveSchemaServices::sequenceDisplayName(const std::optional<std::string>& file) {

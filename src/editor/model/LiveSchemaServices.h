@@ -17,7 +17,7 @@ public:
         , sequences_(sequences) {}
 
     std::optional<double> longTouchMs() override;
-    // The first running application in the workspace's order with that bundle id and a name.
+    // The name of the first running application in the workspace's order with that bundle id.
     std::string appDisplayName(const std::string& bundleId) override;
     std::string sequenceDisplayName(const std::optional<std::string>& file) override;
 

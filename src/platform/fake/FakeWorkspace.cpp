@@ -43,6 +43,14 @@ std::vector<RunningApplication> FakeWorkspace::runningApplications() const {
     return applications_;
 }
 
+std::optional<RunningApplication> FakeWorkspace::applicationWithBundleId(const std::string& bundleId) const {
+    if (journal_.record("workspace.application " + bundleId)) {
+        return std::nullopt;
+    }
+    const auto found = std::ranges::find(applications_, bundleId, &RunningApplication::bundleId);
+    return found != applications_.end() ? std::optional(*found) : std::nullopt;
+}
+
 bool FakeWorkspace::hide(ProcessId pid) {
     if (journal_.record(fmt::format("workspace.hide {}", pid)) || !find(pid)) {
         return false;

@@ -30,6 +30,8 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> menuBarOwningApplication() const override;
     std::vector<RunningApplication> runningApplications() const override;
+    // Answers from the same list at once: the in-memory desktop has no announcements to wait for.
+    std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const override;
     bool hide(ProcessId pid) override;
     bool openURL(const std::string& url) override;
     bool openFile(const std::string& path) override;

@@ -153,10 +153,12 @@ std::string sessionLine(const LinuxSession& session, const X11Display& display, 
     }
     const std::string compositor = session.compositorName();
     if (compositorChannel) {
+        // KWin's scripts read the pointer but cannot move it.
+        const bool movesPointer = session.compositor != LinuxSession::Compositor::kwin;
         return fmt::format(
             "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
-            "running applications, displays and the pointer go through {}",
-            compositor, compositor);
+            "running applications, displays and the pointer go through {}{}",
+            compositor, compositor, movesPointer ? "" : ", which cannot move the pointer on its own");
     }
     return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
                        "displays and the pointer have no Wayland service on {} yet, so window actions, "

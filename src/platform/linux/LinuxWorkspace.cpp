@@ -30,16 +30,15 @@ std::string openerFailure(int status) {
     }
 }
 
-RunningApplication applicationOf(const ClientWindow& window) {
-    RunningApplication application{*window.pid, window.applicationClass, std::nullopt};
-    if (!window.applicationClass.empty()) {
-        application.name = window.applicationClass;
+// A compositor's windows named as the window manager's clients are, so that both give the same applications.
+std::vector<ClientWindow> clientsOf(const std::vector<CompositorWindow>& windows) {
+    std::vector<ClientWindow> clients;
+    for (const auto& window : windows) {
+        if (window.pid > 0) {
+            clients.push_back({.pid = window.pid, .applicationClass = window.applicationId});
+        }
     }
-    return application;
-}
-
-RunningApplication applicationOf(const CompositorWindow& window) {
-    return applicationOf(ClientWindow{.pid = window.pid, .applicationClass = window.applicationId});
+    return clients;
 }
 
 } // namespace
@@ -51,7 +50,8 @@ LinuxWorkspace::LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Disp
     , openerLog_(std::make_shared<OpenerLog>(&log))
     , compositor_(compositor) {
     if (!compositor_) {
-        windows_.emplace(log, "Workspace", std::move(display));
+        windows_.emplace(log, "Workspace", display);
+        applications_.emplace(display);
     } else {
         compositor_->setFocusListener(
             [this](const std::optional<CompositorWindow>& active) { takeFocus(active); });
@@ -60,7 +60,9 @@ LinuxWorkspace::LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Disp
 
 void LinuxWorkspace::takeFocus(const std::optional<CompositorWindow>& active) {
     std::lock_guard hold(frontmostLock_);
-    frontmost_ = active && active->pid > 0 ? std::optional(applicationOf(*active)) : std::nullopt;
+    const auto applications =
+        active ? applicationsOf(clientsOf({*active})) : std::vector<RunningApplication>{};
+    frontmost_ = applications.empty() ? std::nullopt : std::optional(applications.front());
 }
 
 template <class T> T LinuxWorkspace::withWindows(const std::function<T(X11Windows&)>& use, T fallback) const {
@@ -82,7 +84,7 @@ std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
             if (!client || !client->pid) {
                 return std::nullopt;
             }
-            return applicationOf(*client);
+            return applicationsOf({*client}).front();
         },
         std::nullopt);
 }
@@ -94,27 +96,14 @@ std::optional<RunningApplication> LinuxWorkspace::menuBarOwningApplication() con
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
     using Answer = std::vector<RunningApplication>;
     if (compositor_) {
-        Answer applications;
-        for (const auto& window : compositor_->windows()) {
-            if (window.pid > 0 &&
-                std::ranges::find(applications, window.pid, &RunningApplication::pid) == applications.end()) {
-                applications.push_back(applicationOf(window));
-            }
-        }
-        return applications;
+        return applicationsOf(clientsOf(compositor_->windows()));
     }
-    return withWindows<Answer>(
-        [](X11Windows& windows) {
-            Answer applications;
-            for (const auto& client : windows.clients()) {
-                if (client.pid && std::ranges::find(applications, *client.pid, &RunningApplication::pid) ==
-                                      applications.end()) {
-                    applications.push_back(applicationOf(client));
-                }
-            }
-            return applications;
-        },
-        {});
+    return withWindows<Answer>([](X11Windows& windows) { return applicationsOf(windows.clients()); }, {});
+}
+
+std::optional<RunningApplication> LinuxWorkspace::applicationWithBundleId(const std::string& bundleId) const {
+    return applications_ ? applications_->withBundleId(bundleId)
+                         : Workspace::applicationWithBundleId(bundleId);
 }
 
 bool LinuxWorkspace::hide(ProcessId pid) {

@@ -3,6 +3,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/Workspace.h"
 #include "platform/linux/wayland/CompositorWindows.h"
+#include "platform/linux/x11/ClientApplications.h"
 #include "platform/linux/x11/SessionWindows.h"
 
 #include <functional>
@@ -34,6 +35,8 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> menuBarOwningApplication() const override;
     std::vector<RunningApplication> runningApplications() const override;
+    // From the list the client-list watch keeps, without a round trip to the server.
+    std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const override;
     bool hide(ProcessId pid) override;
     // A URL that starts with "-" is refused: the opener would take it for an option.
     bool openURL(const std::string& url) override;
@@ -59,8 +62,9 @@ private:
     ProcessLauncher& launcher_;
     EventLog& log_;
     std::shared_ptr<OpenerLog> openerLog_;
-    mutable std::mutex lock_;                       // guards windows_
-    mutable std::optional<SessionWindows> windows_; // without a compositor channel
+    mutable std::mutex lock_;                        // guards windows_
+    mutable std::optional<SessionWindows> windows_;  // without a compositor channel
+    std::optional<ClientApplications> applications_; // likewise
     CompositorWindows* compositor_;
     mutable std::mutex frontmostLock_;            // guards frontmost_
     std::optional<RunningApplication> frontmost_; // with a compositor channel, as it last told

@@ -23,6 +23,9 @@ TEST_F(LiveSchemaServicesTest, AppNamesComeFromTheFirstRunningMatch) {
     EXPECT_EQ(services.appDisplayName("org.example.mail"), "Mail");
     EXPECT_EQ(services.appDisplayName("org.example.nameless"), "org.example.nameless");
     EXPECT_EQ(services.appDisplayName("org.example.absent"), "org.example.absent");
+    // Asked per row of the bindings list: never a fresh listing of every application.
+    EXPECT_TRUE(desktop.journal("workspace.running").empty());
+    EXPECT_EQ(desktop.journal("workspace.application").size(), 3u);
 }
 
 TEST_F(LiveSchemaServicesTest, TheLongTouchTimeIsTheStoredGlobalSetting) {

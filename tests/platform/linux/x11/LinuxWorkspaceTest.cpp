@@ -4,12 +4,14 @@
 #include "platform/AXNames.h"
 #include "platform/fake/FakeProcessLauncher.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestWindow.h"
 
 #include <chrono>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -70,6 +72,28 @@ TEST_F(LinuxWorkspaceTest, EachClientProcessIsOneApplicationNamedByItsClass) {
 
     second->destroy();
     EXPECT_THAT(workspace->runningApplications(), ElementsAre(alpha));
+}
+
+TEST_F(LinuxWorkspaceTest, ApplicationsByBundleIdFollowTheClientListWithoutAskingTheServer) {
+    EXPECT_EQ(workspace->applicationWithBundleId("Beta"), beta) << "read when the workspace was made";
+    EXPECT_EQ(workspace->applicationWithBundleId("Gamma"), std::nullopt);
+
+    const RunningApplication gamma{5003, "Gamma", "Gamma"};
+    TestWindow third(server->display(), {.applicationClass = "Gamma", .pid = gamma.pid});
+    ASSERT_EQ(third.failure(), "");
+    EXPECT_TRUE(eventually([&] { return workspace->applicationWithBundleId("Gamma") == gamma; }));
+    second->destroy();
+    EXPECT_TRUE(eventually([&] { return !workspace->applicationWithBundleId("Beta"); }));
+
+    // While another client holds the server, a question that went to it would wait: this one answers.
+    xcb_grab_server(connection->get());
+    connection->flush();
+    auto answer = std::async(std::launch::async, [&] { return workspace->applicationWithBundleId("Alpha"); });
+    const bool answered = answer.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    xcb_ungrab_server(connection->get());
+    connection->flush();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(answer.get(), alpha);
 }
 
 TEST_F(LinuxWorkspaceTest, TheFrontmostApplicationFollowsActivation) {

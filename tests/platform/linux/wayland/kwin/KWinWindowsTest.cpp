@@ -177,7 +177,8 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
     EXPECT_THAT(logMessages(log),
                 Contains(HasSubstr(
                     "Session: Wayland on KWin; keys and buttons are read from the input "
-                    "devices. Windows, running applications, displays and the pointer go through KWin")));
+                    "devices. Windows, running applications, displays and the pointer go through KWin, "
+                    "which cannot move the pointer on its own")));
     const RunningApplication waylandApplication{waylandWindow->pid(), applicationId, applicationId};
     EXPECT_TRUE(eventually([&] {
         return std::ranges::count(platform.workspace().runningApplications(), waylandApplication) == 1 &&
@@ -196,22 +197,58 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
     EXPECT_TRUE(eventually([&] { return platform.workspace().frontmostApplication().has_value(); }));
 }
 
-// Without KWin on the bus every call fails at once, and the activity log says so once.
-TEST(KWinWindowsWithoutKWinTest, EveryCallFailsAndTheLogSaysSoOnce) {
-    if (!PrivateDbusSession::missingTools().empty()) {
-        GTEST_SKIP() << PrivateDbusSession::missingTools();
+class KWinWindowsWithoutAnswersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PrivateDbusSession::missingTools().empty()) {
+            GTEST_SKIP() << PrivateDbusSession::missingTools();
+        }
+        ASSERT_EQ(session.failure(), "");
+        auto started = BusService::start(log, session.address());
+        ASSERT_TRUE(started) << started.error();
+        bus = std::move(*started);
     }
+
+    // Every call fails, within the time given, and the activity log says so once.
+    void expectEveryCallFails(KWinWindows& channel) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(channel.windows().empty());
+        EXPECT_EQ(channel.activeWindow(), std::nullopt);
+        EXPECT_EQ(channel.cursor(), std::nullopt);
+        EXPECT_TRUE(channel.screens().empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_THAT(logMessages(log), Contains(HasSubstr("KWin: no answer from its scripting")).Times(1));
+    }
+
     PrivateDbusSession session;
-    ASSERT_EQ(session.failure(), "");
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
-    auto bus = BusService::start(log, session.address());
-    ASSERT_TRUE(bus) << bus.error();
-    KWinWindows channel(log, **bus);
-    EXPECT_TRUE(channel.windows().empty());
-    EXPECT_EQ(channel.activeWindow(), std::nullopt);
-    EXPECT_EQ(channel.cursor(), std::nullopt);
-    EXPECT_TRUE(channel.screens().empty());
-    EXPECT_THAT(logMessages(log), Contains(HasSubstr("KWin: no answer from its scripting")).Times(1));
+    std::unique_ptr<BusService> bus;
+};
+
+TEST_F(KWinWindowsWithoutAnswersTest, WithoutKWinOnTheBus) {
+    KWinWindows channel(log, *bus);
+    expectEveryCallFails(channel);
+}
+
+// A KWin that loads and runs the scripts, which never call back.
+TEST_F(KWinWindowsWithoutAnswersTest, WhenKWinsScriptsDoNotCallBack) {
+    auto kwin = BusService::start(log, session.address(), "org.kde.KWin");
+    ASSERT_TRUE(kwin) << kwin.error();
+    const auto reply = [](const char* types, auto... values) {
+        return [=](sd_bus_message*, sd_bus_message* answer) {
+            sd_bus_message_append(answer, types, values...);
+            return tl::expected<void, std::string>{};
+        };
+    };
+    std::vector<BusService::Subscription> served;
+    served.push_back(
+        (*kwin)->serve("/KWin", "org.kde.KWin", "supportInformation", reply("s", "KWin version: 5.27.5")));
+    served.push_back((*kwin)->serve("/Scripting", "org.kde.kwin.Scripting", "loadScript", reply("i", 7)));
+    served.push_back((*kwin)->serve("/Scripting", "org.kde.kwin.Scripting", "unloadScript", reply("b", 1)));
+    served.push_back((*kwin)->serve("/7", "org.kde.kwin.Script", "run", reply("")));
+
+    KWinWindows channel(log, *bus, {.answerTimeout = std::chrono::milliseconds(100)});
+    expectEveryCallFails(channel);
 }
 
 } // namespace

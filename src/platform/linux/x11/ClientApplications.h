@@ -1,0 +1,50 @@
+#pragma once
+
+#include "base/FileDescriptor.h"
+#include "platform/RunningApplication.h"
+#include "platform/linux/x11/X11Session.h"
+#include "platform/linux/x11/X11Windows.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fw {
+
+// The running applications of the window manager's clients: each process with a window once, in the order
+// its first window appears in the client list, named and identified by its windows' WM_CLASS class.
+std::vector<RunningApplication> applicationsOf(const std::vector<ClientWindow>& clients);
+
+// The running applications as the window manager's client list last announced them, over a connection of
+// its own: read when made, and again on the "x11-clients" thread whenever the root's _NET_CLIENT_LIST
+// changes, so that a caller asking for every row of a long list never waits for the server. Without an
+// X11 desktop there are none, and the owner's own connection tells why. Any thread.
+class ClientApplications {
+public:
+    explicit ClientApplications(const X11Display& display);
+    ~ClientApplications();
+    ClientApplications(const ClientApplications&) = delete;
+    ClientApplications& operator=(const ClientApplications&) = delete;
+
+    // The first one with that bundle id.
+    std::optional<RunningApplication> withBundleId(const std::string& bundleId) const;
+
+private:
+    // On the "x11-clients" thread: reads the list again after each change until the connection breaks or
+    // stop_ is written to.
+    void follow(XcbConnection& connection);
+    // Whether the server announced a new client list since the last call.
+    bool clientListChanged(XcbConnection& connection) const;
+    void read(XcbConnection& connection);
+
+    std::unique_ptr<XcbConnection> connection_;
+    mutable std::mutex lock_; // guards applications_
+    std::vector<RunningApplication> applications_;
+    FileDescriptor stopReading_, stop_;
+    std::thread follower_;
+};
+
+} // namespace fw
