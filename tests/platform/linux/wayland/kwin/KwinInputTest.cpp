@@ -10,6 +10,7 @@
 #include "support/HeadlessKWin.h"
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
+#include "support/Subprocess.h"
 #include "support/TemporaryFolder.h"
 #include "support/WaylandInputLogWindow.h"
 #include "support/WindowTitled.h"
@@ -123,6 +124,28 @@ protected:
     std::unique_ptr<BusService> bus;
     std::optional<KWinWindows> windows;
 };
+
+// KWin offers its fake input to a client whose executable a desktop entry names by its full path under Exec
+// (the PATH is not searched), as the install writes the program's entry and scripts/run.sh one for a build.
+TEST_F(KwinInputTest, FakeInputIsOfferedToAProgramOnceAnEntryNamesItsPath) {
+    if (!installed("wayland-info")) {
+        GTEST_SKIP() << "wayland-info is not installed (scripts/deps.sh --tests installs wayland-utils)";
+    }
+    // A program in a build folder: a copy of wayland-info, which says what KWin offers it.
+    std::filesystem::create_directories(folder / "a build");
+    const auto program = folder / "a build" / "wayland-info";
+    std::filesystem::copy_file("/usr/bin/wayland-info", program);
+    const auto offered = [&] {
+        return runProgram({"sh", "-c", "\"$0\" | grep -q org_kde_kwin_fake_input", program.string()},
+                          kwin->clientEnvironment()) == 0;
+    };
+    EXPECT_FALSE(offered());
+    ASSERT_EQ(
+        runProgram({"bash", std::string(FW_FIXTURES_DIR) + "/../../scripts/kwin-entry.sh", program.string()},
+                   kwin->clientEnvironment()),
+        0);
+    EXPECT_TRUE(offered());
+}
 
 TEST_F(KwinInputTest, PostedKeysAndAClickArriveInAWaylandAndAnX11Window) {
     for (const auto client : {HeadlessKWin::Client::wayland, HeadlessKWin::Client::x11}) {
