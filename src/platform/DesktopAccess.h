@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <tl/expected.hpp>
 
 namespace fw {
 
@@ -26,6 +27,11 @@ struct DesktopReadings {
     std::size_t mice = 0;
     std::size_t readableMice = 0;
     bool uinputWritable = false;
+    // The compositor's window channel by name ("Fernwright's GNOME Shell extension"); empty where the program
+    // has none for this compositor.
+    std::string channel{};
+    std::string channelProblem{};   // why the channel does not answer; empty when it does
+    bool channelEnableable = false; // DesktopAccess::enableChannel switches it on
 
     bool operator==(const DesktopReadings&) const = default;
 };
@@ -35,6 +41,10 @@ class DesktopAccess {
 public:
     virtual ~DesktopAccess() = default;
     virtual DesktopReadings read() = 0;
+    // Switches the compositor's window channel on where the program can; the failure says why not.
+    virtual tl::expected<void, std::string> enableChannel() {
+        return tl::unexpected(std::string("This desktop's channel cannot be switched on from Fernwright."));
+    }
 };
 
 } // namespace fw

@@ -164,9 +164,10 @@ int Application::run(int& argc, char** argv) {
     LinuxLoginItem loginItem(LinuxLoginItem::defaultFolder().value_or(configDir.parent_path() / "autostart"),
                              QCoreApplication::applicationFilePath().toStdString());
     const LinuxSession& session = runtime.platform.session();
-    LinuxDesktopAccess desktopAccess(runtime.platform.x11Display(),
-                                     session.isWayland() ? std::optional(session.compositorName())
-                                                         : std::nullopt);
+    LinuxDesktopAccess desktopAccess(
+        runtime.platform.x11Display(),
+        session.isWayland() ? std::optional(session.compositorName()) : std::nullopt,
+        session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell);
     // Made with the windows it opens, before them: the settings window reaches it and goes before it.
     std::optional<AppDelegate> delegate;
     ApplicationWindows windows({runtime, log, dialogs, updates, menuBars, loginItem, desktopAccess});

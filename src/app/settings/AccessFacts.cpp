@@ -16,6 +16,36 @@ const std::string inputGroupFix =
 const std::string uinputFix = "Allow /dev/uinput: sudo cp data/linux/60-fernwright-uinput.rules "
                               "/etc/udev/rules.d/, then sudo udevadm trigger --name-match=uinput.";
 
+const std::string enableChannelButton = "Enable Extension";
+
+// The step that switches the compositor's channel on, or mends it; empty when it answers.
+std::string channelStep(const DesktopReadings& readings) {
+    if (readings.channel.empty() || readings.channelProblem.empty()) {
+        return "";
+    }
+    if (readings.channelEnableable) {
+        return "Switch on " + readings.channel + " (\"" + enableChannelButton +
+               "\" below), then log out and in again if it does not answer at once: GNOME Shell loads a "
+               "newly "
+               "installed extension only at login.";
+    }
+    return "Install Fernwright again (cmake --install) so that " + readings.channel +
+           " fits this desktop, then log out and in again.";
+}
+
+AccessFact channel(const DesktopReadings& readings) {
+    AccessFact fact{.name = "Desktop channel (windows, displays, pointer)"};
+    if (readings.channel.empty()) {
+        fact.seen = "none to " + *readings.wayland + " yet";
+        fact.fix = "None yet: window, display and pointer actions need an X11 (Xorg) session for now.";
+        return fact;
+    }
+    fact.available = readings.channelProblem.empty();
+    fact.seen = readings.channel + (fact.available ? " answers" : ": " + readings.channelProblem);
+    fact.fix = channelStep(readings);
+    return fact;
+}
+
 bool trackpadsWithheld(const DesktopReadings& readings) {
     return readings.readableTrackpads < readings.trackpads;
 }
@@ -109,9 +139,7 @@ std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
             devices("Reading keyboards", readings.readableKeyboards, readings.keyboards, "keyboard"),
             devices("Reading mice", readings.readableMice, readings.mice, "mouse"),
             posting,
-            {.name = "Desktop channel (windows, displays, pointer)",
-             .seen = "none to " + compositor + " yet",
-             .fix = "None yet: window, display and pointer actions need an X11 (Xorg) session for now."},
+            channel(readings),
             trackpads(readings)};
 }
 
@@ -129,6 +157,9 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     if (readings.wayland) {
         if (!readings.uinputWritable) {
             steps.push_back(uinputFix);
+        }
+        if (const auto step = channelStep(readings); !step.empty()) {
+            steps.push_back(step);
         }
     } else if (!readings.display) {
         steps.push_back(sessionFix + " At the login screen, choose the desktop's session \"on Xorg\", then "
@@ -159,7 +190,24 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     if (inputWithheld(readings)) {
         question.details = {inputGroupCommand};
     }
+    if (readings.wayland && readings.channelEnableable && !readings.channelProblem.empty()) {
+        question.buttons = {enableChannelButton, "OK"};
+        question.cancel = 1;
+    }
     return question;
+}
+
+ModalQuestion channelEnabledQuestion(const tl::expected<void, std::string>& enabled) {
+    if (!enabled) {
+        return {.title = "The extension could not be switched on.",
+                .message = enabled.error(),
+                .buttons = {"OK"}};
+    }
+    return {.title = "Fernwright's GNOME Shell extension is switched on.",
+            .message =
+                "If Fernwright still cannot reach windows, log out and in again: GNOME Shell loads a newly "
+                "installed extension only at login.",
+            .buttons = {"OK"}};
 }
 
 } // namespace fw

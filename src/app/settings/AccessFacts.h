@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 
 #include <string>
+#include <tl/expected.hpp>
 #include <vector>
 
 namespace fw {
@@ -24,8 +25,11 @@ struct AccessFact {
 std::vector<AccessFact> accessFacts(const DesktopReadings& readings);
 
 // What "Grant…" shows: the numbered steps that would give the program what this desktop still withholds
-// (an X11 session, the X server's extensions, the trackpads' nodes), with the command to copy when it
-// needs one.
+// (an X11 session, the X server's extensions, the trackpads' nodes, the compositor's channel), with the
+// command to copy when it needs one. Where the program can switch the channel on, the first button does.
 ModalQuestion grantQuestion(const DesktopReadings& readings);
+
+// What the first button of grantQuestion did, when it switched the compositor's channel on.
+ModalQuestion channelEnabledQuestion(const tl::expected<void, std::string>& enabled);
 
 } // namespace fw

@@ -63,7 +63,10 @@ SettingsActions SettingsWindowController::buildActions() {
                 services_.permissions.requestTrust();
                 services_.permissions.openAccessibilitySettings();
                 // Where the system has no settings pane for it, the steps are the only place to go.
-                services_.dialogs.ask(grantQuestion(services_.desktop.read()));
+                const auto question = grantQuestion(services_.desktop.read());
+                if (services_.dialogs.ask(question).index == 0 && question.buttons.size() > 1) {
+                    services_.dialogs.ask(channelEnabledQuestion(services_.desktop.enableChannel()));
+                }
             },
         .openEditor = [&app] { app.perform(StatusCommand::editor); },
         .openFolder = [&app] { app.perform(StatusCommand::configFolder); },

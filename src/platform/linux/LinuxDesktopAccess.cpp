@@ -33,9 +33,14 @@ DesktopReadings readServer(const X11Display& display) {
 
 } // namespace
 
-LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland)
+LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland,
+                                       bool gnomeShell)
     : display_(std::move(display))
-    , wayland_(std::move(wayland)) {}
+    , wayland_(std::move(wayland)) {
+    if (gnomeShell) {
+        gnomeShell_.emplace();
+    }
+}
 
 DesktopReadings LinuxDesktopAccess::read() {
     if (!server_) {
@@ -56,7 +61,17 @@ DesktopReadings LinuxDesktopAccess::read() {
         }
         readings.uinputWritable = uinputWritable();
     }
+    if (gnomeShell_) {
+        const auto extension = gnomeShell_->state();
+        readings.channel = "Fernwright's GNOME Shell extension";
+        readings.channelProblem = extension.problem;
+        readings.channelEnableable = extension.enableable;
+    }
     return readings;
+}
+
+tl::expected<void, std::string> LinuxDesktopAccess::enableChannel() {
+    return gnomeShell_ ? gnomeShell_->enable() : DesktopAccess::enableChannel();
 }
 
 const std::vector<TouchpadNode>& LinuxDesktopAccess::trackpads() {

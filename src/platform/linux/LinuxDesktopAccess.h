@@ -2,6 +2,7 @@
 
 #include "platform/DesktopAccess.h"
 #include "platform/linux/evdev/TouchpadDiscovery.h"
+#include "platform/linux/wayland/gnome/GnomeShellExtension.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <optional>
@@ -17,10 +18,13 @@ namespace fw {
 class LinuxDesktopAccess final : public DesktopAccess {
 public:
     // wayland: the compositor's name on a Wayland session, whose keyboards, mice and /dev/uinput are then
-    // looked at on every read as well.
-    explicit LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland = std::nullopt);
+    // looked at on every read as well; gnomeShell: that compositor is GNOME Shell, whose state of
+    // Fernwright's extension is asked on every read.
+    explicit LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland = std::nullopt,
+                                bool gnomeShell = false);
 
     DesktopReadings read() override;
+    tl::expected<void, std::string> enableChannel() override;
 
 private:
     // The trackpads now: the first call lists them, later ones apply what udev has announced since.
@@ -33,6 +37,7 @@ private:
     UdevPtr<udev> udev_;
     UdevPtr<udev_monitor> monitor_; // none where udev's announcements cannot be had: then every read lists
     std::optional<std::vector<TouchpadNode>> trackpads_;
+    std::optional<GnomeShellExtension> gnomeShell_;
 };
 
 } // namespace fw

@@ -6,10 +6,11 @@
 
 namespace fw {
 
-LinuxPermissions::LinuxPermissions(EventLog& log, X11Display display, bool wayland)
+LinuxPermissions::LinuxPermissions(EventLog& log, X11Display display, bool wayland, bool desktopPosts)
     : log_(log)
     , session_(log, "Permissions", std::move(display))
-    , wayland_(wayland) {}
+    , wayland_(wayland)
+    , desktopPosts_(desktopPosts) {}
 
 bool LinuxPermissions::isTrusted() const {
     if (wayland_) {
@@ -28,18 +29,24 @@ bool LinuxPermissions::waylandTrusted() const {
     return std::any_of(
                devices.begin(), devices.end(),
                [](const ReadableInputDevice& device) { return device.node.keys && device.readable; }) &&
-           uinputWritable();
+           (desktopPosts_ || uinputWritable());
 }
 
 void LinuxPermissions::openAccessibilitySettings() {
     if (wayland_) {
+        // The program's own devices serve wherever it may make them.
+        const bool throughUinput = !desktopPosts_ || uinputWritable();
+        const std::string posting =
+            throughUinput ? "through /dev/uinput" : "through the desktop's own input service";
         log_.append(isTrusted()
-                        ? "Accessibility: nothing to grant — Fernwright reads the keyboards and posts "
-                          "through /dev/uinput"
+                        ? "Accessibility: nothing to grant — Fernwright reads the keyboards and posts " +
+                              posting
                         : "Accessibility: on Wayland, Fernwright reads the keyboards and mice (join the "
-                          "\"input\" group: sudo usermod -aG input $USER, then log in again) and posts "
-                          "through /dev/uinput (the udev rule KERNEL==\"uinput\", TAG+=\"uaccess\" in "
-                          "/etc/udev/rules.d/70-fernwright-uinput.rules)");
+                          "\"input\" group: sudo usermod -aG input $USER, then log in again) and posts " +
+                              posting +
+                              (throughUinput ? " (the udev rule KERNEL==\"uinput\", TAG+=\"uaccess\" in "
+                                               "/etc/udev/rules.d/70-fernwright-uinput.rules)"
+                                             : ""));
         return;
     }
     if (isTrusted()) {

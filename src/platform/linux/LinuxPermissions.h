@@ -9,10 +9,10 @@ namespace fw {
 // when the session's X server offers what the tap and the poster use (XInput 2 and XTest). Off X11 it is
 // never trusted, and the engine and the key echo take their "no permission" paths. Asking changes nothing.
 // On Wayland (wayland set) the program is trusted when it can read a keyboard and has a way to post: a
-// writable /dev/uinput.
+// writable /dev/uinput, or the desktop's own remote input (desktopPosts: GNOME's remote desktop).
 class LinuxPermissions final : public Permissions {
 public:
-    LinuxPermissions(EventLog& log, X11Display display, bool wayland = false);
+    LinuxPermissions(EventLog& log, X11Display display, bool wayland = false, bool desktopPosts = false);
 
     bool isTrusted() const override;
     bool requestTrust() override;
@@ -25,6 +25,7 @@ private:
     EventLog& log_;
     mutable X11Session session_;
     bool wayland_;
+    bool desktopPosts_;
 };
 
 } // namespace fw

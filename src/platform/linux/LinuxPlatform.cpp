@@ -5,6 +5,8 @@
 #include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/evdev/SplitEvdevRelay.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
+#include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
+#include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
 #include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
@@ -73,9 +75,14 @@ std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
 }
 
 // The compositor's own shortcuts, which take keys from the window in front; none where it has none we use.
-std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session) {
+std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
+                                                         BusService* bus) {
     if (onKwin(session)) {
         return KGlobalAccelShortcuts::connect(log);
+    }
+    if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus &&
+        gnomeShellExtensionAnswers(*bus)) {
+        return std::make_unique<GnomeShellShortcuts>(log, *bus);
     }
     return nullptr;
 }
@@ -138,7 +145,12 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
     switch (session.compositor) {
     case LinuxSession::Compositor::kwin:
         return std::make_unique<KWinWindows>(log, *bus);
-    case LinuxSession::Compositor::gnomeShell:
+    case LinuxSession::Compositor::gnomeShell: {
+        // Kept while the extension is off too: switched on from the settings window, it answers at once.
+        auto channel = std::make_unique<GnomeShellWindows>(log, *bus);
+        channel->answers();
+        return channel;
+    }
     case LinuxSession::Compositor::sway:
     case LinuxSession::Compositor::other:
         break;
@@ -179,14 +191,14 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , workspace_(processLauncher_, log, display_, compositor_.get())
     , pointer_(log, display_, displays_, compositor_.get())
     , eventPoster_(log, display_, postedInput_)
-    , permissions_(log, display_, session_.isWayland())
+    , permissions_(log, display_, session_.isWayland(), postsThroughRemoteDesktop(session_))
     , userDefaults_(std::move(defaultsFile), log)
     , systemPreferences_(log, display_,
                          session_.isWayland() ? desktopDoubleClick(session_)
                                               : LinuxSystemPreferences::DoubleClick())
     , multitouchSource_(log)
     , uinput_(uinputRoute(log, session_))
-    , shortcuts_(compositorShortcuts(log, session_))
+    , shortcuts_(compositorShortcuts(log, session_, bus_.get()))
     , inputTap_(log, display_, postedInput_,
                 evdevInput(
                     log, session_, uinput_.get(), shortcuts_.get(),

@@ -144,5 +144,53 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     EXPECT_TRUE(grantQuestion(readable).message.starts_with("Nothing to grant"));
 }
 
+TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {
+    DesktopReadings base{.displayProblem = "the session is Wayland",
+                         .trackpads = 1,
+                         .readableTrackpads = 1,
+                         .wayland = "GNOME Shell",
+                         .keyboards = 1,
+                         .readableKeyboards = 1,
+                         .uinputWritable = true,
+                         .channel = "Fernwright's GNOME Shell extension"};
+    struct Case {
+        const char* name;
+        std::string problem;
+        bool enableable;
+        bool available;
+        std::vector<std::string> steps;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {
+        {"running", "", false, true, {}, {"OK"}},
+        {"switched off",
+         "installed but switched off",
+         true,
+         false,
+         {"1. Switch on Fernwri"},
+         {"Enable Extension", "OK"}},
+        {"out of date",
+         "this GNOME Shell does not take the installed form",
+         false,
+         false,
+         {"1. Install Fernwrigh"},
+         {"OK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopReadings readings = base;
+        readings.channelProblem = c.problem;
+        readings.channelEnableable = c.enableable;
+        const AccessFact fact = accessFacts(readings)[4];
+        EXPECT_EQ(fact.available, c.available);
+        EXPECT_EQ(fact.fix.empty(), c.available);
+        EXPECT_EQ(fact.seen, c.available ? "Fernwright's GNOME Shell extension answers"
+                                         : "Fernwright's GNOME Shell extension: " + c.problem);
+        const ModalQuestion question = grantQuestion(readings);
+        EXPECT_EQ(stepStarts(question.message), c.steps) << question.message;
+        EXPECT_EQ(question.buttons, c.buttons);
+    }
+}
+
 } // namespace
 } // namespace fw

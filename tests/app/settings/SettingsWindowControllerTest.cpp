@@ -42,7 +42,13 @@ Journal entriesStarting(const FakeJournal& journal, const std::string& start) {
 class FakeDesktopAccess final : public DesktopAccess {
 public:
     DesktopReadings read() override { return readings; }
+    tl::expected<void, std::string> enableChannel() override {
+        ++enabled;
+        return enabling;
+    }
     DesktopReadings readings{.display = ":0", .xinput = "2.3", .xinputUsable = true, .xtest = true};
+    tl::expected<void, std::string> enabling{};
+    int enabled = 0;
 };
 
 class SettingsWindowControllerTest : public testing::Test, protected ShellFakes {
@@ -289,6 +295,35 @@ TEST_F(SettingsWindowControllerTest, GrantShowsTheStepsThisDesktopNeeds) {
     EXPECT_NE(dialogs.asked[0].message.find("Xorg"), std::string::npos);
     EXPECT_NE(dialogs.asked[0].message.find("\"input\" group"), std::string::npos);
     EXPECT_EQ(dialogs.asked[0].details, std::vector<std::string>{"sudo usermod -aG input $USER"});
+}
+
+TEST_F(SettingsWindowControllerTest, GrantSwitchesGnomesExtensionOnWhenAskedAndSaysHowItWent) {
+    permissions.setTrusted(false);
+    desktop.readings = {.displayProblem = "the session is Wayland",
+                        .wayland = "GNOME Shell",
+                        .channel = "Fernwright's GNOME Shell extension",
+                        .channelProblem = "not loaded by GNOME Shell",
+                        .channelEnableable = true};
+    shown();
+    auto* grant = settings->window().findChild<QAbstractButton*>("grantButton");
+    ASSERT_TRUE(grant != nullptr);
+    QTest::mouseClick(grant, Qt::LeftButton);
+    EXPECT_EQ(desktop.enabled, 0) << "only when asked";
+
+    desktop.enabling = tl::unexpected(std::string("GNOME Shell's settings are not installed"));
+    dialogs.answerNext({.index = 0});
+    QTest::mouseClick(grant, Qt::LeftButton);
+    ASSERT_EQ(dialogs.asked.size(), 3u);
+    EXPECT_EQ(desktop.enabled, 1);
+    EXPECT_EQ(dialogs.asked[2].title, "The extension could not be switched on.");
+    EXPECT_EQ(dialogs.asked[2].message, "GNOME Shell's settings are not installed");
+
+    desktop.enabling = {};
+    dialogs.answerNext({.index = 0});
+    QTest::mouseClick(grant, Qt::LeftButton);
+    ASSERT_EQ(dialogs.asked.size(), 5u);
+    EXPECT_EQ(dialogs.asked[4].title, "Fernwright's GNOME Shell extension is switched on.");
+    EXPECT_NE(dialogs.asked[4].message.find("log out and in again"), std::string::npos);
 }
 
 TEST_F(SettingsWindowControllerTest, EachActionReachesItsService) {

@@ -3,6 +3,7 @@
 #include "support/LogMessages.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
+#include "support/UmockdevTestbed.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 namespace fw {
 namespace {
 
-using testing::ElementsAre;
-using testing::HasSubstr;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 class LinuxPermissionsTest : public XServerSuite<LinuxPermissionsTest> {
 public:
@@ -38,6 +39,38 @@ TEST_F(LinuxPermissionsTest, OffX11NothingIsTrustedAndTheSettingsSayWhatIsNeeded
     EXPECT_THAT(logMessages(log),
                 ElementsAre("Permissions: not available without an X11 desktop (the session is Wayland)",
                             HasSubstr("choose the desktop's \"on Xorg\" session")));
+}
+
+// On Wayland: a keyboard to read and a way to post. umockdev offers no /dev/uinput, as a machine without the
+// udev rule; GNOME's remote desktop posts without it.
+TEST(LinuxPermissionsWaylandTest, AReadableKeyboardAndAWayToPostAreTrusted) {
+    FW_INSIDE_UMOCKDEV();
+    struct Case {
+        bool keyboard;
+        bool desktopPosts;
+        bool trusted;
+        const char* says;
+    };
+    const Case cases[] = {
+        {true, true, true,
+         "nothing to grant — Fernwright reads the keyboards and posts through the desktop's"},
+        {true, false, false, "posts through /dev/uinput (the udev rule"},
+        {false, true, false, "posts through the desktop's own input service"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.keyboard << c.desktopPosts);
+        fw::testing::UmockdevTestbed bed;
+        if (c.keyboard) {
+            bed.addFromFile(std::string(FW_FIXTURES_DIR) + "/evdev/keyboard.umockdev");
+        }
+        EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; },
+                     EventLog::Echo::none};
+        LinuxPermissions permissions(log, tl::unexpected(std::string("the session is Wayland")), true,
+                                     c.desktopPosts);
+        EXPECT_EQ(permissions.isTrusted(), c.trusted);
+        permissions.openAccessibilitySettings();
+        EXPECT_THAT(logMessages(log), ElementsAre(HasSubstr(c.says)));
+    }
 }
 
 } // namespace

@@ -1,0 +1,119 @@
+#include "platform/linux/wayland/gnome/GnomeShellExtension.h"
+
+#include "platform/linux/GnomeSettings.h"
+
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+DbusMethod extensions(const char* member) {
+    return {"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions", member};
+}
+
+// GNOME Shell's numbers for an extension's state.
+enum : int { enabled = 1, disabled = 2, failed = 3, outOfDate = 4, initialized = 6 };
+
+// The extension's info: its state and error, where GNOME Shell knows the extension.
+int readInfo(sd_bus_message* m, std::optional<int>& state, std::string& error) {
+    int r = sd_bus_message_enter_container(m, 'a', "{sv}");
+    while (r > 0 && (r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+        const char* key = nullptr;
+        if ((r = sd_bus_message_read(m, "s", &key)) < 0) {
+            return r;
+        }
+        const std::string_view name = key;
+        double number = 0;
+        const char* text = nullptr;
+        if (name == "state" && sd_bus_message_read(m, "v", "d", &number) > 0) {
+            state = static_cast<int>(number);
+        } else if (name == "error" && sd_bus_message_read(m, "v", "s", &text) > 0) {
+            error = text;
+        } else if ((r = sd_bus_message_skip(m, "v")) < 0) {
+            return r;
+        }
+        r = sd_bus_message_exit_container(m);
+    }
+    return r;
+}
+
+} // namespace
+
+const char* const GnomeShellExtension::uuid = FW_GNOME_EXTENSION_UUID;
+
+GnomeShellExtension::GnomeShellExtension(std::string sessionBus)
+    : address_(std::move(sessionBus)) {}
+
+SdBus* GnomeShellExtension::bus() {
+    if (!bus_) {
+        if (auto opened = SdBus::session(address_)) {
+            bus_.emplace(std::move(*opened));
+        }
+    }
+    return bus_ ? &*bus_ : nullptr;
+}
+
+GnomeShellExtension::State GnomeShellExtension::state() {
+    std::optional<int> state;
+    std::string error;
+    const auto answer =
+        bus()
+            ? bus()->call(
+                  extensions("GetExtensionInfo"),
+                  [](sd_bus_message* m) { return sd_bus_message_append(m, "s", uuid); },
+                  [&](sd_bus_message* m) { return readInfo(m, state, error); })
+            : tl::expected<void, std::string>(tl::unexpected(std::string("the session bus is out of reach")));
+    if (!answer) {
+        return {.problem = "GNOME Shell does not answer: " + answer.error()};
+    }
+    switch (state.value_or(0)) {
+    case enabled:
+        return {.running = true};
+    case disabled:
+    case initialized:
+        return {.problem = "installed but switched off", .enableable = true};
+    case failed:
+        return {.problem = "GNOME Shell could not load it: " + error};
+    case outOfDate:
+        return {.problem =
+                    "this GNOME Shell does not take the installed form (built for another GNOME version)"};
+    default:
+        // Installed after this login began, or not installed at all: GNOME Shell reads the folder at login.
+        return {.problem = "not loaded by GNOME Shell", .enableable = true};
+    }
+}
+
+tl::expected<void, std::string> GnomeShellExtension::enable() {
+    if (!bus()) {
+        return tl::unexpected(std::string("the session bus is out of reach"));
+    }
+    int done = 0;
+    const auto answer = bus()->call(
+        extensions("EnableExtension"), [](sd_bus_message* m) { return sd_bus_message_append(m, "s", uuid); },
+        [&](sd_bus_message* m) { return sd_bus_message_read(m, "b", &done); });
+    if (!answer) {
+        return tl::unexpected(answer.error());
+    }
+    if (done) {
+        return {};
+    }
+    // GNOME Shell refuses an extension installed after this login began: noted in its settings, it loads
+    // at the next login.
+    const auto settings = GnomeSettings::open("org.gnome.shell");
+    if (!settings || !settings->has("enabled-extensions")) {
+        return tl::unexpected(std::string("GNOME Shell's settings are not installed"));
+    }
+    gchar** listed = g_settings_get_strv(settings->get(), "enabled-extensions");
+    std::vector<const gchar*> names(listed, listed + g_strv_length(listed));
+    if (!g_strv_contains(listed, uuid)) {
+        names.push_back(uuid);
+        names.push_back(nullptr);
+        g_settings_set_strv(settings->get(), "enabled-extensions", names.data());
+        g_settings_sync();
+    }
+    g_strfreev(listed);
+    return {};
+}
+
+} // namespace fw

@@ -1,0 +1,129 @@
+#include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
+
+#include "platform/linux/wayland/gnome/GnomeAccelerator.h"
+
+namespace fw {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for mutter to have taken in a posted key under load, short enough that a person's next press
+// of the chord finds it grabbed again.
+constexpr double regrabDelay = 0.1;
+
+DbusMethod channel(const char* member) {
+    return {"org.gnome.Shell", "/org/fernwright/Fernwright/Shell", "org.fernwright.Fernwright.Shell", member};
+}
+
+} // namespace
+
+GnomeShellShortcuts::GnomeShellShortcuts(EventLog& log, BusService& bus)
+    : log_(log)
+    , bus_(bus) {}
+
+GnomeShellShortcuts::~GnomeShellShortcuts() {
+    const std::lock_guard guard(lock_);
+    lifted_ = true; // a grab still to come stays away
+    releaseAll();
+}
+
+void GnomeShellShortcuts::setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) {
+    std::set<std::string> wanted;
+    for (const auto& key : keys) {
+        if (const auto accelerator = gnomeAccelerator(key)) {
+            wanted.insert(*accelerator);
+        }
+    }
+    const std::lock_guard guard(lock_);
+    wanted_ = std::move(wanted);
+    for (auto it = grabbed_.begin(); it != grabbed_.end();) {
+        if (wanted_.contains(it->first)) {
+            ++it;
+        } else {
+            release(it->second);
+            it = grabbed_.erase(it);
+        }
+    }
+    if (!lifted_) {
+        grabWanted();
+    }
+}
+
+void GnomeShellShortcuts::setLifted(bool lifted) {
+    const std::lock_guard guard(lock_);
+    lifted_ = lifted;
+    if (lifted) {
+        releaseAll();
+    } else {
+        grabWanted();
+    }
+}
+
+bool GnomeShellShortcuts::withLifted(const InputTap::Swallowable::Press& key,
+                                     const std::function<void()>& post) {
+    const auto accelerator = gnomeAccelerator(key);
+    const std::lock_guard guard(lock_);
+    const auto grabbed = accelerator ? grabbed_.find(*accelerator) : grabbed_.end();
+    if (grabbed == grabbed_.end()) {
+        return false;
+    }
+    release(grabbed->second);
+    grabbed_.erase(grabbed);
+    post();
+    regrabs_.scheduleOnce(regrabDelay, [this, accelerator = *accelerator] {
+        const std::lock_guard later(lock_);
+        if (!lifted_ && wanted_.contains(accelerator) && !grabbed_.contains(accelerator)) {
+            if (const auto action = grab(accelerator)) {
+                grabbed_[accelerator] = *action;
+            }
+        }
+    });
+    return true;
+}
+
+std::optional<std::uint32_t> GnomeShellShortcuts::grab(const std::string& accelerator) {
+    std::uint32_t action = 0;
+    const auto answer = bus_.call(
+        channel("GrabAccelerator"),
+        [&](sd_bus_message* m) { return sd_bus_message_append(m, "s", accelerator.c_str()); },
+        [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &action); }, 2s);
+    if (!answer) {
+        log_.append("GNOME Shell: " + accelerator +
+                    " is not kept from the focused window: " + answer.error());
+        return std::nullopt;
+    }
+    if (action == 0) {
+        if (toldTaken_.insert(accelerator).second) {
+            log_.append("GNOME Shell: another shortcut holds " + accelerator +
+                        "; its binding fires, and the focused window gets the keys too");
+        }
+        return std::nullopt;
+    }
+    return action;
+}
+
+void GnomeShellShortcuts::release(std::uint32_t action) {
+    (void)bus_.call(
+        channel("ReleaseAccelerator"),
+        [&](sd_bus_message* m) { return sd_bus_message_append(m, "u", action); }, {}, 2s);
+}
+
+void GnomeShellShortcuts::releaseAll() {
+    if (!grabbed_.empty()) {
+        (void)bus_.call(channel("ReleaseAccelerators"), {}, {}, 2s);
+        grabbed_.clear();
+    }
+}
+
+void GnomeShellShortcuts::grabWanted() {
+    for (const auto& accelerator : wanted_) {
+        if (!grabbed_.contains(accelerator)) {
+            if (const auto action = grab(accelerator)) {
+                grabbed_[accelerator] = *action;
+            }
+        }
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,268 @@
+#include "platform/linux/wayland/gnome/GnomeShellWindows.h"
+
+#include "platform/linux/wayland/gnome/GnomeShellExtension.h"
+
+#include <chrono>
+#include <cmath>
+#include <fmt/format.h>
+#include <thread>
+
+namespace fw {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* shellService = "org.gnome.Shell";
+constexpr const char* channelPath = "/org/fernwright/Fernwright/Shell";
+constexpr const char* channelInterface = "org.fernwright.Fernwright.Shell";
+constexpr const char* noSuchWindow = "org.fernwright.Fernwright.Shell.Error.NoSuchWindow";
+constexpr const char* windowType = "(tussiiiibb)";
+// A change the compositor has not carried out by then is not coming: a client that ignores a full-screen
+// request, a window that cannot shrink.
+constexpr auto changeDeadline = 1s;
+
+int readWindows(sd_bus_message* m, std::vector<CompositorWindow>& windows) {
+    int r = sd_bus_message_enter_container(m, 'a', windowType);
+    while (r > 0) {
+        std::uint64_t id = 0;
+        std::uint32_t pid = 0;
+        const char* applicationId = nullptr;
+        const char* title = nullptr;
+        std::int32_t x = 0, y = 0, width = 0, height = 0;
+        int minimized = 0, fullScreen = 0;
+        r = sd_bus_message_read(m, windowType, &id, &pid, &applicationId, &title, &x, &y, &width, &height,
+                                &minimized, &fullScreen);
+        if (r > 0) {
+            windows.push_back({.id = id,
+                               .pid = static_cast<ProcessId>(pid),
+                               .applicationId = applicationId,
+                               .title = title,
+                               .frame = Rect(x, y, width, height),
+                               .minimized = minimized != 0,
+                               .fullScreen = fullScreen != 0});
+        }
+    }
+    return r < 0 ? r : sd_bus_message_exit_container(m);
+}
+
+std::optional<CompositorWindow> first(std::vector<CompositorWindow> windows) {
+    return windows.empty() ? std::nullopt : std::optional(std::move(windows.front()));
+}
+
+DbusMessageStep appendId(CompositorWindowId id) {
+    return [id](sd_bus_message* m) { return sd_bus_message_append(m, "t", id); };
+}
+
+bool sameFrame(const Rect& a, const Rect& b) {
+    return std::lround(a.origin.x) == std::lround(b.origin.x) &&
+           std::lround(a.origin.y) == std::lround(b.origin.y) &&
+           std::lround(a.size.width) == std::lround(b.size.width) &&
+           std::lround(a.size.height) == std::lround(b.size.height);
+}
+
+} // namespace
+
+GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus)
+    : bus_(bus)
+    , silent_(log,
+              fmt::format("GNOME Shell: Fernwright's extension ({}) does not answer, so windows, running "
+                          "applications, the pointer and usable areas answer as unavailable and GNOME Shell "
+                          "takes no key for a binding; enable it in Fernwright's settings (Access) or with "
+                          "\"gnome-extensions enable {}\", then log out and in again",
+                          GnomeShellExtension::uuid, GnomeShellExtension::uuid)) {}
+
+tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
+                                                        const DbusMessageStep& writeArguments,
+                                                        const DbusMessageStep& readReply) {
+    const std::lock_guard serial(lock_);
+    auto answer = bus_.call(DbusMethod{shellService, channelPath, channelInterface, member}, writeArguments,
+                            readReply, 2s);
+    if (!answer && answer.error().find(noSuchWindow) == std::string::npos) {
+        silent_.tell();
+    }
+    return answer;
+}
+
+bool gnomeShellExtensionAnswers(BusService& bus) {
+    return bus.call(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {}, 2s)
+        .has_value();
+}
+
+bool GnomeShellWindows::answers() {
+    const std::lock_guard serial(lock_);
+    const bool answering = gnomeShellExtensionAnswers(bus_);
+    if (!answering) {
+        silent_.tell();
+    }
+    return answering;
+}
+
+tl::expected<std::vector<CompositorWindow>, std::string>
+GnomeShellWindows::windowList(const char* member, const DbusMessageStep& writeArguments) {
+    std::vector<CompositorWindow> windows;
+    auto answer = call(member, writeArguments, [&](sd_bus_message* m) { return readWindows(m, windows); });
+    if (!answer) {
+        return tl::unexpected(answer.error());
+    }
+    return windows;
+}
+
+std::vector<CompositorWindow> GnomeShellWindows::windows() {
+    return windowList("Windows").value_or(std::vector<CompositorWindow>{});
+}
+
+std::optional<CompositorWindow> GnomeShellWindows::activeWindow() {
+    return first(windowList("ActiveWindow").value_or(std::vector<CompositorWindow>{}));
+}
+
+WindowResult<CompositorWindow> GnomeShellWindows::window(CompositorWindowId id) {
+    auto answer = windowList("Window", appendId(id));
+    if (!answer) {
+        return tl::unexpected(answer.error().find(noSuchWindow) != std::string::npos ? WindowFault::gone
+                                                                                     : WindowFault::refused);
+    }
+    if (answer->empty()) {
+        return tl::unexpected(WindowFault::gone);
+    }
+    return std::move(answer->front());
+}
+
+WindowResult<void> GnomeShellWindows::change(CompositorWindowId id, const char* member,
+                                             const DbusMessageStep& writeArguments,
+                                             const std::function<bool(const CompositorWindow&)>& done) {
+    if (const auto asked = call(member, writeArguments); !asked) {
+        return tl::unexpected(asked.error().find(noSuchWindow) != std::string::npos ? WindowFault::gone
+                                                                                    : WindowFault::refused);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + changeDeadline;
+    for (;;) {
+        const auto now = window(id);
+        if (!now) {
+            return tl::unexpected(now.error());
+        }
+        if (done(*now)) {
+            return {};
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return tl::unexpected(WindowFault::refused);
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+WindowResult<void> GnomeShellWindows::setFrame(CompositorWindowId id, const Rect& frame) {
+    const auto before = window(id);
+    if (!before) {
+        return tl::unexpected(before.error());
+    }
+    auto result = change(
+        id, "SetFrame",
+        [&](sd_bus_message* m) {
+            return sd_bus_message_append(m, "t(iiii)", id,
+                                         static_cast<std::int32_t>(std::lround(frame.origin.x)),
+                                         static_cast<std::int32_t>(std::lround(frame.origin.y)),
+                                         static_cast<std::int32_t>(std::lround(frame.size.width)),
+                                         static_cast<std::int32_t>(std::lround(frame.size.height)));
+        },
+        [&](const CompositorWindow& now) { return sameFrame(now.frame, frame); });
+    // A window with a smallest or largest size of its own takes what it can: that is carried out too.
+    if (!result && result.error() == WindowFault::refused) {
+        const auto now = window(id);
+        if (now && !sameFrame(now->frame, before->frame)) {
+            return {};
+        }
+    }
+    return result;
+}
+
+WindowResult<void> GnomeShellWindows::setMinimized(CompositorWindowId id, bool minimized) {
+    return change(
+        id, "SetMinimized",
+        [&](sd_bus_message* m) { return sd_bus_message_append(m, "tb", id, int(minimized)); },
+        [&](const CompositorWindow& now) { return now.minimized == minimized; });
+}
+
+WindowResult<void> GnomeShellWindows::setFullScreen(CompositorWindowId id, bool fullScreen) {
+    const auto before = window(id);
+    if (!before || before->fullScreen == fullScreen) {
+        return before ? WindowResult<void>{} : tl::unexpected(before.error());
+    }
+    // The state turns before the client has drawn itself at its new size: done is when the frame follows.
+    return change(
+        id, "SetFullScreen",
+        [&](sd_bus_message* m) { return sd_bus_message_append(m, "tb", id, int(fullScreen)); },
+        [&](const CompositorWindow& now) {
+            return now.fullScreen == fullScreen && !sameFrame(now.frame, before->frame);
+        });
+}
+
+WindowResult<void> GnomeShellWindows::activate(CompositorWindowId id) {
+    return change(id, "Activate", appendId(id), [&](const CompositorWindow& now) {
+        const auto active = activeWindow();
+        return !now.minimized && active && active->id == id;
+    });
+}
+
+std::optional<Point> GnomeShellWindows::cursor() {
+    std::int32_t x = 0, y = 0;
+    if (!call("Cursor", {}, [&](sd_bus_message* m) { return sd_bus_message_read(m, "(ii)", &x, &y); })) {
+        return std::nullopt;
+    }
+    return Point{double(x), double(y)};
+}
+
+bool GnomeShellWindows::warpCursor(Point to) {
+    return call("WarpCursor",
+                [&](sd_bus_message* m) {
+                    return sd_bus_message_append(m, "(ii)", static_cast<std::int32_t>(std::lround(to.x)),
+                                                 static_cast<std::int32_t>(std::lround(to.y)));
+                })
+        .has_value();
+}
+
+std::vector<CompositorScreen> GnomeShellWindows::screens() {
+    std::vector<CompositorScreen> screens;
+    const auto answer = call("Screens", {}, [&](sd_bus_message* m) {
+        int r = sd_bus_message_enter_container(m, 'a', "(siiiiiiiib)");
+        while (r > 0) {
+            const char* name = nullptr;
+            std::int32_t x = 0, y = 0, width = 0, height = 0, ax = 0, ay = 0, aw = 0, ah = 0;
+            int primary = 0;
+            r = sd_bus_message_read(m, "(siiiiiiiib)", &name, &x, &y, &width, &height, &ax, &ay, &aw, &ah,
+                                    &primary);
+            if (r > 0) {
+                screens.push_back({name, Rect(x, y, width, height), Rect(ax, ay, aw, ah), primary != 0});
+            }
+        }
+        return r < 0 ? r : sd_bus_message_exit_container(m);
+    });
+    return answer ? screens : std::vector<CompositorScreen>{};
+}
+
+void GnomeShellWindows::setFocusListener(FocusListener listener) {
+    // The extension sends its signals to this connection alone; a stray one from another program is not
+    // GNOME Shell's word.
+    std::string shell;
+    (void)bus_.call(
+        DbusMethod{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner"},
+        [](sd_bus_message* m) { return sd_bus_message_append(m, "s", shellService); },
+        [&](sd_bus_message* m) {
+            const char* owner = nullptr;
+            const int r = sd_bus_message_read(m, "s", &owner);
+            shell = r > 0 ? owner : "";
+            return r;
+        });
+    focusChanges_ = bus_.matchSignal(
+        DbusSignalMatch{
+            .sender = shell, .path = channelPath, .interface = channelInterface, .member = "FocusChanged"},
+        [listener](sd_bus_message* m) {
+            std::vector<CompositorWindow> active;
+            if (readWindows(m, active) >= 0) {
+                listener(first(std::move(active)));
+            }
+        });
+    listener(activeWindow());
+}
+
+} // namespace fw

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "log/EventLog.h"
+#include "platform/linux/OnceNotice.h"
+#include "platform/linux/dbus/BusService.h"
+#include "platform/linux/wayland/CompositorWindows.h"
+
+#include <mutex>
+#include <string>
+
+namespace fw {
+
+// Whether Fernwright's GNOME Shell extension answers the bus service's connection.
+bool gnomeShellExtensionAnswers(BusService& bus);
+
+// The channel of Fernwright's own GNOME Shell extension (data/linux/gnome-shell), on the program's bus
+// service: the extension answers that connection only, because it owns Fernwright's name. Any thread.
+class GnomeShellWindows final : public CompositorWindows {
+public:
+    GnomeShellWindows(EventLog& log, BusService& bus);
+
+    // Whether the extension answers: it is installed, enabled and loaded by the running GNOME Shell. When it
+    // does not, the activity log says once how to enable it.
+    bool answers();
+
+    std::vector<CompositorWindow> windows() override;
+    std::optional<CompositorWindow> activeWindow() override;
+    WindowResult<CompositorWindow> window(CompositorWindowId id) override;
+
+    WindowResult<void> setFrame(CompositorWindowId id, const Rect& frame) override;
+    WindowResult<void> setMinimized(CompositorWindowId id, bool minimized) override;
+    WindowResult<void> setFullScreen(CompositorWindowId id, bool fullScreen) override;
+    WindowResult<void> activate(CompositorWindowId id) override;
+
+    std::optional<Point> cursor() override;
+    bool warpCursor(Point to) override;
+
+    std::vector<CompositorScreen> screens() override;
+
+    void setFocusListener(FocusListener listener) override;
+
+private:
+    // Calls one of the channel's methods; the failure in the bus's or the extension's words.
+    tl::expected<void, std::string> call(const char* member, const DbusMessageStep& writeArguments = {},
+                                         const DbusMessageStep& readReply = {});
+    tl::expected<std::vector<CompositorWindow>, std::string>
+    windowList(const char* member, const DbusMessageStep& writeArguments = {});
+    // Asks for a change of one window and waits until the window reads back as done.
+    WindowResult<void> change(CompositorWindowId id, const char* member,
+                              const DbusMessageStep& writeArguments,
+                              const std::function<bool(const CompositorWindow&)>& done);
+
+    BusService& bus_;
+    OnceNotice silent_;
+    std::mutex lock_; // serialises calls
+    BusService::Subscription focusChanges_;
+};
+
+} // namespace fw

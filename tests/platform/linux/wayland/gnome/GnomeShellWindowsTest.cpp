@@ -1,0 +1,197 @@
+#include "platform/linux/wayland/gnome/GnomeShellWindows.h"
+
+#include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
+#include "support/Eventually.h"
+#include "support/HeadlessGnomeShell.h"
+#include "support/MutterKeyboard.h"
+#include "support/WaylandInputLogWindow.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace fw {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Key codes and flags as the tap reports them, and the X key symbols typed for them.
+constexpr std::int64_t keyY = 0x10;
+constexpr std::uint64_t controlAlt = 0x40000 | 0x80000;
+constexpr std::uint32_t controlL = 0xffe3, altL = 0xffe9, symY = 0x79;
+
+// Fernwright's side of its GNOME Shell extension against a real, headless GNOME Shell with two GTK windows.
+class GnomeShellWindowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!WaylandInputLogWindow::missingTools().empty()) {
+            return;
+        }
+        shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR});
+        if (!shell || !shell->failure().empty()) {
+            return;
+        }
+        log = std::make_unique<EventLog>(
+            std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+        bus = BusService::start(*log, shell->sessionBus()).value();
+        channel = std::make_unique<GnomeShellWindows>(*log, *bus);
+        first = std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-first", "First");
+        eventually([] { return channel->windows().size() == 1; });
+        second =
+            std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-second", "Second");
+        eventually([] { return channel->windows().size() == 2; });
+    }
+    static void TearDownTestSuite() {
+        first.reset();
+        second.reset();
+        channel.reset();
+        bus.reset();
+        shell.reset();
+    }
+    void SetUp() override {
+        if (const auto missing = WaylandInputLogWindow::missingTools(); !missing.empty()) {
+            GTEST_SKIP() << missing;
+        }
+        if (!shell) {
+            GTEST_SKIP() << HeadlessGnomeShell::missingTools();
+        }
+        ASSERT_EQ(shell->failure(), "");
+        ASSERT_EQ(channel->windows().size(), 2u) << shell->output();
+    }
+
+    static CompositorWindow windowOf(const WaylandInputLogWindow& logWindow) {
+        for (const auto& window : channel->windows()) {
+            if (window.pid == logWindow.pid()) {
+                return window;
+            }
+        }
+        ADD_FAILURE() << "no window of pid " << logWindow.pid();
+        return {};
+    }
+
+    static inline std::unique_ptr<HeadlessGnomeShell> shell;
+    static inline std::unique_ptr<EventLog> log;
+    static inline std::unique_ptr<BusService> bus;
+    static inline std::unique_ptr<GnomeShellWindows> channel;
+    static inline std::unique_ptr<WaylandInputLogWindow> first, second;
+};
+
+TEST_F(GnomeShellWindowsTest, ListsTheNormalWindowsBottomToTopWithTheirProcessApplicationAndFrame) {
+    const auto windows = channel->windows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].pid, first->pid());
+    EXPECT_EQ(windows[0].applicationId, "fw-log-first");
+    EXPECT_EQ(windows[0].title, "First");
+    EXPECT_EQ(windows[1].applicationId, "fw-log-second");
+    EXPECT_GE(windows[1].frame.size.width, 400);
+    EXPECT_NE(windows[0].id, windows[1].id);
+    EXPECT_LT(windows[1].id, std::uint64_t(1) << 56);
+    EXPECT_EQ(channel->window(windows[1].id), windows[1]);
+    EXPECT_EQ(channel->window(windows[1].id + 1000).error(), WindowFault::gone);
+    EXPECT_TRUE(channel->answers());
+}
+
+TEST_F(GnomeShellWindowsTest, EveryChangeIsCarriedOutWhenItReturnsAndAGoneWindowSaysSo) {
+    const auto id = windowOf(*first).id;
+    ASSERT_TRUE(channel->setFrame(id, Rect(100, 120, 500, 360)));
+    EXPECT_EQ(channel->window(id)->frame, Rect(100, 120, 500, 360));
+
+    ASSERT_TRUE(channel->setMinimized(id, true));
+    EXPECT_TRUE(channel->window(id)->minimized);
+    ASSERT_TRUE(channel->activate(id));
+    EXPECT_FALSE(channel->window(id)->minimized) << "bringing a window forward shows it";
+    EXPECT_EQ(channel->activeWindow()->id, id);
+
+    ASSERT_TRUE(channel->setFullScreen(id, true));
+    EXPECT_EQ(channel->window(id)->frame, Rect(0, 0, 1280, 800));
+    ASSERT_TRUE(channel->setFullScreen(id, false));
+    EXPECT_FALSE(channel->window(id)->fullScreen);
+
+    const CompositorWindowId gone = id + 1000;
+    EXPECT_EQ(channel->setFrame(gone, Rect(0, 0, 10, 10)).error(), WindowFault::gone);
+    EXPECT_EQ(channel->setMinimized(gone, true).error(), WindowFault::gone);
+    EXPECT_EQ(channel->setFullScreen(gone, true).error(), WindowFault::gone);
+    EXPECT_EQ(channel->activate(gone).error(), WindowFault::gone);
+}
+
+TEST_F(GnomeShellWindowsTest, TheScreenKeepsTheTopBarOutOfItsUsableAreaAndThePointerGoesWhereItIsSent) {
+    const auto screens = channel->screens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_FALSE(screens[0].name.empty());
+    EXPECT_EQ(screens[0].geometry, Rect(0, 0, 1280, 800));
+    EXPECT_TRUE(screens[0].primary);
+    EXPECT_EQ(screens[0].usableArea.maxY(), 800);
+    EXPECT_GT(screens[0].usableArea.minY(), 0) << "the top bar";
+
+    ASSERT_TRUE(channel->warpCursor({300, 200}));
+    EXPECT_TRUE(eventually([] { return channel->cursor() == Point{300, 200}; }, 2s));
+}
+
+TEST_F(GnomeShellWindowsTest, TellsTheFocusAtOnceAndEveryChangeOfIt) {
+    std::mutex lock;
+    std::vector<std::optional<CompositorWindowId>> told;
+    const auto heard = [&] {
+        const std::lock_guard guard(lock);
+        return told;
+    };
+    channel->setFocusListener([&](const std::optional<CompositorWindow>& active) {
+        const std::lock_guard guard(lock);
+        told.push_back(active ? std::optional(active->id) : std::nullopt);
+    });
+    const auto a = windowOf(*first).id, b = windowOf(*second).id;
+    ASSERT_TRUE(channel->activate(b));
+    ASSERT_FALSE(heard().empty());
+    ASSERT_TRUE(channel->activate(a));
+    EXPECT_TRUE(eventually([&] { return heard().back() == a; }, 2s));
+    ASSERT_TRUE(channel->activate(b));
+    EXPECT_TRUE(eventually([&] { return heard().back() == b; }, 2s));
+    channel->setFocusListener([](const std::optional<CompositorWindow>&) {});
+}
+
+long typedCount(WaylandInputLogWindow& window, const std::string& line) {
+    const auto lines = window.lines();
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+TEST_F(GnomeShellWindowsTest, AGrabbedChordStaysFromTheWindowUnlessLiftedAndAPassedOneIsPostedThrough) {
+    ASSERT_TRUE(channel->activate(windowOf(*second).id));
+    MutterKeyboard keyboard(shell->sessionBus());
+    ASSERT_EQ(keyboard.failure(), "");
+    // The window hears of the keyboard once mutter has made it.
+    ASSERT_TRUE(second->waitFor("focused", 10s));
+    const std::string typed = "KeyPress y state=0xc";
+    std::atomic<int> activations = 0;
+    const auto pressed = bus->matchSignal({.path = "/org/fernwright/Fernwright/Shell",
+                                           .interface = "org.fernwright.Fernwright.Shell",
+                                           .member = "AcceleratorActivated"},
+                                          [&](sd_bus_message*) { ++activations; });
+    GnomeShellShortcuts shortcuts(*log, *bus);
+    const InputTap::Swallowable::Press press{keyY, controlAlt};
+    shortcuts.setSwallowed({press});
+
+    second->forget();
+    keyboard.chord({controlL, altL, symY});
+    keyboard.chord({symY});
+    ASSERT_TRUE(second->waitFor("KeyPress y state=0x0"));
+    EXPECT_EQ(typedCount(*second, typed), 0) << "swallowed";
+    EXPECT_TRUE(eventually([&] { return activations == 1; }, 2s));
+
+    EXPECT_TRUE(shortcuts.withLifted(press, [&] { keyboard.chord({controlL, altL, symY}); }));
+    EXPECT_TRUE(second->waitFor(typed)) << "passed";
+
+    second->forget();
+    shortcuts.setLifted(true);
+    keyboard.chord({controlL, altL, symY});
+    EXPECT_TRUE(second->waitFor(typed)) << "while the editor captures";
+    EXPECT_FALSE(shortcuts.withLifted(press, [] {})) << "nothing is registered while lifted";
+
+    second->forget();
+    shortcuts.setLifted(false);
+    keyboard.chord({controlL, altL, symY});
+    keyboard.chord({symY});
+    ASSERT_TRUE(second->waitFor("KeyPress y state=0x0"));
+    EXPECT_EQ(typedCount(*second, typed), 0) << "swallowed again";
+}
+
+} // namespace
+} // namespace fw
