@@ -28,3 +28,5 @@ mkdir -p "$folder"
 # Written whole, then renamed into place: KWin notices a new entry by its folder changing.
 printf '%s' "$content" >"$entry.tmp"
 mv -f "$entry.tmp" "$entry"
+# KWin looks for changed entries at most every second and a half; the program asks for fake input at start.
+sleep 2

@@ -144,6 +144,7 @@ TEST_F(KwinInputTest, FakeInputIsOfferedToAProgramOnceAnEntryNamesItsPath) {
         runProgram({"bash", std::string(FW_FIXTURES_DIR) + "/../../scripts/kwin-entry.sh", program.string()},
                    kwin->clientEnvironment()),
         0);
+    // The script returns once KWin can have read the new entry: the program it starts next is offered.
     EXPECT_TRUE(offered());
 }
 
