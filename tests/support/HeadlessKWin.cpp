@@ -100,7 +100,9 @@ HeadlessKWin::HeadlessKWin(Options options)
                                   "--width",
                                   std::to_string(options.width),
                                   "--height",
-                                  std::to_string(options.height)};
+                                  std::to_string(options.height),
+                                  "--output-count",
+                                  std::to_string(options.outputs)};
     if (options.xwayland) {
         if (!reserveDisplay()) {
             failure_ = "no free X display number for Xwayland";

@@ -24,8 +24,9 @@ namespace fw {
 class HeadlessKWin {
 public:
     struct Options {
-        int width = 1280;
+        int width = 1280; // of each output
         int height = 800;
+        int outputs = 1; // laid out left to right
         bool xwayland = true;
         // More variables for KWin (XDG_DATA_DIRS with a desktop entry of the program under test).
         EnvironmentOverrides environment{};

@@ -10,11 +10,15 @@ DesktopSession DesktopSession::ofProcess() {
 }
 
 LinuxDesktopCommands::LinuxDesktopCommands(ProcessLauncher& launcher, X11Display display,
-                                           DesktopSession session)
+                                           DesktopSession session, CompositorWindows* minimizing)
     : kwinShowsDesktop_(!display && session.desktop.family == DesktopFamily::kde)
     , logind_(std::move(session.systemBus), std::move(session.sessionId))
     , shell_(std::move(session.desktop), std::move(session.sessionBus), launcher)
-    , showingDesktop_(std::move(display)) {}
+    , showingDesktop_(std::move(display)) {
+    if (minimizing) {
+        minimizedDesktop_.emplace(*minimizing);
+    }
+}
 
 tl::expected<void, std::string> LinuxDesktopCommands::run(DesktopCommand command) {
     switch (command) {
@@ -23,7 +27,10 @@ tl::expected<void, std::string> LinuxDesktopCommands::run(DesktopCommand command
     case DesktopCommand::appExpose:
         return shell_.showApplicationWindows();
     case DesktopCommand::showDesktop:
-        return kwinShowsDesktop_ ? shell_.toggleShowDesktop() : showingDesktop_.toggle();
+        if (kwinShowsDesktop_) {
+            return shell_.toggleShowDesktop();
+        }
+        return minimizedDesktop_ ? minimizedDesktop_->toggle() : showingDesktop_.toggle();
     case DesktopCommand::toggleDarkMode:
         return shell_.toggleDarkMode();
     case DesktopCommand::lockScreen:

@@ -5,8 +5,10 @@
 #include "platform/linux/dbus/DesktopEnvironment.h"
 #include "platform/linux/dbus/DesktopShell.h"
 #include "platform/linux/dbus/Logind.h"
+#include "platform/linux/wayland/MinimizedDesktop.h"
 #include "platform/linux/x11/ShowingDesktop.h"
 
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -23,12 +25,15 @@ struct DesktopSession {
 };
 
 // The desktop's commands on Linux: sleep and the lock screen through systemd-logind, show desktop through the
-// X11 window manager (on Plasma's Wayland through KWin's own shortcut), the overview, an application's
+// X11 window manager (on Plasma's Wayland through KWin's own shortcut, on GNOME's Wayland by minimising
+// through Fernwright's extension), the overview, an application's
 // windows and dark mode through GNOME Shell or KDE Plasma, whichever runs. Each call opens what it needs and
 // closes it again.
 class LinuxDesktopCommands final : public DesktopCommands {
 public:
-    LinuxDesktopCommands(ProcessLauncher& launcher, X11Display display, DesktopSession session);
+    // minimizing: the compositor's window channel, where show desktop minimises the windows through it.
+    LinuxDesktopCommands(ProcessLauncher& launcher, X11Display display, DesktopSession session,
+                         CompositorWindows* minimizing = nullptr);
 
     tl::expected<void, std::string> run(DesktopCommand command) override;
 
@@ -37,6 +42,7 @@ private:
     Logind logind_;
     DesktopShell shell_;
     ShowingDesktop showingDesktop_;
+    std::optional<MinimizedDesktop> minimizedDesktop_;
 };
 
 } // namespace fw

@@ -203,7 +203,9 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                 evdevInput(
                     log, session_, uinput_.get(), shortcuts_.get(),
                     [this]() -> EventPoster& { return eventPoster(); }, heldKeys_))
-    , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess()) {
+    , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
+                       session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
+                                                                                   : nullptr) {
     log.append(sessionLine(session_, display_, compositor_ != nullptr));
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;

@@ -16,7 +16,7 @@ namespace fw {
 class MutterRemoteDesktop final : public RemoteDesktopSession {
 public:
     // How long a new session is given to settle after its first events, before the caller's go out.
-    static constexpr std::chrono::milliseconds kSettle{80};
+    static constexpr std::chrono::milliseconds kSettle{200};
 
     // Creates and starts a session on the bus at `address` (empty: the user's own), ready for events. The
     // failure says why in the bus's or mutter's words.

@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
 #include <regex>
@@ -60,7 +61,13 @@ tl::expected<std::string, std::string> stringArgument(sd_bus_message* call) {
     return std::string(value);
 }
 
-std::filesystem::path freshFolder(const std::filesystem::path& under) {
+std::filesystem::path freshFolder(std::filesystem::path under) {
+    if (under.empty()) {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::error_code none;
+        under =
+            runtime && *runtime ? std::filesystem::path(runtime) : std::filesystem::temp_directory_path(none);
+    }
     std::string pattern = (under / "fernwright-kwin-XXXXXX").string();
     return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
 }
@@ -276,6 +283,9 @@ std::optional<nlohmann::json> KWinWindows::ask(const Script& script) {
 }
 
 tl::expected<int, std::string> KWinWindows::load(const std::string& text, const std::string& name) {
+    if (folder_.empty()) {
+        return tl::unexpected(std::string("no folder to write its scripts to"));
+    }
     const auto path = folder_ / (name + ".js");
     {
         std::ofstream file(path);

@@ -30,8 +30,9 @@ public:
         std::chrono::milliseconds answerTimeout = std::chrono::seconds(1);
         // How long a write waits for KWin to carry it out.
         std::chrono::milliseconds settleTimeout = std::chrono::seconds(1);
-        // Where the scripts are written for KWin to read; a fresh folder under it is removed at the end.
-        std::filesystem::path scriptFolder = std::filesystem::temp_directory_path();
+        // Where the scripts are written for KWin to read, in a fresh folder removed at the end; by default
+        // the user's runtime folder, which KWin sees as the program does.
+        std::filesystem::path scriptFolder{};
     };
 
     // Asks KWin for its version and loads the focus script.

@@ -1,3 +1,4 @@
+#include "platform/linux/wayland/MinimizedDesktop.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 
 #include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
@@ -146,6 +147,18 @@ TEST_F(GnomeShellWindowsTest, TellsTheFocusAtOnceAndEveryChangeOfIt) {
     ASSERT_TRUE(channel->activate(b));
     EXPECT_TRUE(eventually([&] { return heard().back() == b; }, 2s));
     channel->setFocusListener([](const std::optional<CompositorWindow>&) {});
+}
+
+TEST_F(GnomeShellWindowsTest, ShowDesktopMinimisesEveryWindowAndTheSecondCallShowsThemAgain) {
+    MinimizedDesktop desktop(*channel);
+    ASSERT_TRUE(desktop.toggle());
+    for (const auto& window : channel->windows()) {
+        EXPECT_TRUE(window.minimized) << window.title;
+    }
+    ASSERT_TRUE(desktop.toggle());
+    for (const auto& window : channel->windows()) {
+        EXPECT_FALSE(window.minimized) << window.title;
+    }
 }
 
 long typedCount(WaylandInputLogWindow& window, const std::string& line) {

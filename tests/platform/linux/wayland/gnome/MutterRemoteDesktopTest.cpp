@@ -23,6 +23,8 @@ constexpr std::uint64_t shift = 0x20000;
 constexpr std::uint64_t control = 0x40000;
 
 const std::filesystem::path extension = FW_GNOME_EXTENSION_43_DIR;
+const std::filesystem::path shellLook =
+    std::string(FW_FIXTURES_DIR) + "/gnome-shell/shell-look@fernwright.test";
 constexpr const char* shellService = "org.gnome.Shell";
 constexpr const char* channelPath = "/org/fernwright/Fernwright/Shell";
 constexpr const char* channelInterface = "org.fernwright.Fernwright.Shell";
@@ -31,7 +33,7 @@ constexpr const char* channelInterface = "org.fernwright.Fernwright.Shell";
 // program's Shell extension, which the test reaches as the program would: owning the program's bus name.
 class MutterRemoteDesktopTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { shell = HeadlessGnomeShell::startIfInstalled({extension}); }
+    static void SetUpTestSuite() { shell = HeadlessGnomeShell::startIfInstalled({extension, shellLook}); }
     static void TearDownTestSuite() { shell.reset(); }
     void SetUp() override {
         if (!shell) {
@@ -82,6 +84,18 @@ protected:
             .has_value();
     }
 
+    // Whether GNOME's top bar shows its screen-sharing indicator; none when the Shell does not say.
+    std::optional<bool> screenSharingShown() {
+        int shown = 0;
+        const auto read = fernwright->call(
+            {shellService, "/org/fernwright/Test/ShellLook", "org.freedesktop.DBus.Properties", "Get"},
+            [](sd_bus_message* m) {
+                return sd_bus_message_append(m, "ss", "org.fernwright.Test.ShellLook", "ScreenSharingShown");
+            },
+            [&](sd_bus_message* m) { return sd_bus_message_read(m, "v", "b", &shown); });
+        return read ? std::optional<bool>(shown != 0) : std::nullopt;
+    }
+
     static inline std::unique_ptr<HeadlessGnomeShell> shell;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
     std::optional<SdBus> fernwright;
@@ -126,6 +140,16 @@ TEST_F(MutterRemoteDesktopTest, TheFirstKeysOfEachSessionArriveWithTheirModifier
         timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
     }
     EXPECT_TRUE(logMessages(log).empty());
+}
+
+// GNOME shows that the screen is shared while a remote-desktop session stands: only while posting.
+TEST_F(MutterRemoteDesktopTest, TheScreenSharingIndicatorShowsOnlyWhileASessionIsOpen) {
+    // GNOME hides the indicator a moment after a session (of a test before) ends.
+    ASSERT_TRUE(eventually([&] { return screenSharingShown() == false; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(postTyped(poster, keyA));
+    EXPECT_TRUE(eventually([&] { return screenSharingShown() == true; }));
+    timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
+    EXPECT_TRUE(eventually([&] { return screenSharingShown() == false; }, std::chrono::seconds(20)));
 }
 
 TEST_F(MutterRemoteDesktopTest, AClickLandsWhereItIsAimed) {

@@ -197,6 +197,22 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
     EXPECT_TRUE(eventually([&] { return platform.workspace().frontmostApplication().has_value(); }));
 }
 
+// Plasma 5 names its screens only in its support information: two virtual outputs side by side.
+TEST(KWinScreensTest, EachOfKWinsScreensIsNamedByItsConnector) {
+    if (!HeadlessKWin::missingTools().empty()) {
+        GTEST_SKIP() << HeadlessKWin::missingTools();
+    }
+    const auto kwin = HeadlessKWin::startIfInstalled({.outputs = 2, .xwayland = false});
+    ASSERT_EQ(kwin->failure(), "");
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    auto bus = BusService::start(log, kwin->sessionBus());
+    ASSERT_TRUE(bus) << bus.error();
+    KWinWindows channel(log, **bus);
+    const Rect right{1280, 0, 1280, 800};
+    EXPECT_EQ(channel.screens(), (std::vector<CompositorScreen>{{"Virtual-0", screen, screen, true},
+                                                                {"Virtual-1", right, right, false}}));
+}
+
 class KWinWindowsWithoutAnswersTest : public ::testing::Test {
 protected:
     void SetUp() override {
