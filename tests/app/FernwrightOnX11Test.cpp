@@ -2,16 +2,23 @@
 // from the terminal.
 
 #include "base/FileIo.h"
+#include "platform/linux/x11/KeyHolders.h"
+#include "platform/linux/x11/X11Keyboard.h"
 #include "profiles/ProfileInterchange.h"
 #include "profiles/ProfileLibrary.h"
 #include "support/Eventually.h"
 #include "support/InputLogWindow.h"
+#include "support/KeyboardDevices.h"
+#include "support/PrivateDbusSession.h"
 #include "support/PrivateXServer.h"
 #include "support/TemporaryFolder.h"
 #include "support/TrayerCommand.h"
 
+#define XK_MISCELLANY
+#define XK_LATIN1
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <X11/keysymdef.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -19,6 +26,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace fw {
@@ -78,9 +86,49 @@ public:
     }
     void signal(int number) const { ::kill(static_cast<pid_t>(process.processId()), number); }
 
+    // Joins the accessibility bus at this address when it starts, as with a screen reader running.
+    void joinAccessibilityBus(const std::string& address) {
+        accessibilityBus = address;
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(address));
+        environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        process.setProcessEnvironment(environment);
+    }
+    // Presses one of its buttons through the accessibility bus, as a screen reader or a switch device
+    // would; false when no such button showed.
+    bool press(const std::string& button) const {
+        return runProgram({python, FW_FIXTURES_DIR "/atspi/press_button.py",
+                           std::to_string(process.processId()), button},
+                          {{"DBUS_SESSION_BUS_ADDRESS", accessibilityBus}}) == 0;
+    }
+
+    static constexpr const char* python = "/usr/bin/python3";
+
     TemporaryFolder home;
     QProcess process;
     std::string output;
+    std::string accessibilityBus;
+};
+
+// What is missing to press buttons through an accessibility bus, as a sentence; empty when all is there.
+std::string missingAccessibilityTools() {
+    if (!fs::exists("/usr/libexec/at-spi-bus-launcher")) {
+        return "at-spi2-core is not installed (scripts/deps.sh installs it)";
+    }
+    if (runProgram({Program::python, "-c", "import gi; gi.require_version('Atspi', '2.0')"}) != 0) {
+        return "python3-gi or gir1.2-atspi-2.0 is not installed (scripts/deps.sh installs them)";
+    }
+    return PrivateDbusSession::missingTools();
+}
+
+// A desktop on which the program is not trusted, so that the tour's gate shows: a server without XTest,
+// where no tool can type or click, and an accessibility bus to press the program's buttons through.
+struct UntrustedDesktop {
+    PrivateXServer server{
+        {.windowManager = WindowManager::openbox, .serverArguments = {"-extension", "XTEST"}}};
+    // The accessibility bus starts on demand from the system's service files, as in a desktop session.
+    std::unique_ptr<PrivateDbusSession> bus =
+        PrivateDbusSession::startIfInstalled({"/usr/share/dbus-1/services"});
 };
 
 // On a desktop with a window manager and a tray, as most people have.
@@ -105,8 +153,9 @@ public:
         arguments.insert(arguments.begin(), "xdotool");
         return server->run(arguments) == 0;
     }
-    bool windowNamed(const std::string& name) const {
-        return xdotool({"search", "--onlyvisible", "--name", name});
+    bool windowNamed(const std::string& name) const { return windowNamedOn(*server, name); }
+    static bool windowNamedOn(const PrivateXServer& on, const std::string& name) {
+        return on.run({"xdotool", "search", "--onlyvisible", "--name", name}) == 0;
     }
     // Chooses an item of the status menu by the keys that reach it from nothing chosen.
     void statusMenu(const std::vector<std::string>& keys) const {
@@ -144,6 +193,7 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
     struct Case {
         const char* label;
         std::function<void(const QuitOnX11Test&, Program&)> quit;
+        bool trusted = true;
     };
     const Case cases[] = {
         {"the status menu's Quit",
@@ -168,15 +218,36 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
          }},
         {"asked to end by the system",
          [](const QuitOnX11Test&, Program& program) { program.signal(SIGTERM); }},
+        {"the tour gate's Quit",
+         [](const QuitOnX11Test&, Program& program) { EXPECT_TRUE(program.press("Quit")); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Program program(server->display());
+        std::optional<UntrustedDesktop> untrusted;
+        if (!c.trusted) {
+            if (const auto missing = missingAccessibilityTools(); !missing.empty()) {
+                GTEST_SKIP() << missing;
+            }
+            untrusted.emplace();
+            ASSERT_EQ(untrusted->server.failure(), "");
+            ASSERT_TRUE(untrusted->bus && untrusted->bus->failure().empty());
+        }
+        const PrivateXServer& desktop = untrusted ? untrusted->server : *server;
+        Program program(desktop.display());
+        if (untrusted) {
+            program.joinAccessibilityBus(untrusted->bus->address());
+        }
         program.start();
-        openEditor();
+        if (untrusted) {
+            // The gate shows in the settings window, from which the editor opens too.
+            ASSERT_TRUE(program.press("Open Profile Editor…"));
+            ASSERT_TRUE(eventually([&] { return windowNamedOn(desktop, "Profile Editor"); }, 10s));
+        } else {
+            openEditor();
+        }
         c.quit(*this, program);
         EXPECT_TRUE(program.endsSoon()) << program.output;
-        EXPECT_TRUE(eventually([&] { return !windowNamed("Profile Editor"); }, 5s));
+        EXPECT_TRUE(eventually([&] { return !windowNamedOn(desktop, "Profile Editor"); }, 5s));
     }
 }
 
@@ -245,6 +316,145 @@ TEST_F(StopOnX11Test, StoppedFromTheTerminalTheProgramLetsGoOfTheKeyboardUntilIt
     EXPECT_TRUE(eventually(bSwallowed, 10s)) << "running again, it takes B again";
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endsSoon()) << program.output;
+}
+
+// Bindings that post keys, with the person's keys coming from the server's own keyboard rather than from
+// the XTest one the program posts through, and a window that writes down what reaches it.
+class PostedKeysOnX11Test : public XServerSuite<PostedKeysOnX11Test> {
+public:
+    static XServerOptions serverOptions() {
+        return {.screens = {{0, 0, 1024, 768}}, .windowManager = WindowManager::openbox};
+    }
+
+protected:
+    void SetUpWithServer() override {
+        program.emplace(server->display());
+        program->home.put(".config/fernwright/profiles/keys/profile.json", R"({"name": "Keys", "bindings": [
+            {"trigger": {"type": "keyPress", "keyCode": 35, "modifiers": ["control"]},
+             "action": {"type": "pressKey", "keyCode": 35}},
+            {"trigger": {"type": "keyPress", "keyCode": 11}, "action": {"type": "pressKey", "keyCode": 8}},
+            {"trigger": {"type": "keyPress", "keyCode": 96}, "action": {"type": "shell", "command": "true"}}]})");
+        window.emplace(server->display());
+        ASSERT_EQ(window->failure(), "");
+        keyboard = X11Keyboard::load(connection->get());
+        person = keyboardDevice(*connection, false);
+        program->start();
+        // Taken once F5 no longer reaches the window.
+        ASSERT_TRUE(eventually(
+            [&] {
+                window->forget();
+                tap(XK_F5);
+                type(XK_a, true);
+                type(XK_a, false);
+                const auto lines = window->lines();
+                return window->waitFor("KeyRelease 0x61 state=0x0") &&
+                       std::ranges::find(lines, "KeyPress 0xffc2 state=0x0") == lines.end();
+            },
+            20s))
+            << "the bindings never took their keys";
+    }
+
+    // A key of the person's keyboard going down or up.
+    void type(std::uint32_t keysym, bool down) const {
+        typeOn(*connection, person, *keyboard->keycodeOf(keysym), down);
+    }
+    void tap(std::uint32_t keysym) const {
+        type(keysym, true);
+        type(keysym, false);
+    }
+    // What reached the window since it last forgot, once A typed after it has come.
+    std::vector<std::string> linesUpToA() {
+        tap(XK_a);
+        EXPECT_TRUE(window->waitFor("KeyRelease 0x61 state=0x0"));
+        auto lines = window->lines();
+        std::erase_if(lines,
+                      [](const std::string& line) { return line.find(" 0x61 ") != std::string::npos; });
+        return lines;
+    }
+    // The lines of one key, by its symbol.
+    static std::vector<std::string> linesOf(const std::vector<std::string>& lines,
+                                            const std::string& keysym) {
+        std::vector<std::string> of;
+        std::ranges::copy_if(lines, std::back_inserter(of), [&](const std::string& line) {
+            return line.find(" " + keysym + " ") != std::string::npos;
+        });
+        return of;
+    }
+    std::size_t count(const std::string& line) {
+        const auto lines = window->lines();
+        return static_cast<std::size_t>(std::ranges::count(lines, line));
+    }
+    // Keys the server still counts as down.
+    std::vector<xcb_keycode_t> keysDown() const {
+        std::vector<xcb_keycode_t> down;
+        for (const HeldKey& key : heldKeys(*connection, [](xcb_keycode_t) { return true; })) {
+            down.push_back(key.keycode);
+        }
+        return down;
+    }
+
+    std::optional<Program> program;
+    std::optional<InputLogWindow> window;
+    std::optional<X11Keyboard> keyboard;
+    std::uint16_t person = 0;
+};
+
+// A swallowed press takes its release and its repeats with it, whatever its action posts: another key (B
+// to C) or none (F5 runs a command), tapped or held past the server's repeat delay.
+TEST_F(PostedKeysOnX11Test, ASwallowedKeyNeverReachesTheWindowPressedOrReleased) {
+    for (const auto hold : {0ms, 1000ms}) {
+        SCOPED_TRACE(hold.count());
+        window->forget();
+        // A person's tap outlasts the binding's answer: B goes up once C has come.
+        type(XK_b, true);
+        EXPECT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+        std::this_thread::sleep_for(hold);
+        type(XK_b, false);
+        EXPECT_TRUE(eventually([&] { return keysDown().empty(); }, 5s)) << "C goes up with B";
+        // Right after a posted key, as the server switches back to the person's keyboard.
+        type(XK_F5, true);
+        std::this_thread::sleep_for(hold);
+        type(XK_F5, false);
+        const auto lines = linesUpToA();
+        EXPECT_EQ(linesOf(lines, "0x62"), std::vector<std::string>{});
+        EXPECT_EQ(linesOf(lines, "0xffc2"), std::vector<std::string>{});
+        ASSERT_FALSE(linesOf(lines, "0x63").empty());
+        EXPECT_EQ(linesOf(lines, "0x63").front(), "KeyPress 0x63 state=0x0");
+        EXPECT_EQ(linesOf(lines, "0x63").back(), "KeyRelease 0x63 state=0x0");
+        EXPECT_EQ(keysDown(), std::vector<xcb_keycode_t>{});
+    }
+}
+
+// Control-P presses P: the person's Control is let go around it, also while P is held and repeats, and
+// nothing stays down once the person lets go, whichever key they let go first.
+TEST_F(PostedKeysOnX11Test, AKeyPostedOntoItsOwnTriggerUnderAChordArrivesExactlyWhileHeld) {
+    for (const bool controlFirst : {false, true}) {
+        SCOPED_TRACE(controlFirst ? "Control let go first" : "P let go first");
+        window->forget();
+        type(XK_Control_L, true);
+        type(XK_p, true);
+        EXPECT_TRUE(eventually([&] { return count("KeyPress 0x70 state=0x0") >= 3; }, 5s))
+            << "P repeats while held";
+        type(controlFirst ? XK_Control_L : XK_p, false);
+        type(controlFirst ? XK_p : XK_Control_L, false);
+        const auto lines = linesOf(linesUpToA(), "0x70");
+        ASSERT_GE(lines.size(), 6u);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i], i % 2 == 0 ? "KeyPress 0x70 state=0x0" : "KeyRelease 0x70 state=0x0") << i;
+        }
+        EXPECT_EQ(keysDown(), std::vector<xcb_keycode_t>{});
+
+        // Tapped afterwards, it arrives once.
+        window->forget();
+        type(XK_Control_L, true);
+        type(XK_p, true);
+        EXPECT_TRUE(window->waitFor("KeyPress 0x70 state=0x0")); // a person's tap outlasts the answer
+        type(XK_p, false);
+        type(XK_Control_L, false);
+        EXPECT_EQ(linesOf(linesUpToA(), "0x70"),
+                  (std::vector<std::string>{"KeyPress 0x70 state=0x0", "KeyRelease 0x70 state=0x0"}));
+        EXPECT_EQ(keysDown(), std::vector<xcb_keycode_t>{});
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/linux/PostedMediaKey.h"
 #include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/x11/FakeInput.h"
 #include "platform/linux/x11/XButtons.h"
 
 #include <array>
@@ -15,8 +16,6 @@
 namespace fw {
 
 namespace {
-
-using Kind = PostedInputLedger::Kind;
 
 constexpr std::int64_t tabKey = 48;
 constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
@@ -80,11 +79,12 @@ bool LinuxEventPoster::post(const PostedEvent& event) {
     const std::lock_guard guard(lock_);
     X11Keyboard::keepCurrent(x->get(), keyboard_);
     const std::int64_t marker = event.sourceUserData;
+    const auto freed = endTapGrab(*x, marker);
     return std::visit(
         [&](const auto& kind) {
             using T = std::decay_t<decltype(kind)>;
             if constexpr (std::is_same_v<T, KeyboardEvent>) {
-                return postKey(*x, kind, marker);
+                return postKey(*x, kind, marker, freed);
             } else if constexpr (std::is_same_v<T, MouseButtonEvent>) {
                 return postClick(*x, kind, marker);
             } else if constexpr (std::is_same_v<T, SystemDefinedEvent>) {
@@ -119,7 +119,17 @@ std::optional<xcb_keycode_t> LinuxEventPoster::keycodeOf(XcbConnection& x,
     return keyboard_->keycodeOf(*keysym);
 }
 
-bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker) {
+std::optional<xcb_keycode_t> LinuxEventPoster::endTapGrab(XcbConnection& x, std::int64_t marker) {
+    const auto grabbing = ledger_.takeGrabbingKey();
+    if (!grabbing) {
+        return std::nullopt;
+    }
+    fakeOn(x, grabbing->device, false, grabbing->keycode, marker);
+    return grabbing->keycode;
+}
+
+bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker,
+                               std::optional<xcb_keycode_t> freed) {
     // The key the tap reads as this code, so that a key recorded on this layout posts that same key.
     auto keycode = keyboard_->keycodeOfKey(key.keyCode);
     if (!keycode) {
@@ -135,11 +145,35 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     if (!settleCommand(x, opensSwitcher, marker)) {
         return false;
     }
-    if (key.down) {
+    if (key.down && freed != keycode) {
         liftHeld(x, *keycode, marker);
     }
     const auto type = static_cast<std::uint8_t>(key.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE);
-    return withModifiers(x, key.flags, marker, [&] { return fake(x, type, *keycode, marker); });
+    // The person's modifiers stay let go while the key is down: pressed again sooner, they would join the
+    // key's auto-repeat.
+    const bool ok = withModifiers(
+        x, key.flags, marker, [&] { return fake(x, type, *keycode, marker); },
+        key.down ? &aside_[*keycode] : nullptr);
+    if (!key.down) {
+        pressAsideAgain(x, *keycode, marker);
+    }
+    return ok;
+}
+
+void LinuxEventPoster::pressAsideAgain(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker) {
+    const auto found = aside_.find(keycode);
+    if (found == aside_.end()) {
+        return;
+    }
+    for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) {
+        if (!ledger_.takeAside(it->keycode)) {
+            continue; // the person let go of it meanwhile
+        }
+        for (const KeyDevice& device : it->devices) {
+            fakeOn(x, device, true, it->keycode, marker);
+        }
+    }
+    aside_.erase(found);
 }
 
 bool LinuxEventPoster::postModifierKey(XcbConnection& x, std::uint64_t flag, xcb_keycode_t keycode, bool down,
@@ -182,7 +216,7 @@ bool LinuxEventPoster::settleCommand(XcbConnection& x, bool opensSwitcher, std::
 }
 
 bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std::int64_t marker,
-                                     const std::function<bool()>& post) {
+                                     const std::function<bool()>& post, std::vector<HeldKey>* aside) {
     // Lock keys toggle when pressed: they neither take part nor are touched.
     const auto isModifier = [&](xcb_keycode_t keycode) {
         return (keyboard_->modifierBitsOf(keycode) & ~keyboard_->lockBits()) != 0 &&
@@ -208,6 +242,9 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
         }
     };
     for (const HeldKey& key : stray) {
+        if (aside) {
+            ledger_.setAside(key.keycode);
+        }
         each(key, false);
     }
     std::vector<xcb_keycode_t> pressed;
@@ -226,6 +263,10 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
     for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) {
         fake(x, XCB_KEY_RELEASE, *it, marker);
     }
+    if (aside) {
+        aside->insert(aside->end(), stray.begin(), stray.end());
+        return ok;
+    }
     for (auto it = stray.rbegin(); it != stray.rend(); ++it) {
         each(*it, true);
     }
@@ -242,8 +283,6 @@ void LinuxEventPoster::liftHeld(XcbConnection& x, xcb_keycode_t keycode, std::in
                 continue; // a posted press of a key the XTest keyboard holds arrives as its repeat
             }
             const bool grabbed = grabKeyboard(x, device.master);
-            ledger_.posted(Kind::lift, keycode, false,
-                           kSyntheticKeyMarker); // the program's own, whatever it posts
             fakeOn(x, device, false, keycode, marker);
             if (grabbed) {
                 xcb_input_xi_ungrab_device(x.get(), XCB_CURRENT_TIME, device.master);
@@ -254,15 +293,8 @@ void LinuxEventPoster::liftHeld(XcbConnection& x, xcb_keycode_t keycode, std::in
 
 bool LinuxEventPoster::fakeOn(XcbConnection& x, const KeyDevice& device, bool down, xcb_keycode_t keycode,
                               std::int64_t marker) {
-    if (device.synthetic || !x.xinput()) {
-        return fake(x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, marker);
-    }
-    const auto type = static_cast<std::uint8_t>(
-        x.xinput()->firstEvent + (down ? XCB_INPUT_DEVICE_KEY_PRESS : XCB_INPUT_DEVICE_KEY_RELEASE));
-    const auto cookie = xcb_test_fake_input_checked(x.get(), type, keycode, XCB_CURRENT_TIME, x.root(), 0, 0,
-                                                    static_cast<std::uint8_t>(device.id));
-    const XcbReply<xcb_generic_error_t> error{xcb_request_check(x.get(), cookie)};
-    return !error;
+    // The program's own, whatever it posts.
+    return fakeKeyOn(x, ledger_, device, down, keycode, device.synthetic ? marker : kSyntheticKeyMarker);
 }
 
 bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker) {
@@ -295,14 +327,7 @@ bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& med
 }
 
 bool LinuxEventPoster::fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker) {
-    const bool isKey = type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
-    const bool down = type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS;
-    // Written before the server has it, so the tap never sees the event before its record.
-    ledger_.posted(isKey ? Kind::key : Kind::button, detail, down, marker);
-    const auto cookie = xcb_test_fake_input_checked(x.get(), type, static_cast<std::uint8_t>(detail),
-                                                    XCB_CURRENT_TIME, XCB_NONE, 0, 0, XCB_NONE);
-    const XcbReply<xcb_generic_error_t> error{xcb_request_check(x.get(), cookie)};
-    return !error;
+    return fakeInput(x, ledger_, type, detail, marker);
 }
 
 } // namespace fw

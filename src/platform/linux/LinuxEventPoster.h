@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -22,7 +23,8 @@ std::uint64_t switcherFlagFromEnvironment();
 // Posts keys, media keys and clicks through XTest, on a connection of its own, as if typed and clicked:
 // a key's modifier flags become real presses of the modifier keys around it, a media key its XF86 key, a
 // click a pointer move and the button. A key or click carries exactly its own modifiers: those the person
-// still holds (from the trigger's chord, say) are let go around it and pressed again after it. Command held
+// still holds (from the trigger's chord, say) are let go around it and pressed again after it, or, for a
+// key, after its release. Command held
 // and then Tab, the way the app switcher opens, holds the desktop's switcher modifier instead of Super, so
 // that the desktop's own switcher opens. Every posted press and release is written in the ledger with its
 // mark. Dock swipes and gestures have no counterpart on X. Any thread.
@@ -36,23 +38,34 @@ public:
 private:
     // The key that types the symbol, put on a spare key when the keyboard has none.
     std::optional<xcb_keycode_t> keycodeOf(XcbConnection& x, std::optional<std::uint32_t> keysym);
-    bool postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker);
+    // Lets go of the key whose swallowed press holds the tap's grab of the keyboard, if one does: keys posted
+    // during that grab would go to the tap instead of the focused window. Its release, which ends the grab,
+    // goes to the tap too, and so does the person's own, which the server then no longer passes on. The key
+    // let go, if any.
+    std::optional<xcb_keycode_t> endTapGrab(XcbConnection& x, std::int64_t marker);
+    // freed: the key endTapGrab let go, which the person still holds.
+    bool postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker,
+                 std::optional<xcb_keycode_t> freed);
+    // Presses again the person's modifiers let go around a posted key that is now released, unless the
+    // person let go of them meanwhile.
+    void pressAsideAgain(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker);
     bool postModifierKey(XcbConnection& x, std::uint64_t flag, xcb_keycode_t keycode, bool down,
                          std::int64_t marker);
     bool postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker);
     bool postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker);
     // Lets go of the held modifiers that are not in `flags` and presses those of `flags` that are not held,
-    // runs `post`, and puts every modifier back as it was.
+    // runs `post`, and puts every modifier back as it was; with `aside`, the person's modifiers it let go
+    // stay let go and are added there instead.
     bool withModifiers(XcbConnection& x, std::uint64_t flags, std::int64_t marker,
-                       const std::function<bool()>& post);
-    // A key pressed or released on one keyboard device: the XTest one through the core request, with its
-    // record in the ledger, any other as that device's own event.
+                       const std::function<bool()>& post, std::vector<HeldKey>* aside = nullptr);
+    // A key pressed or released on one keyboard device: the XTest one through the core request, any other
+    // as that device's own event; either way with its record in the ledger.
     bool fakeOn(XcbConnection& x, const KeyDevice& device, bool down, xcb_keycode_t keycode,
                 std::int64_t marker);
     // Lets go of the key on every keyboard of the person's that holds it, for good: the core keyboard takes
     // no second press of a key it counts as down, so a key posted onto the trigger that is still held would
     // never arrive. Each release is written in the ledger as a lift, and taken by a grab of the poster's
-    // own so that no window sees it; while the tap's grab holds the keyboard, that grab takes it instead.
+    // own so that no window sees it.
     void liftHeld(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker);
     // A Command pressed alone is held back until the next key tells whether it opens the switcher.
     bool settleCommand(XcbConnection& x, bool opensSwitcher, std::int64_t marker);
@@ -67,6 +80,8 @@ private:
     std::set<xcb_keycode_t> ownModifierKeys_;     // the keys held for held_
     bool commandPending_ = false;                 // Command is down but not pressed yet
     std::optional<xcb_keycode_t> commandStandIn_; // the key pressed for a held Command
+    // The person's modifiers let go around each posted key that is down.
+    std::map<xcb_keycode_t, std::vector<HeldKey>> aside_;
 };
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "platform/linux/x11/PostedInputLedger.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fw {
 
@@ -28,6 +29,44 @@ std::int64_t PostedInputLedger::take(Kind kind, std::uint32_t detail, bool down)
 bool PostedInputLedger::awaits(Kind kind, std::uint32_t detail, bool down) {
     const std::lock_guard guard(lock_);
     return find(kind, detail, down) != records_.end();
+}
+
+void PostedInputLedger::setGrabbingKey(std::optional<GrabbingKey> key) {
+    const std::lock_guard guard(lock_);
+    grabbing_ = key;
+}
+
+std::optional<PostedInputLedger::GrabbingKey> PostedInputLedger::takeGrabbingKey() {
+    const std::lock_guard guard(lock_);
+    return std::exchange(grabbing_, std::nullopt);
+}
+
+void PostedInputLedger::setAside(std::uint32_t keycode) {
+    const std::lock_guard guard(lock_);
+    aside_.insert(keycode);
+}
+
+bool PostedInputLedger::takeAside(std::uint32_t keycode) {
+    const std::lock_guard guard(lock_);
+    if (aside_.erase(keycode) == 0) {
+        return false;
+    }
+    restoring_.insert(keycode);
+    return true;
+}
+
+void PostedInputLedger::letGo(std::uint32_t keycode) {
+    const std::lock_guard guard(lock_);
+    aside_.erase(keycode);
+    if (restoring_.contains(keycode)) {
+        lapsed_.insert(keycode);
+    }
+}
+
+bool PostedInputLedger::pressedAgain(std::uint32_t keycode) {
+    const std::lock_guard guard(lock_);
+    restoring_.erase(keycode);
+    return lapsed_.erase(keycode) != 0;
 }
 
 std::deque<PostedInputLedger::Record>::iterator PostedInputLedger::find(Kind kind, std::uint32_t detail,

@@ -1,17 +1,27 @@
 #pragma once
 
+#include "platform/linux/x11/KeyHolders.h"
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <set>
 
 namespace fw {
 
 // The presses and releases the program posted lately, with the mark each carried. Every client's synthetic
 // input comes from the same XTest device, so an event from that device is the program's own only when it
 // matches one of these; the tap takes the match, so every posted event is recognised once. A lift is a key
-// the program let go on the person's own keyboard: its release comes from that keyboard, and is the
-// program's own too. Any thread.
+// the program let go (or pressed again) on the person's own keyboard: that event comes from the person's
+// keyboard, and is the program's own too.
+//
+// The ledger also carries what the tap and the poster must tell each other about the person's keys: the
+// key whose swallowed press holds the tap's grab of the keyboard, which the poster lets go before it posts
+// (keys posted during the grab would go to the grab, not to the focused window), and the modifiers the
+// poster let go around a key it holds down, which it presses again with that key's release unless the
+// person let go of them meanwhile. Any thread.
 class PostedInputLedger {
 public:
     enum class Kind : std::uint8_t { key, button, lift };
@@ -21,6 +31,25 @@ public:
     std::int64_t take(Kind kind, std::uint32_t detail, bool down);
     // Whether a matching record waits, which stays.
     bool awaits(Kind kind, std::uint32_t detail, bool down);
+
+    struct GrabbingKey {
+        xcb_keycode_t keycode = 0;
+        KeyDevice device; // the keyboard that pressed it
+    };
+    // The tap: the press of this key holds its grab now; none once the grab ended.
+    void setGrabbingKey(std::optional<GrabbingKey> key);
+    // The poster: the key holding the tap's grab, which it is about to let go; forgotten.
+    std::optional<GrabbingKey> takeGrabbingKey();
+
+    // The poster: it let go of a key the person holds, to press it again later.
+    void setAside(std::uint32_t keycode);
+    // The poster: whether the person still holds a key it set aside, which it then presses again.
+    bool takeAside(std::uint32_t keycode);
+    // The tap: the person let go of a key themselves.
+    void letGo(std::uint32_t keycode);
+    // The tap: the program pressed a key; true when it was one set aside that the person let go of before
+    // the press reached the server, which the key then holds for nobody.
+    bool pressedAgain(std::uint32_t keycode);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -38,8 +67,12 @@ private:
     void forgetStale(Clock::time_point now);
     std::deque<Record>::iterator find(Kind kind, std::uint32_t detail, bool down);
 
-    std::mutex lock_; // guards records_
+    std::mutex lock_; // guards everything below
     std::deque<Record> records_;
+    std::optional<GrabbingKey> grabbing_;
+    std::set<std::uint32_t> aside_;     // let go, the person still holding them
+    std::set<std::uint32_t> restoring_; // taken back from aside_, their press not seen yet
+    std::set<std::uint32_t> lapsed_;    // of restoring_, let go of by the person meanwhile
 };
 
 } // namespace fw

@@ -3,6 +3,7 @@
 #include "platform/linux/MouseButtons.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/x11/FakeInput.h"
 #include "platform/linux/x11/XButtons.h"
 
 #include <algorithm>
@@ -70,6 +71,9 @@ XInputTap::~XInputTap() {
     }
     wake();
     worker_.join();
+    if (grabbingKey_) {
+        ledger_.setGrabbingKey(std::nullopt); // the grab ends with the connection
+    }
     ::close(wakeFd_);
 }
 
@@ -193,11 +197,13 @@ void XInputTap::followControl() {
         wanted = enabled_ && !released_ && options_.mode == InputTap::Mode::active;
     }
     const bool grabbed = grabbing_;
-    ungrab();
     if (wanted) {
         grab();
-    } else if (grabbed) {
-        answerHeldPresses();
+    } else {
+        ungrab();
+        if (grabbed) {
+            answerHeldPresses();
+        }
     }
     x_->flush();
     const std::lock_guard guard(control_);
@@ -231,18 +237,32 @@ void XInputTap::grab() {
         auto& list = buttons[xButton(button.code)];
         list.insert(list.end(), combinations.begin(), combinations.end());
     }
+    std::vector<Grab> wanted;
     for (auto& [keycode, modifiers] : keys) {
-        addGrab({XCB_INPUT_GRAB_TYPE_KEYCODE, keycode, std::move(modifiers)});
+        wanted.push_back({XCB_INPUT_GRAB_TYPE_KEYCODE, keycode, std::move(modifiers)});
     }
     for (auto& [button, modifiers] : buttons) {
-        addGrab({XCB_INPUT_GRAB_TYPE_BUTTON, button, std::move(modifiers)});
+        wanted.push_back({XCB_INPUT_GRAB_TYPE_BUTTON, button, std::move(modifiers)});
+    }
+    for (Grab& grab : wanted) {
+        std::sort(grab.modifiers.begin(), grab.modifiers.end());
+        grab.modifiers.erase(std::unique(grab.modifiers.begin(), grab.modifiers.end()), grab.modifiers.end());
+    }
+    // The server tells of a new keyboard map whenever input comes from another keyboard than the last, the
+    // poster's included, though no key moved: grabbing again then would leave a moment in which a claimed
+    // press slips through.
+    if (grabbing_ && wanted == requested_) {
+        return;
+    }
+    ungrab();
+    requested_ = wanted;
+    for (Grab& grab : wanted) {
+        addGrab(std::move(grab));
     }
     grabbing_ = true;
 }
 
 bool XInputTap::addGrab(Grab grab) {
-    std::sort(grab.modifiers.begin(), grab.modifiers.end());
-    grab.modifiers.erase(std::unique(grab.modifiers.begin(), grab.modifiers.end()), grab.modifiers.end());
     const bool isKey = grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE;
     const std::uint32_t mask =
         isKey ? XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE
@@ -282,6 +302,7 @@ void XInputTap::ungrab() {
                                            grab.modifiers.data());
     }
     grabs_.clear();
+    requested_.clear();
     grabbing_ = false;
 }
 
@@ -341,11 +362,15 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         pressed_[raw.detail] = down;
     }
     const auto source = static_cast<std::uint16_t>(raw.sourceid);
-    if (isKey && !down && lifted(raw.detail, source)) {
+    if (isKey && lifted(raw.detail, down, source)) {
+        followAside(raw.detail, down, true, source);
         return;
     }
     if (!isEnabled()) {
-        ownMark(isKey, raw.detail, down, source); // its record is spent either way
+        const std::int64_t mark = ownMark(isKey, raw.detail, down, source); // its record is spent either way
+        if (isKey) {
+            followAside(raw.detail, down, mark != 0, source);
+        }
         return;
     }
     const bool claimedPress = down && claimed(isKey, raw.detail);
@@ -353,6 +378,9 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
                              : buttonEvent(raw.detail, down, pointer(), source);
     if (!event) {
         return;
+    }
+    if (isKey) {
+        followAside(raw.detail, down, event->sourceUserData != 0, source);
     }
     if (claimedPress) {
         awaited_ = Awaited{isKey, raw.detail, *event}; // the grabbed press answers for it
@@ -397,22 +425,31 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
         event = isKey ? keyEvent(static_cast<xcb_keycode_t>(pressed.detail), true, repeat, pressed.sourceid)
                       : buttonEvent(pressed.detail, true, pointOf(pressed), pressed.sourceid);
     }
+    // While its grab lasts, the grabber gets no raw events of the device: the presses come only this way.
+    if (isKey && pressed.detail < pressed_.size()) {
+        pressed_[pressed.detail] = true;
+    }
+    // The press that starts the grab holds it until its release, unless the poster lets go of the key first
+    // (it does, so that keys it posts reach the focused window), even while the callback runs.
+    const bool starts = isKey && !grabbingKey_;
+    if (starts) {
+        grabbingKey_ = static_cast<xcb_keycode_t>(pressed.detail);
+        ledger_.setGrabbingKey(PostedInputLedger::GrabbingKey{
+            *grabbingKey_, {pressed.sourceid, xtestDevices_.contains(pressed.sourceid), pressed.deviceid}});
+    }
     std::optional<bool> drop = false;
     if (event && isEnabled() && wants(event->type)) {
         drop = delivery_.ask(*event);
     }
     const bool swallow = drop.value_or(false) && options_.mode == InputTap::Mode::active;
-    if (swallow && isKey && !ledger_.awaits(Kind::lift, pressed.detail, false)) {
-        // Ending the grab swallows the press and thaws the keyboard without it; keys the callback posted
-        // meanwhile (a mirrored key, say) then go to the focused window instead of coming back to the grab.
-        // When the callback posted this very key, the poster let go of the held one first: the grab then
-        // stays for that release, which ends it before the posted key comes, so no window sees it.
-        xcb_input_xi_ungrab_device(x_->get(), XCB_CURRENT_TIME, pressed.deviceid);
-    } else {
-        xcb_input_xi_allow_events(
-            x_->get(), XCB_CURRENT_TIME, pressed.deviceid,
-            swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE, 0, x_->root());
+    if (starts && !swallow) {
+        grabbingKey_.reset(); // the replay ends the grab
+        ledger_.setGrabbingKey(std::nullopt);
     }
+    // Swallowing keeps the grab: the key's repeats and its release then come to the tap, not to a window.
+    xcb_input_xi_allow_events(
+        x_->get(), XCB_CURRENT_TIME, pressed.deviceid,
+        swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE, 0, x_->root());
     x_->flush();
     if (!drop) {
         timedOut();
@@ -425,12 +462,19 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
     if (isKey && released.detail < pressed_.size()) {
         pressed_[released.detail] = false;
     }
-    if (isKey && lifted(released.detail, released.sourceid)) {
+    if (isKey && grabbingKey_ == released.detail) {
+        grabbingKey_.reset(); // its release ended the grab
+        ledger_.setGrabbingKey(std::nullopt);
+    }
+    if (isKey && lifted(released.detail, false, released.sourceid)) {
         return;
     }
     const auto event =
         isKey ? keyEvent(static_cast<xcb_keycode_t>(released.detail), false, false, released.sourceid)
               : buttonEvent(released.detail, false, pointOf(released), released.sourceid);
+    if (isKey && event) {
+        followAside(released.detail, false, event->sourceUserData != 0, released.sourceid);
+    }
     if (event && isEnabled() && wants(event->type)) {
         delivery_.tell(*event);
     }
@@ -526,10 +570,21 @@ std::int64_t XInputTap::ownMark(bool isKey, std::uint32_t detail, bool down, std
     return ledger_.take(isKey ? Kind::key : Kind::button, detail, down);
 }
 
-bool XInputTap::lifted(std::uint32_t keycode, std::uint16_t source) {
-    // The person still holds the key: their own release, which the server no longer passes on, is the one
-    // the callback hears.
-    return !xtestDevices_.contains(source) && ledger_.take(Kind::lift, keycode, false) != 0;
+bool XInputTap::lifted(std::uint32_t keycode, bool down, std::uint16_t source) {
+    // The poster let go of a key the person still holds, or pressed one again: not the person's doing. Their
+    // own release, which the server no longer passes on, is the one the callback hears.
+    return !xtestDevices_.contains(source) && ledger_.take(Kind::lift, keycode, down) != 0;
+}
+
+void XInputTap::followAside(std::uint32_t keycode, bool down, bool own, std::uint16_t source) {
+    if (!down && !own) {
+        ledger_.letGo(keycode);
+    } else if (down && own && ledger_.pressedAgain(keycode)) {
+        // The person let go of it just before the poster pressed it again, which their release no longer
+        // undoes: let go of it for them.
+        fakeKeyOn(*x_, ledger_, {source, xtestDevices_.contains(source), 0}, false,
+                  static_cast<xcb_keycode_t>(keycode), kSyntheticKeyMarker);
+    }
 }
 
 bool XInputTap::wants(InputEventType type) const {

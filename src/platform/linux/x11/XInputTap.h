@@ -27,9 +27,11 @@ namespace fw {
 // from XInput 2's raw events, which reach it whatever other clients grab, and drops nothing of those. An
 // active tap also claims the presses it may drop with synchronous passive grabs on the root window: the
 // server then holds the keyboard (or pointer) until the callback answers, and the press is either
-// swallowed or replayed to the window that would have had it. The tap never grabs more, so the desktop
-// keeps its own shortcuts. A callback that does not answer within TapDelivery::answerDeadline has its press
-// replayed, and the tap turns itself off and reports tapDisabledByTimeout.
+// swallowed or replayed to the window that would have had it. A swallowed press keeps the grab until its
+// release, so its repeats and its release are swallowed with it; the poster lets go of the key early when
+// it posts (see PostedInputLedger). The tap never grabs more, so the desktop keeps its own shortcuts. A
+// callback that does not answer within TapDelivery::answerDeadline has its press replayed, and the tap turns
+// itself off and reports tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
 public:
     // The taps of one maker, so that all their grabs can be let go at once. A tap joins it when made, with
@@ -63,7 +65,8 @@ private:
     struct Grab {
         std::uint8_t type = 0; // XCB_INPUT_GRAB_TYPE_KEYCODE or _BUTTON
         std::uint32_t detail = 0;
-        std::vector<std::uint32_t> modifiers;
+        std::vector<std::uint32_t> modifiers; // sorted
+        bool operator==(const Grab&) const = default;
     };
     // A press whose raw event came first and whose grabbed event should follow.
     struct Awaited {
@@ -77,6 +80,7 @@ private:
     void selectRawEvents();
     void learnDevices();
     void followControl();
+    // Claims the swallowable presses, unless the server holds exactly those already.
     void grab();
     void ungrab();
     void answerHeldPresses();
@@ -94,9 +98,12 @@ private:
     std::uint64_t heldFlags() const;
     std::uint64_t senderID(std::uint16_t source);
     std::int64_t ownMark(bool isKey, std::uint32_t detail, bool down, std::uint16_t source);
-    // Whether a release from a keyboard is the poster's letting go of a key the person holds there; its
-    // record is then spent.
-    bool lifted(std::uint32_t keycode, std::uint16_t source);
+    // Whether a key event from a keyboard is the poster's letting go of a key the person holds there, or its
+    // pressing that key again; its record is then spent.
+    bool lifted(std::uint32_t keycode, bool down, std::uint16_t source);
+    // Keeps the modifiers the poster let go around a posted key in step with the person's hands: a release of
+    // the person's own means they let go of it (own: the program made the event).
+    void followAside(std::uint32_t keycode, bool down, bool own, std::uint16_t source);
     bool wants(InputEventType type) const;
     void timedOut();
     void wake() const;
@@ -121,8 +128,10 @@ private:
     // The tap thread's own.
     X11Keyboard keyboard_;
     std::array<bool, 256> pressed_{};
-    std::vector<Grab> grabs_;
+    std::vector<Grab> grabs_;     // those the server holds
+    std::vector<Grab> requested_; // those last asked for, the refused ones too
     bool grabbing_ = false;
+    std::optional<xcb_keycode_t> grabbingKey_; // the key whose press holds the keyboard's grab
     std::optional<Awaited> awaited_;
     std::set<std::uint16_t> xtestDevices_;
     std::map<std::uint16_t, std::uint64_t> senders_;

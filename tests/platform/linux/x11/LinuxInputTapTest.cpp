@@ -217,6 +217,7 @@ TEST_F(LinuxInputTapTest, AKeyPostedForASwallowedOneReachesTheWindow) {
     EXPECT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
     EXPECT_TRUE(window->waitFor("KeyRelease 0x63 state=0x0"));
     EXPECT_THAT(window->lines(), Not(Contains("KeyPress 0x62 state=0x0")));
+    EXPECT_THAT(window->lines(), Not(Contains("KeyRelease 0x62 state=0x0"))) << "its release went with it";
 }
 
 // A binding that posts its own trigger key (F5 to F5, Control-P to P) while the person still holds it, on a
@@ -236,6 +237,7 @@ TEST_F(LinuxInputTapTest, AKeyPostedOntoItsOwnHeldTriggerArrivesAlone) {
         {"F5 mirrored", keyF5, 0, true, "0xffc2"},
         {"F5 typed", keyF5, 0, false, "0xffc2"},
         {"Control-P to P typed", keyP, controlFlag, false, "0x70"},
+        {"Control-P to P mirrored", keyP, controlFlag, true, "0x70"},
     };
     const auto keyboard = X11Keyboard::load(connection->get());
     const std::uint16_t person = keyboardDevice(*connection, false);
