@@ -241,6 +241,10 @@ std::vector<CompositorScreen> GnomeShellWindows::screens() {
 }
 
 void GnomeShellWindows::setFocusListener(FocusListener listener) {
+    focusChanges_ = {};
+    if (!listener) {
+        return;
+    }
     // The extension sends its signals to this connection alone; a stray one from another program is not
     // GNOME Shell's word.
     std::string shell;

@@ -1,0 +1,77 @@
+#include "engine/WaylandEngineRig.h"
+#include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/LinuxDisplays.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/wayland/gnome/GnomeShellWindows.h"
+#include "support/HeadlessGnomeShell.h"
+#include "support/TouchRecording.h"
+#include "support/UmockdevTestbed.h"
+#include "support/WaylandInputLogWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
+
+// Fernwright's window services on GNOME's Wayland session: everything through its extension.
+struct GnomeShellServices {
+    explicit GnomeShellServices(EventLog& log, BusService& bus, Executor& mainQueue)
+        : channel(log, bus)
+        , displays(log, noX11, &channel)
+        , accessibility(log, noX11, mainQueue, displays, &channel)
+        , workspace(launcher, log, noX11, &channel) {}
+
+    MixedDesktop::Real real() {
+        return {.accessibility = &accessibility, .displays = &displays, .workspace = &workspace};
+    }
+
+    const X11Display noX11 = tl::unexpected(std::string("the session is Wayland"));
+    GnomeShellWindows channel;
+    LinuxProcessLauncher launcher;
+    LinuxDisplays displays;
+    LinuxAccessibility accessibility;
+    LinuxWorkspace workspace;
+};
+
+TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaximiseTheWindowInFront) {
+    FW_INSIDE_UMOCKDEV();
+    if (const auto missing = HeadlessGnomeShell::missingTools() + WaylandInputLogWindow::missingTools();
+        !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    HeadlessGnomeShell shell({FW_GNOME_EXTENSION_43_DIR});
+    ASSERT_EQ(shell.failure(), "");
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point(); }, EventLog::Echo::none};
+    auto bus = BusService::start(log, shell.sessionBus());
+    ASSERT_TRUE(bus) << bus.error();
+    WaylandInputLogWindow window(shell.clientEnvironment(), "fw-log", "Maximise me");
+    ManualClock clock;
+    ManualTimerLoop windowQueue{clock}; // where gathered window writes would go out from
+    GnomeShellServices gnome(log, **bus, windowQueue);
+    ASSERT_TRUE(eventually([&] { return gnome.channel.activeWindow().has_value(); }));
+    const auto before = gnome.channel.activeWindow()->frame;
+
+    fw::testing::UmockdevTestbed bed;
+    bed.addFromFile(fixtures + "keyboard.umockdev");
+    bed.events("/dev/input/event3", fw::testing::TouchRecording::load(fixtures + "ctrl-alt-m.keys").evemu());
+    fw::testing::WaylandEngineRig rig(gnome.real());
+    rig.folder.put("config/profiles/work/profile.json", R"({"bindings":[
+        {"trigger":{"type":"keyPress","keyCode":46,"modifiers":["control","option"]},"action":{"type":"maximize"}}]})");
+    rig.engine.start();
+
+    const auto usable = gnome.channel.screens().at(0).usableArea;
+    EXPECT_TRUE(eventually([&] {
+        rig.mainQueue.runPending();
+        windowQueue.runPending();
+        return gnome.channel.activeWindow()->frame == usable;
+    })) << "from "
+        << before.size.width << "×" << before.size.height;
+}
+
+} // namespace
+} // namespace fw
