@@ -136,8 +136,11 @@ AccessFact trackpads(const DesktopReadings& readings) {
 // On Wayland: the keyboards and mice read, the way to post, the desktop's channel and the trackpads.
 std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
     AccessFact posting{.name = "Posting keys and clicks (/dev/uinput)"};
-    posting.available = readings.uinputWritable;
-    posting.seen = posting.available ? "writable" : "not writable";
+    posting.available = readings.uinputWritable || !readings.postingService.empty();
+    posting.seen = readings.uinputWritable ? "writable"
+                   : readings.postingService.empty()
+                       ? "not writable"
+                       : "not writable; " + readings.postingService + " posts instead";
     posting.fix = posting.available ? "" : uinputFix;
     const std::string& compositor = *readings.wayland;
     return {
@@ -161,7 +164,7 @@ std::vector<AccessFact> accessFacts(const DesktopReadings& readings) {
 ModalQuestion grantQuestion(const DesktopReadings& readings) {
     std::vector<std::string> steps;
     if (readings.wayland) {
-        if (!readings.uinputWritable) {
+        if (!readings.uinputWritable && readings.postingService.empty()) {
             steps.push_back(uinputFix);
         }
         if (const auto step = channelStep(readings); !step.empty()) {

@@ -150,6 +150,16 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
               (std::vector<std::string>{"1. Allow /dev/uinput", "2. Join the \"input\" "}));
     EXPECT_EQ(grantQuestion(withheld).details.at(1), "sudo usermod -aG input $USER");
     EXPECT_TRUE(grantQuestion(readable).message.starts_with("Nothing to grant"));
+
+    // GNOME posts through its remote desktop without /dev/uinput: nothing to allow for posting.
+    DesktopReadings gnome = readable;
+    gnome.uinputWritable = false;
+    gnome.postingService = "GNOME's remote desktop";
+    const AccessFact posting = accessFacts(gnome)[3];
+    EXPECT_TRUE(posting.available);
+    EXPECT_EQ(posting.seen, "not writable; GNOME's remote desktop posts instead");
+    EXPECT_EQ(posting.fix, "");
+    EXPECT_TRUE(grantQuestion(gnome).message.starts_with("Nothing to grant")) << grantQuestion(gnome).message;
 }
 
 TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {

@@ -132,11 +132,17 @@ bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags,
             }
         }
     }
-    const auto elsewhere = parts_.heldElsewhere ? parts_.heldElsewhere() : std::set<std::uint16_t>{};
-    if (std::any_of(elsewhere.begin(), elsewhere.end(), [&](std::uint16_t code) {
-            const auto flag = flagOfCode(code);
-            return flag && (flags & *flag) == 0;
-        })) {
+    // A modifier held on a keyboard out of reach is down for the desktop already: the key wants it, or it
+    // cannot be helped.
+    bool unwanted = false;
+    for (const std::uint16_t code :
+         parts_.heldElsewhere ? parts_.heldElsewhere() : std::set<std::uint16_t>{}) {
+        if (const auto flag = flagOfCode(code)) {
+            down |= *flag;
+            unwanted = unwanted || (flags & *flag) == 0;
+        }
+    }
+    if (unwanted) {
         cannotLift_.tell();
     }
     bool ok = true;

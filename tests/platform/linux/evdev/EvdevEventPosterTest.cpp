@@ -90,9 +90,10 @@ TEST_F(EvdevEventPosterTest, AModifierHeldWhereTheRelayCannotReachIsLoggedOnce) 
     heldElsewhere = {KEY_LEFTSHIFT, KEY_Q};
     ASSERT_TRUE(typed(keyA));
     ASSERT_TRUE(typed(keyA));
-    // Held but wanted, or not a modifier: nothing to say.
-    heldElsewhere = {KEY_Q};
-    ASSERT_TRUE(typed(keyA));
+    // Held but wanted, or not a modifier: nothing to say, and a wanted modifier is down for the desktop
+    // already, so it is not pressed again (letting go of it would end the person's hold).
+    heldElsewhere = {KEY_Q, KEY_RIGHTCTRL};
+    ASSERT_TRUE(typed(keyA, control));
     EXPECT_EQ(keyLines(), (Lines{"KEY_A 1", "KEY_A 0", "KEY_A 1", "KEY_A 0", "KEY_A 1", "KEY_A 0"}));
     EXPECT_EQ(logMessages(log),
               (Lines{"Posting keys: a modifier held on a keyboard the program has not taken "
