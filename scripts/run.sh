@@ -9,4 +9,8 @@ if [ ! -x build/src/app/fernwright ]; then
     echo "The fernwright executable is not part of the build yet; the libraries and tests were built."
     exit 0
 fi
+# On Plasma's Wayland, KWin lets the built program post keys and clicks only through an entry naming it.
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [[ "${XDG_CURRENT_DESKTOP:-}" == *KDE* ]]; then
+    bash scripts/kwin-entry.sh build/src/app/fernwright
+fi
 exec build/src/app/fernwright "$@"

@@ -27,6 +27,9 @@ struct DesktopReadings {
     std::size_t mice = 0;
     std::size_t readableMice = 0;
     bool uinputWritable = false;
+    // The desktop's own service that posts keys and clicks where /dev/uinput is not writable ("GNOME's remote
+    // desktop"); empty where it has none.
+    std::string postingService{};
     // The compositor's window channel by name ("Fernwright's GNOME Shell extension"); empty where the program
     // has none for this compositor.
     std::string channel{};

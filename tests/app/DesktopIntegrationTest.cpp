@@ -50,7 +50,9 @@ TEST(DesktopIntegrationTest, InstallsAValidEntryTheProfileFileTypeAndTheIcons) {
     EXPECT_EQ(validated.status, 0);
     EXPECT_EQ(validated.output, "");
     const std::string text = readFile(entry).value();
-    EXPECT_THAT(text, HasSubstr("\nExec=fernwright %F\n"));
+    // KWin finds the entry of a program by the full path its Exec names, and offers it its fake input.
+    EXPECT_THAT(text, HasSubstr("\nExec=" + (prefix / "bin" / "fernwright").string() + " %F\n"));
+    EXPECT_THAT(text, HasSubstr("\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n"));
     EXPECT_THAT(text, HasSubstr("\nMimeType=application/x-fernwright-profile;\n"));
 
     // The gestures' demonstration clips the build drew, where the installed program looks for them.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/linux/dbus/SdBus.h"
+#include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,18 +13,16 @@ namespace fw {
 // type them: the compositor's shortcuts see them before the focused window does.
 class MutterKeyboard {
 public:
-    // sessionBus: the shell's bus. The focused window hears of the keyboard a moment later; keys typed before
-    // that are lost.
+    // sessionBus: the shell's bus.
     explicit MutterKeyboard(const std::string& sessionBus);
 
     // Why it cannot type; empty when it can.
     const std::string& failure() const { return failure_; }
-    // Presses the keys (X key symbols) in order, then lets go of them in reverse.
-    void chord(const std::vector<std::uint32_t>& keysyms);
+    // Presses the keys (evdev codes) in order, then lets go of them in reverse.
+    void chord(const std::vector<std::uint16_t>& keys);
 
 private:
-    std::optional<SdBus> bus_;
-    std::string session_;
+    std::unique_ptr<MutterRemoteDesktop> session_;
     std::string failure_;
 };
 

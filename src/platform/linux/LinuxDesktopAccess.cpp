@@ -63,6 +63,7 @@ DesktopReadings LinuxDesktopAccess::read() {
     }
     if (gnomeShell_) {
         const auto extension = gnomeShell_->state();
+        readings.postingService = "GNOME's remote desktop";
         readings.channel = "Fernwright's GNOME Shell extension";
         readings.channelProblem = extension.problem;
         readings.channelEnableable = extension.enableable;

@@ -9,7 +9,9 @@
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
 #include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
+#include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
+#include "platform/linux/wayland/kwin/KwinFakeInput.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -28,14 +30,24 @@ KeyboardLayoutSource keyboardLayouts(const LinuxSession& session) {
     return KeyboardLayoutSource(session.desktop.family, {.configHome = configHome()});
 }
 
+bool onKwin(const LinuxSession& session) {
+    return session.isWayland() && session.compositor == LinuxSession::Compositor::kwin;
+}
+
 // What the taps of a Wayland session take from the desktop: keys through the compositor's shortcuts where
 // it has them, else through the program's own devices; buttons only through those devices. A press the
 // compositor took and the tap passed goes on through `poster`.
-std::optional<EvdevInput> evdevInput(const LinuxSession& session, UinputRoute* route,
+std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session, UinputRoute* route,
                                      CompositorShortcuts* shortcuts, std::function<EventPoster&()> poster,
                                      HeldKeys& held) {
     if (!session.isWayland()) {
         return std::nullopt;
+    }
+    if (shortcuts && !route) {
+        log.append(fmt::format("Input tap: {} keeps a binding's key from the window, but only the program's "
+                               "own devices can take a click from it, and /dev/uinput is not writable: a "
+                               "button binding's click also reaches the window",
+                               session.compositorName()));
     }
     EvdevInput input{.layouts = keyboardLayouts(session), .doubleClickInterval = desktopDoubleClick(session)};
     if (shortcuts) {
@@ -65,6 +77,9 @@ std::optional<EvdevInput> evdevInput(const LinuxSession& session, UinputRoute* r
 // The compositor's own shortcuts, which take keys from the window in front; none where it has none we use.
 std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
                                                          BusService* bus) {
+    if (onKwin(session)) {
+        return KGlobalAccelShortcuts::connect(log);
+    }
     if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus &&
         gnomeShellExtensionAnswers(*bus)) {
         return std::make_unique<GnomeShellShortcuts>(log, *bus);
@@ -186,7 +201,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , shortcuts_(compositorShortcuts(log, session_, bus_.get()))
     , inputTap_(log, display_, postedInput_,
                 evdevInput(
-                    session_, uinput_.get(), shortcuts_.get(),
+                    log, session_, uinput_.get(), shortcuts_.get(),
                     [this]() -> EventPoster& { return eventPoster(); }, heldKeys_))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
@@ -210,6 +225,9 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                         ? RemoteDesktopOutput::Warp([this](Point to) { return compositor_->warpCursor(to); })
                         : RemoteDesktopOutput::Warp()});
         heldElsewhere = [this] { return heldKeys_.all(); };
+    } else if (onKwin(session_) && (kwinInput_ = KwinFakeInput::connect(log))) {
+        output = kwinInput_.get();
+        heldElsewhere = [this] { return heldKeys_.all(); };
     }
     if (output) {
         layoutKeys_.emplace(keyboardLayouts(session_));
@@ -217,6 +235,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
             .log = log,
             .output = *output,
             .keyOfKeysym = [this](std::uint32_t keysym) { return layoutKeys_->keyOf(keysym); },
+            .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys_->keyOfKeyCode(keyCode); },
             .heldElsewhere = std::move(heldElsewhere)});
     }
 }

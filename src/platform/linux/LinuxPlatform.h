@@ -24,6 +24,7 @@
 #include "platform/linux/uinput/UinputRoute.h"
 #include "platform/linux/wayland/CompositorShortcuts.h"
 #include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
+#include "platform/linux/wayland/kwin/KwinFakeInput.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
@@ -93,6 +94,8 @@ private:
     // on a loop of their own, which stops first.
     std::optional<RemoteDesktopOutput> remoteDesktopOutput_;
     std::optional<ThreadTimerLoop> remoteDesktopTimers_;
+    // On Plasma's Wayland without uinput: posting through KWin's fake input.
+    std::unique_ptr<KwinFakeInput> kwinInput_;
     std::optional<LayoutKeys> layoutKeys_; // guarded by the output, which every post holds
     std::optional<EvdevEventPoster> evdevPoster_;
     // On Wayland where the compositor takes keys as its own shortcuts for the taps.

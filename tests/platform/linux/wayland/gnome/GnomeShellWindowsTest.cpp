@@ -1,6 +1,6 @@
-#include "platform/linux/wayland/MinimizedDesktop.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 
+#include "platform/linux/wayland/MinimizedDesktop.h"
 #include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
 #include "support/Eventually.h"
 #include "support/HeadlessGnomeShell.h"
@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <mutex>
 
 namespace fw {
@@ -16,10 +17,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Key codes and flags as the tap reports them, and the X key symbols typed for them.
+// Key codes and flags as the tap reports them, and the evdev keys typed for them.
 constexpr std::int64_t keyY = 0x10;
 constexpr std::uint64_t controlAlt = 0x40000 | 0x80000;
-constexpr std::uint32_t controlL = 0xffe3, altL = 0xffe9, symY = 0x79;
+constexpr std::uint16_t controlL = KEY_LEFTCTRL, altL = KEY_LEFTALT, typedY = KEY_Y;
 
 // Fernwright's side of its GNOME Shell extension against a real, headless GNOME Shell with two GTK windows.
 class GnomeShellWindowsTest : public ::testing::Test {
@@ -183,25 +184,25 @@ TEST_F(GnomeShellWindowsTest, AGrabbedChordStaysFromTheWindowUnlessLiftedAndAPas
     shortcuts.setSwallowed({press});
 
     second->forget();
-    keyboard.chord({controlL, altL, symY});
-    keyboard.chord({symY});
+    keyboard.chord({controlL, altL, typedY});
+    keyboard.chord({typedY});
     ASSERT_TRUE(second->waitFor("KeyPress y state=0x0"));
     EXPECT_EQ(typedCount(*second, typed), 0) << "swallowed";
     EXPECT_TRUE(eventually([&] { return activations == 1; }, 2s));
 
-    EXPECT_TRUE(shortcuts.withLifted(press, [&] { keyboard.chord({controlL, altL, symY}); }));
+    EXPECT_TRUE(shortcuts.withLifted(press, [&] { keyboard.chord({controlL, altL, typedY}); }));
     EXPECT_TRUE(second->waitFor(typed)) << "passed";
 
     second->forget();
     shortcuts.setLifted(true);
-    keyboard.chord({controlL, altL, symY});
+    keyboard.chord({controlL, altL, typedY});
     EXPECT_TRUE(second->waitFor(typed)) << "while the editor captures";
     EXPECT_FALSE(shortcuts.withLifted(press, [] {})) << "nothing is registered while lifted";
 
     second->forget();
     shortcuts.setLifted(false);
-    keyboard.chord({controlL, altL, symY});
-    keyboard.chord({symY});
+    keyboard.chord({controlL, altL, typedY});
+    keyboard.chord({typedY});
     ASSERT_TRUE(second->waitFor("KeyPress y state=0x0"));
     EXPECT_EQ(typedCount(*second, typed), 0) << "swallowed again";
 }

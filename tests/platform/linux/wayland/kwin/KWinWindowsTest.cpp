@@ -8,6 +8,7 @@
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 #include "support/WaylandInputLogWindow.h"
+#include "support/WindowTitled.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,15 +63,8 @@ protected:
 
     // The window of that title, once KWin manages it.
     CompositorWindow find(const std::string& title) {
-        std::optional<CompositorWindow> found;
-        EXPECT_TRUE(eventually([&] {
-            for (const auto& window : channel->windows()) {
-                if (window.title == title) {
-                    found = window;
-                }
-            }
-            return found.has_value();
-        })) << title;
+        const auto found = windowTitled(*channel, title);
+        EXPECT_TRUE(found) << title;
         return found.value_or(CompositorWindow{});
     }
 

@@ -1,0 +1,189 @@
+#include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace fw {
+
+namespace {
+
+constexpr const char* componentName = "Fernwright";
+constexpr const char* service = "org.kde.kglobalaccel";
+// kglobalaccel's setShortcut flags: the action is present, and takes the keys given rather than those it
+// kept from an earlier run.
+constexpr std::uint32_t setPresent = 2;
+constexpr std::uint32_t noAutoloading = 4;
+
+// kglobalaccel names an action by its component's and its own unique and friendly names.
+int appendActionId(sd_bus_message* message, const KdeKey& key) {
+    return sd_bus_message_append(message, "as", 4, KGlobalAccelShortcuts::component, key.text.c_str(),
+                                 componentName, key.text.c_str());
+}
+
+} // namespace
+
+std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(EventLog& log,
+                                                                      const std::string& address) {
+    auto bus = SdBus::session(address);
+    const auto answered = bus ? bus->call({service, "/kglobalaccel", "org.freedesktop.DBus.Peer", "Ping"})
+                              : tl::unexpected(bus.error());
+    if (!answered) {
+        log.append("Shortcuts: KDE's global shortcuts do not answer (" + answered.error() +
+                   "), so the compositor keeps no binding's key from the window");
+        return nullptr;
+    }
+    return std::make_unique<KGlobalAccelShortcuts>(log, std::move(*bus));
+}
+
+KGlobalAccelShortcuts::KGlobalAccelShortcuts(EventLog& log, SdBus bus)
+    : log_(log)
+    , bus_(std::move(bus)) {}
+
+KGlobalAccelShortcuts::~KGlobalAccelShortcuts() {
+    const std::lock_guard guard(lock_);
+    for (const Chord& chord : chords_) {
+        remove(chord);
+    }
+}
+
+void KGlobalAccelShortcuts::setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) {
+    const std::lock_guard guard(lock_);
+    std::erase_if(chords_, [&](const Chord& chord) {
+        const bool gone = std::find(keys.begin(), keys.end(), chord.press) == keys.end();
+        if (gone) {
+            remove(chord);
+        }
+        return gone;
+    });
+    for (const auto& press : keys) {
+        const bool known = std::any_of(chords_.begin(), chords_.end(),
+                                       [&](const Chord& chord) { return chord.press == press; });
+        if (known) {
+            continue;
+        }
+        Chord& chord = chords_.emplace_back(Chord{press, kdeKeyOf(press)});
+        if (!chord.key) {
+            log_.append(
+                fmt::format("Shortcuts: key code {} has no KDE key sequence, so its binding fires but "
+                            "the key also reaches the window",
+                            press.code));
+        } else {
+            chord.state = lifted_ ? Chord::State::waiting : activate(chord);
+        }
+    }
+}
+
+void KGlobalAccelShortcuts::setLifted(bool lifted) {
+    const std::lock_guard guard(lock_);
+    if (lifted == lifted_) {
+        return;
+    }
+    lifted_ = lifted;
+    for (Chord& chord : chords_) {
+        if (lifted && chord.state == Chord::State::registered) {
+            deactivate(chord);
+        } else if (!lifted &&
+                   (chord.state == Chord::State::registered || chord.state == Chord::State::waiting)) {
+            chord.state = activate(chord);
+        }
+    }
+}
+
+bool KGlobalAccelShortcuts::withLifted(const InputTap::Swallowable::Press& key,
+                                       const std::function<void()>& post) {
+    const std::lock_guard guard(lock_);
+    const auto found =
+        std::find_if(chords_.begin(), chords_.end(), [&](const Chord& chord) { return chord.press == key; });
+    if (lifted_ || found == chords_.end() || found->state != Chord::State::registered) {
+        return false;
+    }
+    deactivate(*found);
+    post();
+    found->state = activate(*found);
+    return true;
+}
+
+KGlobalAccelShortcuts::Chord::State KGlobalAccelShortcuts::activate(const Chord& chord) {
+    const KdeKey& key = *chord.key;
+    std::vector<int> given;
+    const bool answered =
+        called("doRegister", [&](sd_bus_message* call) { return appendActionId(call, key); }) &&
+        called(
+            "setShortcut",
+            [&](sd_bus_message* call) {
+                const int result = appendActionId(call, key);
+                return result < 0
+                           ? result
+                           : sd_bus_message_append(call, "aiu", 1, key.code, setPresent | noAutoloading);
+            },
+            [&](sd_bus_message* reply) {
+                const void* codes = nullptr;
+                std::size_t size = 0;
+                const int result = sd_bus_message_read_array(reply, 'i', &codes, &size);
+                if (result >= 0) {
+                    const auto* first = static_cast<const int*>(codes);
+                    given.assign(first, first + size / sizeof(int));
+                }
+                return result;
+            });
+    if (!answered) {
+        return Chord::State::refused;
+    }
+    if (std::find(given.begin(), given.end(), key.code) == given.end()) {
+        log_.append(fmt::format("Shortcuts: {} is {}, so a binding on it fires but the key also reaches the "
+                                "window",
+                                key.text, holderOf(key)));
+        remove(chord);
+        return Chord::State::refused;
+    }
+    return Chord::State::registered;
+}
+
+void KGlobalAccelShortcuts::deactivate(const Chord& chord) {
+    called("setInactive", [&](sd_bus_message* call) { return appendActionId(call, *chord.key); });
+}
+
+void KGlobalAccelShortcuts::remove(const Chord& chord) {
+    if (chord.key) {
+        called("unregister", [&](sd_bus_message* call) {
+            return sd_bus_message_append(call, "ss", component, chord.key->text.c_str());
+        });
+    }
+}
+
+std::string KGlobalAccelShortcuts::holderOf(const KdeKey& key) {
+    std::string holder = "taken by another program";
+    called(
+        "getGlobalShortcutsByKey",
+        [&](sd_bus_message* call) { return sd_bus_message_append(call, "i", key.code); },
+        [&](sd_bus_message* reply) {
+            int result = sd_bus_message_enter_container(reply, 'a', "(ssssssaiai)");
+            if (result > 0 && (result = sd_bus_message_enter_container(reply, 'r', "ssssssaiai")) > 0) {
+                const char* actionName = nullptr;
+                const char* componentFriendly = nullptr;
+                result = sd_bus_message_read(reply, "ssssss", nullptr, &actionName, nullptr,
+                                             &componentFriendly, nullptr, nullptr);
+                if (result >= 0) {
+                    holder = fmt::format("{}'s \"{}\"", componentFriendly, actionName);
+                }
+            }
+            return result;
+        });
+    return holder;
+}
+
+bool KGlobalAccelShortcuts::called(const char* member, const DbusMessageStep& arguments,
+                                   const DbusMessageStep& reply) {
+    const auto answered =
+        bus_.call({service, "/kglobalaccel", "org.kde.KGlobalAccel", member}, arguments, reply);
+    if (!answered && !failureTold_) {
+        failureTold_ = true;
+        log_.append(
+            fmt::format("Shortcuts: KDE's global shortcuts refused {} ({}); keys may reach the window "
+                        "while their bindings fire",
+                        member, answered.error()));
+    }
+    return answered.has_value();
+}
+
+} // namespace fw

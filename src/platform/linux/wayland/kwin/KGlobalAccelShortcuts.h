@@ -1,0 +1,62 @@
+#pragma once
+
+#include "log/EventLog.h"
+#include "platform/linux/dbus/SdBus.h"
+#include "platform/linux/wayland/CompositorShortcuts.h"
+#include "platform/linux/wayland/kwin/KdeKeys.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// The presses a binding may swallow as KDE global shortcuts of the program's own component, one action
+// per chord named by its key sequence, through kglobalaccel on the session bus (on a Plasma Wayland session
+// KWin serves it, and keeps a registered chord from the window in front). A chord another program holds
+// is said in the log with its holder and left alone. Every action goes when this does. Any thread.
+class KGlobalAccelShortcuts final : public CompositorShortcuts {
+public:
+    static constexpr const char* component = "fernwright";
+
+    // kglobalaccel on the session bus at address (the user's own when empty); none, after one log line
+    // saying why, where it does not answer.
+    static std::unique_ptr<KGlobalAccelShortcuts> connect(EventLog& log, const std::string& address = {});
+
+    KGlobalAccelShortcuts(EventLog& log, SdBus bus);
+    ~KGlobalAccelShortcuts() override;
+    KGlobalAccelShortcuts(const KGlobalAccelShortcuts&) = delete;
+    KGlobalAccelShortcuts& operator=(const KGlobalAccelShortcuts&) = delete;
+
+    void setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) override;
+    void setLifted(bool lifted) override;
+    bool withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) override;
+
+private:
+    struct Chord {
+        // Refused: another program holds it. Waiting: added while everything was lifted.
+        enum class State { unmapped, refused, waiting, registered };
+        InputTap::Swallowable::Press press;
+        std::optional<KdeKey> key; // none: KDE has no code for it
+        State state = State::unmapped;
+    };
+
+    // Gives the chord its key; refused, after a line saying who holds it, when kglobalaccel would not.
+    Chord::State activate(const Chord& chord);
+    void deactivate(const Chord& chord);
+    void remove(const Chord& chord);
+    // "KWin's \"Close Window\"", or why the holder is not known.
+    std::string holderOf(const KdeKey& key);
+    bool called(const char* member, const DbusMessageStep& arguments, const DbusMessageStep& reply = {});
+
+    EventLog& log_;
+    std::mutex lock_; // guards bus_ and everything below
+    SdBus bus_;
+    std::vector<Chord> chords_;
+    bool lifted_ = false;
+    bool failureTold_ = false;
+};
+
+} // namespace fw

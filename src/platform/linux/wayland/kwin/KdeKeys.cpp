@@ -1,0 +1,127 @@
+#include "platform/linux/wayland/kwin/KdeKeys.h"
+
+#include "platform/linux/keys/Keysyms.h"
+
+#define XK_MISCELLANY
+#define XK_LATIN1
+#include <X11/XF86keysym.h>
+#include <X11/keysymdef.h>
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace fw {
+
+namespace {
+
+// Qt's key codes and modifier bits, which kglobalaccel speaks.
+constexpr int qtShift = 0x02000000;
+constexpr int qtControl = 0x04000000;
+constexpr int qtAlt = 0x08000000;
+constexpr int qtMeta = 0x10000000;
+constexpr int qtKeypad = 0x20000000;
+constexpr int qtF1 = 0x01000030;
+constexpr int qtEnter = 0x01000005;
+
+struct NamedKey {
+    std::uint32_t keysym;
+    int code;
+    const char* name;
+};
+
+constexpr std::array namedKeys{
+    NamedKey{XK_space, 0x20, "Space"},
+    NamedKey{XK_Escape, 0x01000000, "Esc"},
+    NamedKey{XK_Tab, 0x01000001, "Tab"},
+    NamedKey{XK_BackSpace, 0x01000003, "Backspace"},
+    NamedKey{XK_Return, 0x01000004, "Return"},
+    NamedKey{XK_Insert, 0x01000006, "Ins"},
+    NamedKey{XK_Delete, 0x01000007, "Del"},
+    NamedKey{XK_Clear, 0x0100000b, "Clear"},
+    NamedKey{XK_Home, 0x01000010, "Home"},
+    NamedKey{XK_End, 0x01000011, "End"},
+    NamedKey{XK_Left, 0x01000012, "Left"},
+    NamedKey{XK_Up, 0x01000013, "Up"},
+    NamedKey{XK_Right, 0x01000014, "Right"},
+    NamedKey{XK_Down, 0x01000015, "Down"},
+    NamedKey{XK_Page_Up, 0x01000016, "PgUp"},
+    NamedKey{XK_Page_Down, 0x01000017, "PgDown"},
+    NamedKey{XK_Help, 0x01000058, "Help"},
+    NamedKey{XF86XK_AudioLowerVolume, 0x01000070, "Volume Down"},
+    NamedKey{XF86XK_AudioMute, 0x01000071, "Volume Mute"},
+    NamedKey{XF86XK_AudioRaiseVolume, 0x01000072, "Volume Up"},
+    NamedKey{XF86XK_AudioPlay, 0x01000080, "Media Play"},
+    NamedKey{XF86XK_AudioPrev, 0x01000082, "Media Previous"},
+    NamedKey{XF86XK_AudioNext, 0x01000083, "Media Next"},
+    NamedKey{XF86XK_LaunchA, 0x010000ac, "Launch A"},
+    NamedKey{XF86XK_MonBrightnessUp, 0x010000b2, "Monitor Brightness Up"},
+    NamedKey{XF86XK_MonBrightnessDown, 0x010000b3, "Monitor Brightness Down"},
+    NamedKey{XF86XK_KbdBrightnessUp, 0x010000b5, "Keyboard Brightness Up"},
+    NamedKey{XF86XK_KbdBrightnessDown, 0x010000b6, "Keyboard Brightness Down"},
+    NamedKey{XF86XK_Eject, 0x010000b9, "Eject"},
+    NamedKey{XF86XK_AudioRewind, 0x010000c5, "Media Rewind"},
+    NamedKey{XF86XK_Display, 0x010000d1, "Display"},
+    NamedKey{XF86XK_AudioForward, 0x01000102, "Media Fast Forward"},
+    // The keypad's keys are their characters with the keypad's bit.
+    NamedKey{XK_KP_Enter, qtKeypad | qtEnter, "Num+Enter"},
+    NamedKey{XK_KP_Decimal, qtKeypad | '.', "Num+."},
+    NamedKey{XK_KP_Multiply, qtKeypad | '*', "Num+*"},
+    NamedKey{XK_KP_Add, qtKeypad | '+', "Num++"},
+    NamedKey{XK_KP_Subtract, qtKeypad | '-', "Num+-"},
+    NamedKey{XK_KP_Divide, qtKeypad | '/', "Num+/"},
+    NamedKey{XK_KP_Equal, qtKeypad | '=', "Num+="},
+};
+
+std::optional<KdeKey> keyOfKeysym(std::uint32_t keysym) {
+    const auto* named = std::find_if(namedKeys.begin(), namedKeys.end(),
+                                     [&](const NamedKey& key) { return key.keysym == keysym; });
+    if (named != namedKeys.end()) {
+        return KdeKey{named->code, named->name};
+    }
+    if (keysym >= XK_F1 && keysym <= XK_F35) {
+        const auto number = static_cast<int>(keysym - XK_F1);
+        return KdeKey{qtF1 + number, "F" + std::to_string(number + 1)};
+    }
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) {
+        const char digit = static_cast<char>('0' + (keysym - XK_KP_0));
+        return KdeKey{qtKeypad | digit, std::string("Num+") + digit};
+    }
+    // Printable Latin-1 keys are their upper-case characters.
+    if (keysym > XK_space && keysym <= XK_asciitilde) {
+        const char character = static_cast<char>(std::toupper(static_cast<int>(keysym)));
+        return KdeKey{character, std::string(1, character)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press) {
+    const auto keysym = press.code >= kMediaKeyCodeBase
+                            ? Keysyms::keysymOfMediaKey(press.code - kMediaKeyCodeBase)
+                            : Keysyms::keysymOfKey(press.code);
+    auto key = keysym ? keyOfKeysym(*keysym) : std::nullopt;
+    if (!key) {
+        return std::nullopt;
+    }
+    struct Modifier {
+        std::uint64_t flag;
+        int code;
+        const char* name;
+    };
+    // In the order KDE writes them.
+    constexpr std::array modifiers{
+        Modifier{Keysyms::commandFlag, qtMeta, "Meta"}, Modifier{Keysyms::controlFlag, qtControl, "Ctrl"},
+        Modifier{Keysyms::optionFlag, qtAlt, "Alt"}, Modifier{Keysyms::shiftFlag, qtShift, "Shift"}};
+    std::string prefix;
+    for (const auto& modifier : modifiers) {
+        if ((press.flags & modifier.flag) != 0) {
+            key->code |= modifier.code;
+            prefix += std::string(modifier.name) + "+";
+        }
+    }
+    key->text = prefix + key->text;
+    return key;
+}
+
+} // namespace fw

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/InputTap.h"
+
+#include <optional>
+#include <string>
+
+namespace fw {
+
+// A press as KDE names a key sequence: Qt's key code with its modifier bits (what kglobalaccel takes), and
+// its text ("Meta+Ctrl+Alt+Shift+M").
+struct KdeKey {
+    int code = 0;
+    std::string text;
+    bool operator==(const KdeKey&) const = default;
+};
+
+// The press's key sequence, through the program's one keysym table; none for a key KDE has no code for.
+std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press);
+
+} // namespace fw

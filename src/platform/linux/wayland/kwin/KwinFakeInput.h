@@ -1,0 +1,50 @@
+#pragma once
+
+#include "log/EventLog.h"
+#include "platform/linux/evdev/EvdevOutput.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct wl_display;
+struct wl_registry;
+struct org_kde_kwin_fake_input;
+
+namespace fw {
+
+// Posting through KWin's emulated input (org_kde_kwin_fake_input, version 4): keys by their evdev codes,
+// buttons, and pointer moves to a point of KWin's global coordinates. KWin offers it only to a program
+// whose installed desktop entry lists it under X-KDE-Wayland-Interfaces, matched by the executable. It
+// cannot let go of a key a person holds. Any thread.
+class KwinFakeInput final : public EvdevOutput {
+public:
+    // How long a click waits after moving the pointer, beyond KWin's answer: KWin drops a button that
+    // follows its move at once, even onto the same spot when another window came under it. Two clicks
+    // this far apart still make a double click.
+    static constexpr std::chrono::milliseconds moveSettles{200};
+
+    // KWin's emulated input on the Wayland display (the session's own when empty); none, after one log line
+    // saying why, where KWin does not offer it to this program.
+    static std::unique_ptr<KwinFakeInput> connect(EventLog& log, const std::string& display = {});
+    ~KwinFakeInput() override;
+    KwinFakeInput(const KwinFakeInput&) = delete;
+    KwinFakeInput& operator=(const KwinFakeInput&) = delete;
+
+    bool post(const std::function<bool(Posting&)>& post) override;
+
+private:
+    class FakePosting;
+
+    KwinFakeInput(wl_display* display, wl_registry* registry, org_kde_kwin_fake_input* input);
+    // Sends what was asked and waits until KWin has taken it in; false when the connection broke.
+    bool roundTrip();
+
+    std::mutex lock_; // guards the connection
+    wl_display* display_;
+    wl_registry* registry_;
+    org_kde_kwin_fake_input* input_;
+};
+
+} // namespace fw

@@ -1,0 +1,230 @@
+#include "platform/linux/evdev/EvdevEventPoster.h"
+#include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/uinput/InputSink.h"
+#include "platform/linux/uinput/LayoutKeys.h"
+#include "platform/linux/wayland/CompositorShortcutRelay.h"
+#include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
+#include "platform/linux/wayland/kwin/KWinWindows.h"
+#include "platform/linux/wayland/kwin/KwinFakeInput.h"
+#include "support/Eventually.h"
+#include "support/HeadlessKWin.h"
+#include "support/KeyCodes.h"
+#include "support/LogMessages.h"
+#include "support/Subprocess.h"
+#include "support/TemporaryFolder.h"
+#include "support/WaylandInputLogWindow.h"
+#include "support/WindowTitled.h"
+
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <linux/input.h>
+
+namespace fw {
+namespace {
+
+using ::testing::HasSubstr;
+using Press = InputTap::Swallowable::Press;
+
+constexpr std::uint64_t shift = Keysyms::shiftFlag, control = Keysyms::controlFlag,
+                        option = Keysyms::optionFlag;
+constexpr std::int64_t keyM = 46, keyT = 17, keyF4 = 118;
+
+// A desktop entry that lets `executable` use KWin's fake input.
+std::string fakeInputEntry(const std::filesystem::path& executable) {
+    return "[Desktop Entry]\nType=Application\nName=Fernwright tests\nExec=" + executable.string() +
+           "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n";
+}
+
+class KwinInputTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        if (!HeadlessKWin::missingTools().empty() || !WaylandInputLogWindow::missingTools().empty()) {
+            return;
+        }
+        data = std::make_unique<TemporaryFolder>();
+        std::filesystem::create_directories(*data / "applications");
+        std::ofstream(*data / "applications" / "fernwright-tests.desktop")
+            << fakeInputEntry(std::filesystem::read_symlink("/proc/self/exe"));
+        kwin = HeadlessKWin::startIfInstalled(
+            {.environment = {{"XDG_DATA_DIRS", data->path().string() + ":/usr/share"}}});
+    }
+    static void TearDownTestSuite() {
+        kwin.reset();
+        data.reset();
+    }
+
+protected:
+    void SetUp() override {
+        if (!HeadlessKWin::missingTools().empty()) {
+            GTEST_SKIP() << HeadlessKWin::missingTools();
+        }
+        if (!WaylandInputLogWindow::missingTools().empty()) {
+            GTEST_SKIP() << WaylandInputLogWindow::missingTools();
+        }
+        ASSERT_EQ(kwin->failure(), "");
+        input = KwinFakeInput::connect(log, (kwin->runtimeFolder() / kwin->waylandDisplay()).string());
+        ASSERT_TRUE(input) << ::testing::PrintToString(logMessages(log));
+        poster.emplace(EvdevEventPoster::Parts{
+            .log = log,
+            .output = *input,
+            .keyOfKeysym = [this](std::uint32_t keysym) { return layoutKeys.keyOf(keysym); },
+            .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys.keyOfKeyCode(keyCode); },
+            .heldElsewhere = [this] { return heldElsewhere; }});
+        auto started = BusService::start(log, kwin->sessionBus());
+        ASSERT_TRUE(started) << started.error();
+        bus = std::move(*started);
+        windows.emplace(log, *bus);
+    }
+    void TearDown() override {
+        windows.reset();
+        bus.reset();
+    }
+
+    // A logging window of its own, focused; its frame through KWin.
+    std::unique_ptr<WaylandInputLogWindow> window(HeadlessKWin::Client client, const std::string& title,
+                                                  Rect* frame = nullptr) {
+        auto shown = std::make_unique<WaylandInputLogWindow>(kwin->clientEnvironment(client),
+                                                             "org.fernwright.Input", title);
+        const auto found = windowTitled(*windows, title);
+        EXPECT_TRUE(found) << title;
+        if (found) {
+            EXPECT_TRUE(windows->activate(found->id));
+            if (frame) {
+                *frame = found->frame;
+            }
+        }
+        EXPECT_TRUE(shown->waitFor("focused"));
+        return shown;
+    }
+    // Keys as a keyboard KWin reads would press them: evdev codes, down or up, in order.
+    bool pressKeys(const std::vector<std::pair<std::uint16_t, bool>>& keys) {
+        return input->post([&](EvdevOutput::Posting& posting) {
+            return std::all_of(keys.begin(), keys.end(),
+                               [&](const auto& key) { return posting.key(key.first, key.second); });
+        });
+    }
+    bool typed(std::int64_t code, std::uint64_t flags) {
+        const auto key = [&](bool down) {
+            return poster->post(
+                {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker});
+        };
+        return key(true) && key(false);
+    }
+
+    static inline std::unique_ptr<TemporaryFolder> data;
+    static inline std::unique_ptr<HeadlessKWin> kwin;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    TemporaryFolder folder;
+    std::unique_ptr<KwinFakeInput> input;
+    std::set<std::uint16_t> heldElsewhere;
+    LayoutKeys layoutKeys{KeyboardLayoutSource(
+        DesktopFamily::other,
+        {.configHome = folder / "config", .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"us\"\n")})};
+    std::optional<EvdevEventPoster> poster;
+    std::unique_ptr<BusService> bus;
+    std::optional<KWinWindows> windows;
+};
+
+// KWin offers its fake input to a client whose executable a desktop entry names by its full path under Exec
+// (the PATH is not searched), as the install writes the program's entry and scripts/run.sh one for a build.
+TEST_F(KwinInputTest, FakeInputIsOfferedToAProgramOnceAnEntryNamesItsPath) {
+    if (!installed("wayland-info")) {
+        GTEST_SKIP() << "wayland-info is not installed (scripts/deps.sh --tests installs wayland-utils)";
+    }
+    // A program in a build folder: a copy of wayland-info, which says what KWin offers it.
+    std::filesystem::create_directories(folder / "a build");
+    const auto program = folder / "a build" / "wayland-info";
+    std::filesystem::copy_file("/usr/bin/wayland-info", program);
+    const auto offered = [&] {
+        return runProgram({"sh", "-c", "\"$0\" | grep -q org_kde_kwin_fake_input", program.string()},
+                          kwin->clientEnvironment()) == 0;
+    };
+    EXPECT_FALSE(offered());
+    ASSERT_EQ(
+        runProgram({"bash", std::string(FW_FIXTURES_DIR) + "/../../scripts/kwin-entry.sh", program.string()},
+                   kwin->clientEnvironment()),
+        0);
+    // The script returns once KWin can have read the new entry: the program it starts next is offered.
+    EXPECT_TRUE(offered());
+}
+
+TEST_F(KwinInputTest, PostedKeysAndAClickArriveInAWaylandAndAnX11Window) {
+    for (const auto client : {HeadlessKWin::Client::wayland, HeadlessKWin::Client::x11}) {
+        SCOPED_TRACE(client == HeadlessKWin::Client::wayland ? "wayland" : "x11");
+        Rect frame;
+        const auto shown = window(client, "posted", &frame);
+        ASSERT_TRUE(typed(keyT, 0));
+        ASSERT_TRUE(typed(keyT, shift | control));
+        EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0")) << ::testing::PrintToString(shown->lines());
+        EXPECT_TRUE(shown->waitFor("KeyPress t state=0x5")) << ::testing::PrintToString(shown->lines());
+        const Point middle = frame.center();
+        ASSERT_TRUE(poster->post({MouseButtonEvent{.button = 0, .down = true, .location = middle}}));
+        ASSERT_TRUE(poster->post({MouseButtonEvent{.button = 0, .down = false, .location = middle}}));
+        EXPECT_TRUE(shown->waitFor("ButtonPress 1")) << ::testing::PrintToString(shown->lines());
+    }
+    EXPECT_TRUE(logMessages(log).empty());
+}
+
+// KWin never reads the emulated keyboards of a test, so the person's keys come through fake input here too,
+// while the relay hears of them as the tap would tell it.
+TEST_F(KwinInputTest, ARegisteredChordIsSwallowedAndAPassedPressIsPostedOnPastIt) {
+    const auto shown = window(HeadlessKWin::Client::wayland, "shortcuts");
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    const Press ctrlAltM{keyM, control | option};
+    const Press altF4{keyF4, option}; // KWin's own
+    HeldKeys held;
+    auto relay = std::make_unique<CompositorShortcutRelay>(*shortcuts, *poster, held);
+    heldElsewhere.clear();
+    relay->swallowableChanged({.keys = {ctrlAltM, altF4}});
+    EXPECT_EQ(logMessages(log),
+              (std::vector<std::string>{
+                  "Shortcuts: Alt+F4 is KWin's \"Close Window\", so a binding on it fires but "
+                  "the key also reaches the window"}));
+
+    const InputDeviceNode keyboard{.devnode = "/dev/input/event3",
+                                   .syspath = "/sys/event3",
+                                   .name = "keyboard",
+                                   .registryID = 7,
+                                   .keys = true};
+    // The person's Ctrl+Alt+M, which the binding takes or passes.
+    const auto chord = [&](bool passes) {
+        const auto key = [&](std::uint16_t code, bool down, const std::optional<InputEvent>& reported = {}) {
+            pressKeys({{code, down}});
+            if (relay) {
+                relay->passed(keyboard, inputEvent(EV_KEY, code, down ? 1 : 0), reported, !passes);
+            }
+        };
+        key(KEY_LEFTCTRL, true);
+        key(KEY_LEFTALT, true);
+        key(KEY_M, true,
+            InputEvent{.type = InputEventType::keyDown, .keyCode = keyM, .flags = control | option});
+        key(KEY_M, false,
+            InputEvent{.type = InputEventType::keyUp, .keyCode = keyM, .flags = control | option});
+        key(KEY_LEFTALT, false);
+        key(KEY_LEFTCTRL, false);
+        // What came before a plain T has arrived.
+        pressKeys({{KEY_T, true}, {KEY_T, false}});
+        EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0"));
+        const auto lines = shown->lines();
+        shown->forget();
+        return std::count(lines.begin(), lines.end(), "KeyPress m state=0xc");
+    };
+    EXPECT_EQ(chord(false), 0);
+    EXPECT_EQ(chord(true), 1);
+    EXPECT_EQ(chord(false), 0); // its registration is back after the press
+    // Lifted while the program is stopped, the chord reaches the window; lowered again, it is kept away.
+    shortcuts->setLifted(true);
+    EXPECT_EQ(chord(false), 1);
+    shortcuts->setLifted(false);
+    EXPECT_EQ(chord(false), 0);
+    // The chords go with the relay and the program.
+    relay.reset();
+    shortcuts.reset();
+    EXPECT_EQ(chord(false), 1);
+    EXPECT_EQ(logMessages(log).size(), 1u) << ::testing::PrintToString(logMessages(log));
+}
+
+} // namespace
+} // namespace fw
