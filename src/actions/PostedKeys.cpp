@@ -1,5 +1,5 @@
 // The executors that post keys and media keys or ask the desktop for something: pressKey, systemControl,
-// previousApp, and the desktop's own commands (Mission Control, App Exposé, show desktop, dark mode, lock
+// previousApp, and the desktop's own commands (the overview, an app's windows, show desktop, dark mode, lock
 // screen, sleep).
 
 #include "actions/Actions.h"

@@ -50,7 +50,10 @@ void OpenedProfileFiles::open(const std::vector<std::string>& items) {
 }
 
 void OpenedProfileFiles::confirmAndImportProfile(const std::filesystem::path& file) {
-    const auto result = ProfileImportQuestion::run(file, services_.store, services_.dialogs);
+    // The profile a duplicate matches is in view before its notice speaks of it.
+    const auto result =
+        ProfileImportQuestion::run(file, services_.store, services_.dialogs,
+                                   [this](const std::string& existingID) { reveal(existingID); });
     if (!result) {
         return;
     }
@@ -61,7 +64,7 @@ void OpenedProfileFiles::confirmAndImportProfile(const std::filesystem::path& fi
                        services_.log.append("Imported profile '" + added.name + "' (" + added.id + ")");
                        reveal(added.id);
                    },
-                   [this](const ImportResult::Duplicate& duplicate) { reveal(duplicate.existingID); },
+                   [](const ImportResult::Duplicate&) {},
                    [](const ImportResult::Invalid&) {},
                },
                result->outcome);

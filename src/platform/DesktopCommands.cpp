@@ -5,9 +5,9 @@ namespace fw {
 std::string_view displayName(DesktopCommand command) {
     switch (command) {
     case DesktopCommand::missionControl:
-        return "Mission Control";
+        return "Overview";
     case DesktopCommand::appExpose:
-        return "App Exposé";
+        return "App windows";
     case DesktopCommand::showDesktop:
         return "Show desktop";
     case DesktopCommand::toggleDarkMode:

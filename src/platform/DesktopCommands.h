@@ -16,7 +16,7 @@ enum class DesktopCommand {
     sleep,
 };
 
-// How the activity log names the command: "Mission Control", "Lock screen".
+// How the activity log names the command: "Overview", "Lock screen".
 std::string_view displayName(DesktopCommand command);
 
 // Asks the running desktop to carry out one of its commands. Main thread; the call may wait a moment for the

@@ -269,11 +269,11 @@ template <class Tag> struct PlainAction {
 
 struct MissionControlTag {
     static constexpr std::string_view type = "missionControl";
-    static constexpr std::string_view displayName = "Mission Control";
+    static constexpr std::string_view displayName = "overview";
 };
 struct AppExposeTag {
     static constexpr std::string_view type = "appExpose";
-    static constexpr std::string_view displayName = "App Exposé";
+    static constexpr std::string_view displayName = "app windows";
 };
 struct PreviousAppTag {
     static constexpr std::string_view type = "previousApp";

@@ -106,8 +106,8 @@ TEST_F(PostedKeysTest, TheDesktopsOwnCommandsAreTheDesktopsToCarryOut) {
 TEST_F(PostedKeysTest, WhatTheDesktopCannotDoLeavesOneLineAndNothingElse) {
     desktop.fail("desktop");
     performDesktopCommands();
-    EXPECT_THAT(logged(), ElementsAre("Mission Control: not available on this desktop",
-                                      "App Exposé: not available on this desktop",
+    EXPECT_THAT(logged(), ElementsAre("Overview: not available on this desktop",
+                                      "App windows: not available on this desktop",
                                       "Show desktop: not available on this desktop",
                                       "Toggle dark mode: not available on this desktop",
                                       "Lock screen: not available on this desktop",

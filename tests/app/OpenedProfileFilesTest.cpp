@@ -103,7 +103,7 @@ TEST_F(OpenedProfileFilesTest, ARefusedOrDismissedQuestionAddsNothingAndShowsNot
                                      "[url] handling scheme=file host=nil"));
 }
 
-TEST_F(OpenedProfileFilesTest, ADuplicateNamesTheProfileThereAndShowsItInTheManager) {
+TEST_F(OpenedProfileFilesTest, ADuplicateShowsTheProfileThereInTheManagerBeforeItsNotice) {
     dialogs.answerNext(press(0));
     opened.confirmAndImportProfile(exported);
     editor.withState = true;
@@ -117,8 +117,8 @@ TEST_F(OpenedProfileFilesTest, ADuplicateNamesTheProfileThereAndShowsItInTheMana
     EXPECT_EQ(dialogs.asked[1].title, "Already added");
     EXPECT_EQ(dialogs.asked[1].message,
               "This profile's content is identical to “Work”, which you already have. Nothing was imported.");
-    EXPECT_THAT(journal.entries(), ElementsAre("dialog.ask Already added", "editor.show",
-                                               "editor.afterManagerMutation", "editor.manage work"));
+    EXPECT_THAT(journal.entries(), ElementsAre("editor.show", "editor.afterManagerMutation",
+                                               "editor.manage work", "dialog.ask Already added"));
     EXPECT_THAT(library.ids(), ElementsAre("default", "work"));
 }
 

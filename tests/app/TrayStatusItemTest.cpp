@@ -111,6 +111,16 @@ TEST_F(TrayStatusItemTest, ConfigFolderAndQuitReachTheirServices) {
     EXPECT_EQ(journal.entries(), (Journal{"paths.reveal", "app.quit"}));
 }
 
+TEST_F(TrayStatusItemTest, AnAmpersandInATitleShowsAsWrittenAndMarksNoShortcutLetter) {
+    TrayStatusItem named;
+    named.create(
+        {.menu = [] { return StatusMenu{StatusMenuEntry{.title = "R&D"}}; }, .command = {}, .click = {}});
+    ASSERT_EQ(named.menu().actions().size(), 1);
+    const QAction* entry = named.menu().actions().front();
+    EXPECT_EQ(entry->iconText(), "R&D");
+    EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty());
+}
+
 // A picture for a person to look at, checked as it was saved: every item's text drew, enabled ones darker
 // than disabled ones, and a shortcut at the right where the item has one.
 TEST_F(TrayStatusItemTest, SnapshotOfTheStatusMenu) {

@@ -135,7 +135,7 @@ TEST_F(KeyEngineTest, ABindingSwallowsItsKeyDownAndMatchingKeyUpUnlessToldNotTo)
     EXPECT_EQ(actions.take(), Calls{"run lock screen @ Super+K"});
 
     EXPECT_EQ(play({down(keyQ), up(keyQ)}), (std::vector<std::string>{"pass", "pass"}));
-    EXPECT_EQ(actions.take(), Calls{"run Mission Control @ Q"});
+    EXPECT_EQ(actions.take(), Calls{"run overview @ Q"});
 
     // A key-up whose key-down no binding took passes, and an unbound key passes untouched.
     EXPECT_EQ(play({up(keyK), down(keyA), up(keyA)}), (std::vector<std::string>{"pass", "pass", "pass"}));
@@ -159,8 +159,7 @@ TEST_F(KeyEngineTest, ABindingScopedToTheSendingKeyboardWinsOverAnEarlierUnscope
     handle(down(keyQ, 0, 7));
     handle(down(keyQ, 0, 8));
     handle(down(keyQ)); // sender unknown
-    EXPECT_EQ(actions.take(),
-              (Calls{"run lock screen @ Q", "run Mission Control @ Q", "run Mission Control @ Q"}));
+    EXPECT_EQ(actions.take(), (Calls{"run lock screen @ Q", "run overview @ Q", "run overview @ Q"}));
 
     // A binding scoped to a keyboard never matches an event whose keyboard cannot be identified.
     EXPECT_FALSE(handle(down(keyB, 0, 99)));
@@ -225,11 +224,11 @@ TEST_F(KeyEngineTest, MediaKeysRepeatOnTheEnginesTimerWithTheirOwnTiming) {
     settings.heldRepeatIntervalMs = std::numeric_limits<double>::quiet_NaN(); // the default instead
     build({keyPress(R"("keyCode":65552,"repeatWhenHeld":true)", R"({"type":"missionControl"})")}, settings);
     EXPECT_TRUE(handle(mediaKey(playPause, true)));
-    EXPECT_EQ(logged(), std::vector<std::string>{"Key repeat: ⏯ Play/Pause held — repeating Mission Control "
+    EXPECT_EQ(logged(), std::vector<std::string>{"Key repeat: ⏯ Play/Pause held — repeating overview "
                                                  "every 100 ms after 250 ms"});
     handle(mediaKey(playPause, true, true)); // repeats of a media key come from the timer only
     loop.advanceBy(0.4);
-    EXPECT_EQ(actions.take(), Calls(3, "run Mission Control @ ⏯ Play/Pause"));
+    EXPECT_EQ(actions.take(), Calls(3, "run overview @ ⏯ Play/Pause"));
     EXPECT_TRUE(handle(mediaKey(playPause, false)));
     loop.advanceBy(1);
     EXPECT_TRUE(actions.calls.empty());
@@ -377,8 +376,8 @@ TEST_F(KeySequenceFilesTest, ASequenceFiresOnTimeAndIsMissedWhenTooSlow) {
     EXPECT_EQ(play({down(keyA), up(keyA)}), (std::vector<std::string>{"pass", "pass"}));
     clock.advance(0.2);
     EXPECT_EQ(play({down(keyB), up(keyB)}), (std::vector<std::string>{"pass", "pass"}));
-    EXPECT_EQ(logged(), std::vector<std::string>{"Key sequence 'AB' → Mission Control"});
-    EXPECT_EQ(actions.take(), Calls{"run Mission Control @ AB"});
+    EXPECT_EQ(logged(), std::vector<std::string>{"Key sequence 'AB' → overview"});
+    EXPECT_EQ(actions.take(), Calls{"run overview @ AB"});
 
     clock.advance(1);
     handle(down(keyA));
@@ -393,7 +392,7 @@ TEST_F(KeySequenceFilesTest, ASequenceFiresBeforeThePressBindingOfTheSameKeyWhic
     folder.put("b.json", R"({"name":"B","keystrokes":[{"keyCode":11,"downAt":0,"requireKeyUp":false}]})");
     build({keySequence("b.json"), keyPress(R"("keyCode":11)")});
     EXPECT_TRUE(handle(down(keyB)));
-    EXPECT_EQ(actions.take(), (Calls{"run Mission Control @ B", "run lock screen @ B"}));
+    EXPECT_EQ(actions.take(), (Calls{"run overview @ B", "run lock screen @ B"}));
 }
 
 TEST_F(KeySequenceFilesTest, ModifierKeysReachTheSequencesOnlyAndAlwaysPass) {
@@ -404,7 +403,7 @@ TEST_F(KeySequenceFilesTest, ModifierKeysReachTheSequencesOnlyAndAlwaysPass) {
     EXPECT_EQ(play({modifierChange(keyShift, shift), modifierChange(keyShift, 0),
                     modifierChange(keyShift, shift), modifierChange(keyShift, 0)}),
               (std::vector<std::string>{"pass", "pass", "pass", "pass"}));
-    EXPECT_EQ(actions.take(), Calls{"run Mission Control @ shift shift"});
+    EXPECT_EQ(actions.take(), Calls{"run overview @ shift shift"});
     // Caps lock is no modifier key here, and a modifier pressed between two keystrokes breaks a sequence.
     EXPECT_FALSE(handle(modifierChange(57, capsLock)));
     build({keySequence("sequences/ab.json")});

@@ -81,7 +81,7 @@ TEST_F(MouseEngineTest, AWaitingSingleClickFiresOnlyWhenNoSecondClickComes) {
     EXPECT_EQ(click(1, 1), "drop drop");
     EXPECT_TRUE(rig.logged().empty());
     rig.eventTapLoop.advanceBy(interval);
-    EXPECT_EQ(rig.logged(), (Lines{"Mouse: click button 1 → Mission Control"}));
+    EXPECT_EQ(rig.logged(), (Lines{"Mouse: click button 1 → overview"}));
 
     rig.log.append("--");
     EXPECT_EQ(click(1, 1), "drop drop");
@@ -96,7 +96,7 @@ TEST_F(MouseEngineTest, AnImmediateClickThatLetsItsClickThroughFiresAtOnceAndPut
     build({binding(R"("button":0,"fireMode":"immediate","suppress":false)", R"({"type":"missionControl"})"),
            binding(R"("button":0,"clicks":2)")});
     EXPECT_EQ(click(0, 1), "drop drop");
-    EXPECT_EQ(rig.logged(), (Lines{"Mouse: click button 0 → Mission Control"}));
+    EXPECT_EQ(rig.logged(), (Lines{"Mouse: click button 0 → overview"}));
     rig.eventTapLoop.advanceBy(interval);
     EXPECT_EQ(reposted().size(), 2u);
     EXPECT_EQ(rig.logged().back(), "Mouse: unbound 1-click button 0 re-posted");
@@ -117,9 +117,8 @@ TEST_F(MouseEngineTest, ABindingForOneMouseWinsOverOneForAnyMouse) {
     click(4, 1, 0, mxSender);
     click(4, 1, 0, otherSender);
     click(4, 1, 0, 0); // a sender that cannot be identified
-    EXPECT_EQ(rig.logged(),
-              (Lines{"Mouse: click button 4 on MX1 → lock screen", "Mouse: click button 4 → Mission Control",
-                     "Mouse: click button 4 → Mission Control"}));
+    EXPECT_EQ(rig.logged(), (Lines{"Mouse: click button 4 on MX1 → lock screen",
+                                   "Mouse: click button 4 → overview", "Mouse: click button 4 → overview"}));
 }
 
 TEST_F(MouseEngineTest, WhileTheEditorCapturesPressesPassAndNothingFires) {

@@ -23,12 +23,11 @@ TEST(TouchFiring, ABindingForOneDeviceWinsOnThatDeviceOnly) {
         rig.play({frame(device, fingers(2, 0.5f, 0.5f), device), lift(device + 0.1, device)});
     }
     EXPECT_EQ(rig.logged(),
-              (Lines{"Trackpad: 2-finger tap → lock screen", "Trackpad: 2-finger tap → Mission Control",
-                     "Trackpad: 2-finger tap → Mission Control"}));
-    EXPECT_EQ(containing(rig.actions.calls, "run"),
-              (Lines{"run lock screen from trackpad '2-finger tap'",
-                     "run Mission Control from trackpad '2-finger tap'",
-                     "run Mission Control from trackpad '2-finger tap'"}));
+              (Lines{"Trackpad: 2-finger tap → lock screen", "Trackpad: 2-finger tap → overview",
+                     "Trackpad: 2-finger tap → overview"}));
+    EXPECT_EQ(containing(rig.actions.calls, "run"), (Lines{"run lock screen from trackpad '2-finger tap'",
+                                                           "run overview from trackpad '2-finger tap'",
+                                                           "run overview from trackpad '2-finger tap'"}));
 }
 
 TEST(TouchFiring, TheBindingMessageGoesWithTheAction) {

@@ -13,8 +13,12 @@ const std::string inputGroupCommand = "sudo usermod -aG input $USER";
 const std::string inputGroupFix =
     "Join the \"input\" group (" + inputGroupCommand + "), then log out and in again.";
 
-const std::string uinputFix = "Allow /dev/uinput: sudo cp data/linux/60-fernwright-uinput.rules "
-                              "/etc/udev/rules.d/, then sudo udevadm trigger --name-match=uinput.";
+// The rule the source tree ships as data/linux/60-fernwright-uinput.rules, written in one command, so that it
+// works wherever the program was installed from.
+const std::string uinputCommand =
+    "echo 'KERNEL==\"uinput\", SUBSYSTEM==\"misc\", TAG+=\"uaccess\"' | sudo tee "
+    "/etc/udev/rules.d/60-fernwright-uinput.rules && sudo udevadm trigger --name-match=uinput";
+const std::string uinputFix = "Allow /dev/uinput with a udev rule: " + uinputCommand + ".";
 
 const std::string enableChannelButton = "Enable Extension";
 
@@ -56,15 +60,16 @@ bool inputWithheld(const DesktopReadings& readings) {
 }
 
 // "1 of 2 keyboards readable"; the fix when some cannot be read.
-AccessFact devices(std::string name, std::size_t readable, std::size_t found, const std::string& kind) {
+AccessFact devices(std::string name, std::size_t readable, std::size_t found, const std::string& kind,
+                   const std::string& kinds) {
     AccessFact fact{.name = std::move(name)};
     if (found == 0) {
         fact.seen = "no " + kind + " found";
         fact.fix = "Connect a " + kind + ".";
         return fact;
     }
-    fact.seen = std::to_string(readable) + " of " + std::to_string(found) + " " + kind +
-                (found == 1 ? "" : "s") + " readable";
+    fact.seen = std::to_string(readable) + " of " + std::to_string(found) + " " +
+                (found == 1 ? kind : kinds) + " readable";
     fact.available = readable == found;
     if (!fact.available) {
         fact.fix = inputGroupFix;
@@ -138,12 +143,13 @@ std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
                        : "not writable; " + readings.postingService + " posts instead";
     posting.fix = posting.available ? "" : uinputFix;
     const std::string& compositor = *readings.wayland;
-    return {{.name = "Wayland session", .available = true, .seen = "on " + compositor},
-            devices("Reading keyboards", readings.readableKeyboards, readings.keyboards, "keyboard"),
-            devices("Reading mice", readings.readableMice, readings.mice, "mouse"),
-            posting,
-            channel(readings),
-            trackpads(readings)};
+    return {
+        {.name = "Wayland session", .available = true, .seen = "on " + compositor},
+        devices("Reading keyboards", readings.readableKeyboards, readings.keyboards, "keyboard", "keyboards"),
+        devices("Reading mice", readings.readableMice, readings.mice, "mouse", "mice"),
+        posting,
+        channel(readings),
+        trackpads(readings)};
 }
 
 } // namespace
@@ -190,8 +196,11 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         question.message += "\n\n" + std::to_string(i + 1) + ". " + steps[i];
     }
+    if (readings.wayland && !readings.uinputWritable) {
+        question.details.push_back(uinputCommand);
+    }
     if (inputWithheld(readings)) {
-        question.details = {inputGroupCommand};
+        question.details.push_back(inputGroupCommand);
     }
     if (readings.wayland && readings.channelEnableable && !readings.channelProblem.empty()) {
         question.buttons = {enableChannelButton, "OK"};

@@ -96,13 +96,12 @@ ActionKind mimicSwipeKind() {
         .help =
             "While your fingers stay down, the gesture on the mouse is reproduced on the trackpad with fine "
             "controls",
-        .fields =
-            {fieldSpec(
-                 "axis", "Axis",
-                 "Whether finger movement drives the vertical gesture (Mission Control) or the horizontal "
-                 "one (moving between Spaces).",
-                 FieldKinds::Enumeration{enumOptions({"vertical", "horizontal"})}),
-             std::move(gain)},
+        .fields = {fieldSpec(
+                       "axis", "Axis",
+                       "Whether finger movement drives the vertical gesture (the overview) or the horizontal "
+                       "one (moving between workspaces).",
+                       FieldKinds::Enumeration{enumOptions({"vertical", "horizontal"})}),
+                   std::move(gain)},
         .hasVideo = false,
         .describe =
             [](const FieldValues& values) {

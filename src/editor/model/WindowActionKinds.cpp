@@ -356,9 +356,11 @@ std::vector<ActionKind> windowActionKinds() {
                                                       "Enter or leave fullscreen for the current window.",
                                                       "toggle fullscreen"));
     kinds.push_back(plainKind<MissionControlAction>(
-        "missionControl", "Mission Control", "Show all open windows at once.", "open Mission Control"));
-    kinds.push_back(plainKind<AppExposeAction>("appExpose", "App Exposé",
-                                               "Show all windows of the current app.", "open App Exposé"));
+        "missionControl", "Overview", "Open or close the desktop's overview of all open windows.",
+        "open the overview"));
+    kinds.push_back(plainKind<AppExposeAction>("appExpose", "App windows",
+                                               "Show all windows of the current app side by side.",
+                                               "show the current app's windows"));
     kinds.push_back(plainKind<PreviousAppAction>("previousApp", "Previous app",
                                                  "Switch straight back to the app you used last.",
                                                  "switch to the previous app"));

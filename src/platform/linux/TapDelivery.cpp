@@ -12,9 +12,11 @@ struct TapDelivery::Shared {
 };
 
 struct TapDelivery::Answer {
-    std::mutex lock;
+    std::mutex lock; // guards everything below
     std::condition_variable given;
     std::optional<bool> drop;
+    bool started = false;   // the callback has the event
+    bool withdrawn = false; // the press went on unanswered before the callback had it
 };
 
 TapDelivery::TapDelivery(Executor& thread, InputTap::Callback callback)
@@ -34,6 +36,13 @@ void TapDelivery::tell(const InputEvent& event) {
 std::optional<bool> TapDelivery::ask(const InputEvent& event) {
     auto answer = std::make_shared<Answer>();
     thread_.post([shared = shared_, event, answer] {
+        {
+            const std::lock_guard guard(answer->lock);
+            if (answer->withdrawn) {
+                return;
+            }
+            answer->started = true;
+        }
         const bool drop = !shared->removed && shared->callback(event);
         const std::lock_guard guard(answer->lock);
         answer->drop = drop;
@@ -41,6 +50,9 @@ std::optional<bool> TapDelivery::ask(const InputEvent& event) {
     });
     std::unique_lock wait(answer->lock);
     if (!answer->given.wait_for(wait, answerDeadline, [&] { return answer->drop.has_value(); })) {
+        // A press that went on to the desktop must not also fire a binding later, when the callback's
+        // thread gets to it: the callback never hears of it unless it already has it.
+        answer->withdrawn = !answer->started;
         return std::nullopt;
     }
     return answer->drop;

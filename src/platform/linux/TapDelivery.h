@@ -20,7 +20,8 @@ public:
     TapDelivery(Executor& thread, InputTap::Callback callback);
 
     void tell(const InputEvent& event);
-    // The callback's answer, or none when it came after answerDeadline.
+    // The callback's answer, or none when it came after answerDeadline. A question the callback has not
+    // begun to answer by then is withdrawn: the callback never hears that press.
     std::optional<bool> ask(const InputEvent& event);
     // Says in the log that a press went on unanswered and tells the callback the tap is off.
     void tellTimedOut(EventLog& log);

@@ -136,11 +136,19 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     EXPECT_EQ(summary(accessFacts(withheld)), (Summary{{true, false, false, false, false, true},
                                                        "Reading keyboards: 0 of 2 keyboards readable"}));
     EXPECT_EQ(accessFacts(withheld)[2].seen, "0 of 1 mouse readable");
-    EXPECT_NE(accessFacts(withheld)[3].fix.find("60-fernwright-uinput.rules"), std::string::npos);
+    withheld.mice = 2;
+    EXPECT_EQ(accessFacts(withheld)[2].seen, "0 of 2 mice readable");
+    // The rule goes in whole, wherever the program was installed from.
+    const std::string& uinputFix = accessFacts(withheld)[3].fix;
+    EXPECT_NE(uinputFix.find(R"(TAG+="uaccess"' | sudo tee /etc/udev/rules.d/)"), std::string::npos)
+        << uinputFix;
+    EXPECT_EQ(uinputFix.find("data/linux"), std::string::npos) << uinputFix;
+    const std::string uinputCommand = grantQuestion(withheld).details.at(0);
+    EXPECT_NE(uinputFix.find(uinputCommand), std::string::npos);
 
     EXPECT_EQ(stepStarts(grantQuestion(withheld).message),
               (std::vector<std::string>{"1. Allow /dev/uinput", "2. Join the \"input\" "}));
-    EXPECT_EQ(grantQuestion(withheld).details, std::vector<std::string>{"sudo usermod -aG input $USER"});
+    EXPECT_EQ(grantQuestion(withheld).details.at(1), "sudo usermod -aG input $USER");
     EXPECT_TRUE(grantQuestion(readable).message.starts_with("Nothing to grant"));
 
     // GNOME posts through its remote desktop without /dev/uinput: nothing to allow for posting.

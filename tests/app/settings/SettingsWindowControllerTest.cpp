@@ -540,6 +540,35 @@ TEST_F(SettingsWindowControllerTest, TheWindowShowsItsSectionsInEitherLook) {
     }
 }
 
+// A Wayland session's facts, with the keyboards unreadable and /dev/uinput closed: each missing access is named
+// in the warning colour with its fix, whole.
+TEST_F(SettingsWindowControllerTest, TheWaylandFactsNameWhatIsMissingAndItsFix) {
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    permissions.setTrusted(false);
+    desktop.readings = {.displayProblem = "the session is Wayland",
+                        .trackpads = 1,
+                        .readableTrackpads = 1,
+                        .wayland = "KWin",
+                        .keyboards = 2,
+                        .mice = 2,
+                        .readableMice = 2};
+    shown();
+    SettingsWindow& window = settings->window();
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/settings-wayland.png"));
+    const auto facts = window.findChildren<QLabel*>("desktopFact");
+    ASSERT_EQ(facts.size(), 6);
+    EXPECT_EQ(pixelsNear(image, window, *facts[0], Theme::tangerine()), 0) << "the session";
+    EXPECT_GT(pixelsNear(image, window, *facts[1], Theme::tangerine()), 30) << "the keyboards";
+    EXPECT_EQ(pixelsNear(image, window, *facts[2], Theme::tangerine()), 0) << "the mice";
+    EXPECT_GT(pixelsNear(image, window, *facts[3], Theme::tangerine()), 30) << "/dev/uinput";
+    for (const QLabel* fact : facts) {
+        SCOPED_TRACE(fact->text().toStdString());
+        EXPECT_GE(fact->height(), fact->heightForWidth(fact->width())) << "no line is cut";
+    }
+    EXPECT_TRUE(facts[2]->text().contains("2 of 2 mice readable"));
+}
+
 // On a screen too short for the whole window, the live log gives way first, down to its shortest.
 TEST(SettingsWindow, TheLogGivesWayOnAShortScreenDownToItsShortest) {
     const int frame = windowFrameAllowance.height();

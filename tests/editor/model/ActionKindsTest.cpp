@@ -191,6 +191,8 @@ TEST_F(ActionKindsTest, Sentences) {
         {"maximize", {{"fixSlowResize", false}}, "maximize the current window"},
         {"unmaximize", {}, "restore the current window's previous size"},
         {"fullscreen", {}, "toggle fullscreen"},
+        {"missionControl", {}, "open the overview"},
+        {"appExpose", {}, "show the current app's windows"},
         {"moveToPreviousDisplay", {}, "move the window to the previous display"},
         {"hideApp", {}, "hide the current app"},
         {"center", {{"onMainScreen", true}}, "center the current window on the main screen"},

@@ -151,12 +151,12 @@ TEST_F(EditorEditingTest, EnablingARiskyClickAsksAndConfirmingRaisesNoAlert) {
 }
 
 TEST_F(EditorEditingTest, EnablingShowsAStandingSystemGestureConflictAgain) {
-    systemWarnings["gesture/trackpad/3/up"] = "Three up is Mission Control.";
+    systemWarnings["gesture/trackpad/3/up"] = "Three up shows the overview.";
     put("p", profile("P", {binding(swipe(3, "up"), action("sleep"), false)}));
     open();
     state->setEnabled(true, idAt(0));
     EXPECT_TRUE(at(0).enabled);
-    EXPECT_EQ(state->systemGestureAlert(), "Three up is Mission Control.");
+    EXPECT_EQ(state->systemGestureAlert(), "Three up shows the overview.");
     state->setSystemGestureAlert(std::nullopt);
     state->setEnabled(true, idAt(0));
     EXPECT_EQ(state->systemGestureAlert(), std::nullopt) << "already enabled";

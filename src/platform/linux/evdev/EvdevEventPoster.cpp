@@ -85,10 +85,6 @@ bool EvdevEventPoster::movePointer(Point to) {
     return parts_.output.post([&](Posting& output) { return output.placesPointer() && output.move(to); });
 }
 
-std::optional<std::uint16_t> EvdevEventPoster::keyOf(std::optional<std::uint32_t> keysym) const {
-    return keysym ? parts_.keyOfKeysym(*keysym) : std::nullopt;
-}
-
 bool EvdevEventPoster::postKey(Posting& output, const KeyboardEvent& key) {
     const auto keysym = Keysyms::keysymOfKey(key.keyCode);
     if (const auto flag = keysym ? Keysyms::flagOfKeysym(*keysym) : std::nullopt) {
@@ -96,7 +92,8 @@ bool EvdevEventPoster::postKey(Posting& output, const KeyboardEvent& key) {
         held_ = key.down ? held_ | *flag : held_ & ~*flag;
         return output.key(*code, key.down);
     }
-    const auto code = keyOf(keysym);
+    // By the key code, not its symbol: a key only the layout names (ß) is known by its place.
+    const auto code = parts_.keyOfKeyCode(key.keyCode);
     if (!code) {
         return false;
     }

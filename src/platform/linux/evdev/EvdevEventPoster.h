@@ -23,6 +23,9 @@ class EvdevEventPoster final : public EventPoster {
 public:
     // The evdev key that types a symbol on the desktop's keymap without modifiers; none when no key does.
     using KeyOfKeysym = std::function<std::optional<std::uint16_t>(std::uint32_t keysym)>;
+    // The evdev key the input tap reads as the program's key code on the desktop's keymap; none when no
+    // key does.
+    using KeyOfKeyCode = std::function<std::optional<std::uint16_t>(std::int64_t keyCode)>;
     // The keys held down on keyboards the output cannot lift, as evdev codes.
     using HeldElsewhere = std::function<std::set<std::uint16_t>()>;
 
@@ -30,6 +33,7 @@ public:
         EventLog& log;
         EvdevOutput& output;
         KeyOfKeysym keyOfKeysym;
+        KeyOfKeyCode keyOfKeyCode;
         HeldElsewhere heldElsewhere;
     };
 
@@ -48,7 +52,6 @@ private:
     // Lets go of the held modifiers that are not in `flags` and presses those of `flags` that are not held,
     // runs `post`, and puts every modifier back as it was.
     bool withModifiers(Posting& output, std::uint64_t flags, const std::function<bool()>& post);
-    std::optional<std::uint16_t> keyOf(std::optional<std::uint32_t> keysym) const;
 
     Parts parts_;
     OnceNotice cannotLift_;

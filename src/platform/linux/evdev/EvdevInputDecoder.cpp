@@ -72,8 +72,7 @@ std::optional<InputEvent> EvdevInputDecoder::key(const input_event& event, std::
     if (!repeat) {
         press(senderID, event.code, down);
     }
-    const std::uint32_t keysym = keymap_.keysymAt(event.code);
-    auto made = Keysyms::keyEvent(keysym, Keysyms::keyOfKeysym(keysym), down, repeat);
+    auto made = Keysyms::keyEvent(keymap_.keysymAt(event.code), keymap_.keyCodeAt(event.code), down, repeat);
     if (!made) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,12 +10,13 @@
 namespace fw {
 
 // A keyboard description in XKB's terms, as the desktop keeps it: comma-separated lists of layouts and their
-// variants, the options and the model. Empty parts take XKB's defaults.
+// variants, the options and the model, and which of the layouts is in use. Empty parts take XKB's defaults.
 struct KeyboardLayout {
     std::string model{};
     std::string layout{};
     std::string variant{};
     std::string options{};
+    std::uint32_t active = 0; // the index of the layout in use, as the desktop last switched it
     bool operator==(const KeyboardLayout&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/linux/GnomeSettings.h"
 #include "platform/linux/SettingsFiles.h"
+#include "platform/linux/dbus/SdBus.h"
 
 #include <memory>
 
@@ -47,6 +48,18 @@ std::optional<KeyboardLayout> gnomeLayout() {
     return layoutOfInputSources(sourcesOf(sources.get()), sourcesOf(recent.get()), current, optionList);
 }
 
+// The layout KDE's keyboard daemon has in use; none when no daemon answers.
+std::optional<std::uint32_t> kdeActiveLayout() {
+    auto bus = SdBus::session();
+    std::uint32_t index = 0;
+    if (!bus || !bus->call({KeyboardLayoutSource::kdeService, KeyboardLayoutSource::kdeLayoutsPath,
+                            KeyboardLayoutSource::kdeLayoutsInterface, "getLayout"},
+                           {}, [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &index); })) {
+        return std::nullopt;
+    }
+    return index;
+}
+
 } // namespace
 
 KeyboardLayoutSource::KeyboardLayoutSource(DesktopFamily family, Paths paths)
@@ -66,6 +79,8 @@ KeyboardLayoutSource::Reading KeyboardLayoutSource::read() const {
     if (family_ == DesktopFamily::kde) {
         if (const auto text = readTextFile(paths_.configHome / "kxkbrc")) {
             if (auto layout = layoutOfKxkbrc(*text)) {
+                // kxkbrc lists the layouts; which one is in use only the daemon knows.
+                layout->active = kdeActiveLayout().value_or(0);
                 return {*layout, "KDE's keyboard settings"};
             }
         }
@@ -87,6 +102,10 @@ std::vector<std::filesystem::path> KeyboardLayoutSource::watched() const {
         files.push_back(paths_.configHome / "kxkbrc");
     }
     return files;
+}
+
+KeyboardLayoutWatch KeyboardLayoutSource::watch() const {
+    return KeyboardLayoutWatch(watched(), family_ == DesktopFamily::kde);
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "platform/linux/dbus/DesktopEnvironment.h"
 #include "platform/linux/keys/KeyboardLayout.h"
+#include "platform/linux/keys/KeyboardLayoutWatch.h"
 
 #include <filesystem>
 #include <string>
@@ -10,10 +11,17 @@
 namespace fw {
 
 // Where this desktop keeps the keyboard layout, read afresh on every call: GNOME's input sources, KDE's
-// kxkbrc, and the system's /etc/default/keyboard where the desktop sets none. With none of them, xkbcommon's
-// default (its XKB_DEFAULT_* variables, else a US keyboard) applies. Any thread.
+// kxkbrc with the layout KDE's keyboard daemon has in use, and the system's /etc/default/keyboard where the
+// desktop sets none. With none of them, xkbcommon's default (its XKB_DEFAULT_* variables, else a US
+// keyboard) applies. Any thread.
 class KeyboardLayoutSource {
 public:
+    // KDE's keyboard daemon on the session bus: getLayout() answers the index of the layout in use, and
+    // layoutChanged(index) announces a switch.
+    static constexpr const char* kdeService = "org.kde.keyboard";
+    static constexpr const char* kdeLayoutsPath = "/Layouts";
+    static constexpr const char* kdeLayoutsInterface = "org.kde.KeyboardLayouts";
+
     struct Paths {
         std::filesystem::path configHome;                               // ~/.config
         std::filesystem::path systemKeyboard = "/etc/default/keyboard"; // the system's own
@@ -31,6 +39,8 @@ public:
 
     // The files whose change may change the layout: the settings store of the desktop and the system's file.
     std::vector<std::filesystem::path> watched() const;
+    // Watches those files and, on KDE, the daemon's announcements. The thread that makes it owns it.
+    KeyboardLayoutWatch watch() const;
 
 private:
     DesktopFamily family_;

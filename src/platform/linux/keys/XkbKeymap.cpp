@@ -1,5 +1,7 @@
 #include "platform/linux/keys/XkbKeymap.h"
 
+#include "platform/linux/keys/KeyPlaces.h"
+
 #include <fmt/format.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -46,6 +48,9 @@ tl::expected<XkbKeymap, std::string> XkbKeymap::compile(const KeyboardLayout& la
     if (!map.state_) {
         return tl::unexpected(std::string("xkbcommon cannot keep the keyboard's state"));
     }
+    if (layout.active < xkb_keymap_num_layouts(map.keymap_.get())) {
+        xkb_state_update_mask(map.state_.get(), 0, 0, 0, 0, 0, layout.active);
+    }
     return map;
 }
 
@@ -58,6 +63,12 @@ std::uint32_t XkbKeymap::keysymAt(std::uint32_t evdevCode) const {
     const xkb_keysym_t* syms = nullptr;
     const int count = xkb_keymap_key_get_syms_by_level(keymap_.get(), key, layout, 0, &syms);
     return count > 0 ? syms[0] : 0;
+}
+
+std::optional<std::int64_t> XkbKeymap::keyCodeAt(std::uint32_t evdevCode) const {
+    return keyCodeAtPlace(evdevCode + evdevOffset, [this](std::uint32_t keycode) {
+        return keycode >= evdevOffset ? keysymAt(keycode - evdevOffset) : 0;
+    });
 }
 
 void XkbKeymap::update(std::uint32_t evdevCode, bool down) {

@@ -14,9 +14,9 @@ struct xkb_state;
 
 namespace fw {
 
-// A keyboard map compiled by xkbcommon from the desktop's layout, and the state of its keys, so that a
-// layout switch made with the keyboard (an XKB option such as grp:alt_shift_toggle) is followed too. Keys
-// are evdev codes (KEY_A ...). One thread at a time.
+// A keyboard map compiled by xkbcommon from the desktop's layout, starting on the layout the desktop has in
+// use, and the state of its keys, so that a layout switch made with the keyboard (an XKB option such as
+// grp:alt_shift_toggle) is followed too. Keys are evdev codes (KEY_A ...). One thread at a time.
 class XkbKeymap {
 public:
     // Fails with the reason when xkbcommon cannot compile the layout (an unknown layout or variant).
@@ -25,6 +25,8 @@ public:
     // The symbol the key types without modifiers in the active layout; 0 for a key without one. The
     // program names a key by this symbol, as it does on X11.
     std::uint32_t keysymAt(std::uint32_t evdevCode) const;
+    // The program's key code of the key in the active layout (keyCodeAtPlace).
+    std::optional<std::int64_t> keyCodeAt(std::uint32_t evdevCode) const;
     // Follows a key going down or up.
     void update(std::uint32_t evdevCode, bool down);
     // The index of the active layout among those compiled.

@@ -17,11 +17,17 @@ public:
 
     // The lowest key that types the symbol; none when no key of the layout does.
     std::optional<std::uint16_t> keyOf(std::uint32_t keysym);
+    // The lowest key the program names by this key code, as the input tap reads it back; none when no key
+    // of the layout has it.
+    std::optional<std::uint16_t> keyOfKeyCode(std::int64_t keyCode);
 
 private:
+    void follow();
+
     KeyboardLayoutSource source_;
     std::optional<KeyboardLayout> layout_;
-    std::map<std::uint32_t, std::uint16_t> keys_; // by symbol
+    std::map<std::uint32_t, std::uint16_t> keys_;    // by symbol
+    std::map<std::int64_t, std::uint16_t> keyCodes_; // by the program's key code
 };
 
 } // namespace fw

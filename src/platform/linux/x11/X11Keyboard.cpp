@@ -1,8 +1,7 @@
 #include "platform/linux/x11/X11Keyboard.h"
 
+#include "platform/linux/keys/KeyPlaces.h"
 #include "platform/linux/keys/Keysyms.h"
-#include "platform/InputEvent.h"
-#include "platform/linux/x11/KeyPositions.h"
 #include "platform/linux/x11/Xcb.h"
 
 #define XK_MISCELLANY
@@ -60,22 +59,9 @@ void X11Keyboard::keepCurrent(xcb_connection_t* c, std::optional<X11Keyboard>& k
 }
 
 std::optional<std::int64_t> X11Keyboard::keyCodeAt(xcb_keycode_t keycode) const {
-    const std::uint32_t keysym = keysymAt(keycode);
-    if (const auto media = Keysyms::mediaKeyOfKeysym(keysym)) {
-        return kMediaKeyCodeBase + *media;
-    }
-    if (keysym == 0) {
-        return std::nullopt;
-    }
-    // A symbol the program names is its key, wherever the layout puts it; but a key only this layout has
-    // (ß, ü on a German keyboard) takes its place's code, and a named symbol yields that code to it and
-    // takes its own place's (the German minus, which sits where a US keyboard has the slash).
-    const auto named = Keysyms::keyOfKeysym(keysym);
-    const auto home = named ? positionOfKey(*named) : std::nullopt;
-    if (named && (!home || *home == keycode || !typesUnnamedSymbol(*home))) {
-        return named;
-    }
-    return keyAtPosition(keycode);
+    return keyCodeAtPlace(keycode, [this](std::uint32_t code) {
+        return code <= 0xff ? keysymAt(static_cast<xcb_keycode_t>(code)) : 0;
+    });
 }
 
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOfKey(std::int64_t key) const {
@@ -86,11 +72,6 @@ std::optional<xcb_keycode_t> X11Keyboard::keycodeOfKey(std::int64_t key) const {
         }
     }
     return std::nullopt;
-}
-
-bool X11Keyboard::typesUnnamedSymbol(xcb_keycode_t keycode) const {
-    const std::uint32_t keysym = keysymAt(keycode);
-    return keysym != 0 && !Keysyms::keyOfKeysym(keysym) && !Keysyms::mediaKeyOfKeysym(keysym);
 }
 
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOf(std::uint32_t keysym) const {

@@ -17,10 +17,7 @@ public:
     // said the maps changed. Takes every event waiting on the connection, which must select none.
     static void keepCurrent(xcb_connection_t* c, std::optional<X11Keyboard>& keyboard);
 
-    // The program's key code of a key, by the symbol it types without modifiers (so Shift+1 is the 1 key, and
-    // on a German keyboard the key left of U is Z), or by its place for a symbol the program has no name for
-    // (ß is the key where a US keyboard has the minus): a virtual key code, or the media key code of an XF86
-    // key; none for a key we do not map. Every key press the program reads goes through here.
+    // The program's key code of a key (keyCodeAtPlace); every key press the X11 tap reads goes through here.
     std::optional<std::int64_t> keyCodeAt(xcb_keycode_t keycode) const;
     // The first key whose program key code is `key`, the way back from keyCodeAt; none when no key has it.
     std::optional<xcb_keycode_t> keycodeOfKey(std::int64_t key) const;
@@ -45,7 +42,6 @@ public:
 
 private:
     std::uint16_t bitsOfKeysym(std::uint32_t keysym) const;
-    bool typesUnnamedSymbol(xcb_keycode_t keycode) const;
 
     xcb_keycode_t minKeycode_ = 0;
     std::uint8_t perKeycode_ = 0;

@@ -5,6 +5,7 @@
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
 #include "support/PostedKeys.h"
+#include "support/PosterKeys.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -22,8 +23,7 @@ constexpr InputRelay::DeviceID keyboard = 0x0d43;
 constexpr std::int64_t keyT = 17;
 
 // The keys of a small desktop keymap, by the symbols they type.
-const std::map<std::uint32_t, std::uint16_t> keymap{
-    {'a', KEY_A}, {'t', KEY_T}, {0xff09, KEY_TAB}, {0x1008ff13, KEY_VOLUMEUP}};
+const testing::PosterKeys keymap{{{'a', KEY_A}, {'t', KEY_T}, {0xff09, KEY_TAB}, {0x1008ff13, KEY_VOLUMEUP}}};
 
 class EvdevEventPosterTest : public ::testing::Test {
 protected:
@@ -56,10 +56,8 @@ protected:
     UinputOutput output{relay, pointer, [this] { return layout; }};
     EvdevEventPoster poster{{.log = log,
                              .output = output,
-                             .keyOfKeysym = [](std::uint32_t keysym) -> std::optional<std::uint16_t> {
-                                 const auto found = keymap.find(keysym);
-                                 return found == keymap.end() ? std::nullopt : std::optional(found->second);
-                             },
+                             .keyOfKeysym = keymap.ofKeysym(),
+                             .keyOfKeyCode = keymap.ofKeyCode(),
                              .heldElsewhere = [this] { return heldElsewhere; }}};
 };
 

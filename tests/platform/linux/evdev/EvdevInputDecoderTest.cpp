@@ -47,7 +47,12 @@ TEST(EvdevInputDecoderTest, KeysAreNamedByWhatTheyTypeInTheDesktopsLayout) {
         {"fr", {}, KEY_SEMICOLON, 46},
         {"us", {KEY_LEFTSHIFT}, KEY_1, 18, shift}, // the shifted symbol's key is its unshifted one
         {"de", {KEY_RIGHTSHIFT}, KEY_7, 26, shift},
-        {"fr", {}, KEY_1, std::nullopt},   // "&" has no key of ours, as on X11
+        {"fr", {}, KEY_1, 18},          // "&" has no key of ours: its place's, as on X11
+        {"de", {}, KEY_MINUS, 27},      // ß, where a US keyboard has the minus
+        {"de", {}, KEY_SLASH, 44},      // the minus yields that code to ß and takes its own place's
+        {"fr", {}, KEY_APOSTROPHE, 39}, // ù
+        {"fr", {}, KEY_4, 21},          // the apostrophe, whose own place has ù
+        {"us", {}, KEY_MINUS, 27},
         {"de", {KEY_RIGHTALT}, KEY_Q, 12}, // AltGr is no modifier of ours: q, not @
         {"us", {KEY_LEFTCTRL, KEY_LEFTALT}, KEY_M, 46, control | option},
         {"us", {KEY_RIGHTALT}, KEY_M, 46, option}, // the US right Alt is an Alt

@@ -37,5 +37,32 @@ TEST(LayoutKeysTest, TheKeyOfASymbolFollowsTheDesktopsLayout) {
     }
 }
 
+// Posting a key code presses the key the input tap reads as that code, also where the layout names the key
+// by a symbol the program has no name for.
+TEST(LayoutKeysTest, TheKeyOfAKeyCodeIsTheOneTheTapReadsAsIt) {
+    const TemporaryFolder folder;
+    const auto system = folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
+    LayoutKeys keys(KeyboardLayoutSource(DesktopFamily::other,
+                                         {.configHome = folder.path() / "config", .systemKeyboard = system}));
+    struct Case {
+        const char* layout;
+        std::int64_t keyCode;
+        std::optional<std::uint16_t> key;
+    };
+    const Case cases[] = {
+        {"us", 6, KEY_Z},           {"de", 6, KEY_Y},
+        {"us", 27, KEY_MINUS},      {"de", 27, KEY_MINUS},      // ß
+        {"de", 44, KEY_SLASH},                                  // the German minus
+        {"fr", 39, KEY_APOSTROPHE},                             // ù
+        {"fr", 21, KEY_4},                                      // the apostrophe
+        {"fr", 0, KEY_Q},           {"us", 0x7f, std::nullopt}, // no key here
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.keyCode));
+        folder.put("keyboard", std::string("XKBLAYOUT=\"") + c.layout + "\"\n");
+        EXPECT_EQ(keys.keyOfKeyCode(c.keyCode), c.key);
+    }
+}
+
 } // namespace
 } // namespace fw

@@ -9,6 +9,7 @@
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ public:
                          .name = "AT Translated Set 2 keyboard",
                          .registryID = 0x0d43,
                          .keys = true};
+    std::atomic<bool> heardM = false; // the callback was asked about the M of relayedCtrlAltM
 };
 
 TEST_F(UinputEvdevRelayTest, AKeyboardIsTakenWhileAKeyBindingMaySwallowAndTheRouteIsNotReleased) {
@@ -169,7 +171,9 @@ Lines relayedCtrlAltM(UinputEvdevRelayTest& test, std::chrono::milliseconds answ
                        answers, [&](const InputEvent& event) {
                            allUp = allUp || (event.type == InputEventType::flagsChanged && event.flags == 0);
                            off = off || event.type == InputEventType::tapDisabledByTimeout;
-                           return event.type == InputEventType::keyDown && event.keyCode == 46;
+                           const bool m = event.type == InputEventType::keyDown && event.keyCode == 46;
+                           test.heardM = test.heardM || m;
+                           return m;
                        });
         EXPECT_TRUE(handle);
         handle->setSwallowable({.keys = {{.code = 46, .flags = 0x40000 | 0x80000}}});
@@ -191,10 +195,11 @@ TEST_F(UinputEvdevRelayTest, APressDroppedInTimeNeverReachesTheDesktop) {
     EXPECT_EQ(relayedCtrlAltM(*this, std::chrono::milliseconds(0)),
               (Lines{"KEY_LEFTCTRL 1", "SYN_REPORT", "KEY_LEFTALT 1", "SYN_REPORT", "KEY_LEFTALT 0",
                      "SYN_REPORT", "KEY_LEFTCTRL 0", "SYN_REPORT"}));
+    EXPECT_TRUE(heardM);
 }
 
 // Past the deadline the press goes on in its place and the tap turns itself off, which gives the keyboard
-// back with nothing held.
+// back with nothing held; the binding, whose callback had not heard the press yet, never fires on it.
 TEST_F(UinputEvdevRelayTest, APressAnsweredLateReachesTheDesktopInOrder) {
     FW_INSIDE_UMOCKDEV();
     const Lines relayed = relayedCtrlAltM(*this, std::chrono::milliseconds(400));
@@ -202,6 +207,7 @@ TEST_F(UinputEvdevRelayTest, APressAnsweredLateReachesTheDesktopInOrder) {
     ASSERT_GE(relayed.size(), pressed.size());
     EXPECT_EQ(Lines(relayed.begin(), relayed.begin() + static_cast<long>(pressed.size())), pressed);
     EXPECT_TRUE(heldAfter(relayed).empty()) << ::testing::PrintToString(relayed);
+    EXPECT_FALSE(heardM);
     EXPECT_THAT(logMessages(log), ::testing::Contains(::testing::HasSubstr("250 ms")));
 }
 

@@ -8,6 +8,7 @@
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
 #include "support/PostedKeys.h"
+#include "support/PosterKeys.h"
 #include "support/WaylandInputLogWindow.h"
 
 #include <gtest/gtest.h>
@@ -109,15 +110,12 @@ protected:
          },
          .timers = timers,
          .warp = [this](Point to) { return warp(to); }}};
-    EvdevEventPoster poster{
-        {.log = log,
-         .output = output,
-         .keyOfKeysym = [](std::uint32_t keysym) -> std::optional<std::uint16_t> {
-             const std::map<std::uint32_t, std::uint16_t> keys{{'a', KEY_A}, {'b', KEY_B}};
-             const auto found = keys.find(keysym);
-             return found == keys.end() ? std::nullopt : std::optional(found->second);
-         },
-         .heldElsewhere = {}}};
+    const testing::PosterKeys keys{{{'a', KEY_A}, {'b', KEY_B}}};
+    EvdevEventPoster poster{{.log = log,
+                             .output = output,
+                             .keyOfKeysym = keys.ofKeysym(),
+                             .keyOfKeyCode = keys.ofKeyCode(),
+                             .heldElsewhere = {}}};
 };
 
 TEST_F(MutterRemoteDesktopTest, TheFirstKeysOfEachSessionArriveWithTheirModifiers) {
@@ -126,7 +124,7 @@ TEST_F(MutterRemoteDesktopTest, TheFirstKeysOfEachSessionArriveWithTheirModifier
         window->forget();
         ASSERT_TRUE(postTyped(poster, keyA, shift));
         ASSERT_TRUE(postTyped(poster, keyB, control));
-        EXPECT_TRUE(window->waitFor("KeyRelease b state=0x4")) << testing::PrintToString(window->lines());
+        EXPECT_TRUE(window->waitFor("KeyRelease b state=0x4")) << ::testing::PrintToString(window->lines());
         // The modifiers come and go around each key, and the wake-up key has no symbol: only the keys count.
         Lines keys;
         for (const auto& line : window->lines()) {
@@ -158,7 +156,7 @@ TEST_F(MutterRemoteDesktopTest, AClickLandsWhereItIsAimed) {
     const Point middle{frame->midX(), frame->midY()};
     ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 1, .down = true, .location = middle}}));
     ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 1, .down = false, .location = middle}}));
-    EXPECT_TRUE(window->waitFor("ButtonRelease 3")) << testing::PrintToString(window->lines());
+    EXPECT_TRUE(window->waitFor("ButtonRelease 3")) << ::testing::PrintToString(window->lines());
     EXPECT_TRUE(window->waitFor("ButtonPress 3"));
 }
 

@@ -5,6 +5,7 @@
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
 #include "support/PostedKeys.h"
+#include "support/PosterKeys.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -77,12 +78,12 @@ protected:
                 .timers = timers,
                 .warp = std::move(warp)};
     }
+    const testing::PosterKeys keys{{{'a', KEY_A}}};
     EvdevEventPoster::Parts posterParts(EvdevOutput& output) {
         return {.log = log,
                 .output = output,
-                .keyOfKeysym = [](std::uint32_t keysym) -> std::optional<std::uint16_t> {
-                    return keysym == 'a' ? std::optional<std::uint16_t>(KEY_A) : std::nullopt;
-                },
+                .keyOfKeysym = keys.ofKeysym(),
+                .keyOfKeyCode = keys.ofKeyCode(),
                 .heldElsewhere = {}};
     }
 

@@ -69,6 +69,7 @@ protected:
             .log = log,
             .output = *input,
             .keyOfKeysym = [this](std::uint32_t keysym) { return layoutKeys.keyOf(keysym); },
+            .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys.keyOfKeyCode(keyCode); },
             .heldElsewhere = [this] { return heldElsewhere; }});
         auto started = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(started) << started.error();

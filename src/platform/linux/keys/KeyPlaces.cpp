@@ -1,0 +1,61 @@
+#include "platform/linux/keys/KeyPlaces.h"
+
+#include "platform/InputEvent.h"
+#include "platform/linux/keys/Keysyms.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace fw {
+
+namespace {
+
+// Key codes of the typing keys, row by row from the digits down, and the virtual key at each place.
+constexpr std::pair<std::uint32_t, std::int64_t> places[] = {
+    {49, 50}, {10, 18}, {11, 19}, {12, 20}, {13, 21}, {14, 23}, {15, 22}, {16, 26}, {17, 28}, {18, 25},
+    {19, 29}, {20, 27}, {21, 24}, {24, 12}, {25, 13}, {26, 14}, {27, 15}, {28, 17}, {29, 16}, {30, 32},
+    {31, 34}, {32, 31}, {33, 35}, {34, 33}, {35, 30}, {51, 42}, {38, 0},  {39, 1},  {40, 2},  {41, 3},
+    {42, 5},  {43, 4},  {44, 38}, {45, 40}, {46, 37}, {47, 41}, {48, 39}, {94, 10}, {52, 6},  {53, 7},
+    {54, 8},  {55, 9},  {56, 11}, {57, 45}, {58, 46}, {59, 43}, {60, 47}, {61, 44},
+};
+
+bool typesUnnamedSymbol(std::uint32_t keycode, const KeysymAt& keysymAt) {
+    const std::uint32_t keysym = keysymAt(keycode);
+    return keysym != 0 && !Keysyms::keyOfKeysym(keysym) && !Keysyms::mediaKeyOfKeysym(keysym);
+}
+
+} // namespace
+
+std::optional<std::int64_t> keyAtPosition(std::uint32_t keycode) {
+    const auto* found = std::find_if(std::begin(places), std::end(places),
+                                     [&](const auto& place) { return place.first == keycode; });
+    return found != std::end(places) ? std::optional(found->second) : std::nullopt;
+}
+
+std::optional<std::uint32_t> positionOfKey(std::int64_t virtualKey) {
+    const auto* found = std::find_if(std::begin(places), std::end(places),
+                                     [&](const auto& place) { return place.second == virtualKey; });
+    return found != std::end(places) ? std::optional(found->first) : std::nullopt;
+}
+
+std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt& keysymAt) {
+    const std::uint32_t keysym = keysymAt(keycode);
+    if (const auto media = Keysyms::mediaKeyOfKeysym(keysym)) {
+        return kMediaKeyCodeBase + *media;
+    }
+    if (keysym == 0) {
+        return std::nullopt;
+    }
+    // A symbol the program names is its key, wherever the layout puts it; but a key only this layout has
+    // (ß, ü on a German keyboard) takes its place's code, and a named symbol yields that code to it and
+    // takes its own place's (the German minus, which sits where a US keyboard has the slash).
+    const auto named = Keysyms::keyOfKeysym(keysym);
+    const auto home = named ? positionOfKey(*named) : std::nullopt;
+    if (named && (!home || *home == keycode || !typesUnnamedSymbol(*home, keysymAt))) {
+        return named;
+    }
+    return keyAtPosition(keycode);
+}
+
+} // namespace fw

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace fw {
+
+// The program's virtual key codes name places on the keyboard: the key that sits where a US keyboard has
+// that key. These give the place of a key code and back, for the typing keys whose symbol differs between
+// layouts (letters, digits, punctuation). Key codes are X's and xkbcommon's: the kernel's plus 8.
+std::optional<std::int64_t> keyAtPosition(std::uint32_t keycode);
+std::optional<std::uint32_t> positionOfKey(std::int64_t virtualKey);
+
+// The symbol each key code of a keyboard types without modifiers; 0 for a key without one.
+using KeysymAt = std::function<std::uint32_t(std::uint32_t keycode)>;
+
+// The program's key code of a key, by the symbol it types without modifiers (so Shift+1 is the 1 key, and
+// on a German keyboard the key left of U is Z), or by its place for a symbol the program has no name for
+// (ß is the key where a US keyboard has the minus): a virtual key code, or the media key code of an XF86
+// key; none for a key we do not map. Both back ends read every key press through here, so a profile means
+// the same key on X11 and on Wayland.
+std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt& keysymAt);
+
+} // namespace fw
