@@ -1,8 +1,5 @@
+#include "engine/CompositorServices.h"
 #include "engine/WaylandEngineRig.h"
-#include "platform/linux/LinuxAccessibility.h"
-#include "platform/linux/LinuxDisplays.h"
-#include "platform/linux/LinuxProcessLauncher.h"
-#include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "support/HeadlessGnomeShell.h"
 #include "support/TouchRecording.h"
@@ -18,25 +15,7 @@ using namespace std::chrono_literals;
 
 const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
 
-// Fernwright's window services on GNOME's Wayland session: everything through its extension.
-struct GnomeShellServices {
-    explicit GnomeShellServices(EventLog& log, BusService& bus, Executor& mainQueue)
-        : channel(log, bus)
-        , displays(log, noX11, &channel)
-        , accessibility(log, noX11, mainQueue, displays, &channel)
-        , workspace(launcher, log, noX11, &channel) {}
-
-    MixedDesktop::Real real() {
-        return {.accessibility = &accessibility, .displays = &displays, .workspace = &workspace};
-    }
-
-    const X11Display noX11 = tl::unexpected(std::string("the session is Wayland"));
-    GnomeShellWindows channel;
-    LinuxProcessLauncher launcher;
-    LinuxDisplays displays;
-    LinuxAccessibility accessibility;
-    LinuxWorkspace workspace;
-};
+using GnomeShellServices = testing::CompositorServices<GnomeShellWindows>;
 
 TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaximiseTheWindowInFront) {
     FW_INSIDE_UMOCKDEV();

@@ -13,11 +13,12 @@
 namespace fw::testing {
 
 // The engine as the program builds it on a Wayland session, its keys read from the emulated keyboards on
-// the tap's own thread, its actions run on the given real services (windows, displays, applications) and the
-// in-memory desktop's for the rest.
+// the tap's own thread (or, with readKeyboards false, sent by the caller through the in-memory desktop's
+// tap), its actions run on the given real services (windows, displays, applications) and the in-memory
+// desktop's for the rest.
 struct WaylandEngineRig : BasicActionsRig<ThreadTiming> {
-    explicit WaylandEngineRig(MixedDesktop::Real real = {})
-        : platform(desktop, withInput(real)) {
+    explicit WaylandEngineRig(MixedDesktop::Real real = {}, bool readKeyboards = true)
+        : platform(desktop, readKeyboards ? withInput(real) : real) {
         Recognizer::setShared(&recognizer);
     }
     ~WaylandEngineRig() {

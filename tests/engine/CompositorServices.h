@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/LinuxDisplays.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/dbus/BusService.h"
+#include "support/MixedDesktop.h"
+
+namespace fw::testing {
+
+// Fernwright's window services on a Wayland session as the program builds them: everything through the
+// compositor's window channel (KWin's scripts, GNOME Shell's extension).
+template <class Channel> struct CompositorServices {
+    CompositorServices(EventLog& log, BusService& bus, Executor& mainQueue)
+        : channel(log, bus)
+        , displays(log, noX11, &channel)
+        , accessibility(log, noX11, mainQueue, displays, &channel)
+        , workspace(launcher, log, noX11, &channel) {}
+
+    MixedDesktop::Real real() {
+        return {.accessibility = &accessibility, .displays = &displays, .workspace = &workspace};
+    }
+
+    const X11Display noX11 = tl::unexpected(std::string("the session is Wayland"));
+    Channel channel;
+    LinuxProcessLauncher launcher;
+    LinuxDisplays displays;
+    LinuxAccessibility accessibility;
+    LinuxWorkspace workspace;
+};
+
+} // namespace fw::testing
