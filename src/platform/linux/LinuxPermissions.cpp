@@ -45,7 +45,7 @@ void LinuxPermissions::openAccessibilitySettings() {
                           "\"input\" group: sudo usermod -aG input $USER, then log in again) and posts " +
                               posting +
                               (throughUinput ? " (the udev rule KERNEL==\"uinput\", TAG+=\"uaccess\" in "
-                                               "/etc/udev/rules.d/70-fernwright-uinput.rules)"
+                                               "/etc/udev/rules.d/60-fernwright-uinput.rules)"
                                              : ""));
         return;
     }
