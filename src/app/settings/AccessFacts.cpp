@@ -22,16 +22,17 @@ const std::string uinputFix = "Allow /dev/uinput with a udev rule: " + uinputCom
 
 const std::string enableChannelButton = "Enable Extension";
 
-// The step that switches the compositor's channel on, or mends it; empty when it answers.
-std::string channelStep(const DesktopReadings& readings) {
+// The step that switches the compositor's channel on, or mends it; empty when it answers. switchedOnBy: where
+// the person finds the program's offer to switch it on.
+std::string channelStep(const DesktopReadings& readings, const std::string& switchedOnBy) {
     if (readings.channel.empty() || readings.channelProblem.empty()) {
         return "";
     }
     if (readings.channelEnableable) {
-        return "Switch on " + readings.channel + " (\"" + enableChannelButton +
-               "\" below), then log out and in again if it does not answer at once: GNOME Shell loads a "
-               "newly "
-               "installed extension only at login.";
+        return "Switch on " + readings.channel + " (" + switchedOnBy +
+               "), then log out and in again if it does not answer at once: GNOME Shell loads a newly "
+               "installed "
+               "extension only at login.";
     }
     return "Install Fernwright again (cmake --install) so that " + readings.channel +
            " fits this desktop, then log out and in again.";
@@ -45,8 +46,8 @@ AccessFact channel(const DesktopReadings& readings) {
         return fact;
     }
     fact.available = readings.channelProblem.empty();
-    fact.seen = readings.channel + (fact.available ? " answers" : ": " + readings.channelProblem);
-    fact.fix = channelStep(readings);
+    fact.seen = readings.channel + (fact.available ? " answers" : ", " + readings.channelProblem);
+    fact.fix = channelStep(readings, "\"Grant…\" offers to");
     return fact;
 }
 
@@ -168,7 +169,7 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
         if (allowUinput) {
             steps.push_back(uinputFix);
         }
-        if (const auto step = channelStep(readings); !step.empty()) {
+        if (const auto step = channelStep(readings, "\"" + enableChannelButton + "\" below"); !step.empty()) {
             steps.push_back(step);
         }
     } else if (!readings.display) {

@@ -206,7 +206,7 @@ TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {
         EXPECT_EQ(fact.available, c.available);
         EXPECT_EQ(fact.fix.empty(), c.available);
         EXPECT_EQ(fact.seen, c.available ? "Fernwright's GNOME Shell extension answers"
-                                         : "Fernwright's GNOME Shell extension: " + c.problem);
+                                         : "Fernwright's GNOME Shell extension, " + c.problem);
         const ModalQuestion question = grantQuestion(readings);
         EXPECT_EQ(stepStarts(question.message), c.steps) << question.message;
         EXPECT_EQ(question.buttons, c.buttons);

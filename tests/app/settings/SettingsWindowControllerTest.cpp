@@ -305,6 +305,14 @@ TEST_F(SettingsWindowControllerTest, GrantSwitchesGnomesExtensionOnWhenAskedAndS
                         .channelProblem = "not loaded by GNOME Shell",
                         .channelEnableable = true};
     shown();
+    bool listed = false;
+    for (const auto* fact : settings->window().findChildren<QLabel*>("desktopFact")) {
+        listed = listed || fact->text().contains(
+                               "extension, not loaded by GNOME Shell. Switch on Fernwright's GNOME Shell "
+                               "extension (\"Grant…\" offers to)");
+    }
+    EXPECT_TRUE(listed);
+    settings->window().grab().save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/settings-gnome-extension-off.png"));
     auto* grant = settings->window().findChild<QAbstractButton*>("grantButton");
     ASSERT_TRUE(grant != nullptr);
     QTest::mouseClick(grant, Qt::LeftButton);

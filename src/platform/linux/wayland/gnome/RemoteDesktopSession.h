@@ -5,8 +5,8 @@
 namespace fw {
 
 // One started session of a desktop's remote-desktop input: its own virtual keyboard and pointer inside the
-// compositor, which the program's input taps never read. Keys and buttons are evdev codes. Closing it lets
-// go of whatever it holds down. One thread at a time.
+// compositor, which the program's input taps never read. Keys and buttons are evdev codes. One thread at a
+// time.
 class RemoteDesktopSession {
 public:
     virtual ~RemoteDesktopSession() = default;

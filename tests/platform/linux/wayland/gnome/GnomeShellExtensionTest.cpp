@@ -1,3 +1,5 @@
+#include "platform/linux/wayland/gnome/GnomeShellExtension.h"
+
 #include "platform/linux/dbus/SdBus.h"
 #include "support/HeadlessGnomeShell.h"
 #include "support/TemporaryFolder.h"
@@ -119,6 +121,23 @@ TEST_F(GnomeShellExtensionLive, AnswersOnlyTheOwnerOfFernwrightsNameAndFreesItsG
     auto next = connect();
     takeFernwrightsName(next);
     EXPECT_NE(grab(next, "<Control><Alt>y").value_or(0), 0u);
+}
+
+TEST_F(GnomeShellExtensionLive, TheSettingsWindowSeesTheExtensionSwitchedOffAndSwitchesItBackOn) {
+    GnomeShellExtension extension(shell->sessionBus());
+    EXPECT_EQ(extension.state(), GnomeShellExtension::State{.running = true});
+    auto bus = connect();
+    ASSERT_TRUE(
+        bus.call({"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions", "DisableExtension"},
+                 [](sd_bus_message* m) { return sd_bus_message_append(m, "s", GnomeShellExtension::uuid); }));
+    EXPECT_EQ(extension.state(),
+              (GnomeShellExtension::State{.problem = "installed but switched off", .enableable = true}));
+
+    ASSERT_TRUE(extension.enable());
+    EXPECT_TRUE(extension.state().running);
+    auto fernwright = connect();
+    takeFernwrightsName(fernwright);
+    EXPECT_TRUE(fernwright.call(listWindows)) << "the channel is back";
 }
 
 } // namespace
