@@ -117,13 +117,14 @@ HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extens
         {"DISPLAY", ""},
         {"WAYLAND_DISPLAY", ""},
     };
-    // Through a shell only to keep GNOME Shell's own words for a failing test's message.
-    shell_.emplace(
-        std::vector<std::string>{"sh", "-c",
-                                 "exec gnome-shell --headless --wayland --no-x11 --wayland-display \"$1\" "
-                                 "--virtual-monitor 1280x800 >\"$2\" 2>&1",
-                                 "sh", display_, (folder_ / "shell.log").string()},
-        environment);
+    // Through a shell only to keep GNOME Shell's own words for a failing test's message; setpriv ends the
+    // shell with a test that ends abruptly (a crash, a closed pipe) and never gets to stop it.
+    shell_.emplace(std::vector<std::string>{"sh", "-c",
+                                            "exec setpriv --pdeathsig TERM gnome-shell --headless --wayland "
+                                            "--no-x11 --wayland-display \"$1\" "
+                                            "--virtual-monitor 1280x800 >\"$2\" 2>&1",
+                                            "sh", display_, (folder_ / "shell.log").string()},
+                   environment);
     failure_ = waitUntilReady(extensions);
     if (!failure_.empty()) {
         failure_ += "\n" + output();

@@ -164,8 +164,9 @@ std::vector<AccessFact> accessFacts(const DesktopReadings& readings) {
 
 ModalQuestion grantQuestion(const DesktopReadings& readings) {
     std::vector<std::string> steps;
+    const bool allowUinput = readings.wayland && !readings.uinputWritable && readings.postingService.empty();
     if (readings.wayland) {
-        if (!readings.uinputWritable && readings.postingService.empty()) {
+        if (allowUinput) {
             steps.push_back(uinputFix);
         }
         if (const auto step = channelStep(readings, "\"" + enableChannelButton + "\" below"); !step.empty()) {
@@ -197,7 +198,7 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         question.message += "\n\n" + std::to_string(i + 1) + ". " + steps[i];
     }
-    if (readings.wayland && !readings.uinputWritable) {
+    if (allowUinput) {
         question.details.push_back(uinputCommand);
     }
     if (inputWithheld(readings)) {

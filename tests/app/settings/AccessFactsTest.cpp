@@ -160,6 +160,9 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     EXPECT_EQ(posting.seen, "not writable; GNOME's remote desktop posts instead");
     EXPECT_EQ(posting.fix, "");
     EXPECT_TRUE(grantQuestion(gnome).message.starts_with("Nothing to grant")) << grantQuestion(gnome).message;
+    gnome.readableKeyboards = 0;
+    EXPECT_EQ(grantQuestion(gnome).details, std::vector<std::string>{"sudo usermod -aG input $USER"})
+        << "no command for a step it does not ask for";
 }
 
 TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {
