@@ -34,9 +34,10 @@ DesktopReadings readServer(const X11Display& display) {
 } // namespace
 
 LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland,
-                                       bool gnomeShell)
+                                       bool gnomeShell, std::string postingService)
     : display_(std::move(display))
-    , wayland_(std::move(wayland)) {
+    , wayland_(std::move(wayland))
+    , postingService_(std::move(postingService)) {
     if (gnomeShell) {
         gnomeShell_.emplace();
     }
@@ -60,10 +61,10 @@ DesktopReadings LinuxDesktopAccess::read() {
             readings.readableMice += device.node.pointer && device.readable ? 1 : 0;
         }
         readings.uinputWritable = uinputWritable();
+        readings.postingService = postingService_;
     }
     if (gnomeShell_) {
         const auto extension = gnomeShell_->state();
-        readings.postingService = "GNOME's remote desktop";
         readings.channel = "Fernwright's GNOME Shell extension";
         readings.channelProblem = extension.problem;
         readings.channelEnableable = extension.enableable;

@@ -6,11 +6,12 @@
 
 namespace fw {
 
-LinuxPermissions::LinuxPermissions(EventLog& log, X11Display display, bool wayland, bool desktopPosts)
+LinuxPermissions::LinuxPermissions(EventLog& log, X11Display display, bool wayland,
+                                   std::function<bool()> desktopPosts)
     : log_(log)
     , session_(log, "Permissions", std::move(display))
     , wayland_(wayland)
-    , desktopPosts_(desktopPosts) {}
+    , desktopPosts_(std::move(desktopPosts)) {}
 
 bool LinuxPermissions::isTrusted() const {
     if (wayland_) {
@@ -29,13 +30,13 @@ bool LinuxPermissions::waylandTrusted() const {
     return std::any_of(
                devices.begin(), devices.end(),
                [](const ReadableInputDevice& device) { return device.node.keys && device.readable; }) &&
-           (desktopPosts_ || uinputWritable());
+           ((desktopPosts_ && desktopPosts_()) || uinputWritable());
 }
 
 void LinuxPermissions::openAccessibilitySettings() {
     if (wayland_) {
         // The program's own devices serve wherever it may make them.
-        const bool throughUinput = !desktopPosts_ || uinputWritable();
+        const bool throughUinput = !(desktopPosts_ && desktopPosts_()) || uinputWritable();
         const std::string posting =
             throughUinput ? "through /dev/uinput" : "through the desktop's own input service";
         log_.append(isTrusted()

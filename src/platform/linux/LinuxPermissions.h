@@ -3,16 +3,20 @@
 #include "platform/Permissions.h"
 #include "platform/linux/x11/X11Session.h"
 
+#include <functional>
+
 namespace fw {
 
 // On X11 no permission guards input: any client may observe it and post it, so the program is trusted
 // when the session's X server offers what the tap and the poster use (XInput 2 and XTest). Off X11 it is
 // never trusted, and the engine and the key echo take their "no permission" paths. Asking changes nothing.
 // On Wayland (wayland set) the program is trusted when it can read a keyboard and has a way to post: a
-// writable /dev/uinput, or the desktop's own remote input (desktopPosts: GNOME's remote desktop).
+// writable /dev/uinput, or the desktop's own input service (desktopPosts: GNOME's remote desktop, KWin's fake
+// input), asked when it matters since the program learns only once it has connected.
 class LinuxPermissions final : public Permissions {
 public:
-    LinuxPermissions(EventLog& log, X11Display display, bool wayland = false, bool desktopPosts = false);
+    LinuxPermissions(EventLog& log, X11Display display, bool wayland = false,
+                     std::function<bool()> desktopPosts = {});
 
     bool isTrusted() const override;
     bool requestTrust() override;
@@ -25,7 +29,7 @@ private:
     EventLog& log_;
     mutable X11Session session_;
     bool wayland_;
-    bool desktopPosts_;
+    std::function<bool()> desktopPosts_;
 };
 
 } // namespace fw

@@ -191,7 +191,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , workspace_(processLauncher_, log, display_, compositor_.get())
     , pointer_(log, display_, displays_, compositor_.get())
     , eventPoster_(log, display_, postedInput_)
-    , permissions_(log, display_, session_.isWayland(), postsThroughRemoteDesktop(session_))
+    , permissions_(log, display_, session_.isWayland(), [this] { return !postingService().empty(); })
     , userDefaults_(std::move(defaultsFile), log)
     , systemPreferences_(log, display_,
                          session_.isWayland() ? desktopDoubleClick(session_)
@@ -238,6 +238,13 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
             .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys_->keyOfKeyCode(keyCode); },
             .heldElsewhere = std::move(heldElsewhere)});
     }
+}
+
+std::string LinuxPlatform::postingService() const {
+    if (uinput_ || !evdevPoster_) {
+        return {};
+    }
+    return kwinInput_ ? "KWin's fake input" : "GNOME's remote desktop";
 }
 
 } // namespace fw

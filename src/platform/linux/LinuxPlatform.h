@@ -49,6 +49,9 @@ public:
 
     const X11Display& x11Display() const { return display_; }
     const LinuxSession& session() const { return session_; }
+    // The desktop's own service that posts keys and clicks where the program has no devices of its own
+    // ("GNOME's remote desktop", "KWin's fake input"); empty where there is none.
+    std::string postingService() const;
     // The program's own service on the session bus; on Wayland only, and nothing when the bus is out of
     // reach.
     BusService* busService() { return bus_.get(); }

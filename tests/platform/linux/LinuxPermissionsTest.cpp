@@ -66,7 +66,7 @@ TEST(LinuxPermissionsWaylandTest, AReadableKeyboardAndAWayToPostAreTrusted) {
         EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; },
                      EventLog::Echo::none};
         LinuxPermissions permissions(log, tl::unexpected(std::string("the session is Wayland")), true,
-                                     c.desktopPosts);
+                                     [&c] { return c.desktopPosts; });
         EXPECT_EQ(permissions.isTrusted(), c.trusted);
         permissions.openAccessibilitySettings();
         EXPECT_THAT(logMessages(log), ElementsAre(HasSubstr(c.says)));
