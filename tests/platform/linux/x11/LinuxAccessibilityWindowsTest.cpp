@@ -150,11 +150,12 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, FullScreenCoversTheMonitorAndComesBack
 
     ASSERT_EQ(ax.setAttribute(this->element, ax::fullScreen, true), AXError::success);
     EXPECT_EQ(ax.attribute(this->element, ax::fullScreen), AXResult<AXValue>(true));
-    EXPECT_EQ(this->frame(), primaryBounds);
+    // A busy window manager may take its decorations off (and put them back) a while after the resize.
+    EXPECT_TRUE(eventually([&] { return this->frame() == primaryBounds; }, 2s));
 
     ASSERT_EQ(ax.setAttribute(this->element, ax::fullScreen, false), AXError::success);
     EXPECT_EQ(ax.attribute(this->element, ax::fullScreen), AXResult<AXValue>(false));
-    EXPECT_EQ(this->frame(), before);
+    EXPECT_TRUE(eventually([&] { return this->frame() == before; }, 2s));
 }
 
 TYPED_TEST(LinuxAccessibilityWindowsTest, MinimisingAndRestoring) {
