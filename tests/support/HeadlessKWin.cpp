@@ -54,6 +54,14 @@ bool xServerAnswers(const std::string& display) {
 
 } // namespace
 
+std::string HeadlessKWin::trustEntry(const std::filesystem::path& executable,
+                                     const std::string& waylandInterfaces,
+                                     const std::string& dbusInterfaces) {
+    return "[Desktop Entry]\nType=Application\nName=Fernwright tests\nExec=" + executable.string() +
+           "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=" + waylandInterfaces +
+           "\nX-KDE-DBUS-Restricted-Interfaces=" + dbusInterfaces + "\n";
+}
+
 std::string HeadlessKWin::missingTools() {
     if (!PrivateDbusSession::missingTools().empty()) {
         return PrivateDbusSession::missingTools();

@@ -32,6 +32,12 @@ public:
         EnvironmentOverrides environment{};
     };
 
+    // A desktop entry that makes KWin trust the executable with its restricted Wayland and D-Bus interfaces
+    // (comma-separated lists; either may be empty), for a folder named in Options::environment's
+    // XDG_DATA_DIRS, under applications/.
+    static std::string trustEntry(const std::filesystem::path& executable,
+                                  const std::string& waylandInterfaces,
+                                  const std::string& dbusInterfaces = "");
     // What is not installed, as a sentence; empty when all is.
     static std::string missingTools();
     static std::unique_ptr<HeadlessKWin> startIfInstalled(Options options);

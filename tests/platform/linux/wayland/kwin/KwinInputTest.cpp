@@ -30,12 +30,6 @@ constexpr std::uint64_t shift = Keysyms::shiftFlag, control = Keysyms::controlFl
                         option = Keysyms::optionFlag;
 constexpr std::int64_t keyM = 46, keyT = 17, keyF4 = 118;
 
-// A desktop entry that lets `executable` use KWin's fake input.
-std::string fakeInputEntry(const std::filesystem::path& executable) {
-    return "[Desktop Entry]\nType=Application\nName=Fernwright tests\nExec=" + executable.string() +
-           "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n";
-}
-
 class KwinInputTest : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
@@ -44,8 +38,8 @@ public:
         }
         data = std::make_unique<TemporaryFolder>();
         std::filesystem::create_directories(*data / "applications");
-        std::ofstream(*data / "applications" / "fernwright-tests.desktop")
-            << fakeInputEntry(std::filesystem::read_symlink("/proc/self/exe"));
+        std::ofstream(*data / "applications" / "fernwright-tests.desktop") << HeadlessKWin::trustEntry(
+            std::filesystem::read_symlink("/proc/self/exe"), "org_kde_kwin_fake_input");
         kwin = HeadlessKWin::startIfInstalled(
             {.environment = {{"XDG_DATA_DIRS", data->path().string() + ":/usr/share"}}});
     }
