@@ -240,6 +240,22 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     }
 }
 
+std::string LinuxPlatform::windowChannel() const {
+    if (!session_.isWayland()) {
+        return {};
+    }
+    switch (session_.compositor) {
+    case LinuxSession::Compositor::kwin:
+        return compositor_ ? "KWin's scripting" : "";
+    case LinuxSession::Compositor::gnomeShell:
+        return "Fernwright's GNOME Shell extension";
+    case LinuxSession::Compositor::sway:
+    case LinuxSession::Compositor::other:
+        break;
+    }
+    return {};
+}
+
 std::string LinuxPlatform::postingService() const {
     if (uinput_ || !evdevPoster_) {
         return {};
