@@ -1,59 +1,14 @@
-#include "base/AtomicFile.h"
-#include "base/JsonText.h"
 #include "engine/EngineRig.h"
+#include "generated/MixedProfile.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
-#include <string>
 
 namespace fw {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int bindingCount = 1000;
-
-// One binding of a profile mixed as people's are: 45 % key presses (a quarter of them for one
-// application), 20 % touch gestures, 20 % mouse clicks, 15 % key sequences with their files. `variant`
-// changes every key code, as an edit before a save would.
-Json mixedBinding(int i, int variant, const fs::path& dir) {
-    const int slot = i % 20;
-    const int code = i + variant * bindingCount;
-    Json trigger;
-    if (slot < 9) {
-        trigger = {{"type", "keyPress"}, {"keyCode", code}, {"modifiers", {"control", "option"}}};
-        if (slot < 2) {
-            trigger["app"] = "org.example.editor";
-        }
-    } else if (slot < 13) {
-        trigger = {{"type", "gesture"},
-                   {"device", "trackpad"},
-                   {"fingers", 2 + i % 4},
-                   {"direction", slot % 2 == 0 ? "up" : "left"}};
-    } else if (slot < 17) {
-        trigger = {{"type", "mouseButton"}, {"button", 3 + i % 5}, {"clicks", 1 + i % 3}};
-    } else {
-        const std::string file = "sequences/s" + std::to_string(i) + ".json";
-        const Json keys = {{{"keyCode", code}, {"modifiers", {"control"}}, {"downAt", 0}},
-                           {{"keyCode", 1}, {"downAt", 0.1}}};
-        writeFileAtomically(dir / file, writePrettyJson({{"name", file}, {"keystrokes", keys}}));
-        trigger = {{"type", "keySequence"}, {"file", file}};
-    }
-    return {{"trigger", trigger},
-            {"action", {{"type", "shellFile"}, {"file", "scripts/run.sh"}, {"args", std::to_string(i)}}},
-            {"hud", {{"title", "Binding " + std::to_string(i)}, {"duration", 1.5}}},
-            {"name", "Binding " + std::to_string(i)}};
-}
-
-void writeMixedProfile(const fs::path& dir, int variant) {
-    fs::create_directories(dir / "sequences");
-    Json bindings = Json::array();
-    for (int i = 0; i < bindingCount; ++i) {
-        bindings.push_back(mixedBinding(i, variant, dir));
-    }
-    writeFileAtomically(dir / "profile.json", writePrettyJson({{"name", "Mixed"}, {"bindings", bindings}}));
-}
 
 fs::path mixedProfileDir(const testing::EngineRig& rig) {
     return rig.folder / "config" / "profiles" / "mixed";

@@ -104,14 +104,38 @@ BusService::~BusService() {
 
 BusService::Subscription BusService::serve(const std::string& path, const std::string& interface,
                                            const std::string& member, MethodHandler handler) {
-    auto entry = std::make_unique<Handler>(Handler{interface, member, std::move(handler), {}, nullptr});
-    return add(std::move(entry), [this, &path](Handler& h) {
+    return addObject(
+        path, std::make_unique<Handler>(Handler{interface, member, std::move(handler), {}, {}, nullptr}));
+}
+
+BusService::Subscription BusService::serveLater(const std::string& path, const std::string& interface,
+                                                const std::string& member, HeldMethodHandler handler) {
+    return addObject(
+        path, std::make_unique<Handler>(Handler{interface, member, {}, std::move(handler), {}, nullptr}));
+}
+
+BusService::Subscription BusService::addObject(const std::string& path, std::unique_ptr<Handler> handler) {
+    return add(std::move(handler), [this, &path](Handler& h) {
         return sd_bus_add_object(bus_.get(), &h.slot, path.c_str(), &BusService::dispatchMethod, &h);
     });
 }
 
+tl::expected<void, std::string> BusService::answer(const DbusMessage& call,
+                                                   const DbusMessageStep& writeReply) {
+    std::lock_guard hold(lock_);
+    sd_bus_message* made = nullptr;
+    int result = sd_bus_message_new_method_return(call.get(), &made);
+    const DbusMessage reply(made);
+    if (result < 0 || (writeReply && (result = writeReply(reply.get())) < 0) ||
+        (result = sd_bus_send(bus_.get(), reply.get(), nullptr)) < 0) {
+        return tl::unexpected("cannot answer: " + dbusErrnoText(result));
+    }
+    wake_.wake();
+    return {};
+}
+
 BusService::Subscription BusService::matchSignal(const DbusSignalMatch& match, SignalHandler handler) {
-    auto entry = std::make_unique<Handler>(Handler{{}, {}, {}, std::move(handler), nullptr});
+    auto entry = std::make_unique<Handler>(Handler{{}, {}, {}, {}, std::move(handler), nullptr});
     return add(std::move(entry), [this, rule = matchRule(match)](Handler& h) {
         return sd_bus_add_match(bus_.get(), &h.slot, rule.c_str(), &BusService::dispatchSignal, &h);
     });
@@ -143,6 +167,10 @@ int BusService::dispatchMethod(sd_bus_message* message, void* userdata, sd_bus_e
     const auto& handler = *static_cast<Handler*>(userdata);
     if (!sd_bus_message_is_method_call(message, handler.interface.c_str(), handler.member.c_str())) {
         return 0; // another handler's, or no one's: sd-bus answers that
+    }
+    if (handler.held) {
+        handler.held(DbusMessage(sd_bus_message_ref(message)));
+        return 1;
     }
     sd_bus_message* made = nullptr;
     int result = sd_bus_message_new_method_return(message, &made);

@@ -40,6 +40,8 @@ public:
     using MethodHandler =
         std::function<tl::expected<void, std::string>(sd_bus_message* call, sd_bus_message* reply)>;
     using SignalHandler = std::function<void(sd_bus_message* signal)>;
+    // Keeps a method call to answer it later, from any thread, through answer().
+    using HeldMethodHandler = std::function<void(DbusMessage call)>;
 
     // Ends a method's service or a signal match when it goes; it must go before the service.
     class Subscription {
@@ -73,6 +75,12 @@ public:
     // Serves interface.member at path until the subscription goes.
     [[nodiscard]] Subscription serve(const std::string& path, const std::string& interface,
                                      const std::string& member, MethodHandler handler);
+    // Serves interface.member at path with calls that wait for their answer (a long poll) until the
+    // subscription goes.
+    [[nodiscard]] Subscription serveLater(const std::string& path, const std::string& interface,
+                                          const std::string& member, HeldMethodHandler handler);
+    // Answers a call a held method kept; fails when its caller has left the bus. Any thread.
+    tl::expected<void, std::string> answer(const DbusMessage& call, const DbusMessageStep& writeReply);
     // Hands every signal that match takes to handler until the subscription goes.
     [[nodiscard]] Subscription matchSignal(const DbusSignalMatch& match, SignalHandler handler);
 
@@ -86,6 +94,7 @@ private:
     struct Handler {
         std::string interface, member;
         MethodHandler method;
+        HeldMethodHandler held;
         SignalHandler signal;
         sd_bus_slot* slot = nullptr;
     };
@@ -106,6 +115,7 @@ private:
     static tl::expected<void, std::string> readAnswer(sd_bus_message* reply,
                                                       const DbusMessageStep& readReply);
     static int dispatchSignal(sd_bus_message* message, void* handler, sd_bus_error* failure);
+    Subscription addObject(const std::string& path, std::unique_ptr<Handler> handler);
     Subscription add(std::unique_ptr<Handler> handler, const std::function<int(Handler&)>& install);
     void remove(std::uint64_t id);
     // On the service's thread: processes what comes in until stop.

@@ -17,28 +17,44 @@ std::string literal(const std::string& text) {
 struct ApiNames {
     const char* windows;
     const char* active;
+    const char* added;
+    const char* removed;
     const char* activated;
+    const char* screensChanged; // a JavaScript list of the workspace's signals that tell of screen changes
     const char* primaryGeometry;
     const char* screenList;
 };
 
 // Plasma 5 numbers its screens and names them only in its support information, where screen N's section
-// starts "Screen N:", a rule, then "Name: <connector>". Screen 0 counts as the primary.
-const ApiNames plasma5Names{
-    "workspace.clientList()", "workspace.activeClient", "workspace.clientActivated",
-    "workspace.clientArea(KWin.ScreenArea, 0, workspace.currentDesktop)",
-    R"(var names = {}, info = String(workspace.supportInformation()), pattern = /Screen (\d+):\n-+\nName: ([^\n]*)/g, m;
-    while ((m = pattern.exec(info)) !== null) { names[m[1]] = m[2]; }
+// starts "Screen N:", a rule, then "Name: <connector>". Screen 0 counts as the primary. The support
+// information is long to make, so the names are read again only when the screens change.
+const ApiNames plasma5Names{"workspace.clientList()",
+                            "workspace.activeClient",
+                            "clientAdded",
+                            "clientRemoved",
+                            "clientActivated",
+                            R"(["numberScreensChanged", "screenResized", "virtualScreenGeometryChanged"])",
+                            "workspace.clientArea(KWin.ScreenArea, 0, workspace.currentDesktop)",
+                            R"(if (!screenNames) {
+        var info = String(workspace.supportInformation()), pattern = /Screen (\d+):\n-+\nName: ([^\n]*)/g, m;
+        screenNames = {};
+        while ((m = pattern.exec(info)) !== null) { screenNames[m[1]] = m[2]; }
+    }
     var list = [];
     for (var i = 0; i < workspace.numScreens; ++i) {
-        list.push({name: names[i] || ("Screen " + i),
+        list.push({name: screenNames[i] || ("Screen " + i),
                    geometry: workspace.clientArea(KWin.ScreenArea, i, workspace.currentDesktop),
                    usable: workspace.clientArea(KWin.MaximizeArea, i, workspace.currentDesktop)});
     }
     return list;)"};
 
 // Plasma 6 hands out its outputs, the primary first in the screen order.
-const ApiNames plasma6Names{"workspace.windowList()", "workspace.activeWindow", "workspace.windowActivated",
+const ApiNames plasma6Names{"workspace.windowList()",
+                            "workspace.activeWindow",
+                            "windowAdded",
+                            "windowRemoved",
+                            "windowActivated",
+                            R"(["screensChanged", "screenOrderChanged", "virtualScreenGeometryChanged"])",
                             "outputs()[0].geometry",
                             R"(var all = outputs(), list = [];
     for (var i = 0; i < all.length; ++i) {
@@ -51,30 +67,21 @@ const ApiNames& namesOf(KWinApi api) {
     return api == KWinApi::plasma6 ? plasma6Names : plasma5Names;
 }
 
-std::string number(double value) {
-    return fmt::format("{}", value);
-}
-
-} // namespace
-
-KWinApi kwinApiOfVersion(const std::string& version) {
-    return std::atoi(version.c_str()) >= 6 ? KWinApi::plasma6 : KWinApi::plasma5;
-}
-
-std::string KWinScripts::objectPath(int id) const {
-    return api_ == KWinApi::plasma6 ? fmt::format("/Scripting/Script{}", id) : fmt::format("/{}", id);
-}
-
-std::string KWinScripts::script(const std::string& body) const {
-    const ApiNames& names = namesOf(api_);
-    return fmt::format(R"((function () {{
+// The script; its JavaScript braces are doubled for fmt.
+constexpr const char* channelScript = R"((function () {{
 "use strict";
+var call = function (member, a, b) {{
+    if (b === undefined) {{ callDBus({service}, {path}, {interface}, member, a); }}
+    else {{ callDBus({service}, {path}, {interface}, member, a, b); }}
+}};
+var send = function (member, value) {{ call(member, JSON.stringify(value)); }};
 var outputs = function () {{
     return workspace.screenOrder && workspace.screenOrder.length ? workspace.screenOrder : workspace.screens;
 }};
 var allWindows = function () {{ return {windows}; }};
 var activeWindow = function () {{ return {active}; }};
 var origin = function () {{ var g = {primary}; return {{x: g.x, y: g.y}}; }};
+var screenNames = null;
 var screenList = function () {{
     {screens}
 }};
@@ -92,92 +99,93 @@ var find = function (id) {{
     }}
     return null;
 }};
-var reply = function (token, value) {{
-    callDBus({service}, {path}, {interface}, "Answer", token, JSON.stringify(value));
+var state = function () {{
+    var o = origin(), all = allWindows().filter(function (w) {{ return w.normalWindow; }});
+    all.sort(function (a, b) {{ return a.stackingOrder - b.stackingOrder; }});
+    var screens = screenList(), s0 = screens.length ? screens[0].geometry : {{x: 0, y: 0}};
+    var active = activeWindow();
+    return {{
+        windows: all.map(function (w) {{ return describe(w, o); }}),
+        active: active && active.normalWindow ? String(active.internalId) : null,
+        screens: screens.map(function (s) {{
+            return {{name: s.name, x: s.geometry.x - s0.x, y: s.geometry.y - s0.y, width: s.geometry.width,
+                    height: s.geometry.height, usableX: s.usable.x - s0.x, usableY: s.usable.y - s0.y,
+                    usableWidth: s.usable.width, usableHeight: s.usable.height}};
+        }})
+    }};
 }};
-var pushFocus = function (value) {{ callDBus({service}, {path}, {interface}, "Focus", JSON.stringify(value)); }};
-{body}
+// A burst of changes (a raise reorders every window) makes one push, once KWin is done with it.
+var pushState = function () {{ send("State", state()); }};
+var later = null;
+if (typeof QTimer === "function") {{
+    later = new QTimer();
+    later.singleShot = true;
+    later.interval = 0;
+    later.timeout.connect(pushState);
+}}
+var stateChanged = function () {{ if (later) {{ later.start(); }} else {{ pushState(); }} }};
+var watch = function (w) {{
+    // A panel that moves or changes size changes the usable areas.
+    var changed = function () {{ if (w.normalWindow) {{ send("Window", describe(w, origin())); }} else {{ stateChanged(); }} }};
+    ["frameGeometryChanged", "captionChanged", "minimizedChanged", "fullScreenChanged"].forEach(function (name) {{
+        if (w[name]) {{ w[name].connect(changed); }}
+    }});
+    // Plasma 5 tells of a Wayland window's end only here.
+    ["stackingOrderChanged", "windowClosed"].forEach(function (name) {{
+        if (w[name]) {{ w[name].connect(stateChanged); }}
+    }});
+}};
+var run = function (c) {{
+    var o = origin();
+    if (c.op === "cursor") {{ var p = workspace.cursorPos; return {{x: p.x - o.x, y: p.y - o.y}}; }}
+    var w = find(c.id);
+    if (w && c.op === "frame") {{ w.frameGeometry = {{x: c.x + o.x, y: c.y + o.y, width: c.width, height: c.height}}; }}
+    if (w && c.op === "minimized") {{ w.minimized = c.value; }}
+    if (w && c.op === "fullScreen") {{ w.fullScreen = c.value; }}
+    if (w && c.op === "activate") {{ {active} = w; }}
+    return describe(w, o);
+}};
+var next = function () {{
+    call("Next", function (commands) {{
+        JSON.parse(commands).forEach(function (c) {{
+            var answer = null;
+            try {{ answer = run(c); }} catch (e) {{ answer = null; }}
+            call("Answer", c.token, JSON.stringify(answer));
+        }});
+        next();
+    }});
+}};
+allWindows().forEach(watch);
+workspace.{added}.connect(function (w) {{ watch(w); stateChanged(); }});
+workspace.{removed}.connect(stateChanged);
+{screensChanged}.forEach(function (name) {{
+    if (workspace[name]) {{ workspace[name].connect(function () {{ screenNames = null; stateChanged(); }}); }}
+}});
+workspace.{activated}.connect(function (w) {{ send("Focus", w && w.normalWindow ? describe(w, origin()) : null); }});
+pushState();
+next();
 }})();
-)",
-                       fmt::arg("windows", names.windows), fmt::arg("active", names.active),
-                       fmt::arg("primary", names.primaryGeometry), fmt::arg("screens", names.screenList),
-                       fmt::arg("service", literal(callback_.service)),
-                       fmt::arg("path", literal(callback_.path)),
-                       fmt::arg("interface", literal(callback_.interface)), fmt::arg("body", body));
+)";
+
+} // namespace
+
+KWinApi kwinApiOfVersion(const std::string& version) {
+    return std::atoi(version.c_str()) >= 6 ? KWinApi::plasma6 : KWinApi::plasma5;
 }
 
-std::string KWinScripts::answer(const std::string& token, const std::string& value) const {
-    return script(fmt::format("reply({}, {});", literal(token), value));
+std::string KWinScripts::objectPath(int id) const {
+    return api_ == KWinApi::plasma6 ? fmt::format("/Scripting/Script{}", id) : fmt::format("/{}", id);
 }
 
-std::string KWinScripts::withWindow(const std::string& token, const std::string& id,
-                                    const std::string& change) const {
-    return script(fmt::format(R"(var o = origin(), w = find({});
-if (w) {{ {} }}
-reply({}, describe(w, o));)",
-                              literal(id), change, literal(token)));
-}
-
-std::string KWinScripts::windows(const std::string& token) const {
-    return answer(token, R"((function () {
-    var o = origin(), all = allWindows().filter(function (w) { return w.normalWindow; });
-    all.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
-    return {windows: all.map(function (w) { return describe(w, o); })};
-})())");
-}
-
-std::string KWinScripts::activeWindow(const std::string& token) const {
-    return answer(token,
-                  "(function () { var w = activeWindow(); return w && w.normalWindow ? describe(w, origin()) "
-                  ": null; })()");
-}
-
-std::string KWinScripts::window(const std::string& token, const std::string& id) const {
-    return withWindow(token, id, "");
-}
-
-std::string KWinScripts::setFrame(const std::string& token, const std::string& id, const Rect& frame) const {
-    return withWindow(token, id,
-                      fmt::format("w.frameGeometry = {{x: {} + o.x, y: {} + o.y, width: {}, height: {}}};",
-                                  number(frame.minX()), number(frame.minY()), number(frame.width()),
-                                  number(frame.height())));
-}
-
-std::string KWinScripts::setMinimized(const std::string& token, const std::string& id, bool minimized) const {
-    return withWindow(token, id, fmt::format("w.minimized = {};", minimized));
-}
-
-std::string KWinScripts::setFullScreen(const std::string& token, const std::string& id,
-                                       bool fullScreen) const {
-    return withWindow(token, id, fmt::format("w.fullScreen = {};", fullScreen));
-}
-
-std::string KWinScripts::activate(const std::string& token, const std::string& id) const {
-    return withWindow(token, id, fmt::format("{} = w;", namesOf(api_).active));
-}
-
-std::string KWinScripts::cursor(const std::string& token) const {
-    return answer(token,
-                  "(function () { var o = origin(), p = workspace.cursorPos; return {x: p.x - o.x, y: p.y - "
-                  "o.y}; })()");
-}
-
-std::string KWinScripts::screens(const std::string& token) const {
-    return answer(token, R"((function () {
-    var list = screenList(), o = list.length ? list[0].geometry : {x: 0, y: 0};
-    return list.map(function (s) {
-        return {name: s.name, x: s.geometry.x - o.x, y: s.geometry.y - o.y, width: s.geometry.width,
-                height: s.geometry.height, usableX: s.usable.x - o.x, usableY: s.usable.y - o.y,
-                usableWidth: s.usable.width, usableHeight: s.usable.height};
-    });
-})())");
-}
-
-std::string KWinScripts::focusWatch() const {
-    return script(fmt::format(R"({}.connect(function (w) {{
-    pushFocus(w && w.normalWindow ? describe(w, origin()) : null);
-}});)",
-                              namesOf(api_).activated));
+std::string KWinScripts::channel() const {
+    const ApiNames& names = namesOf(api_);
+    return fmt::format(
+        fmt::runtime(channelScript), fmt::arg("windows", names.windows), fmt::arg("active", names.active),
+        fmt::arg("added", names.added), fmt::arg("removed", names.removed),
+        fmt::arg("activated", names.activated), fmt::arg("screensChanged", names.screensChanged),
+        fmt::arg("primary", names.primaryGeometry), fmt::arg("screens", names.screenList),
+        fmt::arg("service", literal(callback_.service)), fmt::arg("path", literal(callback_.path)),
+        fmt::arg("interface", literal(callback_.interface)));
 }
 
 } // namespace fw

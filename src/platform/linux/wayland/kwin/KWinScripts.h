@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Geometry.h"
-
 #include <string>
 
 namespace fw {
@@ -13,19 +11,29 @@ enum class KWinApi { plasma5, plasma6 };
 // The API of a KWin that calls itself by this version ("5.27.5", "6.0.4"); Plasma 5's when it does not say.
 KWinApi kwinApiOfVersion(const std::string& version);
 
-// Where a KWin script calls back: the program's service, and the object and interface that take answers.
+// Where a KWin script calls back: the program's service, and the object and interface that take its calls.
 struct KWinCallback {
     std::string service;
     std::string path;
     std::string interface;
 };
 
-// The JavaScript of the small scripts KWin runs for the program. Each one-shot script answers once by
-// calling "answer"(token, JSON) on the callback; the focus script calls "focus"(JSON) each time another
-// window becomes active. Frames go in and out in global coordinates (origin at the primary screen's
-// top-left corner), converted inside the script. A window is described as
-// {"id", "pid", "app", "title", "x", "y", "width", "height", "minimized", "fullScreen"}; a window the script
-// does not find answers null.
+// The JavaScript of the one script KWin runs for the program for as long as it runs. Loading and running a
+// script costs KWin far more than a call, so the script pushes what the program reads as it changes, and
+// asks the program for work with a call the program answers only when it has some. It calls on the callback:
+// - "State"(JSON) at the start and whenever windows come or go, the stacking order or the screens change:
+//   {"windows": [...], "active": id or null, "screens": [...]}, the normal windows bottom first, the screens
+//   as {"name", "x", "y", "width", "height", "usableX", "usableY", "usableWidth", "usableHeight"}, the
+//   primary first;
+// - "Window"(JSON) when a normal window's frame, title, minimised or full-screen state changes;
+// - "Focus"(JSON) with the window that became active, or null;
+// - "Next"() → JSON, a list of commands to carry out: {"token", "op": "frame" (with "x", "y", "width",
+//   "height"), "minimized" or "fullScreen" (with "value"), "activate" (all with "id"), or "cursor"};
+// - "Answer"(token, JSON) once each command is carried out: the window's description then, or null when it
+//   is gone; {"x", "y"} for "cursor".
+// A window is described as {"id", "pid", "app", "title", "x", "y", "width", "height", "minimized",
+// "fullScreen", "active"}. Frames go in and out in global coordinates (origin at the primary screen's
+// top-left corner), converted inside the script.
 class KWinScripts {
 public:
     KWinScripts(KWinApi api, KWinCallback callback)
@@ -35,30 +43,9 @@ public:
     // The object path of the script KWin loaded as number id.
     std::string objectPath(int id) const;
 
-    // {"windows": [...]}: the normal windows from the bottom of the stack to the top.
-    std::string windows(const std::string& token) const;
-    // The active window or null.
-    std::string activeWindow(const std::string& token) const;
-    std::string window(const std::string& token, const std::string& id) const;
-    std::string setFrame(const std::string& token, const std::string& id, const Rect& frame) const;
-    std::string setMinimized(const std::string& token, const std::string& id, bool minimized) const;
-    std::string setFullScreen(const std::string& token, const std::string& id, bool fullScreen) const;
-    std::string activate(const std::string& token, const std::string& id) const;
-    // {"x", "y"}.
-    std::string cursor(const std::string& token) const;
-    // [{"name", "x", "y", "width", "height", "usableX", "usableY", "usableWidth", "usableHeight"}], the
-    // primary first.
-    std::string screens(const std::string& token) const;
-    // Stays loaded, and calls "focus" with the active window (or null) whenever it changes.
-    std::string focusWatch() const;
+    std::string channel() const;
 
 private:
-    // The helpers every script shares, then body, in a scope of its own.
-    std::string script(const std::string& body) const;
-    std::string answer(const std::string& token, const std::string& value) const;
-    // Finds the window with that id as w, and answers what follows done done, or null when it is gone.
-    std::string withWindow(const std::string& token, const std::string& id, const std::string& change) const;
-
     KWinApi api_;
     KWinCallback callback_;
 };

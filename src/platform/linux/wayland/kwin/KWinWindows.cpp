@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
+#include <pthread.h>
 #include <regex>
 #include <stdlib.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fw {
@@ -14,16 +14,20 @@ namespace fw {
 namespace {
 
 constexpr const char* kwinService = "org.kde.KWin";
-constexpr DbusMethod loadScript{kwinService, "/Scripting", "org.kde.kwin.Scripting", "loadScript"};
-constexpr DbusMethod unloadScript{kwinService, "/Scripting", "org.kde.kwin.Scripting", "unloadScript"};
+constexpr DbusMethod loadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "loadScript"};
+constexpr DbusMethod unloadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "unloadScript"};
 constexpr DbusMethod supportInformation{kwinService, "/KWin", "org.kde.KWin", "supportInformation"};
 constexpr DbusMethod nameOwner{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                "GetNameOwner"};
 constexpr const char* callbackPath = "/org/fernwright/Fernwright/KWin";
 constexpr const char* callbackInterface = "org.fernwright.Fernwright.KWin";
 
-// Between two reads of a write's outcome: KWin needs a frame or two to hear back from the client.
-constexpr auto settlePause = std::chrono::milliseconds(5);
+// KWin gives up on a call after 25 s and the script's callback then never runs, which would end its
+// collecting: a collecting call is answered with no commands before that.
+constexpr auto collectingAnswerAfter = std::chrono::seconds(20);
+// How long a window that moved to a frame other than the one asked for must stay there to count as
+// settled: a terminal keeps to its character cells.
+constexpr auto settleQuiet = std::chrono::milliseconds(50);
 
 double number(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
@@ -61,6 +65,18 @@ tl::expected<std::string, std::string> stringArgument(sd_bus_message* call) {
     return std::string(value);
 }
 
+// One JSON argument of a call.
+tl::expected<nlohmann::json, std::string> jsonArgument(sd_bus_message* call) {
+    return stringArgument(call).and_then(
+        [](const std::string& value) -> tl::expected<nlohmann::json, std::string> {
+            auto parsed = nlohmann::json::parse(value, nullptr, false);
+            if (parsed.is_discarded()) {
+                return tl::unexpected(std::string("expected JSON"));
+            }
+            return parsed;
+        });
+}
+
 std::filesystem::path freshFolder(std::filesystem::path under) {
     if (under.empty()) {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -72,16 +88,9 @@ std::filesystem::path freshFolder(std::filesystem::path under) {
     return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
 }
 
-} // namespace
-
-KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
-    : log_(log)
-    , bus_(bus)
-    , options_(std::move(options))
-    , folder_(freshFolder(options_.scriptFolder))
-    , noWarp_(log, "KWin: its scripting cannot move the pointer, so a pointer move is refused") {
+std::string askVersion(BusService& bus, std::string& failure) {
     std::string version;
-    const auto asked = bus_.call(supportInformation, {}, [&version](sd_bus_message* m) {
+    const auto asked = bus.call(supportInformation, {}, [&version](sd_bus_message* m) {
         const char* information = nullptr;
         const int result = sd_bus_message_read(m, "s", &information);
         std::smatch found;
@@ -92,116 +101,217 @@ KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
         return result;
     });
     if (!asked) {
-        unanswered(asked.error());
+        failure = asked.error();
     }
-    api_ = kwinApiOfVersion(version);
+    return version;
+}
+
+} // namespace
+
+KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
+    : log_(log)
+    , bus_(bus)
+    , options_(std::move(options))
+    , folder_(freshFolder(options_.scriptFolder))
+    , scriptName_(folder_.filename().string())
+    , noWarp_(log, "KWin: its scripting cannot move the pointer, so a pointer move is refused") {
+    std::string failure;
+    api_ = kwinApiOfVersion(askVersion(bus_, failure));
+    if (!failure.empty()) {
+        unanswered(failure);
+    }
     scripts_.emplace(api_, KWinCallback{bus_.uniqueName(), callbackPath, callbackInterface});
-    answerService_ = bus_.serve(callbackPath, callbackInterface, "Answer",
-                                [this](sd_bus_message* call, sd_bus_message*) { return takeAnswer(call); });
-    focusService_ = bus_.serve(callbackPath, callbackInterface, "Focus",
-                               [this](sd_bus_message* call, sd_bus_message*) { return takeFocus(call); });
-    const std::string name = fmt::format("fernwright-focus-{}", ::getpid());
-    if (load(scripts_->focusWatch(), name)) {
-        focusScript_ = name;
+    const auto take = [this](auto member) {
+        return [this, member](sd_bus_message* call, sd_bus_message*) { return (this->*member)(call); };
+    };
+    services_.push_back(bus_.serve(callbackPath, callbackInterface, "State", take(&KWinWindows::takeState)));
+    services_.push_back(
+        bus_.serve(callbackPath, callbackInterface, "Window", take(&KWinWindows::takeWindow)));
+    services_.push_back(bus_.serve(callbackPath, callbackInterface, "Focus", take(&KWinWindows::takeFocus)));
+    services_.push_back(
+        bus_.serve(callbackPath, callbackInterface, "Answer", take(&KWinWindows::takeAnswer)));
+    services_.push_back(bus_.serveLater(callbackPath, callbackInterface, "Next",
+                                        [this](DbusMessage call) { takeNext(std::move(call)); }));
+    services_.push_back(bus_.matchSignal(
+        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged"},
+        [this](sd_bus_message* signal) { kwinOwnerChanged(signal); }));
+    if (failure.empty()) {
+        if (const auto loaded = load(scripts_->channel()); !loaded) {
+            unanswered(loaded.error());
+        }
     }
+    thread_ = std::thread([this] { serve(); });
 }
 
 KWinWindows::~KWinWindows() {
-    if (!focusScript_.empty()) {
-        unload(focusScript_);
+    {
+        std::lock_guard hold(lock_);
+        stopping_ = true;
     }
+    changed_.notify_all();
+    thread_.join();
+    unload();
+    services_.clear();
     std::error_code ignored;
     if (!folder_.empty()) {
         std::filesystem::remove_all(folder_, ignored);
     }
 }
 
-std::vector<CompositorWindow> KWinWindows::windows() {
-    std::lock_guard hold(calls_);
-    const auto answer = ask([this](const std::string& token) { return scripts_->windows(token); });
-    std::vector<CompositorWindow> windows;
-    if (answer && answer->is_object() && answer->contains("windows") && (*answer)["windows"].is_array()) {
-        for (const auto& described : (*answer)["windows"]) {
-            if (auto window = windowOf(described)) {
-                windows.push_back(std::move(*window));
+void KWinWindows::serve() {
+    pthread_setname_np(pthread_self(), "kwin-channel");
+    std::unique_lock hold(lock_);
+    while (!stopping_) {
+        if (reload_) {
+            reload_ = false;
+            hold.unlock();
+            log_.append("KWin: started again; its window script is loaded into it");
+            unload();
+            if (const auto loaded = load(scripts_->channel()); !loaded) {
+                unanswered(loaded.error());
             }
+            hold.lock();
+        } else if (collecting_ &&
+                   std::chrono::steady_clock::now() >= collectingSince_ + collectingAnswerAfter) {
+            DbusMessage call = std::move(*collecting_);
+            collecting_.reset();
+            hold.unlock();
+            bus_.answer(call, [](sd_bus_message* m) { return sd_bus_message_append(m, "s", "[]"); });
+            hold.lock();
+        } else if (collecting_) {
+            changed_.wait_until(hold, collectingSince_ + collectingAnswerAfter);
+        } else {
+            changed_.wait(hold);
         }
     }
-    return windows;
+}
+
+std::vector<CompositorWindow> KWinWindows::windows() {
+    std::unique_lock hold(lock_);
+    return awaitCopy(hold) ? copy_.windows : std::vector<CompositorWindow>{};
 }
 
 std::optional<CompositorWindow> KWinWindows::activeWindow() {
-    std::lock_guard hold(calls_);
-    const auto answer = ask([this](const std::string& token) { return scripts_->activeWindow(token); });
-    return answer ? windowOf(*answer) : std::nullopt;
+    std::unique_lock hold(lock_);
+    if (!awaitCopy(hold) || !copy_.active) {
+        return std::nullopt;
+    }
+    const CompositorWindow* active = findLocked(*copy_.active);
+    return active ? std::optional(*active) : std::nullopt;
 }
 
 WindowResult<CompositorWindow> KWinWindows::window(CompositorWindowId id) {
-    std::lock_guard hold(calls_);
-    return askWindow(id, [this](const std::string& token,
-                                const std::string& kwinId) { return scripts_->window(token, kwinId); })
-        .and_then([this](const nlohmann::json& described) -> WindowResult<CompositorWindow> {
-            auto window = windowOf(described);
-            return window ? WindowResult<CompositorWindow>(std::move(*window))
-                          : tl::unexpected(WindowFault::gone);
-        });
+    std::unique_lock hold(lock_);
+    if (!awaitCopy(hold)) {
+        return tl::unexpected(WindowFault::refused);
+    }
+    const CompositorWindow* found = findLocked(id);
+    return found ? WindowResult<CompositorWindow>(*found) : tl::unexpected(WindowFault::gone);
+}
+
+std::vector<CompositorScreen> KWinWindows::screens() {
+    std::unique_lock hold(lock_);
+    return awaitCopy(hold) ? copy_.screens : std::vector<CompositorScreen>{};
 }
 
 WindowResult<void> KWinWindows::setFrame(CompositorWindowId id, const Rect& frame) {
-    std::lock_guard hold(calls_);
-    // Done when the window has the frame, or has settled on another one KWin or the client chose (a
-    // terminal keeps to its character cells); when the time is up, the frame is what the window allows.
-    std::optional<Rect> last;
-    return settle(
-               id,
-               [this, &frame](const std::string& token, const std::string& kwinId) {
-                   return scripts_->setFrame(token, kwinId, frame);
-               },
-               [&](const nlohmann::json& now, const nlohmann::json& before) {
-                   const Rect read = frameOf(now);
-                   const bool stayed = last && sameFrame(*last, read) && !sameFrame(read, frameOf(before));
-                   last = read;
-                   return sameFrame(read, frame) || stayed;
-               },
-               true)
-        .map([](const nlohmann::json&) {});
+    // Done when the window has the frame, or has settled on another one KWin or the client chose; when the
+    // time is up, the frame is what the window allows.
+    return write(
+        id,
+        {{"op", "frame"},
+         {"x", frame.minX()},
+         {"y", frame.minY()},
+         {"width", frame.width()},
+         {"height", frame.height()}},
+        [&frame](const CompositorWindow& now, const CompositorWindow&) {
+            return sameFrame(now.frame, frame);
+        },
+        [](const CompositorWindow&, const CompositorWindow&) { return true; },
+        [](const CompositorWindow& now, const CompositorWindow& before) {
+            return !sameFrame(now.frame, before.frame);
+        });
 }
 
 WindowResult<void> KWinWindows::setMinimized(CompositorWindowId id, bool minimized) {
-    std::lock_guard hold(calls_);
-    return settleFlag(id, "minimized", minimized,
-                      [this, minimized](const std::string& token, const std::string& kwinId) {
-                          return scripts_->setMinimized(token, kwinId, minimized);
-                      });
+    const auto done = [minimized](const CompositorWindow& now, const CompositorWindow&) {
+        return now.minimized == minimized;
+    };
+    return write(id, {{"op", "minimized"}, {"value", minimized}}, done);
 }
 
 WindowResult<void> KWinWindows::setFullScreen(CompositorWindowId id, bool fullScreen) {
-    std::lock_guard hold(calls_);
-    return settleFlag(id, "fullScreen", fullScreen,
-                      [this, fullScreen](const std::string& token, const std::string& kwinId) {
-                          return scripts_->setFullScreen(token, kwinId, fullScreen);
-                      });
+    // The flag changes at once, the frame once the client has drawn itself anew.
+    const auto flagged = [fullScreen](const CompositorWindow& now, const CompositorWindow&) {
+        return now.fullScreen == fullScreen;
+    };
+    return write(
+        id, {{"op", "fullScreen"}, {"value", fullScreen}},
+        [&](const CompositorWindow& now, const CompositorWindow& before) {
+            return flagged(now, before) && !sameFrame(now.frame, before.frame);
+        },
+        flagged);
 }
 
 WindowResult<void> KWinWindows::activate(CompositorWindowId id) {
-    std::lock_guard hold(calls_);
-    return settleFlag(id, "active", true, [this](const std::string& token, const std::string& kwinId) {
-        return scripts_->activate(token, kwinId);
-    });
+    return write(id, {{"op", "activate"}},
+                 [this, id](const CompositorWindow&, const CompositorWindow&) { return copy_.active == id; });
 }
 
-WindowResult<void> KWinWindows::settleFlag(CompositorWindowId id, const char* name, bool wanted,
-                                           const WindowScript& write) {
-    return settle(id, write,
-                  [name, wanted](const nlohmann::json& now, const nlohmann::json&) {
-                      return flag(now, name) == wanted;
-                  })
-        .map([](const nlohmann::json&) {});
+WindowResult<void> KWinWindows::write(CompositorWindowId id, nlohmann::json order, const Done& done,
+                                      const Done& atTheEnd, const Done& settledAfterQuiet) {
+    const auto kwinId = kwinIdOf(id);
+    if (!kwinId) {
+        return tl::unexpected(WindowFault::gone);
+    }
+    CompositorWindow before;
+    {
+        std::unique_lock hold(lock_);
+        if (!awaitCopy(hold)) {
+            return tl::unexpected(WindowFault::refused);
+        }
+        const CompositorWindow* found = findLocked(id);
+        if (!found) {
+            return tl::unexpected(WindowFault::gone);
+        }
+        before = *found;
+    }
+    order["id"] = *kwinId;
+    const auto answer = command(std::move(order));
+    if (!answer) {
+        return tl::unexpected(WindowFault::refused);
+    }
+    if (answer->is_null()) {
+        return tl::unexpected(WindowFault::gone);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + options_.settleTimeout;
+    std::unique_lock hold(lock_);
+    for (;;) {
+        const CompositorWindow* now = findLocked(id);
+        if (!now) {
+            return tl::unexpected(WindowFault::gone);
+        }
+        if (done(*now, before)) {
+            return {};
+        }
+        const auto changes = copy_.changes;
+        const auto until =
+            settledAfterQuiet ? std::min(deadline, std::chrono::steady_clock::now() + settleQuiet) : deadline;
+        if (changed_.wait_until(hold, until, [&] { return copy_.changes != changes || stopping_; })) {
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return atTheEnd && atTheEnd(*now, before) ? WindowResult<void>{}
+                                                      : tl::unexpected(WindowFault::refused);
+        }
+        if (settledAfterQuiet(*now, before)) {
+            return {};
+        }
+    }
 }
 
 std::optional<Point> KWinWindows::cursor() {
-    std::lock_guard hold(calls_);
-    const auto answer = ask([this](const std::string& token) { return scripts_->cursor(token); });
+    const auto answer = command({{"op", "cursor"}});
     if (!answer || !answer->is_object()) {
         return std::nullopt;
     }
@@ -213,66 +323,67 @@ bool KWinWindows::warpCursor(Point) {
     return false;
 }
 
-std::vector<CompositorScreen> KWinWindows::screens() {
-    std::lock_guard hold(calls_);
-    const auto answer = ask([this](const std::string& token) { return scripts_->screens(token); });
-    std::vector<CompositorScreen> screens;
-    if (!answer || !answer->is_array()) {
-        return screens;
-    }
-    for (const auto& screen : *answer) {
-        screens.push_back({text(screen, "name"), frameOf(screen),
-                           Rect(number(screen, "usableX"), number(screen, "usableY"),
-                                number(screen, "usableWidth"), number(screen, "usableHeight")),
-                           screens.empty()});
-    }
-    return screens;
-}
-
 void KWinWindows::setFocusListener(FocusListener listener) {
-    std::uint64_t pushesBefore = 0;
+    std::uint64_t toldBefore = 0;
     {
         std::lock_guard hold(focusLock_);
         listener_ = std::move(listener);
         if (!listener_) {
             return;
         }
-        pushesBefore = pushes_;
+        toldBefore = told_;
     }
     const auto active = activeWindow();
     std::lock_guard hold(focusLock_);
-    // A push that came meanwhile is newer than what was asked.
-    if (listener_ && pushes_ == pushesBefore) {
+    // A push that came meanwhile is newer than what was read.
+    if (listener_ && told_ == toldBefore) {
         listener_(active);
     }
 }
 
-std::optional<nlohmann::json> KWinWindows::ask(const Script& script) {
-    const std::string token = fmt::format("{}-{}", ::getpid(), nextToken_++);
-    {
-        std::lock_guard hold(answersLock_);
-        waiting_.insert(token);
+void KWinWindows::tellFocus(const std::optional<CompositorWindow>& active) {
+    std::lock_guard hold(focusLock_);
+    ++told_;
+    if (listener_) {
+        listener_(active);
     }
-    const std::string name = "fernwright-" + token;
-    const auto loaded = load(script(token), name);
-    std::unique_lock waiting(answersLock_);
-    if (loaded) {
-        answered_.wait_for(waiting, options_.answerTimeout, [&] { return answers_.contains(token); });
-    }
-    waiting_.erase(token);
-    const auto answer = answers_.extract(token);
-    waiting.unlock();
-    if (loaded) {
-        unload(name);
-    }
-    if (!answer) {
-        unanswered(loaded
-                       ? fmt::format("its script did not answer within {} ms", options_.answerTimeout.count())
-                       : loaded.error());
+}
+
+std::optional<nlohmann::json> KWinWindows::command(nlohmann::json order) {
+    std::lock_guard serial(calls_);
+    const std::string token = std::to_string(nextToken_++);
+    order["token"] = token;
+    std::unique_lock hold(lock_);
+    // Without a script that collects, a silent KWin fails at once rather than at every call's time-out.
+    if (!collecting_ && silent_) {
         return std::nullopt;
     }
-    if (silent_.exchange(false)) {
-        log_.append("KWin: answers again");
+    if (!changed_.wait_for(hold, options_.answerTimeout, [&] { return collecting_ || stopping_; }) ||
+        !collecting_) {
+        hold.unlock();
+        unanswered(
+            fmt::format("its script did not ask for commands within {} ms", options_.answerTimeout.count()));
+        return std::nullopt;
+    }
+    DbusMessage call = std::move(*collecting_);
+    collecting_.reset();
+    waiting_.insert(token);
+    hold.unlock();
+    const auto sent = bus_.answer(call, [orders = nlohmann::json::array({order}).dump()](sd_bus_message* m) {
+        return sd_bus_message_append(m, "s", orders.c_str());
+    });
+    hold.lock();
+    if (sent) {
+        changed_.wait_for(hold, options_.answerTimeout, [&] { return answers_.contains(token); });
+    }
+    waiting_.erase(token);
+    auto answer = answers_.extract(token);
+    hold.unlock();
+    if (!answer) {
+        unanswered(sent
+                       ? fmt::format("its script did not answer within {} ms", options_.answerTimeout.count())
+                       : sent.error());
+        return std::nullopt;
     }
     auto parsed = nlohmann::json::parse(answer.mapped(), nullptr, false);
     if (parsed.is_discarded()) {
@@ -282,11 +393,23 @@ std::optional<nlohmann::json> KWinWindows::ask(const Script& script) {
     return parsed;
 }
 
-tl::expected<int, std::string> KWinWindows::load(const std::string& text, const std::string& name) {
-    if (folder_.empty()) {
-        return tl::unexpected(std::string("no folder to write its scripts to"));
+bool KWinWindows::awaitCopy(std::unique_lock<std::mutex>& hold) {
+    if (copy_.known) {
+        return true;
     }
-    const auto path = folder_ / (name + ".js");
+    if (!silent_ && changed_.wait_for(hold, options_.answerTimeout, [this] { return copy_.known; })) {
+        return true;
+    }
+    hold.unlock();
+    unanswered(fmt::format("its script did not report within {} ms", options_.answerTimeout.count()));
+    return false;
+}
+
+tl::expected<void, std::string> KWinWindows::load(const std::string& text) {
+    if (folder_.empty()) {
+        return tl::unexpected(std::string("no folder to write its script to"));
+    }
+    const auto path = folder_ / (scriptName_ + ".js");
     {
         std::ofstream file(path);
         file << text;
@@ -296,79 +419,48 @@ tl::expected<int, std::string> KWinWindows::load(const std::string& text, const 
     }
     std::int32_t id = -1;
     const auto loaded = bus_.call(
-        loadScript,
-        [&](sd_bus_message* m) { return sd_bus_message_append(m, "ss", path.c_str(), name.c_str()); },
+        loadScriptMethod,
+        [&](sd_bus_message* m) { return sd_bus_message_append(m, "ss", path.c_str(), scriptName_.c_str()); },
         [&id](sd_bus_message* m) { return sd_bus_message_read(m, "i", &id); }, options_.answerTimeout);
     if (!loaded || id < 0) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
         return tl::unexpected(loaded ? std::string("it did not load the script") : loaded.error());
     }
     const std::string object = scripts_->objectPath(id);
     const auto ran = bus_.call(DbusMethod{kwinService, object.c_str(), "org.kde.kwin.Script", "run"}, {}, {},
                                options_.answerTimeout);
     if (!ran) {
-        unload(name);
+        unload();
         return tl::unexpected(ran.error());
     }
-    return id;
+    return {};
 }
 
-void KWinWindows::unload(const std::string& name) {
+void KWinWindows::unload() {
     bus_.call(
-        unloadScript, [&name](sd_bus_message* m) { return sd_bus_message_append(m, "s", name.c_str()); }, {},
+        unloadScriptMethod,
+        [this](sd_bus_message* m) { return sd_bus_message_append(m, "s", scriptName_.c_str()); }, {},
         options_.answerTimeout);
-    std::error_code ignored;
-    std::filesystem::remove(folder_ / (name + ".js"), ignored);
 }
 
 void KWinWindows::unanswered(const std::string& why) {
     if (!silent_.exchange(true)) {
         log_.append("KWin: no answer from its scripting (" + why + "); window actions fail until it answers");
     }
-    // KWin may have started again under another name.
-    std::lock_guard hold(answersLock_);
-    owner_.clear();
 }
 
-WindowResult<nlohmann::json> KWinWindows::askWindow(CompositorWindowId id, const WindowScript& script) {
-    const auto kwinId = kwinIdOf(id);
-    if (!kwinId) {
-        return tl::unexpected(WindowFault::gone);
-    }
-    const auto answer = ask([&](const std::string& token) { return script(token, *kwinId); });
-    if (!answer) {
-        return tl::unexpected(WindowFault::refused);
-    }
-    if (!answer->is_object()) {
-        return tl::unexpected(WindowFault::gone);
-    }
-    return *answer;
+const CompositorWindow* KWinWindows::findLocked(CompositorWindowId id) const {
+    const auto found = std::ranges::find(copy_.windows, id, &CompositorWindow::id);
+    return found == copy_.windows.end() ? nullptr : &*found;
 }
 
-WindowResult<nlohmann::json>
-KWinWindows::settle(CompositorWindowId id, const WindowScript& write,
-                    const std::function<bool(const nlohmann::json& now, const nlohmann::json& before)>& done,
-                    bool anyAtTheEnd) {
-    const auto before = askWindow(id, write);
-    if (!before) {
-        return before;
+void KWinWindows::putLocked(CompositorWindow window) {
+    const auto found = std::ranges::find(copy_.windows, window.id, &CompositorWindow::id);
+    if (found != copy_.windows.end()) {
+        *found = std::move(window);
+    } else {
+        copy_.windows.push_back(std::move(window));
     }
-    const auto deadline = std::chrono::steady_clock::now() + options_.settleTimeout;
-    auto now = before;
-    while (!done(*now, *before)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return anyAtTheEnd ? now : tl::unexpected(WindowFault::refused);
-        }
-        std::this_thread::sleep_for(settlePause);
-        now = askWindow(id, [this](const std::string& token, const std::string& kwinId) {
-            return scripts_->window(token, kwinId);
-        });
-        if (!now) {
-            return now;
-        }
-    }
-    return now;
+    ++copy_.changes;
 }
 
 std::optional<CompositorWindow> KWinWindows::windowOf(const nlohmann::json& described) {
@@ -400,6 +492,86 @@ std::optional<std::string> KWinWindows::kwinIdOf(CompositorWindowId id) {
     return found == kwinIds_.end() ? std::nullopt : std::optional(found->second);
 }
 
+tl::expected<void, std::string> KWinWindows::takeState(sd_bus_message* call) {
+    if (!fromKWin(call)) {
+        return tl::unexpected(std::string("only KWin answers here"));
+    }
+    const auto state = jsonArgument(call);
+    if (!state || !state->is_object()) {
+        return tl::unexpected(std::string("expected KWin's state"));
+    }
+    Copy copy{.known = true};
+    for (const auto& described : state->value("windows", nlohmann::json::array())) {
+        if (auto window = windowOf(described)) {
+            copy.windows.push_back(std::move(*window));
+        }
+    }
+    if (const std::string active = text(*state, "active"); !active.empty()) {
+        copy.active = idOf(active);
+    }
+    for (const auto& screen : state->value("screens", nlohmann::json::array())) {
+        copy.screens.push_back({text(screen, "name"), frameOf(screen),
+                                Rect(number(screen, "usableX"), number(screen, "usableY"),
+                                     number(screen, "usableWidth"), number(screen, "usableHeight")),
+                                copy.screens.empty()});
+    }
+    std::optional<CompositorWindow> newlyActive;
+    bool focusMoved = false;
+    {
+        std::lock_guard hold(lock_);
+        focusMoved = !copy_.known || copy_.active != copy.active;
+        copy.changes = copy_.changes + 1;
+        copy_ = std::move(copy);
+        if (const CompositorWindow* active = copy_.active ? findLocked(*copy_.active) : nullptr) {
+            newlyActive = *active;
+        }
+    }
+    changed_.notify_all();
+    if (silent_.exchange(false)) {
+        log_.append("KWin: answers again");
+    }
+    if (focusMoved) {
+        tellFocus(newlyActive);
+    }
+    return {};
+}
+
+tl::expected<void, std::string> KWinWindows::takeWindow(sd_bus_message* call) {
+    if (!fromKWin(call)) {
+        return tl::unexpected(std::string("only KWin answers here"));
+    }
+    const auto described = jsonArgument(call);
+    auto window = described ? windowOf(*described) : std::nullopt;
+    if (!window) {
+        return tl::unexpected(std::string("expected a window"));
+    }
+    {
+        std::lock_guard hold(lock_);
+        putLocked(std::move(*window));
+    }
+    changed_.notify_all();
+    return {};
+}
+
+tl::expected<void, std::string> KWinWindows::takeFocus(sd_bus_message* call) {
+    if (!fromKWin(call)) {
+        return tl::unexpected(std::string("only KWin answers here"));
+    }
+    const auto described = jsonArgument(call);
+    if (!described) {
+        return tl::unexpected(described.error());
+    }
+    const auto active = windowOf(*described);
+    {
+        std::lock_guard hold(lock_);
+        copy_.active = active ? std::optional(active->id) : std::nullopt;
+        ++copy_.changes;
+    }
+    changed_.notify_all();
+    tellFocus(active);
+    return {};
+}
+
 tl::expected<void, std::string> KWinWindows::takeAnswer(sd_bus_message* call) {
     if (!fromKWin(call)) {
         return tl::unexpected(std::string("only KWin answers here"));
@@ -409,29 +581,52 @@ tl::expected<void, std::string> KWinWindows::takeAnswer(sd_bus_message* call) {
     if (!answer) {
         return tl::unexpected(answer.error());
     }
-    std::lock_guard hold(answersLock_);
-    if (waiting_.contains(*token)) {
-        answers_[*token] = *answer;
-        answered_.notify_all();
+    // A window's description right after the command is at least as new as the last push.
+    auto window = windowOf(nlohmann::json::parse(*answer, nullptr, false));
+    {
+        std::lock_guard hold(lock_);
+        if (window && copy_.known) {
+            putLocked(std::move(*window));
+        }
+        if (waiting_.contains(*token)) {
+            answers_[*token] = *answer;
+        }
+    }
+    changed_.notify_all();
+    if (silent_.exchange(false)) {
+        log_.append("KWin: answers again");
     }
     return {};
 }
 
-tl::expected<void, std::string> KWinWindows::takeFocus(sd_bus_message* call) {
-    if (!fromKWin(call)) {
-        return tl::unexpected(std::string("only KWin answers here"));
+void KWinWindows::takeNext(DbusMessage call) {
+    if (!fromKWin(call.get())) {
+        return; // left unanswered: only KWin's script collects commands
     }
-    const auto described = stringArgument(call);
-    if (!described) {
-        return tl::unexpected(described.error());
+    {
+        std::lock_guard hold(lock_);
+        collecting_ = std::move(call);
+        collectingSince_ = std::chrono::steady_clock::now();
     }
-    const auto active = windowOf(nlohmann::json::parse(*described, nullptr, false));
-    std::lock_guard hold(focusLock_);
-    ++pushes_;
-    if (listener_) {
-        listener_(active);
+    changed_.notify_all();
+}
+
+void KWinWindows::kwinOwnerChanged(sd_bus_message* signal) {
+    const char* name = nullptr;
+    const char* before = nullptr;
+    const char* after = nullptr;
+    if (sd_bus_message_read(signal, "sss", &name, &before, &after) < 0 || !name || !after ||
+        std::string_view(name) != kwinService) {
+        return;
     }
-    return {};
+    {
+        std::lock_guard hold(lock_);
+        owner_ = after;
+        copy_ = Copy{.changes = copy_.changes + 1};
+        collecting_.reset();
+        reload_ = !owner_.empty();
+    }
+    changed_.notify_all();
 }
 
 bool KWinWindows::fromKWin(sd_bus_message* call) {
@@ -442,7 +637,7 @@ bool KWinWindows::fromKWin(sd_bus_message* call) {
 // On the bus service's thread.
 std::string KWinWindows::kwinOwner() {
     {
-        std::lock_guard hold(answersLock_);
+        std::lock_guard hold(lock_);
         if (!owner_.empty()) {
             return owner_;
         }
@@ -456,7 +651,7 @@ std::string KWinWindows::kwinOwner() {
             owner = name ? name : "";
             return result;
         });
-    std::lock_guard hold(answersLock_);
+    std::lock_guard hold(lock_);
     owner_ = owner;
     return owner_;
 }

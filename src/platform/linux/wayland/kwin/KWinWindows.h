@@ -14,28 +14,31 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 
 namespace fw {
 
-// KWin's window channel: each question is a small script loaded over D-Bus (org.kde.kwin.Scripting), run,
-// and unloaded once it has answered by calling back the program's bus service; one more script stays
-// loaded and tells of every change of the active window. The script names follow KWin's version. KWin's
-// windows are numbered in the order the channel first meets them. A write is read back until KWin has
-// carried it out (a Wayland client's new frame or full screen shows a call later than an X11 client's).
-// When KWin does not answer within its time the call fails and the activity log says so once, until KWin
-// answers again. KWin's scripting cannot move the pointer: a warp is refused, and said so once.
+// KWin's window channel: one script, loaded over D-Bus (org.kde.kwin.Scripting) for as long as the channel
+// lives, pushes KWin's windows, active window and screens to the program's bus service as they change, so
+// that reads are answered from that copy; writes and the cursor go to the script as commands it collects
+// with a call the channel answers when it has some. The script names follow KWin's version. KWin's windows
+// are numbered in the order the channel first meets them. A write waits until the pushes show KWin carried
+// it out (a Wayland client's new frame shows only once the client has drawn it). When KWin starts again
+// (its name gets a new owner on the bus), the script is loaded into the new one. When KWin does not answer
+// within its time the call fails and the activity log says so once, until KWin answers again. KWin's
+// scripting cannot move the pointer: a warp is refused, and said so once.
 class KWinWindows final : public CompositorWindows {
 public:
     struct Options {
         std::chrono::milliseconds answerTimeout = std::chrono::seconds(1);
         // How long a write waits for KWin to carry it out.
         std::chrono::milliseconds settleTimeout = std::chrono::seconds(1);
-        // Where the scripts are written for KWin to read, in a fresh folder removed at the end; by default
+        // Where the script is written for KWin to read, in a fresh folder removed at the end; by default
         // the user's runtime folder, which KWin sees as the program does.
         std::filesystem::path scriptFolder{};
     };
 
-    // Asks KWin for its version and loads the focus script.
+    // Asks KWin for its version and loads the script.
     KWinWindows(EventLog& log, BusService& bus, Options options);
     KWinWindows(EventLog& log, BusService& bus)
         : KWinWindows(log, bus, Options{}) {}
@@ -58,62 +61,81 @@ public:
     void setFocusListener(FocusListener listener) override;
 
 private:
-    using Script = std::function<std::string(const std::string& token)>;
-    using WindowScript = std::function<std::string(const std::string& token, const std::string& kwinId)>;
+    // What the script pushed last. Guarded by lock_.
+    struct Copy {
+        bool known = false; // whether the script has pushed its state since it was loaded
+        std::vector<CompositorWindow> windows{}; // bottom first
+        std::optional<CompositorWindowId> active{};
+        std::vector<CompositorScreen> screens{};
+        std::uint64_t changes = 0; // counts the pushes, so that a wait sees whether anything moved
+    };
+    // Whether a write is done, seen in the copy: the window now and before the write.
+    using Done = std::function<bool(const CompositorWindow& now, const CompositorWindow& before)>;
 
-    // Runs the script and waits for its answer; nothing when KWin does not answer.
-    std::optional<nlohmann::json> ask(const Script& script);
-    // Loads the script under name and runs it; KWin's number for it, or why not.
-    tl::expected<int, std::string> load(const std::string& text, const std::string& name);
-    void unload(const std::string& name);
+    tl::expected<void, std::string> load(const std::string& text);
+    void unload();
+    // Hands the command to the script and waits for its answer; nothing when KWin does not answer.
+    std::optional<nlohmann::json> command(nlohmann::json order);
+    // Waits, holding lock_, until the script has pushed its state; false (and said so) when it does not.
+    bool awaitCopy(std::unique_lock<std::mutex>& hold);
     void unanswered(const std::string& why);
-    // The window's description after the script ran on it: gone when KWin no longer has it.
-    WindowResult<nlohmann::json> askWindow(CompositorWindowId id, const WindowScript& script);
-    // Runs a write, then reads the window again until done says KWin carried it out. When the time is up
-    // first, the write was refused, or with anyAtTheEnd done as far as the window allowed.
-    WindowResult<nlohmann::json>
-    settle(CompositorWindowId id, const WindowScript& write,
-           const std::function<bool(const nlohmann::json& now, const nlohmann::json& before)>& done,
-           bool anyAtTheEnd = false);
-    // A write whose outcome is that the window's flag of that name has the wanted value.
-    WindowResult<void> settleFlag(CompositorWindowId id, const char* name, bool wanted,
-                                  const WindowScript& write);
+    // Sends the write and waits until done, or, with settledAfterQuiet, until that holds after the window
+    // stayed unchanged for a moment. When the time is up, the write was refused unless atTheEnd holds.
+    WindowResult<void> write(CompositorWindowId id, nlohmann::json order, const Done& done,
+                             const Done& atTheEnd = {}, const Done& settledAfterQuiet = {});
+    const CompositorWindow* findLocked(CompositorWindowId id) const;
+    // Puts the window's description into the copy, on top when it is new there.
+    void putLocked(CompositorWindow window);
     std::optional<CompositorWindow> windowOf(const nlohmann::json& described);
     CompositorWindowId idOf(const std::string& kwinId);
     std::optional<std::string> kwinIdOf(CompositorWindowId id);
-    // On the bus service's thread: KWin's calls back.
-    tl::expected<void, std::string> takeAnswer(sd_bus_message* call);
+    // On the bus service's thread: KWin's calls and the bus's word that KWin came or went.
+    tl::expected<void, std::string> takeState(sd_bus_message* call);
+    tl::expected<void, std::string> takeWindow(sd_bus_message* call);
     tl::expected<void, std::string> takeFocus(sd_bus_message* call);
+    tl::expected<void, std::string> takeAnswer(sd_bus_message* call);
+    void takeNext(DbusMessage call);
+    void kwinOwnerChanged(sd_bus_message* signal);
+    void tellFocus(const std::optional<CompositorWindow>& active);
     bool fromKWin(sd_bus_message* call);
     std::string kwinOwner();
+    // The channel's thread: answers a collecting call that waited long enough with no commands (before
+    // KWin's own time-out for it ends the script's collecting), and loads the script into a new KWin.
+    void serve();
 
     EventLog& log_;
     BusService& bus_;
     Options options_;
     std::filesystem::path folder_;
+    std::string scriptName_;
     KWinApi api_ = KWinApi::plasma5;
     std::optional<KWinScripts> scripts_;
     OnceNotice noWarp_;
     std::atomic<bool> silent_ = false; // whether KWin left the last call unanswered
-    std::mutex calls_;                 // serialises the calls
+    std::mutex calls_;                 // serialises the commands
     std::uint64_t nextToken_ = 1;      // guarded by calls_
 
-    std::mutex answersLock_; // guards everything below it up to the next lock
-    std::condition_variable answered_;
+    std::mutex lock_; // guards everything below it up to the next lock
+    std::condition_variable changed_;
+    Copy copy_;
     std::set<std::string> waiting_;
     std::map<std::string, std::string> answers_;
+    std::optional<DbusMessage> collecting_; // the script's call for work, held until there is some
+    std::chrono::steady_clock::time_point collectingSince_;
     std::string owner_; // KWin's unique name on the bus, the only caller taken
+    bool reload_ = false;
+    bool stopping_ = false;
 
     std::mutex idsLock_; // guards ids_ and kwinIds_
     std::map<std::string, CompositorWindowId> ids_;
     std::map<CompositorWindowId, std::string> kwinIds_;
 
-    std::mutex focusLock_; // guards listener_ and pushes_
+    std::mutex focusLock_; // guards listener_ and told_
     FocusListener listener_;
-    std::uint64_t pushes_ = 0;
+    std::uint64_t told_ = 0;
 
-    std::string focusScript_; // the name the focus script is loaded under; empty when it is not
-    BusService::Subscription answerService_, focusService_;
+    std::vector<BusService::Subscription> services_;
+    std::thread thread_;
 };
 
 } // namespace fw

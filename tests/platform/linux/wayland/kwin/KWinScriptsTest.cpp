@@ -15,6 +15,27 @@ using nlohmann::json;
 
 const KWinCallback callback{":1.42", "/org/fernwright/Fernwright/KWin", "org.fernwright.Fernwright.KWin"};
 
+// A signal of KWin's scripting, which the tests emit, and KWin's callDBus, which prints each call and keeps
+// the callback of the last call for commands.
+constexpr const char* fakeScripting = R"(
+var signal = function () {
+    var handlers = [];
+    return {connect: function (f) { handlers.push(f); },
+            emit: function (a) { handlers.forEach(function (f) { f(a); }); }};
+};
+var windowSignals = function (w) {
+    ["frameGeometryChanged", "captionChanged", "minimizedChanged", "fullScreenChanged", "stackingOrderChanged",
+     "windowClosed"].forEach(function (name) { w[name] = signal(); });
+    return w;
+};
+var collect = null;
+var callDBus = function () {
+    var args = Array.prototype.slice.call(arguments);
+    if (typeof args[args.length - 1] === "function") { collect = args.pop(); }
+    print(JSON.stringify(args));
+};
+)";
+
 // A Plasma 6 KWin as its scripts see it, without any of Plasma 5's names: the primary output (first in the
 // screen order, second in the screen list) lies right of a laptop panel, a panel window sits at the bottom
 // of the stack.
@@ -22,14 +43,14 @@ constexpr const char* plasma6Workspace = R"(
 var KWin = {ScreenArea: 7, MaximizeArea: 2};
 var panelOutput = {name: "eDP-1", geometry: {x: 0, y: 200, width: 1280, height: 800}};
 var primaryOutput = {name: "DP-1", geometry: {x: 1280, y: 0, width: 1920, height: 1080}};
-var editor = {internalId: "{e}", pid: 10, resourceClass: "org.kde.kate", caption: "notes", normalWindow: true,
-              stackingOrder: 2, minimized: false, fullScreen: false,
-              frameGeometry: {x: 1380, y: 40, width: 500, height: 400}};
-var terminal = {internalId: "{t}", pid: 20, resourceClass: "org.kde.konsole", caption: "~", normalWindow: true,
-                stackingOrder: 1, minimized: true, fullScreen: false,
-                frameGeometry: {x: 100, y: 300, width: 600, height: 300}};
-var dock = {internalId: "{d}", pid: 30, resourceClass: "plasmashell", caption: "", normalWindow: false,
-            stackingOrder: 0, frameGeometry: {x: 0, y: 1040, width: 1920, height: 40}};
+var editor = windowSignals({internalId: "{e}", pid: 10, resourceClass: "org.kde.kate", caption: "notes",
+              normalWindow: true, stackingOrder: 2, minimized: false, fullScreen: false,
+              frameGeometry: {x: 1380, y: 40, width: 500, height: 400}});
+var terminal = windowSignals({internalId: "{t}", pid: 20, resourceClass: "org.kde.konsole", caption: "~",
+                normalWindow: true, stackingOrder: 1, minimized: true, fullScreen: false,
+                frameGeometry: {x: 100, y: 300, width: 600, height: 300}});
+var dock = windowSignals({internalId: "{d}", pid: 30, resourceClass: "plasmashell", caption: "",
+            normalWindow: false, stackingOrder: 0, frameGeometry: {x: 0, y: 1040, width: 1920, height: 40}});
 var workspace = {
     windowList: function () { return [editor, dock, terminal]; },
     activeWindow: editor,
@@ -41,20 +62,17 @@ var workspace = {
         return option === KWin.MaximizeArea && output === primaryOutput
             ? {x: 1280, y: 0, width: 1920, height: 1040} : output.geometry;
     },
-    windowActivated: {connect: function (react) { react(terminal); }}
+    windowAdded: signal(), windowRemoved: signal(), windowActivated: signal(), screensChanged: signal()
 };
-var callDBus = function () { print(JSON.stringify(Array.prototype.slice.call(arguments))); };
 )";
 
-// Runs a script in gjs on top of a workspace; the calls it made back, one JSON array each, and the editor
-// window's state after it.
-std::vector<json> run(const std::string& workspace, const std::string& script) {
+// Runs the script in gjs on top of a workspace, then the code in then; the calls it made back, one JSON
+// array each.
+std::vector<json> run(const std::string& workspace, const std::string& script, const std::string& then = "") {
     TemporaryFolder folder;
-    const auto file = folder.put(
-        "script.js", workspace + script +
-                         "\nprint(JSON.stringify(['after', editor, workspace.activeWindow === editor]));\n");
+    const auto file = folder.put("script.js", std::string(fakeScripting) + workspace + script + then);
     const auto output = folder / "output";
-    EXPECT_EQ(runProgram({"sh", "-c", "gjs \"$0\" > \"$1\"", file.string(), output.string()}), 0) << script;
+    EXPECT_EQ(runProgram({"sh", "-c", "gjs \"$0\" > \"$1\"", file.string(), output.string()}), 0) << then;
     std::vector<json> calls;
     std::ifstream lines(output);
     for (std::string line; std::getline(lines, line);) {
@@ -63,23 +81,34 @@ std::vector<json> run(const std::string& workspace, const std::string& script) {
     return calls;
 }
 
+// The JSON the calls of that member carried (an answer as [token, JSON]), after checking that every call
+// went where it should.
+std::vector<json> callsOf(const std::vector<json>& calls, const std::string& member) {
+    std::vector<json> found;
+    for (const json& call : calls) {
+        if (call.size() < 4 || call[0] == "after") {
+            continue;
+        }
+        EXPECT_EQ(json({call[0], call[1], call[2]}),
+                  json({callback.service, callback.path, callback.interface}));
+        if (call[3] != member) {
+            continue;
+        }
+        if (member == "Answer") {
+            found.push_back({call[4], json::parse(call[5].get<std::string>())});
+        } else {
+            found.push_back(call.size() > 4 ? json::parse(call[4].get<std::string>()) : json());
+        }
+    }
+    return found;
+}
+
 class KWinScriptsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!installed("gjs")) {
             GTEST_SKIP() << "gjs is not installed (scripts/deps.sh --tests installs it)";
         }
-    }
-
-    // The JSON a one-shot script answered, after checking that it called back where it should.
-    json answerOf(const std::vector<json>& calls) {
-        EXPECT_GE(calls.size(), 2u);
-        if (calls.size() < 2) {
-            return nullptr;
-        }
-        EXPECT_EQ(calls[0],
-                  json({callback.service, callback.path, callback.interface, "Answer", "t1", calls[0][5]}));
-        return json::parse(calls[0][5].get<std::string>());
     }
 
     KWinScripts plasma6{KWinApi::plasma6, callback};
@@ -103,62 +132,100 @@ TEST(KWinApiTest, KWinsVersionChoosesItsScriptNames) {
     }
 }
 
-TEST_F(KWinScriptsTest, Plasma6ListsTheNormalWindowsBottomFirstInGlobalCoordinates) {
-    const json windows = answerOf(run(plasma6Workspace, plasma6.windows("t1")))["windows"];
-    ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(windows[0], json({{"id", "{t}"},
-                                {"pid", 20},
-                                {"app", "org.kde.konsole"},
-                                {"title", "~"},
-                                {"x", -1180},
-                                {"y", 300},
-                                {"width", 600},
-                                {"height", 300},
-                                {"minimized", true},
-                                {"fullScreen", false},
-                                {"active", false}}));
-    EXPECT_EQ(windows[1]["id"], "{e}");
-    EXPECT_EQ(windows[1]["x"], 100);
-    EXPECT_EQ(answerOf(run(plasma6Workspace, plasma6.activeWindow("t1")))["id"], "{e}");
-}
-
-TEST_F(KWinScriptsTest, Plasma6WritesGoToTheWindowInKWinsCoordinates) {
-    auto calls = run(plasma6Workspace, plasma6.setFrame("t1", "{e}", {-10, 20, 300, 200}));
-    EXPECT_EQ(answerOf(calls)["x"], -10);
-    EXPECT_EQ(calls.back()[1]["frameGeometry"],
-              json({{"x", 1270}, {"y", 20}, {"width", 300}, {"height", 200}}));
-
-    calls = run(plasma6Workspace, plasma6.setFullScreen("t1", "{e}", true));
-    EXPECT_EQ(calls.back()[1]["fullScreen"], true);
-    calls = run(plasma6Workspace, plasma6.setMinimized("t1", "{e}", true));
-    EXPECT_EQ(calls.back()[1]["minimized"], true);
-
-    calls = run(plasma6Workspace, plasma6.activate("t1", "{t}"));
-    EXPECT_EQ(answerOf(calls)["active"], true);
-    EXPECT_EQ(calls.back()[2], false);
-
-    EXPECT_EQ(answerOf(run(plasma6Workspace, plasma6.window("t1", "{gone}"))), nullptr);
-}
-
-TEST_F(KWinScriptsTest, Plasma6ScreensCursorAndFocusPushes) {
-    EXPECT_EQ(answerOf(run(plasma6Workspace, plasma6.screens("t1"))),
+TEST_F(KWinScriptsTest, Plasma6PushesItsStateInGlobalCoordinatesThenCollectsCommands) {
+    const auto calls = run(plasma6Workspace, plasma6.channel());
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1][3], "Next");
+    const json state = callsOf(calls, "State").at(0);
+    ASSERT_EQ(state["windows"].size(), 2u);
+    EXPECT_EQ(state["windows"][0], json({{"id", "{t}"},
+                                         {"pid", 20},
+                                         {"app", "org.kde.konsole"},
+                                         {"title", "~"},
+                                         {"x", -1180},
+                                         {"y", 300},
+                                         {"width", 600},
+                                         {"height", 300},
+                                         {"minimized", true},
+                                         {"fullScreen", false},
+                                         {"active", false}}));
+    EXPECT_EQ(state["windows"][1]["id"], "{e}");
+    EXPECT_EQ(state["windows"][1]["x"], 100);
+    EXPECT_EQ(state["active"], "{e}");
+    EXPECT_EQ(state["screens"],
               json::parse(R"([{"name": "DP-1", "x": 0, "y": 0, "width": 1920, "height": 1080, "usableX": 0,
                                "usableY": 0, "usableWidth": 1920, "usableHeight": 1040},
                               {"name": "eDP-1", "x": -1280, "y": 200, "width": 1280, "height": 800,
                                "usableX": -1280, "usableY": 200, "usableWidth": 1280, "usableHeight": 800}])"));
-    EXPECT_EQ(answerOf(run(plasma6Workspace, plasma6.cursor("t1"))), json({{"x", 20}, {"y", 10}}));
+}
 
-    const auto calls = run(plasma6Workspace, plasma6.focusWatch());
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0][3], "Focus");
-    EXPECT_EQ(json::parse(calls[0][4].get<std::string>())["id"], "{t}");
+TEST_F(KWinScriptsTest, Plasma6CarriesOutCommandsInKWinsCoordinatesAndAnswersEach) {
+    const auto calls = run(plasma6Workspace, plasma6.channel(), R"(
+collect(JSON.stringify([
+    {token: "1", op: "frame", id: "{e}", x: -10, y: 20, width: 300, height: 200},
+    {token: "2", op: "fullScreen", id: "{e}", value: true},
+    {token: "3", op: "minimized", id: "{t}", value: false},
+    {token: "4", op: "activate", id: "{t}"},
+    {token: "5", op: "cursor"},
+    {token: "6", op: "frame", id: "{gone}", x: 0, y: 0, width: 10, height: 10}]));
+print(JSON.stringify(["after", editor.frameGeometry, workspace.activeWindow === terminal]));
+)");
+    const auto answers = callsOf(calls, "Answer");
+    ASSERT_EQ(answers.size(), 6u);
+    EXPECT_EQ(answers[0][0], "1");
+    EXPECT_EQ(answers[0][1]["x"], -10);
+    EXPECT_EQ(answers[1][1]["fullScreen"], true);
+    EXPECT_EQ(answers[2][1]["minimized"], false);
+    EXPECT_EQ(answers[3][1]["active"], true);
+    EXPECT_EQ(answers[4][1], json({{"x", 20}, {"y", 10}}));
+    EXPECT_EQ(answers[5], json({"6", nullptr}));
+    EXPECT_EQ(callsOf(calls, "Next").size(), 2u); // collects again
+    EXPECT_EQ(calls.back(), json({"after", {{"x", 1270}, {"y", 20}, {"width", 300}, {"height", 200}}, true}));
+}
+
+TEST_F(KWinScriptsTest, Plasma6PushesEachChangeAsItHappens) {
+    const auto calls = run(plasma6Workspace, plasma6.channel(), R"(
+editor.caption = "notes *";
+editor.captionChanged.emit();
+workspace.windowActivated.emit(terminal);
+workspace.windowActivated.emit(dock);
+dock.frameGeometryChanged.emit();
+var viewer = windowSignals({internalId: "{v}", pid: 40, resourceClass: "org.kde.okular", caption: "",
+                            normalWindow: true, stackingOrder: 3, frameGeometry: {x: 0, y: 0, width: 1, height: 1}});
+var all = workspace.windowList();
+workspace.windowList = function () { return all.concat([viewer]); };
+workspace.windowAdded.emit(viewer);
+viewer.frameGeometryChanged.emit();
+workspace.windowList = function () { return all; };
+viewer.windowClosed.emit();
+)");
+    const auto windows = callsOf(calls, "Window");
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0]["title"], "notes *");
+    EXPECT_EQ(windows[1]["id"], "{v}"); // a window that came is watched too
+    const auto focus = callsOf(calls, "Focus");
+    ASSERT_EQ(focus.size(), 2u);
+    EXPECT_EQ(focus[0]["id"], "{t}");
+    EXPECT_EQ(focus[1], nullptr); // a panel is no window of the program's
+    const auto states = callsOf(calls, "State");
+    ASSERT_EQ(states.size(), 4u); // at the start, when the panel moved, when a window came and went
+    EXPECT_EQ(states[2]["windows"].size(), 3u);
+    EXPECT_EQ(states[3]["windows"].size(), 2u);
+}
+
+TEST_F(KWinScriptsTest, ACommandThatFailsAnswersNullAndCollectingGoesOn) {
+    const auto calls = run(plasma6Workspace, plasma6.channel(), R"(
+Object.defineProperty(editor, "minimized", {set: function () { throw new Error("no"); }});
+collect(JSON.stringify([{token: "1", op: "minimized", id: "{e}", value: true}]));
+)");
+    EXPECT_EQ(callsOf(calls, "Answer"), (std::vector<json>{{"1", nullptr}}));
+    EXPECT_EQ(callsOf(calls, "Next").size(), 2u);
 }
 
 // Plasma 5 names its screens only in its support information; a live KWin here has only one.
 TEST_F(KWinScriptsTest, Plasma5NamesItsNumberedScreensFromItsSupportInformation) {
     const std::string workspace = R"(
 var KWin = {ScreenArea: 7, MaximizeArea: 2};
-var editor = {};
 var geometries = [{x: 0, y: 0, width: 1920, height: 1080}, {x: 1920, y: 0, width: 1280, height: 1024}];
 var workspace = {
     numScreens: 2,
@@ -170,11 +237,14 @@ var workspace = {
     supportInformation: function () {
         return "Screens\n=======\nNumber of Screens: 2\n\nScreen 0:\n---------\nName: HDMI-A-1\nEnabled: 1\n\n" +
                "Screen 1:\n---------\nName: DP-2\nEnabled: 1\n";
-    }
+    },
+    clientList: function () { return []; },
+    activeClient: null,
+    clientAdded: signal(), clientRemoved: signal(), clientActivated: signal()
 };
-var callDBus = function () { print(JSON.stringify(Array.prototype.slice.call(arguments))); };
 )";
-    const json screens = answerOf(run(workspace, KWinScripts(KWinApi::plasma5, callback).screens("t1")));
+    const json screens =
+        callsOf(run(workspace, KWinScripts(KWinApi::plasma5, callback).channel()), "State").at(0)["screens"];
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(screens[0]["name"], "HDMI-A-1");
     EXPECT_EQ(screens[1]["name"], "DP-2");
