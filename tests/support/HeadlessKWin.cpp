@@ -126,8 +126,20 @@ HeadlessKWin::HeadlessKWin(Options options)
                                      {"DISPLAY", ""},
                                      {"QT_QPA_PLATFORM", ""}};
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-    kwin_.emplace(argv, environment, listening_);
-    awaitReady(options);
+    argv_ = std::move(argv);
+    environment_ = std::move(environment);
+    options_ = std::move(options);
+    start();
+}
+
+void HeadlessKWin::start() {
+    kwin_.emplace(argv_, environment_, listening_);
+    awaitReady();
+}
+
+void HeadlessKWin::restart() {
+    kwin_.reset();
+    start();
 }
 
 HeadlessKWin::~HeadlessKWin() {
@@ -186,7 +198,7 @@ bool HeadlessKWin::reserveDisplay() {
     return false;
 }
 
-void HeadlessKWin::awaitReady(const Options& options) {
+void HeadlessKWin::awaitReady() {
     const bool ready = eventually(
         [&] {
             return !kwin_->running() ||
@@ -197,7 +209,7 @@ void HeadlessKWin::awaitReady(const Options& options) {
         failure_ = "kwin_wayland did not come up";
         return;
     }
-    if (options.xwayland && !xServerAnswers(x11Display_)) {
+    if (options_.xwayland && !xServerAnswers(x11Display_)) {
         failure_ = "Xwayland did not come up on " + x11Display_;
     }
 }

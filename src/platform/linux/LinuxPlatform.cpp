@@ -78,7 +78,7 @@ std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
 std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
                                                          BusService* bus) {
     if (onKwin(session)) {
-        return KGlobalAccelShortcuts::connect(log);
+        return KGlobalAccelShortcuts::connect(log, {}, bus);
     }
     if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus &&
         gnomeShellExtensionAnswers(*bus)) {
