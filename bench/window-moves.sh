@@ -6,14 +6,24 @@
 # window is at its final frame; for Fernwright it also watches Fernwright's main thread to time how long it
 # stays away from its event loop.
 #
-#     bench/window-moves.sh [BUILD_DIR] [PRESSES]        (sxhkd, wmctrl, stress-ng, xterm, openbox, Xvfb)
+# Without xterm, the probe shows a stand-in window that keeps to character cells as xterm does. --no-peer
+# measures Fernwright alone.
+#
+#     bench/window-moves.sh [--no-peer] [BUILD_DIR] [PRESSES]   (sxhkd, wmctrl, stress-ng, openbox, Xvfb)
 set -euo pipefail
 
+peer=true
+if [[ ${1:-} == --no-peer ]]; then
+    peer=false
+    shift
+fi
 build=$(realpath "${1:-build}")
 presses=${2:-60}
 fernwright=$build/src/app/fernwright
 probe=$build/bench/fw_window_move_probe
-for tool in Xvfb openbox xterm xdotool xprop sxhkd wmctrl stress-ng "$fernwright" "$probe"; do
+tools=(Xvfb openbox xdotool xprop stress-ng "$fernwright" "$probe")
+if $peer; then tools+=(sxhkd wmctrl); fi
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
 
@@ -35,7 +45,11 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
 
-xterm -geometry 80x24+120+140 -T window-moves-bench &
+if command -v xterm >/dev/null; then
+    xterm -geometry 80x24+120+140 -T window-moves-bench &
+else
+    "$probe" --stand-in window-moves-bench &
+fi
 pids+=($!)
 xterm=$(xdotool search --sync --name window-moves-bench | head -n1)
 f5=71 # F5: evdev 63 + 8; openbox leaves it alone
@@ -55,16 +69,18 @@ measure() { # label [--pid PID]
 }
 
 # sxhkd + wmctrl: the same target, the whole screen.
-cat >"$work/sxhkdrc" <<'CONFIG'
+if $peer; then
+    cat >"$work/sxhkdrc" <<'CONFIG'
 F5
     wmctrl -r :ACTIVE: -e 0,0,0,1920,1080
 CONFIG
-sxhkd -c "$work/sxhkdrc" &
-sxhkd=$!
-pids+=($sxhkd)
-sleep 0.5
-measure "sxhkd + wmctrl"
-kill "$sxhkd"
+    sxhkd -c "$work/sxhkdrc" &
+    sxhkd=$!
+    pids+=($sxhkd)
+    sleep 0.5
+    measure "sxhkd + wmctrl"
+    kill "$sxhkd"
+fi
 
 # Fernwright, in a home of its own: F5 maximises the focused window.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state

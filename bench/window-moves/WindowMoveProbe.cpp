@@ -6,6 +6,9 @@
 // connection alone, as a read-back does, counts as away).
 //
 //     fw_window_move_probe --window ID --key KEYCODE [--presses 60] [--pid PID] [--label NAME]
+//
+// With --stand-in TITLE it instead shows a window that keeps to character cells as xterm does (6 × 13
+// pixels, as with xterm's default font), for machines without xterm, and keeps it until it is ended.
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +23,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
 
 namespace {
@@ -244,6 +249,43 @@ private:
     int lateMoves_ = 0;
 };
 
+// A window that the window manager sizes as it sizes a terminal's, shown until the process is ended.
+[[noreturn]] void standIn(const std::string& title) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "cannot connect to the X server\n");
+        std::exit(2);
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 120, 140, 484, 316, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    xcb_size_hints_t hints{};
+    xcb_icccm_size_hints_set_base_size(&hints, 4, 4);
+    xcb_icccm_size_hints_set_min_size(&hints, 10, 17);
+    xcb_icccm_size_hints_set_resize_inc(&hints, 6, 13);
+    xcb_icccm_set_wm_normal_hints(c, window, &hints);
+    xcb_icccm_wm_hints_t wmHints{};
+    xcb_icccm_wm_hints_set_input(&wmHints, 1);
+    xcb_icccm_set_wm_hints(c, window, &wmHints);
+    xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, title.size(), title.c_str());
+    const char names[] = "window-moves\0WindowMoves";
+    xcb_icccm_set_wm_class(c, window, sizeof names, names);
+    const char pidName[] = "_NET_WM_PID";
+    Reply<xcb_intern_atom_reply_t> pidAtom{
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof pidName - 1, pidName), nullptr)};
+    const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+    if (pidAtom) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, pidAtom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+    }
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    while (Reply<xcb_generic_event_t> event{xcb_wait_for_event(c)}) {
+    }
+    std::exit(0);
+}
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) {
         return 0;
@@ -268,6 +310,8 @@ Options parse(int argc, char** argv) {
             options.pid = std::atoi(value);
         } else if (name == "--label") {
             options.label = value;
+        } else if (name == "--stand-in") {
+            standIn(value);
         }
     }
     if (options.window == 0 || options.key == 0 || options.presses <= 0) {

@@ -3,25 +3,30 @@
 #include "base/TimerQueue.h"
 
 #include <QObject>
-#include <thread>
+#include <QTimer>
+#include <atomic>
 
 namespace fw {
 
 // The program's main queue, on Qt's event loop: posted work and timers run on the thread that made the loop
 // (the main thread), between the events of its windows, in the order and at the times the timer queue
-// keeps. A helper thread waits for each deadline and hands the work over to the event loop. Work still
-// waiting when the loop goes is dropped. Made and destroyed on the main thread, with a Qt application object.
+// keeps. Work posted from any thread reaches the event loop directly, with no thread in between, and a Qt
+// timer on the main thread waits for the earliest deadline. Work still waiting when the loop goes is
+// dropped. Made and destroyed on the main thread, with a Qt application object.
 class QtMainLoop final : public TimerQueue {
 public:
     QtMainLoop();
     ~QtMainLoop() override;
 
 private:
-    // Runs on the helper thread.
-    void waitAndHandOver();
+    // Any thread, with the queue's lock held.
+    void inserted() override;
+    // On the main thread: runs what is due, then waits for the next deadline.
+    void runDue();
 
     QObject receiver_; // lives on the main thread; queued calls to it die with it
-    std::thread waiter_;
+    QTimer timer_;
+    std::atomic<bool> runPending_{false}; // a call of runDue is on its way to the event loop
 };
 
 } // namespace fw

@@ -131,7 +131,18 @@ TimerQueue::Slot TimerQueue::insert(double deadline, Timer timer) {
     order_.emplace(slot, std::move(timer));
     // The new timer may be due before the deadline the loop is waiting for.
     wakeup_.notify_all();
+    if (!stopped_) {
+        inserted();
+    }
     return slot;
+}
+
+std::optional<double> TimerQueue::earliestDeadline() const {
+    std::lock_guard guard(lock_);
+    if (order_.empty()) {
+        return std::nullopt;
+    }
+    return order_.begin()->first.deadline;
 }
 
 std::optional<TimerQueue::Due> TimerQueue::takeDueLocked(double now) {

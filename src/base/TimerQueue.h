@@ -53,7 +53,13 @@ protected:
     std::optional<Due> waitForDue();
     // Runs a taken timer's work, then re-arms a repeating timer that was not cancelled meanwhile.
     void run(Due due);
+    // After stop(), inserted() is not called again.
     void stop();
+    // The earliest deadline of the timers and posted work still waiting.
+    std::optional<double> earliestDeadline() const;
+    // Called, with the queue's lock held, each time a timer or posted work joins the order, for a loop that
+    // does not wait in waitForDue. It must not call back into the queue.
+    virtual void inserted() {}
 
 private:
     struct Slot {

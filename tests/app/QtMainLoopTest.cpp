@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -62,14 +63,22 @@ TEST(QtMainLoopTest, ACancelledTimerNeverRunsAndRepeatingOnesRepeat) {
     EXPECT_FALSE(cancelledRan);
 }
 
+TEST(QtMainLoopTest, WorkThatPostsMoreLeavesTheEventLoopItsTurn) {
+    QtMainLoop loop;
+    EventLoopRun run;
+    std::function<void()> again = [&] { loop.post(again); };
+    loop.post(again);
+    QTimer::singleShot(10, [&] { run.quit(); });
+    run.untilQuit();
+}
+
 TEST(QtMainLoopTest, WorkStillWaitingWhenTheLoopGoesIsDropped) {
     bool ran = false;
     {
         QtMainLoop loop;
         loop.post([&] { ran = true; });
         loop.scheduleOnce(0.0, [&] { ran = true; });
-        // Give the helper thread time to hand the work over to the event loop, which has not run yet.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Both are handed over to the event loop, which has not run yet.
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);

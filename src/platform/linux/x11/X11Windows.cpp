@@ -125,7 +125,31 @@ std::optional<xcb_window_t> X11Windows::activeWindow() {
 WindowResult<X11Windows::Placement> X11Windows::placement(xcb_window_t window) {
     flush(window);
     awaitOutcome(window);
-    return readPlacement(window);
+    if (const auto seen = seen_.find(window); seen != seen_.end()) {
+        return seen->second;
+    }
+    auto now = readPlacement(window);
+    if (!now || !context_.writes) {
+        return now;
+    }
+    seen_[window] = *now;
+    if (!std::exchange(forgetPosted_, true)) {
+        onWritesQueue(&X11Windows::forgetPlacements);
+    }
+    return now;
+}
+
+void X11Windows::onWritesQueue(void (X11Windows::*work)()) {
+    context_.writes->post([self = std::weak_ptr<X11Windows*>(self_), work] {
+        if (const auto windows = self.lock()) {
+            ((*windows)->*work)();
+        }
+    });
+}
+
+void X11Windows::forgetPlacements() {
+    seen_.clear();
+    forgetPosted_ = false;
 }
 
 WindowResult<X11Windows::Placement> X11Windows::readPlacement(xcb_window_t window) {
@@ -198,11 +222,7 @@ WindowResult<X11Windows::Batch*> X11Windows::batch(xcb_window_t window) {
     }
     Batch* started = &batches_.emplace(window, Batch{*now, std::nullopt, std::nullopt}).first->second;
     if (context_.writes) {
-        context_.writes->post([self = std::weak_ptr<X11Windows*>(self_)] {
-            if (const auto windows = self.lock()) {
-                (*windows)->flushWrites();
-            }
-        });
+        onWritesQueue(&X11Windows::flushWrites);
     }
     return started;
 }
@@ -224,6 +244,7 @@ void X11Windows::flush(xcb_window_t window) {
 }
 
 void X11Windows::send(xcb_window_t window, const Batch& pending) {
+    seen_.erase(window);
     const Placement& from = pending.from;
     const Rect before = from.frame();
     const Point origin = pending.origin.value_or(before.origin);
@@ -236,9 +257,7 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
     if (wanted == before.origin && client == from.client.size) {
         return;
     }
-    const bool managed = supports(Atom::netMoveresizeWindow);
-    // What the window will take: a window manager keeps to the window's size hints; the server does not.
-    const Size granted = managed ? grantedClientSize(window, client) : client;
+    const auto [managed, granted] = grantedClientSize(window, client);
     const auto frameOf = [&](Size clientSize) {
         return Rect(wanted, Size{clientSize.width + from.decoration.left + from.decoration.right -
                                      from.shadow.left - from.shadow.right,
@@ -270,19 +289,25 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
     connection_.flush();
 }
 
-// As asked when the window's hints cannot be read.
-Size X11Windows::grantedClientSize(xcb_window_t window, Size requested) {
+// What the window will take: a window manager keeps to the window's size hints (as asked when they cannot
+// be read); the server does not. Both are asked at once, in one round trip.
+std::pair<bool, Size> X11Windows::grantedClientSize(xcb_window_t window, Size requested) {
+    drainEvents();
     xcb_connection_t* c = connection_.get();
+    const auto supportedCookie = supportedRequest();
+    const auto hintsCookie = xcb_icccm_get_wm_normal_hints_unchecked(c, window);
+    const XcbReply<xcb_get_property_reply_t> supported{xcb_get_property_reply(c, supportedCookie, nullptr)};
     xcb_size_hints_t hints{};
-    if (xcb_icccm_get_wm_normal_hints_reply(c, xcb_icccm_get_wm_normal_hints_unchecked(c, window), &hints,
-                                            nullptr) == 0) {
-        return requested;
+    const bool hinted = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, nullptr) != 0;
+    if (!lists(supported.get(), Atom::netMoveresizeWindow)) {
+        return {false, requested};
     }
-    return SizeHints::from(hints).granted(requested);
+    return {true, hinted ? SizeHints::from(hints).granted(requested) : requested};
 }
 
 void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size from,
                         std::optional<Edges> decoration) {
+    seen_.erase(window);
     const Outcome outcome{frame, from, decoration, Clock::now() + outcomeTime};
     // Subscribed before the request goes out, so the window manager's answer cannot come first.
     select(window, eventsOf(outcome));
@@ -496,6 +521,7 @@ WindowResult<bool> X11Windows::requestState(xcb_window_t watched, std::initializ
     // Watched before the request goes out, so the window manager's change cannot come first. Each answer
     // is read after the events queued before it were handled, so no change slips between answer and wait.
     select(watched, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    forgetPlacements();
     request();
     const auto deadline = Clock::now() + stateTime;
     auto answer = check();
@@ -539,9 +565,19 @@ void X11Windows::sendToRoot(xcb_window_t window, Atom type, std::array<std::uint
 // even while nothing is asked of it.
 bool X11Windows::supports(Atom request) {
     drainEvents();
-    const auto reply =
-        readProperty(connection_.get(), connection_.root(), connection_[Atom::netSupported], XCB_ATOM_ATOM);
-    const auto atoms = propertyValues32(reply.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
+    xcb_connection_t* c = connection_.get();
+    const XcbReply<xcb_get_property_reply_t> supported{
+        xcb_get_property_reply(c, supportedRequest(), nullptr)};
+    return lists(supported.get(), request);
+}
+
+xcb_get_property_cookie_t X11Windows::supportedRequest() {
+    return xcb_get_property_unchecked(connection_.get(), 0, connection_.root(),
+                                      connection_[Atom::netSupported], XCB_ATOM_ATOM, 0, 1 << 16);
+}
+
+bool X11Windows::lists(const xcb_get_property_reply_t* supported, Atom request) const {
+    const auto atoms = propertyValues32(supported, XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
     return std::ranges::count(atoms, connection_[request]) > 0;
 }
 

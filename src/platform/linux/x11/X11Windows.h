@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -106,12 +107,16 @@ private:
 
     // The window's placement once its own writes are sent and carried out.
     WindowResult<Placement> placement(xcb_window_t window);
+    void forgetPlacements();
+    // Runs that member when control comes back to the writes queue, unless these windows are gone by then.
+    void onWritesQueue(void (X11Windows::*work)());
     WindowResult<Placement> readPlacement(xcb_window_t window);
     WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
     void send(xcb_window_t window, const Batch& batch);
-    Size grantedClientSize(xcb_window_t window, Size requested);
+    // Whether a window manager takes moves and resizes, and what size it grants the window for that one.
+    std::pair<bool, Size> grantedClientSize(xcb_window_t window, Size requested);
     // Subscribes to the window's ConfigureNotify (and, with decorations to wait for, its property changes)
     // until its outcome has been read.
     void expect(xcb_window_t window, std::optional<Rect> frame, Size from,
@@ -125,6 +130,8 @@ private:
     std::vector<ClientWindow> describe(const std::vector<xcb_window_t>& windows);
     Point globalOrigin();
     bool supports(Atom request);
+    xcb_get_property_cookie_t supportedRequest();
+    bool lists(const xcb_get_property_reply_t* supported, Atom request) const;
     void sendToRoot(xcb_window_t window, Atom type, std::array<std::uint32_t, 5> data);
     xcb_timestamp_t serverTime();
     // Sends the request, then waits until the check answers true, asking again at each change the server
@@ -149,6 +156,11 @@ private:
     xcb_window_t clock_ = XCB_NONE; // our own unmapped window, whose property changes tell the server's time
     std::map<xcb_window_t, Batch> batches_;
     std::map<xcb_window_t, Outcome> outcomes_;
+    // Placements read since control last came back to the writes queue, which reads until then reuse (an
+    // action reads a frame's position, then its size, then writes it); a write or a state request forgets
+    // them.
+    std::map<xcb_window_t, Placement> seen_;
+    bool forgetPosted_ = false;
     // The events each wait under way selected on a window; none when absent.
     std::map<xcb_window_t, std::vector<std::uint32_t>> selected_;
     // The decorations of windows made full screen here, which they wear again when they leave it.

@@ -108,6 +108,26 @@ TEST_F(X11WindowsWithoutAWindowManagerTest, WritesGatherIntoOneConfigurationSent
     EXPECT_EQ(windows.move(window.id(), {0, 0}), tl::unexpected(WindowFault::gone));
 }
 
+TEST_F(X11WindowsWithoutAWindowManagerTest, AFrameChangedBySomeoneElseIsReadAfreshOnceTheQueueHasRun) {
+    TestWindow window(server->display(), {});
+    ASSERT_EQ(window.failure(), "");
+    ManualExecutor mainQueue;
+    X11Windows windows(*connection, {.writes = &mainQueue});
+    ASSERT_EQ(windows.frame(window.id()), Rect(100, 100, 400, 300));
+
+    auto other = XcbConnection::open(server->display());
+    ASSERT_TRUE(other);
+    const std::uint32_t values[] = {300, 250, 200, 150};
+    xcb_configure_window((*other)->get(), window.id(),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    XcbReply<xcb_get_input_focus_reply_t>{
+        xcb_get_input_focus_reply((*other)->get(), xcb_get_input_focus((*other)->get()), nullptr)};
+    mainQueue.drain();
+    EXPECT_EQ(windows.frame(window.id()), Rect(300, 250, 200, 150));
+}
+
 // Under a window manager a write is a request it may answer with another size, as a terminal gets one
 // that fits its character cells.
 class X11WindowsUnderOpenboxTest : public XServerSuite<X11WindowsUnderOpenboxTest> {
