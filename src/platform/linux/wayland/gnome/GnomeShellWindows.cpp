@@ -66,11 +66,12 @@ bool sameFrame(const Rect& a, const Rect& b) {
 GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus)
     : bus_(bus)
     , silent_(log,
-              fmt::format("GNOME Shell: Fernwright's extension ({}) does not answer, so windows, running "
-                          "applications, the pointer and usable areas answer as unavailable and GNOME Shell "
-                          "takes no key for a binding; enable it in Fernwright's settings (Access) or with "
-                          "\"gnome-extensions enable {}\", then log out and in again",
-                          GnomeShellExtension::uuid, GnomeShellExtension::uuid)) {}
+              fmt::format(
+                  "GNOME Shell: Fernwright's extension ({}) does not answer, so windows, running "
+                  "applications, the pointer and usable areas answer as unavailable and GNOME Shell "
+                  "takes no key for a binding; switch it on with \"Grant…\" in Fernwright's settings or with "
+                  "\"gnome-extensions enable {}\", then log out and in again",
+                  GnomeShellExtension::uuid, GnomeShellExtension::uuid)) {}
 
 tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
                                                         const DbusMessageStep& writeArguments,

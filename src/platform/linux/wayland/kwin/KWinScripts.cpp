@@ -174,10 +174,6 @@ KWinApi kwinApiOfVersion(const std::string& version) {
     return std::atoi(version.c_str()) >= 6 ? KWinApi::plasma6 : KWinApi::plasma5;
 }
 
-std::string KWinScripts::objectPath(int id) const {
-    return api_ == KWinApi::plasma6 ? fmt::format("/Scripting/Script{}", id) : fmt::format("/{}", id);
-}
-
 std::string KWinScripts::channel() const {
     const ApiNames& names = namesOf(api_);
     return fmt::format(

@@ -5,7 +5,7 @@
 namespace fw {
 
 // Which names KWin's scripting uses: Plasma 5's ("clientList", "activeClient", screens by number) or
-// Plasma 6's ("windowList", "activeWindow", screens as outputs, scripts under /Scripting/ScriptN).
+// Plasma 6's ("windowList", "activeWindow", screens as outputs).
 enum class KWinApi { plasma5, plasma6 };
 
 // The API of a KWin that calls itself by this version ("5.27.5", "6.0.4"); Plasma 5's when it does not say.
@@ -40,9 +40,6 @@ public:
     KWinScripts(KWinApi api, KWinCallback callback)
         : api_(api)
         , callback_(std::move(callback)) {}
-
-    // The object path of the script KWin loaded as number id.
-    std::string objectPath(int id) const;
 
     std::string channel() const;
 

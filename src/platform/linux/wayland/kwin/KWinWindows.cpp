@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kwinService = "org.kde.KWin";
 constexpr DbusMethod loadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "loadScript"};
 constexpr DbusMethod unloadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "unloadScript"};
+constexpr DbusMethod startScriptsMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "start"};
 constexpr DbusMethod supportInformation{kwinService, "/KWin", "org.kde.KWin", "supportInformation"};
 constexpr DbusMethod nameOwner{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                "GetNameOwner"};
@@ -448,9 +449,10 @@ tl::expected<void, std::string> KWinWindows::load(const std::string& text) {
     if (!loaded || id < 0) {
         return tl::unexpected(loaded ? std::string("it did not load the script") : loaded.error());
     }
-    const std::string object = scripts_->objectPath(id);
-    const auto ran = bus_.call(DbusMethod{kwinService, object.c_str(), "org.kde.kwin.Script", "run"}, {}, {},
-                               options_.answerTimeout);
+    // Not "run" on the script's own object: KWin 5.27 numbers a script by how many are loaded, so after an
+    // unload a new script can get the number of one still loaded (a script left behind by a program that
+    // was killed), and "run" there runs that one. Starting runs every loaded script that is not running.
+    const auto ran = bus_.call(startScriptsMethod, {}, {}, options_.answerTimeout);
     if (!ran) {
         unload();
         return tl::unexpected(ran.error());

@@ -118,17 +118,15 @@ TEST(KWinApiTest, KWinsVersionChoosesItsScriptNames) {
     struct Case {
         const char* version;
         KWinApi api;
-        const char* objectPath;
     };
-    const Case cases[] = {{"5.27.5", KWinApi::plasma5, "/3"},
-                          {"6.0.4", KWinApi::plasma6, "/Scripting/Script3"},
-                          {"6", KWinApi::plasma6, "/Scripting/Script3"},
-                          {"10.1", KWinApi::plasma6, "/Scripting/Script3"},
-                          {"", KWinApi::plasma5, "/3"}};
+    const Case cases[] = {{"5.27.5", KWinApi::plasma5},
+                          {"6.0.4", KWinApi::plasma6},
+                          {"6", KWinApi::plasma6},
+                          {"10.1", KWinApi::plasma6},
+                          {"", KWinApi::plasma5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EXPECT_EQ(kwinApiOfVersion(c.version), c.api);
-        EXPECT_EQ(KWinScripts(kwinApiOfVersion(c.version), callback).objectPath(3), c.objectPath);
     }
 }
 
