@@ -80,8 +80,8 @@ std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const Li
     if (onKwin(session)) {
         return KGlobalAccelShortcuts::connect(log, {}, bus);
     }
-    if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus &&
-        gnomeShellExtensionAnswers(*bus)) {
+    // Also while the extension is off: switched on from the settings window, it takes the keys at once.
+    if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus) {
         return std::make_unique<GnomeShellShortcuts>(log, *bus);
     }
     return nullptr;
