@@ -105,6 +105,7 @@ var state = function () {{
     var screens = screenList(), s0 = screens.length ? screens[0].geometry : {{x: 0, y: 0}};
     var active = activeWindow();
     return {{
+        origin: o,
         windows: all.map(function (w) {{ return describe(w, o); }}),
         active: active && active.normalWindow ? String(active.internalId) : null,
         screens: screens.map(function (s) {{

@@ -22,7 +22,8 @@ struct KWinCallback {
 // script costs KWin far more than a call, so the script pushes what the program reads as it changes, and
 // asks the program for work with a call the program answers only when it has some. It calls on the callback:
 // - "State"(JSON) at the start and whenever windows come or go, the stacking order or the screens change:
-//   {"windows": [...], "active": id or null, "screens": [...]}, the normal windows bottom first, the screens
+//   {"origin": {"x", "y"}, "windows": [...], "active": id or null, "screens": [...]}, the origin the primary
+//   screen's corner in KWin's coordinates, the normal windows bottom first, the screens
 //   as {"name", "x", "y", "width", "height", "usableX", "usableY", "usableWidth", "usableHeight"}, the
 //   primary first;
 // - "Window"(JSON) when a normal window's frame, title, minimised or full-screen state changes;

@@ -319,9 +319,19 @@ std::optional<Point> KWinWindows::cursor() {
     return Point{number(*answer, "x"), number(*answer, "y")};
 }
 
-bool KWinWindows::warpCursor(Point) {
-    noWarp_.tell();
-    return false;
+bool KWinWindows::warpCursor(Point to) {
+    if (!warp_) {
+        noWarp_.tell();
+        return false;
+    }
+    // KWin's global coordinates start at its first screen's corner; the program's at the primary's.
+    std::unique_lock hold(lock_);
+    if (!awaitCopy(hold)) {
+        return false;
+    }
+    const Point origin = copy_.origin;
+    hold.unlock();
+    return warp_({to.x + origin.x, to.y + origin.y});
 }
 
 void KWinWindows::setFocusListener(FocusListener listener) {
@@ -522,6 +532,9 @@ tl::expected<void, std::string> KWinWindows::takeState(sd_bus_message* call) {
         if (auto window = windowOf(described)) {
             copy.windows.push_back(std::move(*window));
         }
+    }
+    if (const auto origin = state->find("origin"); origin != state->end() && origin->is_object()) {
+        copy.origin = {number(*origin, "x"), number(*origin, "y")};
     }
     if (const std::string active = text(*state, "active"); !active.empty()) {
         copy.active = idOf(active);

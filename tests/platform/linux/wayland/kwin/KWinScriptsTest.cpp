@@ -150,6 +150,7 @@ TEST_F(KWinScriptsTest, Plasma6PushesItsStateInGlobalCoordinatesThenCollectsComm
     EXPECT_EQ(state["windows"][1]["id"], "{e}");
     EXPECT_EQ(state["windows"][1]["x"], 100);
     EXPECT_EQ(state["active"], "{e}");
+    EXPECT_EQ(state["origin"], json({{"x", 1280}, {"y", 0}}));
     EXPECT_EQ(state["screens"],
               json::parse(R"([{"name": "DP-1", "x": 0, "y": 0, "width": 1920, "height": 1080, "usableX": 0,
                                "usableY": 0, "usableWidth": 1920, "usableHeight": 1040},
