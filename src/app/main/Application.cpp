@@ -20,7 +20,9 @@
 #include "platform/linux/LinuxLoginItem.h"
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/ProcessSignals.h"
+#include "platform/linux/SyslogSystemLog.h"
 #include "profiles/ConfigPaths.h"
+#include "profiles/ProfileStore.h"
 #include "ui/ActivationPolicy.h"
 #include "ui/ModalDialog.h"
 
@@ -145,12 +147,16 @@ void chooseQtPlatform() {
 
 int Application::run(int& argc, char** argv) {
     chooseQtPlatform();
+    EventLog& log = EventLog::shared();
+    const std::filesystem::path configDir = ConfigPaths::defaultDir();
+    // The profiles are decoded while Qt and the platform start; the engine's first load waits for them.
+    SyslogSystemLog systemLog;
+    ProfileStore store(configDir, systemLog, log);
+    store.readAhead();
     QApplication application(argc, argv);
     auto icon = drawApplicationIcon(); // a painter takes the application's font: drawn once it is made
     configure(application);
 
-    EventLog& log = EventLog::shared();
-    const std::filesystem::path configDir = ConfigPaths::defaultDir();
     std::error_code ignored; // a folder that cannot be made shows in what needs it
     std::filesystem::create_directories(configDir, ignored);
     // Qt has taken its own options out of the arguments by now.
@@ -164,7 +170,7 @@ int Application::run(int& argc, char** argv) {
     // here; only the one instance may tidy, and no write of its own is running yet.
     removeAtomicWriteLeftovers(configDir, LeftoverSearch::folderOnly);
 
-    AppRuntime runtime(log, configDir);
+    AppRuntime runtime(log, configDir, store);
     const ProcessSignals processSignals(signalHandlers(runtime, log));
     TrayStatusItem statusItem;
     ModalDialogs dialogs(log);
