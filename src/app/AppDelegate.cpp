@@ -192,12 +192,19 @@ void AppDelegate::confirmQuit() {
         if (!alive.lock()) {
             return;
         }
+        // Without a tray there is no icon to come back to: starting the program again is the way back.
+        const bool inTray = services_.statusItem.inPanel();
         const ModalAnswer answer = services_.dialogs.ask({
             .title = "Quit Fernwright?",
-            .message = "You're about to fully quit Fernwright, so none of your triggers will fire anymore. "
-                       "If you'd like, I can keep running quietly in the background instead. My windows will "
-                       "close and my icon stays in the tray, ready whenever you need me.",
-            .buttons = {"Keep Running in the Tray", "Quit Fernwright"},
+            .message =
+                std::string("You're about to fully quit Fernwright, so none of your triggers will fire "
+                            "anymore. If you'd like, I can keep running quietly in the background "
+                            "instead. ") +
+                (inTray ? "My windows will close and my icon stays in the tray, ready whenever you need "
+                          "me."
+                        : "My windows will close; start Fernwright again whenever you need them."),
+            .buttons = {inTray ? "Keep Running in the Tray" : "Keep Running in the Background",
+                        "Quit Fernwright"},
         });
         if (answer.index == 1) {
             services_.quit();

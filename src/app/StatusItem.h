@@ -23,6 +23,8 @@ public:
     // Puts the item into the panel. False when the desktop has no place for status items; the item then
     // appears when one turns up.
     virtual bool create(Handlers handlers) = 0;
+    // Whether the desktop shows the item now: a tray may have come or gone since it was created.
+    virtual bool inPanel() const = 0;
     // The icon: the inner shape filled while the engine is on, outlined while it is off.
     virtual void setActive(bool engineOn) = 0;
     // Opens the menu at the item, built afresh.

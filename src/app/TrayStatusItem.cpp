@@ -23,6 +23,10 @@ bool TrayStatusItem::create(Handlers handlers) {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+bool TrayStatusItem::inPanel() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TrayStatusItem::setActive(bool engineOn) {
     // Panels are not recoloured for us here: the icon takes the colour of text on the desktop's windows.
     tray_.setIcon(StatusIcon::icon(engineOn, QGuiApplication::palette().color(QPalette::WindowText)));

@@ -14,6 +14,7 @@ public:
     TrayStatusItem();
 
     bool create(Handlers handlers) override;
+    bool inPanel() const override;
     // The item enters the tray with its first icon.
     void setActive(bool engineOn) override;
     // Opens the menu where the pointer is: the tray's own place for it is not known on every desktop.

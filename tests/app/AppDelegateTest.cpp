@@ -310,6 +310,19 @@ TEST_F(AppDelegateTest, TheQuitQuestionComesOnTheNextTurnAndOnlyItsSecondButtonQ
     EXPECT_THAT(question.message, Not(AnyOf(HasSubstr("Dock"), HasSubstr("menu bar"))));
 }
 
+// Most of GNOME has no tray: there the question offers no icon to come back to.
+TEST_F(AppDelegateTest, WithoutATrayTheQuitQuestionOffersToKeepRunningInTheBackground) {
+    statusItem.placeable = false;
+    launch();
+    menuBar.perform(MainCommand::quit);
+    mainQueue.drain();
+    const ModalQuestion& question = dialogs.asked.back();
+    EXPECT_EQ(question.buttons,
+              (std::vector<std::string>{"Keep Running in the Background", "Quit Fernwright"}));
+    EXPECT_THAT(question.message, Not(HasSubstr("tray")));
+    EXPECT_THAT(question.message, HasSubstr("start Fernwright again"));
+}
+
 TEST_F(AppDelegateTest, AQuitQuestionQueuedForAGoneDelegateIsNeverAsked) {
     launch();
     delegate->confirmQuit();

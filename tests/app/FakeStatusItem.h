@@ -15,6 +15,7 @@ public:
         handlers_ = std::move(handlers);
         return placeable;
     }
+    bool inPanel() const override { return placeable; }
     void setActive(bool engineOn) override {
         journal_.record(engineOn ? "status.icon on" : "status.icon off");
     }

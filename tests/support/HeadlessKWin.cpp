@@ -54,6 +54,14 @@ bool xServerAnswers(const std::string& display) {
 
 } // namespace
 
+std::string HeadlessKWin::trustEntry(const std::filesystem::path& executable,
+                                     const std::string& waylandInterfaces,
+                                     const std::string& dbusInterfaces) {
+    return "[Desktop Entry]\nType=Application\nName=Fernwright tests\nExec=" + executable.string() +
+           "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=" + waylandInterfaces +
+           "\nX-KDE-DBUS-Restricted-Interfaces=" + dbusInterfaces + "\n";
+}
+
 std::string HeadlessKWin::missingTools() {
     if (!PrivateDbusSession::missingTools().empty()) {
         return PrivateDbusSession::missingTools();
@@ -118,8 +126,20 @@ HeadlessKWin::HeadlessKWin(Options options)
                                      {"DISPLAY", ""},
                                      {"QT_QPA_PLATFORM", ""}};
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-    kwin_.emplace(argv, environment, listening_);
-    awaitReady(options);
+    argv_ = std::move(argv);
+    environment_ = std::move(environment);
+    options_ = std::move(options);
+    start();
+}
+
+void HeadlessKWin::start() {
+    kwin_.emplace(argv_, environment_, listening_);
+    awaitReady();
+}
+
+void HeadlessKWin::restart() {
+    kwin_.reset();
+    start();
 }
 
 HeadlessKWin::~HeadlessKWin() {
@@ -178,7 +198,7 @@ bool HeadlessKWin::reserveDisplay() {
     return false;
 }
 
-void HeadlessKWin::awaitReady(const Options& options) {
+void HeadlessKWin::awaitReady() {
     const bool ready = eventually(
         [&] {
             return !kwin_->running() ||
@@ -189,7 +209,7 @@ void HeadlessKWin::awaitReady(const Options& options) {
         failure_ = "kwin_wayland did not come up";
         return;
     }
-    if (options.xwayland && !xServerAnswers(x11Display_)) {
+    if (options_.xwayland && !xServerAnswers(x11Display_)) {
         failure_ = "Xwayland did not come up on " + x11Display_;
     }
 }

@@ -32,6 +32,12 @@ public:
         EnvironmentOverrides environment{};
     };
 
+    // A desktop entry that makes KWin trust the executable with its restricted Wayland and D-Bus interfaces
+    // (comma-separated lists; either may be empty), for a folder named in Options::environment's
+    // XDG_DATA_DIRS, under applications/.
+    static std::string trustEntry(const std::filesystem::path& executable,
+                                  const std::string& waylandInterfaces,
+                                  const std::string& dbusInterfaces = "");
     // What is not installed, as a sentence; empty when all is.
     static std::string missingTools();
     static std::unique_ptr<HeadlessKWin> startIfInstalled(Options options);
@@ -41,6 +47,10 @@ public:
     ~HeadlessKWin();
     HeadlessKWin(const HeadlessKWin&) = delete;
     HeadlessKWin& operator=(const HeadlessKWin&) = delete;
+
+    // Ends KWin and starts it again on the same bus and sockets, as a crash and KWin's restart would; its
+    // clients' windows are gone.
+    void restart();
 
     // Why KWin did not come up; empty when all is well.
     const std::string& failure() const { return failure_; }
@@ -57,7 +67,8 @@ public:
 
 private:
     bool reserveDisplay();
-    void awaitReady(const Options& options);
+    void start();
+    void awaitReady();
 
     TemporaryFolder folder_;
     PrivateDbusSession bus_;
@@ -67,6 +78,9 @@ private:
     int displayNumber_ = -1;
     int listening_ = -1;    // the X display's socket in the file system, which KWin hands to Xwayland
     int abstractName_ = -1; // holds the abstract socket's name, refusing, so X clients use the one above
+    std::vector<std::string> argv_;
+    EnvironmentOverrides environment_;
+    Options options_;
     std::optional<Subprocess> kwin_;
     std::string failure_;
 };

@@ -162,6 +162,10 @@ std::vector<AccessFact> accessFacts(const DesktopReadings& readings) {
     return {session(readings), observing(readings), posting(readings), trackpads(readings)};
 }
 
+bool offersToSwitchOnChannel(const DesktopReadings& readings) {
+    return readings.wayland && readings.channelEnableable && !readings.channelProblem.empty();
+}
+
 ModalQuestion grantQuestion(const DesktopReadings& readings) {
     std::vector<std::string> steps;
     const bool allowUinput = readings.wayland && !readings.uinputWritable && readings.postingService.empty();
@@ -204,7 +208,7 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     if (inputWithheld(readings)) {
         question.details.push_back(inputGroupCommand);
     }
-    if (readings.wayland && readings.channelEnableable && !readings.channelProblem.empty()) {
+    if (offersToSwitchOnChannel(readings)) {
         question.buttons = {enableChannelButton, "OK"};
         question.cancel = 1;
     }

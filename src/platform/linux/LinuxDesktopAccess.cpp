@@ -34,10 +34,11 @@ DesktopReadings readServer(const X11Display& display) {
 } // namespace
 
 LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland,
-                                       bool gnomeShell, std::string postingService)
+                                       bool gnomeShell, std::string postingService, std::string channel)
     : display_(std::move(display))
     , wayland_(std::move(wayland))
-    , postingService_(std::move(postingService)) {
+    , postingService_(std::move(postingService))
+    , channel_(std::move(channel)) {
     if (gnomeShell) {
         gnomeShell_.emplace();
     }
@@ -62,10 +63,10 @@ DesktopReadings LinuxDesktopAccess::read() {
         }
         readings.uinputWritable = uinputWritable();
         readings.postingService = postingService_;
+        readings.channel = channel_;
     }
     if (gnomeShell_) {
         const auto extension = gnomeShell_->state();
-        readings.channel = "Fernwright's GNOME Shell extension";
         readings.channelProblem = extension.problem;
         readings.channelEnableable = extension.enableable;
     }

@@ -20,9 +20,11 @@ public:
     // wayland: the compositor's name on a Wayland session, whose keyboards, mice and /dev/uinput are then
     // looked at on every read as well; gnomeShell: that compositor is GNOME Shell, whose state of
     // Fernwright's extension is asked on every read; postingService: the desktop's own service the program
-    // posts through where /dev/uinput is not writable, empty where it has none.
+    // posts through where /dev/uinput is not writable, empty where it has none; channel: the compositor's
+    // channel for windows, displays and the pointer, empty where the program has none there.
     explicit LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland = std::nullopt,
-                                bool gnomeShell = false, std::string postingService = {});
+                                bool gnomeShell = false, std::string postingService = {},
+                                std::string channel = {});
 
     DesktopReadings read() override;
     tl::expected<void, std::string> enableChannel() override;
@@ -35,6 +37,7 @@ private:
     X11Display display_;
     std::optional<std::string> wayland_;
     std::string postingService_;
+    std::string channel_;
     std::optional<DesktopReadings> server_;
     UdevPtr<udev> udev_;
     UdevPtr<udev_monitor> monitor_; // none where udev's announcements cannot be had: then every read lists

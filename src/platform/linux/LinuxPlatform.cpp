@@ -78,7 +78,7 @@ std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
 std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
                                                          BusService* bus) {
     if (onKwin(session)) {
-        return KGlobalAccelShortcuts::connect(log);
+        return KGlobalAccelShortcuts::connect(log, {}, bus);
     }
     if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus &&
         gnomeShellExtensionAnswers(*bus)) {
@@ -238,6 +238,22 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
             .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys_->keyOfKeyCode(keyCode); },
             .heldElsewhere = std::move(heldElsewhere)});
     }
+}
+
+std::string LinuxPlatform::windowChannel() const {
+    if (!session_.isWayland()) {
+        return {};
+    }
+    switch (session_.compositor) {
+    case LinuxSession::Compositor::kwin:
+        return compositor_ ? "KWin's scripting" : "";
+    case LinuxSession::Compositor::gnomeShell:
+        return "Fernwright's GNOME Shell extension";
+    case LinuxSession::Compositor::sway:
+    case LinuxSession::Compositor::other:
+        break;
+    }
+    return {};
 }
 
 std::string LinuxPlatform::postingService() const {

@@ -52,6 +52,9 @@ public:
     // The desktop's own service that posts keys and clicks where the program has no devices of its own
     // ("GNOME's remote desktop", "KWin's fake input"); empty where there is none.
     std::string postingService() const;
+    // The compositor's channel for windows, displays and the pointer by name ("KWin's scripting",
+    // "Fernwright's GNOME Shell extension", which answers only once switched on); empty where there is none.
+    std::string windowChannel() const;
     // The program's own service on the session bus; on Wayland only, and nothing when the bus is out of
     // reach.
     BusService* busService() { return bus_.get(); }

@@ -120,7 +120,7 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     const DesktopReadings readable{.displayProblem = "the session is Wayland",
                                    .trackpads = 1,
                                    .readableTrackpads = 1,
-                                   .wayland = "KWin",
+                                   .wayland = "sway",
                                    .keyboards = 2,
                                    .readableKeyboards = 2,
                                    .mice = 1,
@@ -132,7 +132,14 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     withheld.uinputWritable = false;
     EXPECT_EQ(summary(accessFacts(readable)),
               (Summary{{true, true, true, true, false, true},
-                       "Desktop channel (windows, displays, pointer): none to KWin yet"}));
+                       "Desktop channel (windows, displays, pointer): none to sway yet"}));
+    // Plasma's channel needs nothing switched on.
+    DesktopReadings plasma = readable;
+    plasma.wayland = "KWin";
+    plasma.channel = "KWin's scripting";
+    EXPECT_EQ(summary(accessFacts(plasma)), (Summary{{true, true, true, true, true, true}, ""}));
+    EXPECT_EQ(accessFacts(plasma)[4].seen, "KWin's scripting answers");
+    EXPECT_TRUE(grantQuestion(plasma).message.starts_with("Nothing to grant"));
     EXPECT_EQ(summary(accessFacts(withheld)), (Summary{{true, false, false, false, false, true},
                                                        "Reading keyboards: 0 of 2 keyboards readable"}));
     EXPECT_EQ(accessFacts(withheld)[2].seen, "0 of 1 mouse readable");

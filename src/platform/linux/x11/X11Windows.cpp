@@ -281,10 +281,16 @@ Size X11Windows::grantedClientSize(xcb_window_t window, Size requested) {
     return SizeHints::from(hints).granted(requested);
 }
 
-void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size from) {
+void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size from,
+                        std::optional<Edges> decoration) {
+    const Outcome outcome{frame, from, decoration, Clock::now() + outcomeTime};
     // Subscribed before the request goes out, so the window manager's answer cannot come first.
-    select(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    outcomes_[window] = {frame, from, Clock::now() + outcomeTime};
+    select(window, eventsOf(outcome));
+    outcomes_[window] = outcome;
+}
+
+std::uint32_t X11Windows::eventsOf(const Outcome& outcome) {
+    return XCB_EVENT_MASK_STRUCTURE_NOTIFY | (outcome.decoration ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0);
 }
 
 void X11Windows::awaitOutcome(xcb_window_t window) {
@@ -293,32 +299,53 @@ void X11Windows::awaitOutcome(xcb_window_t window) {
         return;
     }
     const Outcome outcome = found->second;
+    auto lastConfigure = Clock::now();
+    const auto answers = [&](const xcb_generic_event_t& event) {
+        if (isConfigureOf(event, window)) {
+            lastConfigure = Clock::now();
+            return true;
+        }
+        return outcome.decoration && isPropertyChangeOf(event, window, {Atom::netFrameExtents});
+    };
     for (;;) {
         const auto now = readPlacement(window);
         if (!now || (outcome.expected && now->frame() == *outcome.expected)) {
             break;
         }
-        // Resized to something else than foreseen: once the window holds still a moment, that is what the
-        // window manager made of it. A move alone, or a notice of something earlier, is no answer yet.
+        // Resized to something else than foreseen, and wearing the decorations its new state calls for:
+        // once the window holds still a moment, that is what the window manager made of it. A move alone,
+        // a notice of something earlier, or decorations yet to come off or back on, is no answer yet.
         const bool resized = now->client.size != outcome.from;
-        const auto until = resized ? std::min(outcome.deadline, Clock::now() + quietTime) : outcome.deadline;
-        if (!awaitEvent([&](const xcb_generic_event_t& event) { return isConfigureOf(event, window); },
-                        until)) {
+        const bool dressed = !outcome.decoration || now->decoration == *outcome.decoration;
+        const auto until =
+            resized && dressed ? std::min(outcome.deadline, lastConfigure + quietTime) : outcome.deadline;
+        if (!awaitEvent(answers, until)) {
             break;
         }
     }
     outcomes_.erase(window);
-    deselect(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    deselect(window, eventsOf(outcome));
     connection_.flush();
 }
 
 void X11Windows::select(xcb_window_t window, std::uint32_t events) {
-    const std::uint32_t mask = selected_[window] |= events;
-    xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
+    selected_[window].push_back(events);
+    setEventMask(window);
 }
 
 void X11Windows::deselect(xcb_window_t window, std::uint32_t events) {
-    const std::uint32_t mask = selected_[window] &= ~events;
+    auto& held = selected_[window];
+    if (const auto found = std::ranges::find(held, events); found != held.end()) {
+        held.erase(found);
+    }
+    setEventMask(window);
+}
+
+void X11Windows::setEventMask(xcb_window_t window) {
+    std::uint32_t mask = 0;
+    for (const std::uint32_t events : selected_[window]) {
+        mask |= events;
+    }
     if (mask == 0) {
         selected_.erase(window);
     }
@@ -386,8 +413,17 @@ WindowResult<void> X11Windows::setFullScreen(xcb_window_t window, bool on) {
     if (!supports(Atom::netWmStateFullscreen)) {
         return tl::unexpected(WindowFault::refused);
     }
-    // The state is announced before the frame has grown or shrunk: the next read waits for that too.
-    expect(window, std::nullopt, before->client.size);
+    // The state is announced before the frame has grown or shrunk and the window manager has taken its
+    // decorations off or put them back: the next read waits for both. Where the window went full screen
+    // by other means, the decorations it comes back with are not known, and only its frame is awaited.
+    std::optional<Edges> decoration = Edges{};
+    if (on) {
+        windowedDecoration_[window] = before->decoration;
+    } else {
+        const auto windowed = windowedDecoration_.extract(window);
+        decoration = windowed ? std::optional(windowed.mapped()) : std::nullopt;
+    }
+    expect(window, std::nullopt, before->client.size, decoration);
     const auto reached = requestState(
         window, {Atom::netWmState},
         [&] {

@@ -78,6 +78,7 @@ public:
 private:
     struct Edges {
         double left = 0, right = 0, top = 0, bottom = 0;
+        bool operator==(const Edges&) const = default;
     };
     // Where a window's client area is, in root coordinates, and what surrounds or shades it.
     struct Placement {
@@ -94,10 +95,12 @@ private:
         std::optional<Size> size;
     };
     // A request sent whose outcome the next read waits for: the frame expected, where it can be foretold,
-    // and the size of the client area before (decorations that come or go do not answer the request).
+    // the size of the client area before (decorations that come or go do not answer the request), and the
+    // window manager's decorations the window will wear, where the request implies them.
     struct Outcome {
         std::optional<Rect> expected;
         Size from;
+        std::optional<Edges> decoration;
         std::chrono::steady_clock::time_point deadline;
     };
 
@@ -109,8 +112,11 @@ private:
     void flush(xcb_window_t window);
     void send(xcb_window_t window, const Batch& batch);
     Size grantedClientSize(xcb_window_t window, Size requested);
-    // Subscribes to the window's ConfigureNotify until its outcome has been read.
-    void expect(xcb_window_t window, std::optional<Rect> frame, Size from);
+    // Subscribes to the window's ConfigureNotify (and, with decorations to wait for, its property changes)
+    // until its outcome has been read.
+    void expect(xcb_window_t window, std::optional<Rect> frame, Size from,
+                std::optional<Edges> decoration = std::nullopt);
+    static std::uint32_t eventsOf(const Outcome& outcome);
     void awaitOutcome(xcb_window_t window);
     bool isConfigureOf(const xcb_generic_event_t& event, xcb_window_t window) const;
     WindowResult<XcbReply<xcb_get_property_reply_t>> property(xcb_window_t window, xcb_atom_t name,
@@ -128,9 +134,11 @@ private:
                                     const std::function<WindowResult<bool>()>& check);
     bool isPropertyChangeOf(const xcb_generic_event_t& event, xcb_window_t window,
                             std::initializer_list<Atom> properties) const;
-    // This connection's selection of a window's events is one mask, which overlapping waits share.
+    // This connection's selection of a window's events is one mask, which overlapping waits share: an
+    // event stays selected until every wait that selected it has let go of it.
     void select(xcb_window_t window, std::uint32_t events);
     void deselect(xcb_window_t window, std::uint32_t events);
+    void setEventMask(xcb_window_t window);
     // Handles every queued event; true as soon as one satisfies wanted (the rest stay queued).
     bool drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted = {});
     bool awaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted,
@@ -141,7 +149,10 @@ private:
     xcb_window_t clock_ = XCB_NONE; // our own unmapped window, whose property changes tell the server's time
     std::map<xcb_window_t, Batch> batches_;
     std::map<xcb_window_t, Outcome> outcomes_;
-    std::map<xcb_window_t, std::uint32_t> selected_; // the event masks set on windows, none when absent
+    // The events each wait under way selected on a window; none when absent.
+    std::map<xcb_window_t, std::vector<std::uint32_t>> selected_;
+    // The decorations of windows made full screen here, which they wear again when they leave it.
+    std::map<xcb_window_t, Edges> windowedDecoration_;
     // Lets a flush posted on the writes queue find out whether these windows are still there.
     std::shared_ptr<X11Windows*> self_ = std::make_shared<X11Windows*>(this);
 };

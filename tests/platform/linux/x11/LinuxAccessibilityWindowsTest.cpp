@@ -150,12 +150,13 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, FullScreenCoversTheMonitorAndComesBack
 
     ASSERT_EQ(ax.setAttribute(this->element, ax::fullScreen, true), AXError::success);
     EXPECT_EQ(ax.attribute(this->element, ax::fullScreen), AXResult<AXValue>(true));
-    // A busy window manager may take its decorations off (and put them back) a while after the resize.
-    EXPECT_TRUE(eventually([&] { return this->frame() == primaryBounds; }, 2s));
+    // Read back once the window manager has taken its decorations off (and then put them back), however
+    // long after the resize a busy one gets to that.
+    EXPECT_EQ(this->frame(), primaryBounds);
 
     ASSERT_EQ(ax.setAttribute(this->element, ax::fullScreen, false), AXError::success);
     EXPECT_EQ(ax.attribute(this->element, ax::fullScreen), AXResult<AXValue>(false));
-    EXPECT_TRUE(eventually([&] { return this->frame() == before; }, 2s));
+    EXPECT_EQ(this->frame(), before);
 }
 
 TYPED_TEST(LinuxAccessibilityWindowsTest, MinimisingAndRestoring) {

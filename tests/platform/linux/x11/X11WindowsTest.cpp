@@ -1,7 +1,6 @@
 #include "platform/linux/x11/X11Windows.h"
 
 #include "base/ManualExecutor.h"
-#include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/TestWindow.h"
 
@@ -173,12 +172,13 @@ TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheSt
 
     ASSERT_TRUE(windows.setFullScreen(window.id(), true));
     EXPECT_EQ(windows.fullScreen(window.id()), true);
-    // The state changes before the window manager takes the decorations off, and a busy one takes a while.
-    EXPECT_TRUE(eventually([&] { return windows.frame(window.id()) == Rect(0, 0, 1920, 1080); }, 2s));
+    // The state changes before the window manager resizes the window and takes the decorations off: the
+    // frame is read back once both are done.
+    EXPECT_EQ(windows.frame(window.id()), Rect(0, 0, 1920, 1080));
     EXPECT_LT(quick([&] { return windows.setFullScreen(window.id(), true); }), 100ms);
     ASSERT_TRUE(windows.setFullScreen(window.id(), false));
     EXPECT_EQ(windows.fullScreen(window.id()), false);
-    EXPECT_TRUE(eventually([&] { return windows.frame(window.id()) == before; }, 2s));
+    EXPECT_EQ(windows.frame(window.id()), before);
 
     ASSERT_TRUE(windows.minimize(window.id()));
     EXPECT_EQ(windows.minimized(window.id()), true);

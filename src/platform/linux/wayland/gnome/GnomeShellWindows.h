@@ -38,6 +38,9 @@ public:
     std::vector<CompositorScreen> screens() override;
 
     void setFocusListener(FocusListener listener) override;
+    // An extension from before the program told of window changes tells of none until GNOME Shell loads the
+    // new one (at the next login).
+    bool setWindowsListener(WindowsListener listener) override;
 
 private:
     // Calls one of the channel's methods; the failure in the bus's or the extension's words.
@@ -53,7 +56,12 @@ private:
     BusService& bus_;
     OnceNotice silent_;
     std::mutex lock_; // serialises calls
-    BusService::Subscription focusChanges_;
+    // GNOME Shell's unique name, the only sender whose signals are the extension's.
+    std::string shellOwner();
+    // A signal of the extension's, to handler.
+    BusService::Subscription matchChannelSignal(const char* member, BusService::SignalHandler handler);
+
+    BusService::Subscription focusChanges_, windowChanges_;
 };
 
 } // namespace fw

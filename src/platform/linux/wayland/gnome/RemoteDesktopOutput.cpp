@@ -1,5 +1,8 @@
 #include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace fw {
 
 // The session's keyboard and pointer, counting what it holds down.
@@ -40,6 +43,31 @@ private:
     bool refused_ = false;
 };
 
+// What a post would do to a session that is not open yet, written down to be done once it is.
+class RemoteDesktopOutput::KeptPosting final : public Posting {
+public:
+    explicit KeptPosting(bool placesPointer)
+        : placesPointer_(placesPointer) {}
+
+    std::set<std::uint16_t> liftable() const override { return {}; }
+    bool lift(std::uint16_t, bool) override { return false; }
+    bool key(std::uint16_t code, bool down) override { return kept({Step::Kind::key, code, down}); }
+    bool button(std::uint16_t code, bool down) override { return kept({Step::Kind::button, code, down}); }
+    bool move(Point to) override { return placesPointer_ && kept({.kind = Step::Kind::move, .to = to}); }
+    bool placesPointer() const override { return placesPointer_; }
+
+    Steps steps() && { return std::move(steps_); }
+
+private:
+    bool kept(Step step) {
+        steps_.push_back(step);
+        return true;
+    }
+
+    bool placesPointer_;
+    Steps steps_;
+};
+
 RemoteDesktopOutput::RemoteDesktopOutput(Parts parts)
     : log_(parts.log)
     , open_(std::move(parts.open))
@@ -48,39 +76,75 @@ RemoteDesktopOutput::RemoteDesktopOutput(Parts parts)
 
 bool RemoteDesktopOutput::post(const std::function<bool(Posting&)>& post) {
     const std::lock_guard guard(lock_);
-    RemoteDesktopSession* session = this->session();
-    if (!session) {
-        return false;
-    }
-    SessionPosting posting(*session, down_, warp_);
+    return session_ && !opening_ ? postNow(post) : keep(post);
+}
+
+bool RemoteDesktopOutput::postNow(const std::function<bool(Posting&)>& post) {
+    SessionPosting posting(*session_, down_, warp_);
     const bool posted = post(posting);
     if (posting.refused()) {
         session_.reset(); // the next post opens a new one
     }
-    if (closing_) {
-        timers_.cancel(*closing_);
-    }
-    closing_ = timers_.scheduleOnce(kKeptOpenSeconds, [this, posts = ++posts_] { closeIfIdle(posts); });
+    keepOpen();
     return posted;
 }
 
-RemoteDesktopSession* RemoteDesktopOutput::session() {
-    if (session_) {
-        return session_.get();
+bool RemoteDesktopOutput::keep(const std::function<bool(Posting&)>& post) {
+    KeptPosting kept(static_cast<bool>(warp_));
+    if (!post(kept)) {
+        return false;
     }
+    waiting_.push_back(std::move(kept).steps());
+    if (!opening_) {
+        opening_ = true;
+        timers_.post([this] { openAndPost(); });
+    }
+    return true;
+}
+
+void RemoteDesktopOutput::openAndPost() {
+    // Posts that come meanwhile wait in line rather than for the session.
     auto opened = open_();
+    const std::lock_guard guard(lock_);
+    opening_ = false;
+    auto waiting = std::exchange(waiting_, {});
     if (!opened) {
         if (!failing_) {
             log_.append("Posting keys and clicks through GNOME's remote desktop failed (" + opened.error() +
                         "); nothing is posted until it answers");
         }
         failing_ = true;
-        return nullptr;
+        return;
     }
     failing_ = false;
     session_ = std::move(*opened);
     down_.clear();
-    return session_.get();
+    for (const Steps& steps : waiting) {
+        // As the post would have gone: up to the first step that fails.
+        postNow([&](Posting& posting) {
+            return std::ranges::all_of(steps, [&](const Step& step) {
+                switch (step.kind) {
+                case Step::Kind::key:
+                    return posting.key(step.code, step.down);
+                case Step::Kind::button:
+                    return posting.button(step.code, step.down);
+                case Step::Kind::move:
+                    return posting.move(step.to);
+                }
+                return false;
+            });
+        });
+        if (!session_) {
+            return; // refused: the next post opens a new one
+        }
+    }
+}
+
+void RemoteDesktopOutput::keepOpen() {
+    if (closing_) {
+        timers_.cancel(*closing_);
+    }
+    closing_ = timers_.scheduleOnce(kKeptOpenSeconds, [this, posts = ++posts_] { closeIfIdle(posts); });
 }
 
 void RemoteDesktopOutput::closeIfIdle(std::uint64_t posts) {

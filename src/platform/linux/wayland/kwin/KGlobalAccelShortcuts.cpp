@@ -8,7 +8,7 @@ namespace fw {
 namespace {
 
 constexpr const char* componentName = "Fernwright";
-constexpr const char* service = "org.kde.kglobalaccel";
+constexpr const char* kglobalaccel = "org.kde.kglobalaccel";
 // kglobalaccel's setShortcut flags: the action is present, and takes the keys given rather than those it
 // kept from an earlier run.
 constexpr std::uint32_t setPresent = 2;
@@ -22,17 +22,44 @@ int appendActionId(sd_bus_message* message, const KdeKey& key) {
 
 } // namespace
 
-std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(EventLog& log,
-                                                                      const std::string& address) {
+std::unique_ptr<KGlobalAccelShortcuts>
+KGlobalAccelShortcuts::connect(EventLog& log, const std::string& address, BusService* service) {
     auto bus = SdBus::session(address);
-    const auto answered = bus ? bus->call({service, "/kglobalaccel", "org.freedesktop.DBus.Peer", "Ping"})
-                              : tl::unexpected(bus.error());
+    const auto answered =
+        bus ? bus->call({kglobalaccel, "/kglobalaccel", "org.freedesktop.DBus.Peer", "Ping"})
+            : tl::unexpected(bus.error());
     if (!answered) {
         log.append("Shortcuts: KDE's global shortcuts do not answer (" + answered.error() +
                    "), so the compositor keeps no binding's key from the window");
         return nullptr;
     }
-    return std::make_unique<KGlobalAccelShortcuts>(log, std::move(*bus));
+    auto shortcuts = std::make_unique<KGlobalAccelShortcuts>(log, std::move(*bus));
+    if (service) {
+        shortcuts->restarts_ = service->matchSignal(
+            {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged"},
+            [raw = shortcuts.get()](sd_bus_message* signal) {
+                const char* name = nullptr;
+                const char* before = nullptr;
+                const char* after = nullptr;
+                if (sd_bus_message_read(signal, "sss", &name, &before, &after) >= 0 && name && after &&
+                    std::string_view(name) == kglobalaccel && *after) {
+                    raw->renew();
+                }
+            });
+    }
+    return shortcuts;
+}
+
+void KGlobalAccelShortcuts::renew() {
+    const std::lock_guard guard(lock_);
+    if (lifted_) {
+        return; // lowering registers them
+    }
+    for (Chord& chord : chords_) {
+        if (chord.state == Chord::State::registered) {
+            chord.state = activate(chord);
+        }
+    }
 }
 
 KGlobalAccelShortcuts::KGlobalAccelShortcuts(EventLog& log, SdBus bus)
@@ -175,7 +202,7 @@ std::string KGlobalAccelShortcuts::holderOf(const KdeKey& key) {
 bool KGlobalAccelShortcuts::called(const char* member, const DbusMessageStep& arguments,
                                    const DbusMessageStep& reply) {
     const auto answered =
-        bus_.call({service, "/kglobalaccel", "org.kde.KGlobalAccel", member}, arguments, reply);
+        bus_.call({kglobalaccel, "/kglobalaccel", "org.kde.KGlobalAccel", member}, arguments, reply);
     if (!answered && !failureTold_) {
         failureTold_ = true;
         log_.append(

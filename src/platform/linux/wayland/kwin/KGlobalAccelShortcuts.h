@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log/EventLog.h"
+#include "platform/linux/dbus/BusService.h"
 #include "platform/linux/dbus/SdBus.h"
 #include "platform/linux/wayland/CompositorShortcuts.h"
 #include "platform/linux/wayland/kwin/KdeKeys.h"
@@ -16,14 +17,16 @@ namespace fw {
 // The presses a binding may swallow as KDE global shortcuts of the program's own component, one action
 // per chord named by its key sequence, through kglobalaccel on the session bus (on a Plasma Wayland session
 // KWin serves it, and keeps a registered chord from the window in front). A chord another program holds
-// is said in the log with its holder and left alone. Every action goes when this does. Any thread.
+// is said in the log with its holder and left alone. Every action goes when this does. When kglobalaccel
+// starts again (KWin's restart takes it along), the chords are registered with it again. Any thread.
 class KGlobalAccelShortcuts final : public CompositorShortcuts {
 public:
     static constexpr const char* component = "fernwright";
 
-    // kglobalaccel on the session bus at address (the user's own when empty); none, after one log line
-    // saying why, where it does not answer.
-    static std::unique_ptr<KGlobalAccelShortcuts> connect(EventLog& log, const std::string& address = {});
+    // kglobalaccel on the session bus at address (the user's own when empty), watched through service for
+    // its restarts when given; none, after one log line saying why, where it does not answer.
+    static std::unique_ptr<KGlobalAccelShortcuts> connect(EventLog& log, const std::string& address = {},
+                                                          BusService* service = nullptr);
 
     KGlobalAccelShortcuts(EventLog& log, SdBus bus);
     ~KGlobalAccelShortcuts() override;
@@ -33,6 +36,9 @@ public:
     void setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) override;
     void setLifted(bool lifted) override;
     bool withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) override;
+
+    // Registers every chord that was registered again, as a kglobalaccel that started again knows none.
+    void renew();
 
 private:
     struct Chord {
@@ -57,6 +63,7 @@ private:
     std::vector<Chord> chords_;
     bool lifted_ = false;
     bool failureTold_ = false;
+    BusService::Subscription restarts_;
 };
 
 } // namespace fw

@@ -130,7 +130,10 @@ var watch = function (w) {{
     ["frameGeometryChanged", "captionChanged", "minimizedChanged", "fullScreenChanged"].forEach(function (name) {{
         if (w[name]) {{ w[name].connect(changed); }}
     }});
-    if (w.stackingOrderChanged) {{ w.stackingOrderChanged.connect(stateChanged); }}
+    // Plasma 5 tells of a Wayland window's end only here.
+    ["stackingOrderChanged", "windowClosed"].forEach(function (name) {{
+        if (w[name]) {{ w[name].connect(stateChanged); }}
+    }});
 }};
 var run = function (c) {{
     var o = origin();

@@ -341,6 +341,19 @@ void KWinWindows::setFocusListener(FocusListener listener) {
     }
 }
 
+bool KWinWindows::setWindowsListener(WindowsListener listener) {
+    std::lock_guard hold(focusLock_);
+    windowsListener_ = std::move(listener);
+    return true;
+}
+
+void KWinWindows::tellWindows() {
+    std::lock_guard hold(focusLock_);
+    if (windowsListener_) {
+        windowsListener_();
+    }
+}
+
 void KWinWindows::tellFocus(const std::optional<CompositorWindow>& active) {
     std::lock_guard hold(focusLock_);
     ++told_;
@@ -453,14 +466,16 @@ const CompositorWindow* KWinWindows::findLocked(CompositorWindowId id) const {
     return found == copy_.windows.end() ? nullptr : &*found;
 }
 
-void KWinWindows::putLocked(CompositorWindow window) {
-    const auto found = std::ranges::find(copy_.windows, window.id, &CompositorWindow::id);
-    if (found != copy_.windows.end()) {
-        *found = std::move(window);
-    } else {
-        copy_.windows.push_back(std::move(window));
-    }
+bool KWinWindows::putLocked(CompositorWindow window) {
     ++copy_.changes;
+    const auto found = std::ranges::find(copy_.windows, window.id, &CompositorWindow::id);
+    if (found == copy_.windows.end()) {
+        copy_.windows.push_back(std::move(window));
+        return true;
+    }
+    const bool ownerChanged = found->pid != window.pid || found->applicationId != window.applicationId;
+    *found = std::move(window);
+    return ownerChanged;
 }
 
 std::optional<CompositorWindow> KWinWindows::windowOf(const nlohmann::json& described) {
@@ -527,6 +542,7 @@ tl::expected<void, std::string> KWinWindows::takeState(sd_bus_message* call) {
         }
     }
     changed_.notify_all();
+    tellWindows();
     if (silent_.exchange(false)) {
         log_.append("KWin: answers again");
     }
@@ -545,11 +561,15 @@ tl::expected<void, std::string> KWinWindows::takeWindow(sd_bus_message* call) {
     if (!window) {
         return tl::unexpected(std::string("expected a window"));
     }
+    bool ownersChanged = false;
     {
         std::lock_guard hold(lock_);
-        putLocked(std::move(*window));
+        ownersChanged = putLocked(std::move(*window));
     }
     changed_.notify_all();
+    if (ownersChanged) {
+        tellWindows();
+    }
     return {};
 }
 
@@ -583,16 +603,20 @@ tl::expected<void, std::string> KWinWindows::takeAnswer(sd_bus_message* call) {
     }
     // A window's description right after the command is at least as new as the last push.
     auto window = windowOf(nlohmann::json::parse(*answer, nullptr, false));
+    bool ownersChanged = false;
     {
         std::lock_guard hold(lock_);
         if (window && copy_.known) {
-            putLocked(std::move(*window));
+            ownersChanged = putLocked(std::move(*window));
         }
         if (waiting_.contains(*token)) {
             answers_[*token] = *answer;
         }
     }
     changed_.notify_all();
+    if (ownersChanged) {
+        tellWindows();
+    }
     if (silent_.exchange(false)) {
         log_.append("KWin: answers again");
     }
@@ -627,6 +651,7 @@ void KWinWindows::kwinOwnerChanged(sd_bus_message* signal) {
         reload_ = !owner_.empty();
     }
     changed_.notify_all();
+    tellWindows();
 }
 
 bool KWinWindows::fromKWin(sd_bus_message* call) {

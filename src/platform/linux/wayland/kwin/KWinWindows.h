@@ -59,6 +59,7 @@ public:
     bool warpCursor(Point to) override;
     std::vector<CompositorScreen> screens() override;
     void setFocusListener(FocusListener listener) override;
+    bool setWindowsListener(WindowsListener listener) override;
 
 private:
     // What the script pushed last. Guarded by lock_.
@@ -84,8 +85,9 @@ private:
     WindowResult<void> write(CompositorWindowId id, nlohmann::json order, const Done& done,
                              const Done& atTheEnd = {}, const Done& settledAfterQuiet = {});
     const CompositorWindow* findLocked(CompositorWindowId id) const;
-    // Puts the window's description into the copy, on top when it is new there.
-    void putLocked(CompositorWindow window);
+    // Puts the window's description into the copy, on top when it is new there; whether that changed the
+    // windows' owners.
+    bool putLocked(CompositorWindow window);
     std::optional<CompositorWindow> windowOf(const nlohmann::json& described);
     CompositorWindowId idOf(const std::string& kwinId);
     std::optional<std::string> kwinIdOf(CompositorWindowId id);
@@ -97,6 +99,7 @@ private:
     void takeNext(DbusMessage call);
     void kwinOwnerChanged(sd_bus_message* signal);
     void tellFocus(const std::optional<CompositorWindow>& active);
+    void tellWindows();
     bool fromKWin(sd_bus_message* call);
     std::string kwinOwner();
     // The channel's thread: answers a collecting call that waited long enough with no commands (before
@@ -130,8 +133,9 @@ private:
     std::map<std::string, CompositorWindowId> ids_;
     std::map<CompositorWindowId, std::string> kwinIds_;
 
-    std::mutex focusLock_; // guards listener_ and told_
+    std::mutex focusLock_; // guards the listeners and told_
     FocusListener listener_;
+    WindowsListener windowsListener_;
     std::uint64_t told_ = 0;
 
     std::vector<BusService::Subscription> services_;

@@ -150,6 +150,22 @@ TEST_F(GnomeShellWindowsTest, TellsTheFocusAtOnceAndEveryChangeOfIt) {
     channel->setFocusListener([](const std::optional<CompositorWindow>&) {});
 }
 
+// The running applications are kept from one change to the next: a window that comes or goes is told of, and
+// the windows read then show it.
+TEST_F(GnomeShellWindowsTest, TellsOfAWindowThatComesAndGoes) {
+    std::atomic<int> told = 0;
+    ASSERT_TRUE(channel->setWindowsListener([&] { ++told; }));
+    const auto listedThird = [] {
+        return std::ranges::count(channel->windows(), "fw-log-third", &CompositorWindow::applicationId) == 1;
+    };
+    auto third = std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-third", "Third");
+    EXPECT_TRUE(eventually([&] { return told > 0 && listedThird(); }, 5s));
+    told = 0;
+    third.reset();
+    EXPECT_TRUE(eventually([&] { return told > 0 && !listedThird(); }, 5s));
+    channel->setWindowsListener({});
+}
+
 TEST_F(GnomeShellWindowsTest, ShowDesktopMinimisesEveryWindowAndTheSecondCallShowsThemAgain) {
     MinimizedDesktop desktop(*channel);
     ASSERT_TRUE(desktop.toggle());

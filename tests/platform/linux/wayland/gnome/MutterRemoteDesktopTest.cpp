@@ -124,6 +124,7 @@ TEST_F(MutterRemoteDesktopTest, TheFirstKeysOfEachSessionArriveWithTheirModifier
         window->forget();
         ASSERT_TRUE(postTyped(poster, keyA, shift));
         ASSERT_TRUE(postTyped(poster, keyB, control));
+        timers.runPending(); // opens the session and posts what waited for it
         EXPECT_TRUE(window->waitFor("KeyRelease b state=0x4")) << ::testing::PrintToString(window->lines());
         // The modifiers come and go around each key, and the wake-up key has no symbol: only the keys count.
         Lines keys;
@@ -145,6 +146,7 @@ TEST_F(MutterRemoteDesktopTest, TheScreenSharingIndicatorShowsOnlyWhileASessionI
     // GNOME hides the indicator a moment after a session (of a test before) ends.
     ASSERT_TRUE(eventually([&] { return screenSharingShown() == false; }, std::chrono::seconds(20)));
     ASSERT_TRUE(postTyped(poster, keyA));
+    timers.runPending();
     EXPECT_TRUE(eventually([&] { return screenSharingShown() == true; }));
     timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
     EXPECT_TRUE(eventually([&] { return screenSharingShown() == false; }, std::chrono::seconds(20)));
@@ -156,6 +158,7 @@ TEST_F(MutterRemoteDesktopTest, AClickLandsWhereItIsAimed) {
     const Point middle{frame->midX(), frame->midY()};
     ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 1, .down = true, .location = middle}}));
     ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 1, .down = false, .location = middle}}));
+    timers.runPending();
     EXPECT_TRUE(window->waitFor("ButtonRelease 3")) << ::testing::PrintToString(window->lines());
     EXPECT_TRUE(window->waitFor("ButtonPress 3"));
 }

@@ -65,11 +65,15 @@ protected:
     bool refuse = false;
     std::optional<std::string> cannotOpen;
     bool warpRefused = false;
+    std::function<void()> whileOpening; // what happens while the next session opens
 
     // An output over recording sessions; a click is placed through `warp` where it is set.
     RemoteDesktopOutput::Parts parts(RemoteDesktopOutput::Warp warp) {
         return {.log = log,
                 .open = [this]() -> tl::expected<std::unique_ptr<RemoteDesktopSession>, std::string> {
+                    if (whileOpening) {
+                        std::exchange(whileOpening, {})();
+                    }
                     if (cannotOpen) {
                         return tl::unexpected(*cannotOpen);
                     }
@@ -96,6 +100,8 @@ protected:
 
 TEST_F(RemoteDesktopOutputTest, ASessionOpensForPostingAndClosesOnceIdle) {
     ASSERT_TRUE(typed(keyA, command | shift));
+    EXPECT_EQ(taken(), Lines{}) << "the session opens on the timer loop";
+    timers.runPending();
     EXPECT_EQ(taken(), (Lines{"open", "KEY_LEFTMETA 1", "KEY_LEFTSHIFT 1", "KEY_A 1", "KEY_LEFTSHIFT 0",
                               "KEY_LEFTMETA 0", "KEY_LEFTMETA 1", "KEY_LEFTSHIFT 1", "KEY_A 0",
                               "KEY_LEFTSHIFT 0", "KEY_LEFTMETA 0"}));
@@ -107,12 +113,31 @@ TEST_F(RemoteDesktopOutputTest, ASessionOpensForPostingAndClosesOnceIdle) {
     timers.advanceBy(0.001);
     EXPECT_EQ(taken(), (Lines{"close"}));
     ASSERT_TRUE(typed(keyA));
+    timers.runPending();
     EXPECT_EQ(taken(), (Lines{"open", "KEY_A 1", "KEY_A 0"}));
+}
+
+// Opening a session outlasts the time an input tap waits for its answer, and a binding that presses a key
+// posts from the tap's answer: the post is kept, and what is posted while the session opens goes after it.
+TEST_F(RemoteDesktopOutputTest, APostThatFindsNoSessionIsKeptUntilItOpensAndOthersQueueBehindIt) {
+    whileOpening = [this] {
+        EXPECT_TRUE(key(keyA, true, shift));
+        EXPECT_TRUE(click({10, 20}));
+    };
+    ASSERT_TRUE(key(keyCommand, true, command));
+    EXPECT_EQ(taken(), Lines{});
+    timers.runPending();
+    EXPECT_EQ(taken(), (Lines{"open", "KEY_LEFTMETA 1", "KEY_LEFTSHIFT 1", "KEY_A 1", "KEY_LEFTSHIFT 0",
+                              "warp 10 20", "BTN_LEFT 1", "BTN_LEFT 0"}));
+    // Open now, it posts at once.
+    ASSERT_TRUE(key(keyA, false));
+    EXPECT_EQ(taken(), (Lines{"KEY_A 0"}));
 }
 
 TEST_F(RemoteDesktopOutputTest, AKeyPostedDownKeepsItsSessionOpenUntilPostedUp) {
     // The app switcher: Command held while Tab is typed now and then.
     ASSERT_TRUE(key(keyCommand, true, command));
+    timers.runPending();
     timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds * 4);
     ASSERT_TRUE(key(keyCommand, false));
     EXPECT_EQ(taken(), (Lines{"open", "KEY_LEFTMETA 1", "KEY_LEFTMETA 0"}));
@@ -122,6 +147,7 @@ TEST_F(RemoteDesktopOutputTest, AKeyPostedDownKeepsItsSessionOpenUntilPostedUp) 
 
 TEST_F(RemoteDesktopOutputTest, AClickGoesWhereThePointerIsPutFirst) {
     ASSERT_TRUE(click({640, 400}));
+    timers.runPending();
     EXPECT_EQ(taken(), (Lines{"open", "warp 640 400", "BTN_LEFT 1", "BTN_LEFT 0"}));
     warpRefused = true;
     EXPECT_FALSE(poster.post({MouseButtonEvent{.button = 0, .down = true, .location = {1, 2}}}));
@@ -130,20 +156,26 @@ TEST_F(RemoteDesktopOutputTest, AClickGoesWhereThePointerIsPutFirst) {
     RemoteDesktopOutput unplacing{parts({})};
     EvdevEventPoster unplaced{posterParts(unplacing)};
     ASSERT_TRUE(unplaced.post({MouseButtonEvent{.button = 1, .down = true, .location = {640, 400}}}));
+    timers.runPending();
     EXPECT_EQ(taken(), (Lines{"open", "BTN_RIGHT 1"}));
 }
 
 TEST_F(RemoteDesktopOutputTest, ASessionThatCannotBeOpenedOrIsGoneIsSaidOnceAndTriedAgain) {
     cannotOpen = "The name org.gnome.Mutter.RemoteDesktop was not provided by any .service files";
-    EXPECT_FALSE(typed(keyA));
-    EXPECT_FALSE(typed(keyA));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_TRUE(typed(keyA)) << "taken, to go out once a session opens";
+        timers.runPending();
+    }
+    EXPECT_EQ(taken(), Lines{}) << "what was kept for a session that never opened is dropped";
     cannotOpen.reset();
     ASSERT_TRUE(typed(keyA));
+    timers.runPending();
     // Mutter ended the session: the post fails, the next one opens a new session.
     refuse = true;
     EXPECT_FALSE(typed(keyA));
     refuse = false;
     ASSERT_TRUE(typed(keyA));
+    timers.runPending();
     EXPECT_EQ(taken(), (Lines{"open", "KEY_A 1", "KEY_A 0", "close", "open", "KEY_A 1", "KEY_A 0"}));
     EXPECT_EQ(logMessages(log),
               (Lines{"Posting keys and clicks through GNOME's remote desktop failed (The name "

@@ -24,8 +24,8 @@ var signal = function () {
             emit: function (a) { handlers.forEach(function (f) { f(a); }); }};
 };
 var windowSignals = function (w) {
-    ["frameGeometryChanged", "captionChanged", "minimizedChanged", "fullScreenChanged", "stackingOrderChanged"]
-        .forEach(function (name) { w[name] = signal(); });
+    ["frameGeometryChanged", "captionChanged", "minimizedChanged", "fullScreenChanged", "stackingOrderChanged",
+     "windowClosed"].forEach(function (name) { w[name] = signal(); });
     return w;
 };
 var collect = null;
@@ -196,6 +196,8 @@ var all = workspace.windowList();
 workspace.windowList = function () { return all.concat([viewer]); };
 workspace.windowAdded.emit(viewer);
 viewer.frameGeometryChanged.emit();
+workspace.windowList = function () { return all; };
+viewer.windowClosed.emit();
 )");
     const auto windows = callsOf(calls, "Window");
     ASSERT_EQ(windows.size(), 2u);
@@ -206,8 +208,9 @@ viewer.frameGeometryChanged.emit();
     EXPECT_EQ(focus[0]["id"], "{t}");
     EXPECT_EQ(focus[1], nullptr); // a panel is no window of the program's
     const auto states = callsOf(calls, "State");
-    ASSERT_EQ(states.size(), 3u); // at the start, when the panel moved, when a window came
+    ASSERT_EQ(states.size(), 4u); // at the start, when the panel moved, when a window came and went
     EXPECT_EQ(states[2]["windows"].size(), 3u);
+    EXPECT_EQ(states[3]["windows"].size(), 2u);
 }
 
 TEST_F(KWinScriptsTest, ACommandThatFailsAnswersNullAndCollectingGoesOn) {

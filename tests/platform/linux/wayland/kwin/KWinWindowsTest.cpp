@@ -179,6 +179,7 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
                     "Session: Wayland on KWin; keys and buttons are read from the input "
                     "devices. Windows, running applications, displays and the pointer go through KWin, "
                     "which cannot move the pointer on its own")));
+    EXPECT_EQ(platform.windowChannel(), "KWin's scripting") << "as the settings window names it";
     const RunningApplication waylandApplication{waylandWindow->pid(), applicationId, applicationId};
     EXPECT_TRUE(eventually([&] {
         return std::ranges::count(platform.workspace().runningApplications(), waylandApplication) == 1 &&

@@ -30,12 +30,6 @@ constexpr std::uint64_t shift = Keysyms::shiftFlag, control = Keysyms::controlFl
                         option = Keysyms::optionFlag;
 constexpr std::int64_t keyM = 46, keyT = 17, keyF4 = 118;
 
-// A desktop entry that lets `executable` use KWin's fake input.
-std::string fakeInputEntry(const std::filesystem::path& executable) {
-    return "[Desktop Entry]\nType=Application\nName=Fernwright tests\nExec=" + executable.string() +
-           "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n";
-}
-
 class KwinInputTest : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
@@ -44,8 +38,8 @@ public:
         }
         data = std::make_unique<TemporaryFolder>();
         std::filesystem::create_directories(*data / "applications");
-        std::ofstream(*data / "applications" / "fernwright-tests.desktop")
-            << fakeInputEntry(std::filesystem::read_symlink("/proc/self/exe"));
+        std::ofstream(*data / "applications" / "fernwright-tests.desktop") << HeadlessKWin::trustEntry(
+            std::filesystem::read_symlink("/proc/self/exe"), "org_kde_kwin_fake_input");
         kwin = HeadlessKWin::startIfInstalled(
             {.environment = {{"XDG_DATA_DIRS", data->path().string() + ":/usr/share"}}});
     }
@@ -151,9 +145,12 @@ TEST_F(KwinInputTest, FakeInputIsOfferedToAProgramOnceAnEntryNamesItsPath) {
 
 TEST_F(KwinInputTest, PostedKeysAndAClickArriveInAWaylandAndAnX11Window) {
     for (const auto client : {HeadlessKWin::Client::wayland, HeadlessKWin::Client::x11}) {
-        SCOPED_TRACE(client == HeadlessKWin::Client::wayland ? "wayland" : "x11");
+        const std::string title =
+            client == HeadlessKWin::Client::wayland ? "posted on wayland" : "posted on x11";
+        SCOPED_TRACE(title);
         Rect frame;
-        const auto shown = window(client, "posted", &frame);
+        // A title of its own: KWin may not yet have seen the previous window go.
+        const auto shown = window(client, title, &frame);
         ASSERT_TRUE(typed(keyT, 0));
         ASSERT_TRUE(typed(keyT, shift | control));
         EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0")) << ::testing::PrintToString(shown->lines());
@@ -224,6 +221,47 @@ TEST_F(KwinInputTest, ARegisteredChordIsSwallowedAndAPassedPressIsPostedOnPastIt
     shortcuts.reset();
     EXPECT_EQ(chord(false), 1);
     EXPECT_EQ(logMessages(log).size(), 1u) << ::testing::PrintToString(logMessages(log));
+}
+
+// A KWin that ends and starts again (a crash, an update) knows neither the window script nor the chords: both
+// are given to the new one, and its windows are read and moved through the same channel. Last, as KWin's
+// earlier clients go with it.
+TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain) {
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, kwin->sessionBus(), bus.get());
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setSwallowed({{keyM, control | option}});
+    input.reset(); // its connection goes with KWin
+    kwin->restart();
+    ASSERT_EQ(kwin->failure(), "");
+    const auto restartedInput =
+        KwinFakeInput::connect(log, (kwin->runtimeFolder() / kwin->waylandDisplay()).string());
+    ASSERT_TRUE(restartedInput);
+
+    Rect frame;
+    const auto shown = window(HeadlessKWin::Client::wayland, "after a restart", &frame);
+    const auto found = windowTitled(*windows, "after a restart");
+    ASSERT_TRUE(found);
+    const Rect moved{30, 40, 420, 310};
+    EXPECT_TRUE(windows->setFrame(found->id, moved));
+    EXPECT_EQ(windows->window(found->id)->frame, moved);
+
+    restartedInput->post([](EvdevOutput::Posting& posting) {
+        for (const auto& [code, down] : std::vector<std::pair<std::uint16_t, bool>>{{KEY_LEFTCTRL, true},
+                                                                                    {KEY_LEFTALT, true},
+                                                                                    {KEY_M, true},
+                                                                                    {KEY_M, false},
+                                                                                    {KEY_LEFTALT, false},
+                                                                                    {KEY_LEFTCTRL, false},
+                                                                                    {KEY_T, true},
+                                                                                    {KEY_T, false}}) {
+            posting.key(code, down);
+        }
+        return true;
+    });
+    EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0"));
+    EXPECT_EQ(std::ranges::count(shown->lines(), "KeyPress m state=0xc"), 0);
+    EXPECT_THAT(logMessages(log),
+                ::testing::Contains("KWin: started again; its window script is loaded into it"));
 }
 
 } // namespace

@@ -1,0 +1,250 @@
+#include "actions/FiredHUD.h"
+#include "base/FileDescriptor.h"
+#include "platform/linux/dbus/BusService.h"
+#include "platform/linux/wayland/kwin/KWinWindows.h"
+#include "platform/linux/wayland/kwin/KwinFakeInput.h"
+#include "platform/linux/x11/Atoms.h"
+#include "platform/linux/x11/XcbConnection.h"
+#include "support/Eventually.h"
+#include "support/HeadlessKWin.h"
+#include "support/KWinScreenshot.h"
+#include "support/Subprocess.h"
+#include "support/TemporaryFolder.h"
+
+#include <QDir>
+#include <QImage>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+namespace fw {
+namespace {
+
+// Two screens side by side; a dock on the left screen's left and top edges takes room from its usable area.
+struct TestScreen {
+    const char* name;
+    Rect frame;
+    Rect usable;
+};
+const TestScreen screens[] = {{"left", {0, 0, 1280, 800}, {60, 40, 1220, 760}},
+                              {"right", {1280, 0, 1280, 800}, {1280, 0, 1280, 800}}};
+
+// Where a card of the size lies along one axis of the screen.
+enum class Along { start, middle, end };
+
+// middle: where the middle lies along that axis.
+double placed(Along along, double size, double usableMin, double usableMax, double middle) {
+    switch (along) {
+    case Along::start:
+        return usableMin + FiredHUD::margin;
+    case Along::middle:
+        return middle - size / 2;
+    case Along::end:
+        return usableMax - size - FiredHUD::margin;
+    }
+    return 0;
+}
+
+// The bounding box of the card's red in KWin's picture; empty when none shows.
+QRect redArea(const KWinPicture& picture) {
+    int left = picture.width, top = picture.height, right = -1, bottom = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        for (int x = 0; x < picture.width; ++x) {
+            const int red = (row[x] >> 16) & 0xff, green = (row[x] >> 8) & 0xff, blue = row[x] & 0xff;
+            if (red > 200 && green < 60 && blue < 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect()
+                     : QRect(QPoint(picture.x + left, picture.y + top),
+                             QPoint(picture.x + right, picture.y + bottom));
+}
+
+// Alike but for half a pixel of centring either way.
+bool sameWithin1(const QRect& seen, const QRect& wanted) {
+    return std::abs(seen.left() - wanted.left()) <= 1 && std::abs(seen.top() - wanted.top()) <= 1 &&
+           std::abs(seen.right() - wanted.right()) <= 1 && std::abs(seen.bottom() - wanted.bottom()) <= 1;
+}
+
+void save(const KWinPicture& picture, const std::string& name) {
+    const QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
+                       QImage::Format_ARGB32_Premultiplied);
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    image.save(QString::fromStdString(FW_UI_SNAPSHOTS_DIR "/hud-on-kwin-" + name + ".png"));
+}
+
+// The on-screen message on Plasma's Wayland, live: the program's own message window, on the Qt plugin the
+// program picks there (X11 through Xwayland) with the program's screens and pointer, in a headless KWin
+// whose composited screens say where it landed. The message goes to the screen under the pointer, which
+// KWin's fake input moves.
+class HUDPanelOnKWinTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!HeadlessKWin::missingTools().empty()) {
+            return;
+        }
+        data = std::make_unique<TemporaryFolder>();
+        std::filesystem::create_directories(*data / "applications");
+        std::ofstream(*data / "applications" / "fernwright-tests.desktop")
+            << HeadlessKWin::trustEntry(std::filesystem::read_symlink("/proc/self/exe"),
+                                        "org_kde_kwin_fake_input", "org.kde.KWin.ScreenShot2");
+        kwin = HeadlessKWin::startIfInstalled(
+            {.outputs = 2, .environment = {{"XDG_DATA_DIRS", data->path().string() + ":/usr/share"}}});
+    }
+    static void TearDownTestSuite() {
+        kwin.reset();
+        data.reset();
+    }
+
+    void SetUp() override {
+        if (!HeadlessKWin::missingTools().empty()) {
+            GTEST_SKIP() << HeadlessKWin::missingTools();
+        }
+        ASSERT_EQ(kwin->failure(), "");
+        auto started = BusService::start(log, kwin->sessionBus());
+        ASSERT_TRUE(started) << started.error();
+        bus = std::move(*started);
+        channel.emplace(log, *bus);
+        const auto display = (kwin->runtimeFolder() / kwin->waylandDisplay()).string();
+        ASSERT_TRUE(eventually([&] { return (input = KwinFakeInput::connect(log, display)) != nullptr; }))
+            << "KWin does not offer its fake input to the test";
+        auto opened = XcbConnection::open(kwin->x11Display());
+        ASSERT_TRUE(opened) << opened.error();
+        x = std::move(*opened);
+    }
+
+    // An X11 dock with the partial strut (left, right, top, bottom, then where along its edge each lies).
+    void mapDock(const std::vector<std::uint32_t>& strut) {
+        xcb_connection_t* c = x->get();
+        const xcb_window_t dock = xcb_generate_id(c);
+        const std::uint32_t black = 0;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, dock, x->root(), 0, 0, 1280, 40, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &black);
+        const xcb_atom_t type = (*x)[Atom::netWmWindowTypeDock];
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, (*x)[Atom::netWmWindowType], XCB_ATOM_ATOM, 32, 1,
+                            &type);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, (*x)[Atom::netWmStrutPartial], XCB_ATOM_CARDINAL,
+                            32, static_cast<std::uint32_t>(strut.size()), strut.data());
+        xcb_map_window(c, dock);
+        xcb_flush(c);
+    }
+
+    void movePointer(Point to) {
+        ASSERT_TRUE(input->post([&](EvdevOutput::Posting& posting) { return posting.move(to); }));
+        ASSERT_TRUE(eventually([&] { return channel->cursor() == to; })) << "KWin never moved the pointer";
+    }
+
+    // Starts the message window on KWin's Xwayland, with the program's own choice of Qt plugin.
+    void startMessageWindow() {
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        testEnd = FileDescriptor(ends[0]);
+        const FileDescriptor windowEnd(ends[1]);
+        auto environment = kwin->clientEnvironment(HeadlessKWin::Client::x11);
+        environment.emplace_back("QT_QPA_PLATFORM", "");
+        messageWindow.emplace(std::vector<std::string>{FW_HUD_WINDOW}, environment, windowEnd.get());
+        ASSERT_EQ(readLine(testEnd.get(), std::chrono::seconds(15)), "ready");
+    }
+
+    // Asks for a message at position; the card's frame as the overlay asked for it.
+    std::optional<Rect> show(HUDPosition position) {
+        const std::string line = std::string(toString(position)) + "\n";
+        if (::write(testEnd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            return std::nullopt;
+        }
+        const auto answer = readLine(testEnd.get(), std::chrono::seconds(5));
+        Rect frame;
+        if (!answer || std::sscanf(answer->c_str(), "shown %lf %lf %lf %lf", &frame.origin.x, &frame.origin.y,
+                                   &frame.size.width, &frame.size.height) != 4) {
+            return std::nullopt;
+        }
+        return frame;
+    }
+
+    static inline std::unique_ptr<TemporaryFolder> data;
+    static inline std::unique_ptr<HeadlessKWin> kwin;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    std::unique_ptr<BusService> bus;
+    std::optional<KWinWindows> channel;
+    std::unique_ptr<KwinFakeInput> input;
+    std::unique_ptr<XcbConnection> x;
+    FileDescriptor testEnd;
+    std::optional<Subprocess> messageWindow;
+};
+
+TEST_F(HUDPanelOnKWinTest, EachPositionPutsTheCardWhereKWinShowsItOnTheScreenUnderThePointer) {
+    mapDock({60, 0, 40, 0, 0, 799, 0, 0, 0, 1279, 0, 0});
+    ASSERT_TRUE(eventually([&] {
+        const auto laidOut = channel->screens();
+        return laidOut.size() == 2 && laidOut[0].usableArea == screens[0].usable &&
+               laidOut[1].usableArea == screens[1].usable;
+    })) << "KWin never took the dock's room from the left screen's usable area";
+    startMessageWindow();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The columns keep to the usable area, as do the top and bottom rows; the middle row centres on the
+    // whole screen, the dock's room included.
+    struct Case {
+        HUDPosition position;
+        Along across, down;
+    };
+    const Case cases[] = {
+        {HUDPosition::topLeft, Along::start, Along::start},  {HUDPosition::top, Along::middle, Along::start},
+        {HUDPosition::topRight, Along::end, Along::start},   {HUDPosition::left, Along::start, Along::middle},
+        {HUDPosition::center, Along::middle, Along::middle}, {HUDPosition::right, Along::end, Along::middle},
+        {HUDPosition::bottomLeft, Along::start, Along::end}, {HUDPosition::bottom, Along::middle, Along::end},
+        {HUDPosition::bottomRight, Along::end, Along::end},
+    };
+    for (const TestScreen& screen : screens) {
+        movePointer(screen.frame.center());
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Case& c : cases) {
+            const std::string name = std::string(screen.name) + "-" + std::string(toString(c.position));
+            SCOPED_TRACE(name);
+            const auto frame = show(c.position);
+            ASSERT_TRUE(frame) << "the message window did not answer";
+            const Size size = frame->size;
+            const Rect& usable = screen.usable;
+            const Rect wanted{placed(c.across, size.width, usable.minX(), usable.maxX(), usable.midX()),
+                              placed(c.down, size.height, usable.minY(), usable.maxY(), screen.frame.midY()),
+                              size.width, size.height};
+            EXPECT_EQ(*frame, wanted) << "asked for (" << frame->minX() << ", " << frame->minY()
+                                      << "), wanted (" << wanted.minX() << ", " << wanted.minY() << ")";
+            const QRect card(
+                static_cast<int>(std::lround(wanted.minX())), static_cast<int>(std::lround(wanted.minY())),
+                static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+            QRect seen;
+            KWinPicture picture;
+            EXPECT_TRUE(eventually(
+                [&] {
+                    // The screen alone: KWin takes a while over each picture.
+                    auto taken = kwinScreenshot(kwin->sessionBus(), static_cast<int>(screen.frame.minX()),
+                                                static_cast<int>(screen.frame.minY()),
+                                                static_cast<int>(screen.frame.width()),
+                                                static_cast<int>(screen.frame.height()));
+                    if (!taken) {
+                        ADD_FAILURE() << taken.error();
+                        return true;
+                    }
+                    picture = std::move(*taken);
+                    seen = redArea(picture);
+                    return sameWithin1(seen, card);
+                },
+                std::chrono::seconds(3)))
+                << "the card should show at (" << card.x() << ", " << card.y() << ") " << card.width() << "×"
+                << card.height() << ", KWin shows it at (" << seen.x() << ", " << seen.y() << ") "
+                << seen.width() << "×" << seen.height();
+            save(picture, name);
+        }
+    }
+}
+
+} // namespace
+} // namespace fw
