@@ -61,6 +61,12 @@ bool sameFrame(const Rect& a, const Rect& b) {
            std::lround(a.size.height) == std::lround(b.size.height);
 }
 
+// Whether Fernwright's GNOME Shell extension answers the bus service's connection.
+bool extensionAnswers(BusService& bus) {
+    return bus.call(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {}, 2s)
+        .has_value();
+}
+
 } // namespace
 
 GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus)
@@ -85,14 +91,9 @@ tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
     return answer;
 }
 
-bool gnomeShellExtensionAnswers(BusService& bus) {
-    return bus.call(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {}, 2s)
-        .has_value();
-}
-
 bool GnomeShellWindows::answers() {
     const std::lock_guard serial(lock_);
-    const bool answering = gnomeShellExtensionAnswers(bus_);
+    const bool answering = extensionAnswers(bus_);
     if (!answering) {
         silent_.tell();
     }

@@ -10,9 +10,6 @@
 
 namespace fw {
 
-// Whether Fernwright's GNOME Shell extension answers the bus service's connection.
-bool gnomeShellExtensionAnswers(BusService& bus);
-
 // The channel of Fernwright's own GNOME Shell extension (data/linux/gnome-shell), on the program's bus
 // service: the extension answers that connection only, because it owns Fernwright's name. Any thread.
 class GnomeShellWindows final : public CompositorWindows {

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kwinService = "org.kde.KWin";
 constexpr DbusMethod loadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "loadScript"};
 constexpr DbusMethod unloadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "unloadScript"};
+constexpr DbusMethod startScriptsMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "start"};
 constexpr DbusMethod supportInformation{kwinService, "/KWin", "org.kde.KWin", "supportInformation"};
 constexpr DbusMethod nameOwner{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                "GetNameOwner"};
@@ -318,9 +319,19 @@ std::optional<Point> KWinWindows::cursor() {
     return Point{number(*answer, "x"), number(*answer, "y")};
 }
 
-bool KWinWindows::warpCursor(Point) {
-    noWarp_.tell();
-    return false;
+bool KWinWindows::warpCursor(Point to) {
+    if (!warp_) {
+        noWarp_.tell();
+        return false;
+    }
+    // KWin's global coordinates start at its first screen's corner; the program's at the primary's.
+    std::unique_lock hold(lock_);
+    if (!awaitCopy(hold)) {
+        return false;
+    }
+    const Point origin = copy_.origin;
+    hold.unlock();
+    return warp_({to.x + origin.x, to.y + origin.y});
 }
 
 void KWinWindows::setFocusListener(FocusListener listener) {
@@ -438,9 +449,10 @@ tl::expected<void, std::string> KWinWindows::load(const std::string& text) {
     if (!loaded || id < 0) {
         return tl::unexpected(loaded ? std::string("it did not load the script") : loaded.error());
     }
-    const std::string object = scripts_->objectPath(id);
-    const auto ran = bus_.call(DbusMethod{kwinService, object.c_str(), "org.kde.kwin.Script", "run"}, {}, {},
-                               options_.answerTimeout);
+    // Not "run" on the script's own object: KWin 5.27 numbers a script by how many are loaded, so after an
+    // unload a new script can get the number of one still loaded (a script left behind by a program that
+    // was killed), and "run" there runs that one. Starting runs every loaded script that is not running.
+    const auto ran = bus_.call(startScriptsMethod, {}, {}, options_.answerTimeout);
     if (!ran) {
         unload();
         return tl::unexpected(ran.error());
@@ -520,6 +532,9 @@ tl::expected<void, std::string> KWinWindows::takeState(sd_bus_message* call) {
         if (auto window = windowOf(described)) {
             copy.windows.push_back(std::move(*window));
         }
+    }
+    if (const auto origin = state->find("origin"); origin != state->end() && origin->is_object()) {
+        copy.origin = {number(*origin, "x"), number(*origin, "y")};
     }
     if (const std::string active = text(*state, "active"); !active.empty()) {
         copy.active = idOf(active);

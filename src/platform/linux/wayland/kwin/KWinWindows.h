@@ -26,7 +26,8 @@ namespace fw {
 // it out (a Wayland client's new frame shows only once the client has drawn it). When KWin starts again
 // (its name gets a new owner on the bus), the script is loaded into the new one. When KWin does not answer
 // within its time the call fails and the activity log says so once, until KWin answers again. KWin's
-// scripting cannot move the pointer: a warp is refused, and said so once.
+// scripting cannot move the pointer: a warp goes through the warp given (KWin's fake input), and is refused
+// without one, said so once.
 class KWinWindows final : public CompositorWindows {
 public:
     struct Options {
@@ -48,6 +49,11 @@ public:
 
     KWinApi api() const { return api_; }
 
+    // Moves the pointer to a point of KWin's global coordinates.
+    using Warp = std::function<bool(Point to)>;
+    // Set before the channel is used from other threads.
+    void setWarp(Warp warp) { warp_ = std::move(warp); }
+
     std::vector<CompositorWindow> windows() override;
     std::optional<CompositorWindow> activeWindow() override;
     WindowResult<CompositorWindow> window(CompositorWindowId id) override;
@@ -68,6 +74,7 @@ private:
         std::vector<CompositorWindow> windows{}; // bottom first
         std::optional<CompositorWindowId> active{};
         std::vector<CompositorScreen> screens{};
+        Point origin{};            // the primary screen's corner in KWin's coordinates
         std::uint64_t changes = 0; // counts the pushes, so that a wait sees whether anything moved
     };
     // Whether a write is done, seen in the copy: the window now and before the write.
@@ -114,6 +121,7 @@ private:
     KWinApi api_ = KWinApi::plasma5;
     std::optional<KWinScripts> scripts_;
     OnceNotice noWarp_;
+    Warp warp_;
     std::atomic<bool> silent_ = false; // whether KWin left the last call unanswered
     std::mutex calls_;                 // serialises the commands
     std::uint64_t nextToken_ = 1;      // guarded by calls_

@@ -10,12 +10,16 @@
 #include "support/KWinScreenshot.h"
 #include "support/Subprocess.h"
 #include "support/TemporaryFolder.h"
+#include "support/WindowTitled.h"
+#include "ui/SpotlightLayout.h"
 
 #include <QDir>
 #include <QImage>
 #include <cmath>
 #include <cstdio>
+#include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -47,14 +51,13 @@ double placed(Along along, double size, double usableMin, double usableMax, doub
     return 0;
 }
 
-// The bounding box of the card's red in KWin's picture; empty when none shows.
-QRect redArea(const KWinPicture& picture) {
+// The bounding box of the pixels of the picture that pass the test; empty when none does.
+QRect areaOf(const KWinPicture& picture, const std::function<bool(int red, int green, int blue)>& test) {
     int left = picture.width, top = picture.height, right = -1, bottom = -1;
     for (int y = 0; y < picture.height; ++y) {
         const std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
         for (int x = 0; x < picture.width; ++x) {
-            const int red = (row[x] >> 16) & 0xff, green = (row[x] >> 8) & 0xff, blue = row[x] & 0xff;
-            if (red > 200 && green < 60 && blue < 60) {
+            if (test((row[x] >> 16) & 0xff, (row[x] >> 8) & 0xff, row[x] & 0xff)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -67,6 +70,26 @@ QRect redArea(const KWinPicture& picture) {
                              QPoint(picture.x + right, picture.y + bottom));
 }
 
+// The message's card: pure red.
+bool cardRed(int red, int green, int blue) {
+    return red > 200 && green < 60 && blue < 60;
+}
+
+// The tour host's pure green under the overlay's dimming.
+bool dimmedGreen(int red, int green, int blue) {
+    const int wanted = static_cast<int>(std::lround(255 * (1 - SpotlightLayout::scrimOpacity)));
+    return red < 16 && blue < 16 && std::abs(green - wanted) <= 8;
+}
+
+QRect whole(const Rect& rect) {
+    return {static_cast<int>(std::lround(rect.minX())), static_cast<int>(std::lround(rect.minY())),
+            static_cast<int>(std::lround(rect.width())), static_cast<int>(std::lround(rect.height()))};
+}
+
+std::string described(const QRect& rect) {
+    return fmt::format("({}, {}) {}×{}", rect.x(), rect.y(), rect.width(), rect.height());
+}
+
 // Alike but for half a pixel of centring either way.
 bool sameWithin1(const QRect& seen, const QRect& wanted) {
     return std::abs(seen.left() - wanted.left()) <= 1 && std::abs(seen.top() - wanted.top()) <= 1 &&
@@ -77,14 +100,14 @@ void save(const KWinPicture& picture, const std::string& name) {
     const QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
                        QImage::Format_ARGB32_Premultiplied);
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
-    image.save(QString::fromStdString(FW_UI_SNAPSHOTS_DIR "/hud-on-kwin-" + name + ".png"));
+    image.save(QString::fromStdString(FW_UI_SNAPSHOTS_DIR "/on-kwin-" + name + ".png"));
 }
 
-// The on-screen message on Plasma's Wayland, live: the program's own message window, on the Qt plugin the
-// program picks there (X11 through Xwayland) with the program's screens and pointer, in a headless KWin
-// whose composited screens say where it landed. The message goes to the screen under the pointer, which
-// KWin's fake input moves.
-class HUDPanelOnKWinTest : public ::testing::Test {
+// The program's windows that place themselves, on Plasma's Wayland, live: the on-screen message and the
+// tour's overlay as the program makes them, on the Qt plugin the program picks there (X11 through Xwayland)
+// with the program's screens and pointer, in a headless KWin whose composited screens say where they
+// landed. The message goes to the screen under the pointer, which KWin's fake input moves.
+class OwnWindowsOnKWinTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!HeadlessKWin::missingTools().empty()) {
@@ -141,31 +164,66 @@ protected:
         ASSERT_TRUE(eventually([&] { return channel->cursor() == to; })) << "KWin never moved the pointer";
     }
 
-    // Starts the message window on KWin's Xwayland, with the program's own choice of Qt plugin.
-    void startMessageWindow() {
+    std::vector<std::string> titles() {
+        std::vector<std::string> all;
+        for (const auto& window : channel->windows()) {
+            all.push_back(window.title);
+        }
+        return all;
+    }
+
+    // Starts the program's windows on KWin's Xwayland, with the program's own choice of Qt plugin.
+    void startOwnWindows() {
         int ends[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         testEnd = FileDescriptor(ends[0]);
-        const FileDescriptor windowEnd(ends[1]);
+        const FileDescriptor windowsEnd(ends[1]);
         auto environment = kwin->clientEnvironment(HeadlessKWin::Client::x11);
         environment.emplace_back("QT_QPA_PLATFORM", "");
-        messageWindow.emplace(std::vector<std::string>{FW_HUD_WINDOW}, environment, windowEnd.get());
+        ownWindows.emplace(std::vector<std::string>{FW_OWN_WINDOWS}, environment, windowsEnd.get());
         ASSERT_EQ(readLine(testEnd.get(), std::chrono::seconds(15)), "ready");
+    }
+
+    // Sends the command; the answer, nothing when none came.
+    std::optional<std::string> command(const std::string& line) {
+        const std::string sent = line + "\n";
+        if (::write(testEnd.get(), sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) {
+            return std::nullopt;
+        }
+        return readLine(testEnd.get(), std::chrono::seconds(5));
     }
 
     // Asks for a message at position; the card's frame as the overlay asked for it.
     std::optional<Rect> show(HUDPosition position) {
-        const std::string line = std::string(toString(position)) + "\n";
-        if (::write(testEnd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-            return std::nullopt;
-        }
-        const auto answer = readLine(testEnd.get(), std::chrono::seconds(5));
+        const auto answer = command(std::string(toString(position)));
         Rect frame;
         if (!answer || std::sscanf(answer->c_str(), "shown %lf %lf %lf %lf", &frame.origin.x, &frame.origin.y,
                                    &frame.size.width, &frame.size.height) != 4) {
             return std::nullopt;
         }
         return frame;
+    }
+
+    // Waits until KWin's picture of the area shows the pixels that pass the test exactly over wanted (within
+    // a pixel); where they showed last, and that picture.
+    std::pair<QRect, KWinPicture> awaitArea(const QRect& area, const QRect& wanted,
+                                            const std::function<bool(int, int, int)>& test) {
+        QRect seen;
+        KWinPicture picture;
+        eventually(
+            [&] {
+                auto taken =
+                    kwinScreenshot(kwin->sessionBus(), area.x(), area.y(), area.width(), area.height());
+                if (!taken) {
+                    ADD_FAILURE() << taken.error();
+                    return true;
+                }
+                picture = std::move(*taken);
+                seen = areaOf(picture, test);
+                return sameWithin1(seen, wanted);
+            },
+            std::chrono::seconds(3));
+        return {seen, std::move(picture)};
     }
 
     static inline std::unique_ptr<TemporaryFolder> data;
@@ -176,17 +234,17 @@ protected:
     std::unique_ptr<KwinFakeInput> input;
     std::unique_ptr<XcbConnection> x;
     FileDescriptor testEnd;
-    std::optional<Subprocess> messageWindow;
+    std::optional<Subprocess> ownWindows;
 };
 
-TEST_F(HUDPanelOnKWinTest, EachPositionPutsTheCardWhereKWinShowsItOnTheScreenUnderThePointer) {
+TEST_F(OwnWindowsOnKWinTest, EachPositionPutsTheCardWhereKWinShowsItOnTheScreenUnderThePointer) {
     mapDock({60, 0, 40, 0, 0, 799, 0, 0, 0, 1279, 0, 0});
     ASSERT_TRUE(eventually([&] {
         const auto laidOut = channel->screens();
         return laidOut.size() == 2 && laidOut[0].usableArea == screens[0].usable &&
                laidOut[1].usableArea == screens[1].usable;
     })) << "KWin never took the dock's room from the left screen's usable area";
-    startMessageWindow();
+    startOwnWindows();
     ASSERT_FALSE(HasFatalFailure());
 
     // The columns keep to the usable area, as do the top and bottom rows; the middle row centres on the
@@ -217,33 +275,30 @@ TEST_F(HUDPanelOnKWinTest, EachPositionPutsTheCardWhereKWinShowsItOnTheScreenUnd
                               size.width, size.height};
             EXPECT_EQ(*frame, wanted) << "asked for (" << frame->minX() << ", " << frame->minY()
                                       << "), wanted (" << wanted.minX() << ", " << wanted.minY() << ")";
-            const QRect card(
-                static_cast<int>(std::lround(wanted.minX())), static_cast<int>(std::lround(wanted.minY())),
-                static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
-            QRect seen;
-            KWinPicture picture;
-            EXPECT_TRUE(eventually(
-                [&] {
-                    // The screen alone: KWin takes a while over each picture.
-                    auto taken = kwinScreenshot(kwin->sessionBus(), static_cast<int>(screen.frame.minX()),
-                                                static_cast<int>(screen.frame.minY()),
-                                                static_cast<int>(screen.frame.width()),
-                                                static_cast<int>(screen.frame.height()));
-                    if (!taken) {
-                        ADD_FAILURE() << taken.error();
-                        return true;
-                    }
-                    picture = std::move(*taken);
-                    seen = redArea(picture);
-                    return sameWithin1(seen, card);
-                },
-                std::chrono::seconds(3)))
-                << "the card should show at (" << card.x() << ", " << card.y() << ") " << card.width() << "×"
-                << card.height() << ", KWin shows it at (" << seen.x() << ", " << seen.y() << ") "
-                << seen.width() << "×" << seen.height();
-            save(picture, name);
+            const QRect card = whole(wanted);
+            // The screen alone: KWin takes a while over each picture.
+            const auto [seen, picture] = awaitArea(whole(screen.frame), card, cardRed);
+            EXPECT_TRUE(sameWithin1(seen, card))
+                << "the card should show at " << described(card) << ", KWin shows it at " << described(seen);
+            save(picture, "message-" + name);
         }
     }
+}
+
+// The overlay lies over its own window, wherever KWin put that window, and nowhere else.
+TEST_F(OwnWindowsOnKWinTest, TheToursOverlayDimsItsWholeWindowWhereKWinShowsIt) {
+    startOwnWindows();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(command("tour"), "tour shown");
+    const auto host = windowTitled(*channel, "Tour host");
+    ASSERT_TRUE(host) << "KWin never showed the tour's window: " << ::testing::PrintToString(titles());
+    const QRect frame = whole(host->frame);
+    // Around the window, on whichever screen KWin put it.
+    const QRect around = frame.adjusted(-40, -40, 40, 40).intersected(QRect(0, 0, 2560, 800));
+    const auto [seen, picture] = awaitArea(around, frame, dimmedGreen);
+    EXPECT_TRUE(sameWithin1(seen, frame))
+        << "the dimming should cover " << described(frame) << ", KWin shows it over " << described(seen);
+    save(picture, "tour");
 }
 
 } // namespace
