@@ -16,6 +16,7 @@ public:
     std::vector<CompositorScreen> screenList;
     Point cursorAt;
     bool answering = true;
+    bool tellsOfWindows = true;
     int calls = 0; // round trips asked for
 
     std::vector<CompositorWindow> windows() override {
@@ -69,6 +70,20 @@ public:
         }
     }
 
+    bool setWindowsListener(WindowsListener listener) override {
+        std::lock_guard hold(lock_);
+        windowsListener_ = tellsOfWindows ? std::move(listener) : WindowsListener{};
+        return tellsOfWindows;
+    }
+
+    // As the compositor would after windows came or went.
+    void pushWindows() {
+        std::lock_guard hold(lock_);
+        if (windowsListener_) {
+            windowsListener_();
+        }
+    }
+
     // As the compositor would when the user activates a window (nothing: none is active).
     void pushFocus(std::optional<CompositorWindowId> id) {
         active = id;
@@ -100,8 +115,9 @@ private:
         return result.map([](const CompositorWindow&) {});
     }
 
-    std::mutex lock_; // guards listener_
+    std::mutex lock_; // guards the listeners
     FocusListener listener_;
+    WindowsListener windowsListener_;
 };
 
 } // namespace fw

@@ -53,6 +53,7 @@ const CHANNEL_XML = `<node>
     <method name="ReleaseAccelerators"/>
     <signal name="FocusChanged"><arg type="a${WINDOW}" name="active"/></signal>
     <signal name="AcceleratorActivated"><arg type="u" name="action"/></signal>
+    <signal name="WindowsChanged"/>
   </interface>
 </node>`;
 
@@ -85,6 +86,7 @@ class FernwrightChannel {
         this._owner = null;
         this._grabs = new Map(); // action → accelerator
         this._signals = [];
+        this._windows = new Map(); // window → the ids of what is connected to it
         this._object = Gio.DBusExportedObject.wrapJSObject(CHANNEL_XML, this);
         this._object.export(Gio.DBus.session, CHANNEL_PATH);
         this._watch = Gio.bus_watch_name(Gio.BusType.SESSION, FERNWRIGHT_NAME, Gio.BusNameWatcherFlags.NONE,
@@ -95,6 +97,32 @@ class FernwrightChannel {
             if (this._grabs.has(action))
                 this._emit('AcceleratorActivated', new GLib.Variant('(u)', [action]));
         });
+        this._connect(global.display, 'window-created', (_display, window) => this._watchWindow(window));
+        for (const actor of global.get_window_actors())
+            this._watchWindow(actor.get_meta_window());
+    }
+
+    // Fernwright keeps the running applications (the windows' owners) until a window comes, goes or changes
+    // its application. A closed window is listed until its actor goes, after its closing animation.
+    _watchWindow(window) {
+        const changed = () => this._emit('WindowsChanged', null);
+        const ids = ['shown', 'notify::wm-class'].map(signal => window.connect(signal, changed));
+        ids.push(window.connect('unmanaged', () => {
+            this._unwatchWindow(window);
+            const actor = window.get_compositor_private();
+            if (actor)
+                actor.connect('destroy', changed);
+            else
+                changed();
+        }));
+        this._windows.set(window, ids);
+        changed();
+    }
+
+    _unwatchWindow(window) {
+        for (const id of this._windows.get(window) ?? [])
+            window.disconnect(id);
+        this._windows.delete(window);
     }
 
     destroy() {
@@ -102,6 +130,8 @@ class FernwrightChannel {
         for (const [object, id] of this._signals)
             object.disconnect(id);
         this._signals = [];
+        for (const window of [...this._windows.keys()])
+            this._unwatchWindow(window);
         Gio.bus_unwatch_name(this._watch);
         this._object.unexport();
     }

@@ -29,6 +29,10 @@ std::vector<AccessFact> accessFacts(const DesktopReadings& readings);
 // command to copy when it needs one. Where the program can switch the channel on, the first button does.
 ModalQuestion grantQuestion(const DesktopReadings& readings);
 
+// Whether grantQuestion offers to switch the compositor's channel on: it does not answer, and the program
+// can switch it on. Then "Grant…" is the way to it even where everything else is granted.
+bool offersToSwitchOnChannel(const DesktopReadings& readings);
+
 // What the first button of grantQuestion did, when it switched the compositor's channel on.
 ModalQuestion channelEnabledQuestion(const tl::expected<void, std::string>& enabled);
 

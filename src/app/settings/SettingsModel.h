@@ -20,6 +20,8 @@ struct SettingsModel {
     bool autoUpdatesOffered = true;
     // What the program can observe and control on this desktop, and what would fix the rest.
     std::vector<AccessFact> desktop{};
+    // "Grant…" would switch the compositor's channel on: it shows even once the rest is granted.
+    bool channelToSwitchOn = false;
 
     bool operator==(const SettingsModel&) const = default;
 };

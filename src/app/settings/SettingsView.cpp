@@ -301,8 +301,9 @@ void SettingsView::showModel(const SettingsModel& model) {
     autoUpdates_->setVisible(model.autoUpdatesOffered);
     autoUpdatesCaption_->setVisible(model.autoUpdatesOffered);
     setQuietly(rawTouches_, model.rawTouches);
-    grant_->setVisible(!model.axGranted);
-    granted_->setVisible(model.axGranted);
+    const bool granted = model.axGranted && !model.channelToSwitchOn;
+    grant_->setVisible(!granted);
+    granted_->setVisible(granted);
     live_->setVisible(model.advanced);
     if (model.desktop != shownFacts_) {
         listFacts(model.desktop);

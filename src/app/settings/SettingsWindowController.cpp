@@ -119,7 +119,9 @@ void SettingsWindowController::refresh() {
     model_.autoUpdatesOffered = services_.updates.offersAutomaticChecks();
     model_.advanced = defaults.boolean(advancedToggleDefaultsKey).value_or(false) &&
                       defaults.boolean(advancedDefaultsKey).value_or(false);
-    model_.desktop = accessFacts(services_.desktop.read());
+    const DesktopReadings readings = services_.desktop.read();
+    model_.desktop = accessFacts(readings);
+    model_.channelToSwitchOn = offersToSwitchOnChannel(readings);
     view_->showModel(model_);
     if (services_.pollTick) {
         services_.pollTick();

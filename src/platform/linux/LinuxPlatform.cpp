@@ -80,8 +80,8 @@ std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const Li
     if (onKwin(session)) {
         return KGlobalAccelShortcuts::connect(log, {}, bus);
     }
-    if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus &&
-        gnomeShellExtensionAnswers(*bus)) {
+    // Also while the extension is off: switched on from the settings window, it takes the keys at once.
+    if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus) {
         return std::make_unique<GnomeShellShortcuts>(log, *bus);
     }
     return nullptr;
@@ -158,15 +158,15 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
     return nullptr;
 }
 
-std::string sessionLine(const LinuxSession& session, const X11Display& display, bool compositorChannel) {
+// movesPointer: whether the compositor's channel can move the pointer.
+std::string sessionLine(const LinuxSession& session, const X11Display& display, bool compositorChannel,
+                        bool movesPointer) {
     if (!session.isWayland()) {
         return fmt::format("Session: X11 ({}); every service goes through the X server",
                            display ? "display " + *display : display.error());
     }
     const std::string compositor = session.compositorName();
     if (compositorChannel) {
-        // KWin's scripts read the pointer but cannot move it.
-        const bool movesPointer = session.compositor != LinuxSession::Compositor::kwin;
         return fmt::format(
             "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
             "running applications, displays and the pointer go through {}{}",
@@ -206,7 +206,6 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {
-    log.append(sessionLine(session_, display_, compositor_ != nullptr));
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;
     if (uinput_) {
@@ -229,6 +228,11 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
         output = kwinInput_.get();
         heldElsewhere = [this] { return heldKeys_.all(); };
     }
+    // KWin's scripts read the pointer but cannot move it; its fake input can.
+    if (auto* kwin = dynamic_cast<KWinWindows*>(compositor_.get()); kwin && kwinInput_) {
+        kwin->setWarp([input = kwinInput_.get()](Point to) { return input->warp(to); });
+    }
+    log.append(sessionLine(session_, display_, compositor_ != nullptr, !onKwin(session_) || kwinInput_));
     if (output) {
         layoutKeys_.emplace(keyboardLayouts(session_));
         evdevPoster_.emplace(EvdevEventPoster::Parts{

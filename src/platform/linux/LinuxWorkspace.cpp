@@ -30,17 +30,6 @@ std::string openerFailure(int status) {
     }
 }
 
-// A compositor's windows named as the window manager's clients are, so that both give the same applications.
-std::vector<ClientWindow> clientsOf(const std::vector<CompositorWindow>& windows) {
-    std::vector<ClientWindow> clients;
-    for (const auto& window : windows) {
-        if (window.pid > 0) {
-            clients.push_back({.pid = window.pid, .applicationClass = window.applicationId});
-        }
-    }
-    return clients;
-}
-
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Display display,
@@ -53,6 +42,7 @@ LinuxWorkspace::LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Disp
         windows_.emplace(log, "Workspace", display);
         applications_.emplace(display);
     } else {
+        compositorApplications_.emplace(*compositor_);
         compositor_->setFocusListener(
             [this](const std::optional<CompositorWindow>& active) { takeFocus(active); });
     }
@@ -61,7 +51,7 @@ LinuxWorkspace::LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Disp
 void LinuxWorkspace::takeFocus(const std::optional<CompositorWindow>& active) {
     std::lock_guard hold(frontmostLock_);
     const auto applications =
-        active ? applicationsOf(clientsOf({*active})) : std::vector<RunningApplication>{};
+        active ? applicationsOf(std::vector{*active}) : std::vector<RunningApplication>{};
     frontmost_ = applications.empty() ? std::nullopt : std::optional(applications.front());
 }
 
@@ -95,13 +85,16 @@ std::optional<RunningApplication> LinuxWorkspace::menuBarOwningApplication() con
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() const {
     using Answer = std::vector<RunningApplication>;
-    if (compositor_) {
-        return applicationsOf(clientsOf(compositor_->windows()));
+    if (compositorApplications_) {
+        return compositorApplications_->all();
     }
     return withWindows<Answer>([](X11Windows& windows) { return applicationsOf(windows.clients()); }, {});
 }
 
 std::optional<RunningApplication> LinuxWorkspace::applicationWithBundleId(const std::string& bundleId) const {
+    if (compositorApplications_) {
+        return compositorApplications_->withBundleId(bundleId);
+    }
     return applications_ ? applications_->withBundleId(bundleId)
                          : Workspace::applicationWithBundleId(bundleId);
 }
@@ -149,6 +142,7 @@ bool LinuxWorkspace::openFile(const std::string& path) {
 
 LinuxWorkspace::~LinuxWorkspace() {
     if (compositor_) {
+        compositorApplications_.reset();
         compositor_->setFocusListener({});
     }
     const std::lock_guard guard(openerLog_->lock);

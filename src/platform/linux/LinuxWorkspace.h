@@ -2,6 +2,7 @@
 
 #include "platform/ProcessLauncher.h"
 #include "platform/Workspace.h"
+#include "platform/linux/wayland/CompositorApplications.h"
 #include "platform/linux/wayland/CompositorWindows.h"
 #include "platform/linux/x11/ClientApplications.h"
 #include "platform/linux/x11/SessionWindows.h"
@@ -17,7 +18,8 @@ namespace fw {
 // windows' WM_CLASS (the id the key engine's application scope and the editor's app picker use). The
 // frontmost one owns the active window, and also shows its menus. On Wayland the compositor's window
 // channel lists the windows (identified by the compositor's application id) and tells of every change of
-// the active one, so that the frontmost application is known at once on any thread, the tap's included.
+// the active one, so that the frontmost application is known at once on any thread, the tap's included,
+// and of windows that come and go, so that the running applications are listed once per change.
 // Hiding an application minimises its windows. Files, folders and URLs open through the desktop's "xdg-open",
 // in the user's chosen application; when it finds none, or the application fails, the activity log says so in
 // one line.
@@ -35,7 +37,7 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> menuBarOwningApplication() const override;
     std::vector<RunningApplication> runningApplications() const override;
-    // From the list the client-list watch keeps, without a round trip to the server.
+    // From the list the client-list watch or the compositor's changes keep, without a round trip.
     std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const override;
     bool hide(ProcessId pid) override;
     // A URL that starts with "-" is refused: the opener would take it for an option.
@@ -66,7 +68,8 @@ private:
     mutable std::optional<SessionWindows> windows_;  // without a compositor channel
     std::optional<ClientApplications> applications_; // likewise
     CompositorWindows* compositor_;
-    mutable std::mutex frontmostLock_;            // guards frontmost_
+    std::optional<CompositorApplications> compositorApplications_; // with a compositor channel
+    mutable std::mutex frontmostLock_;                             // guards frontmost_
     std::optional<RunningApplication> frontmost_; // with a compositor channel, as it last told
 };
 

@@ -298,7 +298,9 @@ TEST_F(SettingsWindowControllerTest, GrantShowsTheStepsThisDesktopNeeds) {
 }
 
 TEST_F(SettingsWindowControllerTest, GrantSwitchesGnomesExtensionOnWhenAskedAndSaysHowItWent) {
-    permissions.setTrusted(false);
+    // Trusted, as GNOME reads the keyboards and posts through its remote desktop without the extension: the
+    // fact's fix sends the person to "Grant…", which must be there.
+    permissions.setTrusted(true);
     desktop.readings = {.displayProblem = "the session is Wayland",
                         .wayland = "GNOME Shell",
                         .channel = "Fernwright's GNOME Shell extension",
@@ -315,6 +317,8 @@ TEST_F(SettingsWindowControllerTest, GrantSwitchesGnomesExtensionOnWhenAskedAndS
     settings->window().grab().save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/settings-gnome-extension-off.png"));
     auto* grant = settings->window().findChild<QAbstractButton*>("grantButton");
     ASSERT_TRUE(grant != nullptr);
+    EXPECT_TRUE(grant->isVisible());
+    EXPECT_FALSE(settings->window().findChild<QWidget*>("grantedMark")->isVisible());
     QTest::mouseClick(grant, Qt::LeftButton);
     EXPECT_EQ(desktop.enabled, 0) << "only when asked";
 
@@ -548,8 +552,8 @@ TEST_F(SettingsWindowControllerTest, TheWindowShowsItsSectionsInEitherLook) {
     }
 }
 
-// A Wayland session's facts, with the keyboards unreadable and /dev/uinput closed: each missing access is named
-// in the warning colour with its fix, whole.
+// A Wayland session's facts, with the keyboards unreadable and /dev/uinput closed: each missing access is
+// named in the warning colour with its fix, whole.
 TEST_F(SettingsWindowControllerTest, TheWaylandFactsNameWhatIsMissingAndItsFix) {
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
     permissions.setTrusted(false);

@@ -45,6 +45,7 @@ struct CompositorScreen {
 class CompositorWindows {
 public:
     using FocusListener = std::function<void(const std::optional<CompositorWindow>& active)>;
+    using WindowsListener = std::function<void()>;
 
     virtual ~CompositorWindows() = default;
 
@@ -67,6 +68,10 @@ public:
     // Called on the channel's own thread whenever the active window changes, and once with the current one
     // when set, so that the application in front is known without a round trip.
     virtual void setFocusListener(FocusListener listener) = 0;
+    // Called on the channel's own thread whenever windows come or go or change their application, so that
+    // what windows() gave holds until then. Whether the channel tells of such changes (an older GNOME Shell
+    // extension does not); the listener is kept only when it does.
+    virtual bool setWindowsListener(WindowsListener listener) = 0;
 };
 
 } // namespace fw

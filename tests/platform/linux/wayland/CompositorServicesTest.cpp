@@ -128,7 +128,36 @@ TEST_F(CompositorServicesTest, RunningApplicationsAreTheWindowsOwnersOnceEachAnd
     EXPECT_FALSE(channel.stack[1].minimized);
     EXPECT_FALSE(workspace->hide(99));
     channel.answering = false;
+    channel.pushWindows();
     EXPECT_TRUE(workspace->runningApplications().empty());
+}
+
+// An editor's list asks for an application per row: the compositor is asked once per change it tells of,
+// and each time when it tells of none (an older GNOME Shell extension).
+TEST_F(CompositorServicesTest, RunningApplicationsAreAskedForOncePerChangeOfTheWindows) {
+    const RunningApplication browser{30, "firefox", "firefox"};
+    const auto readThrice = [&] {
+        const int asked = channel.calls;
+        EXPECT_EQ(workspace->runningApplications().size(), 2u);
+        EXPECT_EQ(workspace->applicationWithBundleId("konsole"),
+                  (RunningApplication{20, "konsole", "konsole"}));
+        EXPECT_EQ(workspace->applicationWithBundleId("firefox"), std::nullopt);
+        return channel.calls - asked;
+    };
+    EXPECT_EQ(readThrice(), 1);
+    channel.stack.push_back({.id = 4, .pid = 30, .applicationId = "firefox"});
+    EXPECT_EQ(workspace->applicationWithBundleId("firefox"), std::nullopt); // not told yet
+    channel.pushWindows();
+    EXPECT_EQ(workspace->applicationWithBundleId("firefox"), browser);
+    channel.stack.pop_back();
+    channel.pushWindows();
+
+    workspace.reset();
+    channel.tellsOfWindows = false;
+    workspace.emplace(launcher, log, noX11, &channel);
+    EXPECT_EQ(readThrice(), 3);
+    channel.stack.push_back({.id = 4, .pid = 30, .applicationId = "firefox"});
+    EXPECT_EQ(workspace->applicationWithBundleId("firefox"), browser);
 }
 
 TEST_F(CompositorServicesTest, ThePointerIsTheCompositorsCursor) {

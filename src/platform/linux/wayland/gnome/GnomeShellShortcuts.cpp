@@ -11,6 +11,8 @@ using namespace std::chrono_literals;
 // Long enough for mutter to have taken in a posted key under load, short enough that a person's next press
 // of the chord finds it grabbed again.
 constexpr double regrabDelay = 0.1;
+// How soon grabs the extension did not answer are asked for again.
+constexpr double retryDelay = 2;
 
 DbusMethod channel(const char* member) {
     return {"org.gnome.Shell", "/org/fernwright/Fernwright/Shell", "org.fernwright.Fernwright.Shell", member};
@@ -89,10 +91,15 @@ std::optional<std::uint32_t> GnomeShellShortcuts::grab(const std::string& accele
         [&](sd_bus_message* m) { return sd_bus_message_append(m, "s", accelerator.c_str()); },
         [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &action); }, 2s);
     if (!answer) {
-        log_.append("GNOME Shell: " + accelerator +
-                    " is not kept from the focused window: " + answer.error());
+        if (toldUnanswered_.insert(accelerator).second) {
+            log_.append("GNOME Shell: " + accelerator +
+                        " is not kept from the focused window until Fernwright's extension answers: " +
+                        answer.error());
+        }
+        retrySoon();
         return std::nullopt;
     }
+    toldUnanswered_.erase(accelerator);
     if (action == 0) {
         if (toldTaken_.insert(accelerator).second) {
             log_.append("GNOME Shell: another shortcut holds " + accelerator +
@@ -101,6 +108,20 @@ std::optional<std::uint32_t> GnomeShellShortcuts::grab(const std::string& accele
         return std::nullopt;
     }
     return action;
+}
+
+void GnomeShellShortcuts::retrySoon() {
+    if (retrying_) {
+        return;
+    }
+    retrying_ = true;
+    regrabs_.scheduleOnce(retryDelay, [this] {
+        const std::lock_guard later(lock_);
+        retrying_ = false;
+        if (!lifted_) {
+            grabWanted();
+        }
+    });
 }
 
 void GnomeShellShortcuts::release(std::uint32_t action) {

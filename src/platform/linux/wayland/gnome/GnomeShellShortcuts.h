@@ -15,7 +15,9 @@ namespace fw {
 // The swallowed key presses as accelerator grabs of Fernwright's GNOME Shell extension, which GNOME Shell
 // then keeps from the focused window. The extension gives every grab up when the program's connection goes.
 // A chord lifted for a post is grabbed again a moment after the post, on a thread of its own: mutter takes
-// posted keys in on its input thread, after a grab asked for at once would be back. Any thread.
+// posted keys in on its input thread, after a grab asked for at once would be back. While the extension does
+// not answer (switched off, switched on from the settings window later), the grabs are asked for again
+// every few seconds, so that they take once it does. Any thread.
 class GnomeShellShortcuts final : public CompositorShortcuts {
 public:
     GnomeShellShortcuts(EventLog& log, BusService& bus);
@@ -32,6 +34,8 @@ private:
     void release(std::uint32_t action);
     void releaseAll();
     void grabWanted();
+    // Has grabWanted run again in a while, unless it is to already.
+    void retrySoon();
 
     EventLog& log_;
     BusService& bus_;
@@ -39,6 +43,8 @@ private:
     std::set<std::string> wanted_;                 // the swallowed presses' accelerators
     std::map<std::string, std::uint32_t> grabbed_; // accelerator → GNOME Shell's action
     std::set<std::string> toldTaken_;              // accelerators already logged as another's
+    std::set<std::string> toldUnanswered_;         // accelerators logged as not grabbed, until one is
+    bool retrying_ = false;                        // grabWanted is to run again
     bool lifted_ = false;
     ThreadTimerLoop regrabs_{"gnome-shortcuts"}; // last: it ends before what its work reaches
 };

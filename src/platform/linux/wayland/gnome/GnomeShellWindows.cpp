@@ -61,16 +61,23 @@ bool sameFrame(const Rect& a, const Rect& b) {
            std::lround(a.size.height) == std::lround(b.size.height);
 }
 
+// Whether Fernwright's GNOME Shell extension answers the bus service's connection.
+bool extensionAnswers(BusService& bus) {
+    return bus.call(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {}, 2s)
+        .has_value();
+}
+
 } // namespace
 
 GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus)
     : bus_(bus)
     , silent_(log,
-              fmt::format("GNOME Shell: Fernwright's extension ({}) does not answer, so windows, running "
-                          "applications, the pointer and usable areas answer as unavailable and GNOME Shell "
-                          "takes no key for a binding; enable it in Fernwright's settings (Access) or with "
-                          "\"gnome-extensions enable {}\", then log out and in again",
-                          GnomeShellExtension::uuid, GnomeShellExtension::uuid)) {}
+              fmt::format(
+                  "GNOME Shell: Fernwright's extension ({}) does not answer, so windows, running "
+                  "applications, the pointer and usable areas answer as unavailable and GNOME Shell "
+                  "takes no key for a binding; switch it on with \"Grant…\" in Fernwright's settings or with "
+                  "\"gnome-extensions enable {}\", then log out and in again",
+                  GnomeShellExtension::uuid, GnomeShellExtension::uuid)) {}
 
 tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
                                                         const DbusMessageStep& writeArguments,
@@ -84,14 +91,9 @@ tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
     return answer;
 }
 
-bool gnomeShellExtensionAnswers(BusService& bus) {
-    return bus.call(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {}, 2s)
-        .has_value();
-}
-
 bool GnomeShellWindows::answers() {
     const std::lock_guard serial(lock_);
-    const bool answering = gnomeShellExtensionAnswers(bus_);
+    const bool answering = extensionAnswers(bus_);
     if (!answering) {
         silent_.tell();
     }
@@ -240,13 +242,7 @@ std::vector<CompositorScreen> GnomeShellWindows::screens() {
     return answer ? screens : std::vector<CompositorScreen>{};
 }
 
-void GnomeShellWindows::setFocusListener(FocusListener listener) {
-    focusChanges_ = {};
-    if (!listener) {
-        return;
-    }
-    // The extension sends its signals to this connection alone; a stray one from another program is not
-    // GNOME Shell's word.
+std::string GnomeShellWindows::shellOwner() {
     std::string shell;
     (void)bus_.call(
         DbusMethod{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner"},
@@ -257,15 +253,48 @@ void GnomeShellWindows::setFocusListener(FocusListener listener) {
             shell = r > 0 ? owner : "";
             return r;
         });
-    focusChanges_ = bus_.matchSignal(
+    return shell;
+}
+
+BusService::Subscription GnomeShellWindows::matchChannelSignal(const char* member,
+                                                               BusService::SignalHandler handler) {
+    // The extension sends its signals to this connection alone; a stray one from another program is not
+    // GNOME Shell's word.
+    return bus_.matchSignal(
         DbusSignalMatch{
-            .sender = shell, .path = channelPath, .interface = channelInterface, .member = "FocusChanged"},
-        [listener](sd_bus_message* m) {
-            std::vector<CompositorWindow> active;
-            if (readWindows(m, active) >= 0) {
-                listener(first(std::move(active)));
-            }
+            .sender = shellOwner(), .path = channelPath, .interface = channelInterface, .member = member},
+        std::move(handler));
+}
+
+bool GnomeShellWindows::setWindowsListener(WindowsListener listener) {
+    windowChanges_ = {};
+    std::string description;
+    (void)bus_.call(
+        DbusMethod{shellService, channelPath, "org.freedesktop.DBus.Introspectable", "Introspect"}, {},
+        [&](sd_bus_message* m) {
+            const char* xml = nullptr;
+            const int r = sd_bus_message_read(m, "s", &xml);
+            description = r > 0 && xml ? xml : "";
+            return r;
         });
+    if (!listener || description.find("\"WindowsChanged\"") == std::string::npos) {
+        return false;
+    }
+    windowChanges_ = matchChannelSignal("WindowsChanged", [listener](sd_bus_message*) { listener(); });
+    return true;
+}
+
+void GnomeShellWindows::setFocusListener(FocusListener listener) {
+    focusChanges_ = {};
+    if (!listener) {
+        return;
+    }
+    focusChanges_ = matchChannelSignal("FocusChanged", [listener](sd_bus_message* m) {
+        std::vector<CompositorWindow> active;
+        if (readWindows(m, active) >= 0) {
+            listener(first(std::move(active)));
+        }
+    });
     listener(activeWindow());
 }
 

@@ -10,9 +10,6 @@
 
 namespace fw {
 
-// Whether Fernwright's GNOME Shell extension answers the bus service's connection.
-bool gnomeShellExtensionAnswers(BusService& bus);
-
 // The channel of Fernwright's own GNOME Shell extension (data/linux/gnome-shell), on the program's bus
 // service: the extension answers that connection only, because it owns Fernwright's name. Any thread.
 class GnomeShellWindows final : public CompositorWindows {
@@ -38,6 +35,9 @@ public:
     std::vector<CompositorScreen> screens() override;
 
     void setFocusListener(FocusListener listener) override;
+    // An extension from before the program told of window changes tells of none until GNOME Shell loads the
+    // new one (at the next login).
+    bool setWindowsListener(WindowsListener listener) override;
 
 private:
     // Calls one of the channel's methods; the failure in the bus's or the extension's words.
@@ -53,7 +53,12 @@ private:
     BusService& bus_;
     OnceNotice silent_;
     std::mutex lock_; // serialises calls
-    BusService::Subscription focusChanges_;
+    // GNOME Shell's unique name, the only sender whose signals are the extension's.
+    std::string shellOwner();
+    // A signal of the extension's, to handler.
+    BusService::Subscription matchChannelSignal(const char* member, BusService::SignalHandler handler);
+
+    BusService::Subscription focusChanges_, windowChanges_;
 };
 
 } // namespace fw

@@ -105,6 +105,7 @@ var state = function () {{
     var screens = screenList(), s0 = screens.length ? screens[0].geometry : {{x: 0, y: 0}};
     var active = activeWindow();
     return {{
+        origin: o,
         windows: all.map(function (w) {{ return describe(w, o); }}),
         active: active && active.normalWindow ? String(active.internalId) : null,
         screens: screens.map(function (s) {{
@@ -171,10 +172,6 @@ next();
 
 KWinApi kwinApiOfVersion(const std::string& version) {
     return std::atoi(version.c_str()) >= 6 ? KWinApi::plasma6 : KWinApi::plasma5;
-}
-
-std::string KWinScripts::objectPath(int id) const {
-    return api_ == KWinApi::plasma6 ? fmt::format("/Scripting/Script{}", id) : fmt::format("/{}", id);
 }
 
 std::string KWinScripts::channel() const {

@@ -5,7 +5,7 @@
 namespace fw {
 
 // Which names KWin's scripting uses: Plasma 5's ("clientList", "activeClient", screens by number) or
-// Plasma 6's ("windowList", "activeWindow", screens as outputs, scripts under /Scripting/ScriptN).
+// Plasma 6's ("windowList", "activeWindow", screens as outputs).
 enum class KWinApi { plasma5, plasma6 };
 
 // The API of a KWin that calls itself by this version ("5.27.5", "6.0.4"); Plasma 5's when it does not say.
@@ -22,7 +22,8 @@ struct KWinCallback {
 // script costs KWin far more than a call, so the script pushes what the program reads as it changes, and
 // asks the program for work with a call the program answers only when it has some. It calls on the callback:
 // - "State"(JSON) at the start and whenever windows come or go, the stacking order or the screens change:
-//   {"windows": [...], "active": id or null, "screens": [...]}, the normal windows bottom first, the screens
+//   {"origin": {"x", "y"}, "windows": [...], "active": id or null, "screens": [...]}, the origin the primary
+//   screen's corner in KWin's coordinates, the normal windows bottom first, the screens
 //   as {"name", "x", "y", "width", "height", "usableX", "usableY", "usableWidth", "usableHeight"}, the
 //   primary first;
 // - "Window"(JSON) when a normal window's frame, title, minimised or full-screen state changes;
@@ -39,9 +40,6 @@ public:
     KWinScripts(KWinApi api, KWinCallback callback)
         : api_(api)
         , callback_(std::move(callback)) {}
-
-    // The object path of the script KWin loaded as number id.
-    std::string objectPath(int id) const;
 
     std::string channel() const;
 

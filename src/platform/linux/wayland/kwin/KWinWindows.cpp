@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kwinService = "org.kde.KWin";
 constexpr DbusMethod loadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "loadScript"};
 constexpr DbusMethod unloadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "unloadScript"};
+constexpr DbusMethod startScriptsMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "start"};
 constexpr DbusMethod supportInformation{kwinService, "/KWin", "org.kde.KWin", "supportInformation"};
 constexpr DbusMethod nameOwner{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                "GetNameOwner"};
@@ -318,9 +319,19 @@ std::optional<Point> KWinWindows::cursor() {
     return Point{number(*answer, "x"), number(*answer, "y")};
 }
 
-bool KWinWindows::warpCursor(Point) {
-    noWarp_.tell();
-    return false;
+bool KWinWindows::warpCursor(Point to) {
+    if (!warp_) {
+        noWarp_.tell();
+        return false;
+    }
+    // KWin's global coordinates start at its first screen's corner; the program's at the primary's.
+    std::unique_lock hold(lock_);
+    if (!awaitCopy(hold)) {
+        return false;
+    }
+    const Point origin = copy_.origin;
+    hold.unlock();
+    return warp_({to.x + origin.x, to.y + origin.y});
 }
 
 void KWinWindows::setFocusListener(FocusListener listener) {
@@ -338,6 +349,19 @@ void KWinWindows::setFocusListener(FocusListener listener) {
     // A push that came meanwhile is newer than what was read.
     if (listener_ && told_ == toldBefore) {
         listener_(active);
+    }
+}
+
+bool KWinWindows::setWindowsListener(WindowsListener listener) {
+    std::lock_guard hold(focusLock_);
+    windowsListener_ = std::move(listener);
+    return true;
+}
+
+void KWinWindows::tellWindows() {
+    std::lock_guard hold(focusLock_);
+    if (windowsListener_) {
+        windowsListener_();
     }
 }
 
@@ -425,9 +449,10 @@ tl::expected<void, std::string> KWinWindows::load(const std::string& text) {
     if (!loaded || id < 0) {
         return tl::unexpected(loaded ? std::string("it did not load the script") : loaded.error());
     }
-    const std::string object = scripts_->objectPath(id);
-    const auto ran = bus_.call(DbusMethod{kwinService, object.c_str(), "org.kde.kwin.Script", "run"}, {}, {},
-                               options_.answerTimeout);
+    // Not "run" on the script's own object: KWin 5.27 numbers a script by how many are loaded, so after an
+    // unload a new script can get the number of one still loaded (a script left behind by a program that
+    // was killed), and "run" there runs that one. Starting runs every loaded script that is not running.
+    const auto ran = bus_.call(startScriptsMethod, {}, {}, options_.answerTimeout);
     if (!ran) {
         unload();
         return tl::unexpected(ran.error());
@@ -453,14 +478,16 @@ const CompositorWindow* KWinWindows::findLocked(CompositorWindowId id) const {
     return found == copy_.windows.end() ? nullptr : &*found;
 }
 
-void KWinWindows::putLocked(CompositorWindow window) {
-    const auto found = std::ranges::find(copy_.windows, window.id, &CompositorWindow::id);
-    if (found != copy_.windows.end()) {
-        *found = std::move(window);
-    } else {
-        copy_.windows.push_back(std::move(window));
-    }
+bool KWinWindows::putLocked(CompositorWindow window) {
     ++copy_.changes;
+    const auto found = std::ranges::find(copy_.windows, window.id, &CompositorWindow::id);
+    if (found == copy_.windows.end()) {
+        copy_.windows.push_back(std::move(window));
+        return true;
+    }
+    const bool ownerChanged = found->pid != window.pid || found->applicationId != window.applicationId;
+    *found = std::move(window);
+    return ownerChanged;
 }
 
 std::optional<CompositorWindow> KWinWindows::windowOf(const nlohmann::json& described) {
@@ -506,6 +533,9 @@ tl::expected<void, std::string> KWinWindows::takeState(sd_bus_message* call) {
             copy.windows.push_back(std::move(*window));
         }
     }
+    if (const auto origin = state->find("origin"); origin != state->end() && origin->is_object()) {
+        copy.origin = {number(*origin, "x"), number(*origin, "y")};
+    }
     if (const std::string active = text(*state, "active"); !active.empty()) {
         copy.active = idOf(active);
     }
@@ -527,6 +557,7 @@ tl::expected<void, std::string> KWinWindows::takeState(sd_bus_message* call) {
         }
     }
     changed_.notify_all();
+    tellWindows();
     if (silent_.exchange(false)) {
         log_.append("KWin: answers again");
     }
@@ -545,11 +576,15 @@ tl::expected<void, std::string> KWinWindows::takeWindow(sd_bus_message* call) {
     if (!window) {
         return tl::unexpected(std::string("expected a window"));
     }
+    bool ownersChanged = false;
     {
         std::lock_guard hold(lock_);
-        putLocked(std::move(*window));
+        ownersChanged = putLocked(std::move(*window));
     }
     changed_.notify_all();
+    if (ownersChanged) {
+        tellWindows();
+    }
     return {};
 }
 
@@ -583,16 +618,20 @@ tl::expected<void, std::string> KWinWindows::takeAnswer(sd_bus_message* call) {
     }
     // A window's description right after the command is at least as new as the last push.
     auto window = windowOf(nlohmann::json::parse(*answer, nullptr, false));
+    bool ownersChanged = false;
     {
         std::lock_guard hold(lock_);
         if (window && copy_.known) {
-            putLocked(std::move(*window));
+            ownersChanged = putLocked(std::move(*window));
         }
         if (waiting_.contains(*token)) {
             answers_[*token] = *answer;
         }
     }
     changed_.notify_all();
+    if (ownersChanged) {
+        tellWindows();
+    }
     if (silent_.exchange(false)) {
         log_.append("KWin: answers again");
     }
@@ -627,6 +666,7 @@ void KWinWindows::kwinOwnerChanged(sd_bus_message* signal) {
         reload_ = !owner_.empty();
     }
     changed_.notify_all();
+    tellWindows();
 }
 
 bool KWinWindows::fromKWin(sd_bus_message* call) {

@@ -26,7 +26,8 @@ namespace fw {
 // it out (a Wayland client's new frame shows only once the client has drawn it). When KWin starts again
 // (its name gets a new owner on the bus), the script is loaded into the new one. When KWin does not answer
 // within its time the call fails and the activity log says so once, until KWin answers again. KWin's
-// scripting cannot move the pointer: a warp is refused, and said so once.
+// scripting cannot move the pointer: a warp goes through the warp given (KWin's fake input), and is refused
+// without one, said so once.
 class KWinWindows final : public CompositorWindows {
 public:
     struct Options {
@@ -48,6 +49,11 @@ public:
 
     KWinApi api() const { return api_; }
 
+    // Moves the pointer to a point of KWin's global coordinates.
+    using Warp = std::function<bool(Point to)>;
+    // Set before the channel is used from other threads.
+    void setWarp(Warp warp) { warp_ = std::move(warp); }
+
     std::vector<CompositorWindow> windows() override;
     std::optional<CompositorWindow> activeWindow() override;
     WindowResult<CompositorWindow> window(CompositorWindowId id) override;
@@ -59,6 +65,7 @@ public:
     bool warpCursor(Point to) override;
     std::vector<CompositorScreen> screens() override;
     void setFocusListener(FocusListener listener) override;
+    bool setWindowsListener(WindowsListener listener) override;
 
 private:
     // What the script pushed last. Guarded by lock_.
@@ -67,6 +74,7 @@ private:
         std::vector<CompositorWindow> windows{}; // bottom first
         std::optional<CompositorWindowId> active{};
         std::vector<CompositorScreen> screens{};
+        Point origin{};            // the primary screen's corner in KWin's coordinates
         std::uint64_t changes = 0; // counts the pushes, so that a wait sees whether anything moved
     };
     // Whether a write is done, seen in the copy: the window now and before the write.
@@ -84,8 +92,9 @@ private:
     WindowResult<void> write(CompositorWindowId id, nlohmann::json order, const Done& done,
                              const Done& atTheEnd = {}, const Done& settledAfterQuiet = {});
     const CompositorWindow* findLocked(CompositorWindowId id) const;
-    // Puts the window's description into the copy, on top when it is new there.
-    void putLocked(CompositorWindow window);
+    // Puts the window's description into the copy, on top when it is new there; whether that changed the
+    // windows' owners.
+    bool putLocked(CompositorWindow window);
     std::optional<CompositorWindow> windowOf(const nlohmann::json& described);
     CompositorWindowId idOf(const std::string& kwinId);
     std::optional<std::string> kwinIdOf(CompositorWindowId id);
@@ -97,6 +106,7 @@ private:
     void takeNext(DbusMessage call);
     void kwinOwnerChanged(sd_bus_message* signal);
     void tellFocus(const std::optional<CompositorWindow>& active);
+    void tellWindows();
     bool fromKWin(sd_bus_message* call);
     std::string kwinOwner();
     // The channel's thread: answers a collecting call that waited long enough with no commands (before
@@ -111,6 +121,7 @@ private:
     KWinApi api_ = KWinApi::plasma5;
     std::optional<KWinScripts> scripts_;
     OnceNotice noWarp_;
+    Warp warp_;
     std::atomic<bool> silent_ = false; // whether KWin left the last call unanswered
     std::mutex calls_;                 // serialises the commands
     std::uint64_t nextToken_ = 1;      // guarded by calls_
@@ -130,8 +141,9 @@ private:
     std::map<std::string, CompositorWindowId> ids_;
     std::map<CompositorWindowId, std::string> kwinIds_;
 
-    std::mutex focusLock_; // guards listener_ and told_
+    std::mutex focusLock_; // guards the listeners and told_
     FocusListener listener_;
+    WindowsListener windowsListener_;
     std::uint64_t told_ = 0;
 
     std::vector<BusService::Subscription> services_;

@@ -47,9 +47,7 @@ public:
         return true;
     }
     bool move(Point to) override {
-        org_kde_kwin_fake_input_pointer_motion_absolute(owner_.input_, wl_fixed_from_double(to.x),
-                                                        wl_fixed_from_double(to.y));
-        if (!owner_.roundTrip()) {
+        if (!owner_.moveTo(to)) {
             return false;
         }
         std::this_thread::sleep_for(moveSettles);
@@ -101,6 +99,17 @@ bool KwinFakeInput::post(const std::function<bool(Posting&)>& post) {
     const bool posted = post(posting);
     // Back once KWin has taken it in: what the caller does next (a shortcut put back) comes after it.
     return roundTrip() && posted;
+}
+
+bool KwinFakeInput::warp(Point to) {
+    const std::lock_guard guard(lock_);
+    return moveTo(to);
+}
+
+bool KwinFakeInput::moveTo(Point to) {
+    org_kde_kwin_fake_input_pointer_motion_absolute(input_, wl_fixed_from_double(to.x),
+                                                    wl_fixed_from_double(to.y));
+    return roundTrip();
 }
 
 bool KwinFakeInput::roundTrip() {

@@ -33,11 +33,15 @@ public:
     KwinFakeInput& operator=(const KwinFakeInput&) = delete;
 
     bool post(const std::function<bool(Posting&)>& post) override;
+    // Puts the pointer there at once, as nothing follows that KWin must take in first.
+    bool warp(Point to);
 
 private:
     class FakePosting;
 
     KwinFakeInput(wl_display* display, wl_registry* registry, org_kde_kwin_fake_input* input);
+    // Holding lock_: the pointer's absolute move, back once KWin has taken it in.
+    bool moveTo(Point to);
     // Sends what was asked and waits until KWin has taken it in; false when the connection broke.
     bool roundTrip();
 

@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 
 #include "platform/linux/wayland/MinimizedDesktop.h"
+#include "platform/linux/wayland/gnome/GnomeShellExtension.h"
 #include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
 #include "support/Eventually.h"
 #include "support/HeadlessGnomeShell.h"
@@ -150,6 +151,22 @@ TEST_F(GnomeShellWindowsTest, TellsTheFocusAtOnceAndEveryChangeOfIt) {
     channel->setFocusListener([](const std::optional<CompositorWindow>&) {});
 }
 
+// The running applications are kept from one change to the next: a window that comes or goes is told of, and
+// the windows read then show it.
+TEST_F(GnomeShellWindowsTest, TellsOfAWindowThatComesAndGoes) {
+    std::atomic<int> told = 0;
+    ASSERT_TRUE(channel->setWindowsListener([&] { ++told; }));
+    const auto listedThird = [] {
+        return std::ranges::count(channel->windows(), "fw-log-third", &CompositorWindow::applicationId) == 1;
+    };
+    auto third = std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-third", "Third");
+    EXPECT_TRUE(eventually([&] { return told > 0 && listedThird(); }, 5s));
+    told = 0;
+    third.reset();
+    EXPECT_TRUE(eventually([&] { return told > 0 && !listedThird(); }, 5s));
+    channel->setWindowsListener({});
+}
+
 TEST_F(GnomeShellWindowsTest, ShowDesktopMinimisesEveryWindowAndTheSecondCallShowsThemAgain) {
     MinimizedDesktop desktop(*channel);
     ASSERT_TRUE(desktop.toggle());
@@ -205,6 +222,37 @@ TEST_F(GnomeShellWindowsTest, AGrabbedChordStaysFromTheWindowUnlessLiftedAndAPas
     keyboard.chord({typedY});
     ASSERT_TRUE(second->waitFor("KeyPress y state=0x0"));
     EXPECT_EQ(typedCount(*second, typed), 0) << "swallowed again";
+}
+
+// Switched on from the settings window while the program runs, the extension takes the bindings' keys
+// without the program starting again.
+TEST_F(GnomeShellWindowsTest, AChordWantedWhileTheExtensionIsOffIsGrabbedOnceItIsSwitchedOn) {
+    ASSERT_TRUE(channel->activate(windowOf(*second).id));
+    MutterKeyboard keyboard(shell->sessionBus());
+    ASSERT_EQ(keyboard.failure(), "");
+    ASSERT_TRUE(second->waitFor("focused", 10s));
+    GnomeShellExtension extension(shell->sessionBus());
+    ASSERT_TRUE(bus->call(
+        {"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions", "DisableExtension"},
+        [](sd_bus_message* m) { return sd_bus_message_append(m, "s", GnomeShellExtension::uuid); }, {}, 2s));
+    ASSERT_TRUE(eventually([&] { return !extension.state().running; }));
+    GnomeShellShortcuts shortcuts(*log, *bus);
+    shortcuts.setSwallowed({{keyY, controlAlt}});
+    const std::string typed = "KeyPress y state=0xc";
+    second->forget();
+    keyboard.chord({controlL, altL, typedY});
+    EXPECT_TRUE(second->waitFor(typed)) << "not kept while the extension is off";
+
+    ASSERT_TRUE(extension.enable());
+    EXPECT_TRUE(eventually(
+        [&] {
+            second->forget();
+            keyboard.chord({controlL, altL, typedY});
+            keyboard.chord({typedY});
+            return second->waitFor("KeyPress y state=0x0") && typedCount(*second, typed) == 0;
+        },
+        10s))
+        << "kept once it answers";
 }
 
 } // namespace

@@ -118,17 +118,15 @@ TEST(KWinApiTest, KWinsVersionChoosesItsScriptNames) {
     struct Case {
         const char* version;
         KWinApi api;
-        const char* objectPath;
     };
-    const Case cases[] = {{"5.27.5", KWinApi::plasma5, "/3"},
-                          {"6.0.4", KWinApi::plasma6, "/Scripting/Script3"},
-                          {"6", KWinApi::plasma6, "/Scripting/Script3"},
-                          {"10.1", KWinApi::plasma6, "/Scripting/Script3"},
-                          {"", KWinApi::plasma5, "/3"}};
+    const Case cases[] = {{"5.27.5", KWinApi::plasma5},
+                          {"6.0.4", KWinApi::plasma6},
+                          {"6", KWinApi::plasma6},
+                          {"10.1", KWinApi::plasma6},
+                          {"", KWinApi::plasma5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EXPECT_EQ(kwinApiOfVersion(c.version), c.api);
-        EXPECT_EQ(KWinScripts(kwinApiOfVersion(c.version), callback).objectPath(3), c.objectPath);
     }
 }
 
@@ -152,6 +150,7 @@ TEST_F(KWinScriptsTest, Plasma6PushesItsStateInGlobalCoordinatesThenCollectsComm
     EXPECT_EQ(state["windows"][1]["id"], "{e}");
     EXPECT_EQ(state["windows"][1]["x"], 100);
     EXPECT_EQ(state["active"], "{e}");
+    EXPECT_EQ(state["origin"], json({{"x", 1280}, {"y", 0}}));
     EXPECT_EQ(state["screens"],
               json::parse(R"([{"name": "DP-1", "x": 0, "y": 0, "width": 1920, "height": 1080, "usableX": 0,
                                "usableY": 0, "usableWidth": 1920, "usableHeight": 1040},

@@ -10,6 +10,7 @@
 #include "support/WaylandInputLogWindow.h"
 #include "support/WindowTitled.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const Rect screen{0, 0, 1280, 800};
 const std::string applicationId = "org.fernwright.TestWindow";
@@ -164,6 +166,34 @@ TEST_F(KWinWindowsTest, AWindowThatIsGoneAnswersSo) {
               WindowResult<CompositorWindow>(tl::unexpected(WindowFault::gone)));
 }
 
+// KWin 5.27 numbers a new script by how many are loaded: with one unloaded below a script that stays (as a
+// killed program leaves its script behind), the next script gets the number of the one that stays.
+TEST_F(KWinWindowsTest, AnswersAlsoWhenKWinGivesItsScriptTheNumberOfAScriptLeftBehind) {
+    TemporaryFolder folder;
+    const auto script = folder / "left-behind.js";
+    std::ofstream(script) << "// does nothing\n";
+    const auto scripting = [&](const char* member, const std::string& name) {
+        const DbusMethod method{"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", member};
+        return bus->call(method, [&](sd_bus_message* m) {
+            return std::string(member) == "loadScript"
+                       ? sd_bus_message_append(m, "ss", script.c_str(), name.c_str())
+                       : sd_bus_message_append(m, "s", name.c_str());
+        });
+    };
+    ASSERT_TRUE(scripting("loadScript", "fw-test-unloaded"));
+    ASSERT_TRUE(scripting("loadScript", "fw-test-left-behind"));
+    ASSERT_TRUE(scripting("unloadScript", "fw-test-unloaded"));
+    {
+        // A program of its own, as the next one started would be.
+        auto lateBus = BusService::start(log, kwin->sessionBus());
+        ASSERT_TRUE(lateBus) << lateBus.error();
+        KWinWindows late(log, **lateBus);
+        EXPECT_EQ(late.screens(), (std::vector<CompositorScreen>{{"Virtual-0", screen, screen, true}}));
+    }
+    EXPECT_TRUE(scripting("unloadScript", "fw-test-left-behind"));
+    EXPECT_THAT(logMessages(log), Not(Contains(HasSubstr("no answer"))));
+}
+
 // The program's own platform on Plasma's Wayland: its services go through KWin, and its start says so.
 TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
     channel.reset();
@@ -262,7 +292,7 @@ TEST_F(KWinWindowsWithoutAnswersTest, WhenKWinsScriptsDoNotCallBack) {
         (*kwin)->serve("/KWin", "org.kde.KWin", "supportInformation", reply("s", "KWin version: 5.27.5")));
     served.push_back((*kwin)->serve("/Scripting", "org.kde.kwin.Scripting", "loadScript", reply("i", 7)));
     served.push_back((*kwin)->serve("/Scripting", "org.kde.kwin.Scripting", "unloadScript", reply("b", 1)));
-    served.push_back((*kwin)->serve("/7", "org.kde.kwin.Script", "run", reply("")));
+    served.push_back((*kwin)->serve("/Scripting", "org.kde.kwin.Scripting", "start", reply("")));
 
     KWinWindows channel(log, *bus, {.answerTimeout = std::chrono::milliseconds(100)});
     expectEveryCallFails(channel);

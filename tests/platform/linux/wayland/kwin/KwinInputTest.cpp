@@ -223,6 +223,16 @@ TEST_F(KwinInputTest, ARegisteredChordIsSwallowedAndAPassedPressIsPostedOnPastIt
     EXPECT_EQ(logMessages(log).size(), 1u) << ::testing::PrintToString(logMessages(log));
 }
 
+// KWin's scripting cannot move the pointer; its fake input can, and the channel reads it back where sent.
+TEST_F(KwinInputTest, APointerMoveGoesThroughFakeInput) {
+    windows->setWarp([this](Point to) { return input->warp(to); });
+    for (const Point to : {Point{100, 120}, Point{1279, 0}}) {
+        EXPECT_TRUE(windows->warpCursor(to));
+        EXPECT_EQ(windows->cursor(), to);
+    }
+    EXPECT_TRUE(logMessages(log).empty());
+}
+
 // A KWin that ends and starts again (a crash, an update) knows neither the window script nor the chords: both
 // are given to the new one, and its windows are read and moved through the same channel. Last, as KWin's
 // earlier clients go with it.
