@@ -3,8 +3,10 @@
 #include "platform/linux/dbus/SdBus.h"
 #include "support/Eventually.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -81,14 +83,14 @@ std::string HeadlessGnomeShell::missingTools() {
 }
 
 std::unique_ptr<HeadlessGnomeShell>
-HeadlessGnomeShell::startIfInstalled(std::vector<std::filesystem::path> extensions) {
-    if (!missingTools().empty()) {
+HeadlessGnomeShell::startIfInstalled(std::vector<std::filesystem::path> extensions, bool xwayland) {
+    if (!missingTools().empty() || (xwayland && !installed("Xwayland"))) {
         return nullptr;
     }
-    return std::make_unique<HeadlessGnomeShell>(std::move(extensions));
+    return std::make_unique<HeadlessGnomeShell>(std::move(extensions), xwayland);
 }
 
-HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extensions)
+HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extensions, bool xwayland)
     : display_(fmt::format("fw-gnome-{}", ::getpid())) {
     if (!system_.failure().empty() || !session_.failure().empty()) {
         failure_ = system_.failure() + session_.failure();
@@ -121,11 +123,15 @@ HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extens
     // shell with a test that ends abruptly (a crash, a closed pipe) and never gets to stop it.
     shell_.emplace(std::vector<std::string>{"sh", "-c",
                                             "exec setpriv --pdeathsig TERM gnome-shell --headless --wayland "
-                                            "--no-x11 --wayland-display \"$1\" "
+                                            "$3 --wayland-display \"$1\" "
                                             "--virtual-monitor 1280x800 >\"$2\" 2>&1",
-                                            "sh", display_, (folder_ / "shell.log").string()},
+                                            "sh", display_, (folder_ / "shell.log").string(),
+                                            xwayland ? "" : "--no-x11"},
                    environment);
     failure_ = waitUntilReady(extensions);
+    if (failure_.empty() && xwayland && !eventually([&] { return !findX11Display().empty(); })) {
+        failure_ = "GNOME Shell did not start Xwayland";
+    }
     if (!failure_.empty()) {
         failure_ += "\n" + output();
     }
@@ -182,6 +188,33 @@ EnvironmentOverrides HeadlessGnomeShell::clientEnvironment() const {
             {"DISPLAY", ""},
             {"DBUS_SESSION_BUS_ADDRESS", session_.address()},
             {"NO_AT_BRIDGE", "1"}};
+}
+
+EnvironmentOverrides HeadlessGnomeShell::x11ClientEnvironment() const {
+    auto environment = clientEnvironment();
+    std::string key;
+    for (const auto& entry : std::filesystem::directory_iterator(runtimeFolder())) {
+        if (entry.path().filename().string().starts_with(".mutter-Xwaylandauth.")) {
+            key = entry.path().string();
+        }
+    }
+    for (const auto& [name, value] : EnvironmentOverrides{{"DISPLAY", x11Display_}, {"GDK_BACKEND", "x11"}}) {
+        std::ranges::find(environment, name, &EnvironmentOverrides::value_type::first)->second = value;
+    }
+    environment.emplace_back("XAUTHORITY", key);
+    return environment;
+}
+
+std::string HeadlessGnomeShell::findX11Display() {
+    static const std::regex said("Using public X11 display (:[0-9]+)");
+    std::ifstream log(folder_ / "shell.log");
+    std::smatch found;
+    for (std::string line; std::getline(log, line);) {
+        if (std::regex_search(line, found, said)) {
+            x11Display_ = found[1];
+        }
+    }
+    return x11Display_;
 }
 
 std::string HeadlessGnomeShell::output() const {

@@ -28,10 +28,11 @@ public:
     // What is not installed, as a sentence; empty when all is.
     static std::string missingTools();
     // extensions: folders named by each extension's uuid, holding its metadata.json and extension.js.
+    // xwayland: whether the shell also runs Xwayland, on the first free X display, for X11 clients.
     static std::unique_ptr<HeadlessGnomeShell>
-    startIfInstalled(std::vector<std::filesystem::path> extensions = {});
+    startIfInstalled(std::vector<std::filesystem::path> extensions = {}, bool xwayland = false);
 
-    explicit HeadlessGnomeShell(std::vector<std::filesystem::path> extensions = {});
+    explicit HeadlessGnomeShell(std::vector<std::filesystem::path> extensions = {}, bool xwayland = false);
     ~HeadlessGnomeShell();
     HeadlessGnomeShell(const HeadlessGnomeShell&) = delete;
     HeadlessGnomeShell& operator=(const HeadlessGnomeShell&) = delete;
@@ -45,17 +46,23 @@ public:
     std::filesystem::path runtimeFolder() const { return folder_ / "runtime"; }
     // What a Wayland client of this shell runs with (GTK on its Wayland display, its session bus).
     EnvironmentOverrides clientEnvironment() const;
+    // What an X11 client of the shell's Xwayland runs with: also its X display and the key to it. Only
+    // when started with Xwayland.
+    EnvironmentOverrides x11ClientEnvironment() const;
     // The last lines the shell wrote, for a failing test's message.
     std::string output() const;
 
 private:
     void installExtensions(const std::vector<std::filesystem::path>& extensions);
     std::string waitUntilReady(const std::vector<std::filesystem::path>& extensions);
+    // Where the shell said it put Xwayland; empty until it did.
+    std::string findX11Display();
 
     TemporaryFolder folder_;
     PrivateDbusSession system_{{}, PrivateDbusSession::Role::system};
     PrivateDbusSession session_;
     std::string display_;
+    std::string x11Display_;
     std::optional<Subprocess> shell_;
     std::string failure_;
 };

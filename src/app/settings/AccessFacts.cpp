@@ -153,6 +153,16 @@ std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
         trackpads(readings)};
 }
 
+// What the program reads and posts through: on Wayland, the desktop's own posting where it has no devices of
+// its own.
+std::string reach(const DesktopReadings& readings) {
+    if (!readings.wayland) {
+        return "the X server and the input devices";
+    }
+    const bool desktopPosts = !readings.uinputWritable && !readings.postingService.empty();
+    return "the input devices and " + (desktopPosts ? readings.postingService : std::string("/dev/uinput"));
+}
+
 } // namespace
 
 std::vector<AccessFact> accessFacts(const DesktopReadings& readings) {
@@ -197,8 +207,7 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     }
     question.message =
         std::string("Linux has no switch to flip for this: Fernwright reaches your input through ") +
-        (readings.wayland ? "the input devices and /dev/uinput" : "the X server and the input devices") +
-        ". To give it that access:";
+        reach(readings) + ". To give it that access:";
     for (std::size_t i = 0; i < steps.size(); ++i) {
         question.message += "\n\n" + std::to_string(i + 1) + ". " + steps[i];
     }

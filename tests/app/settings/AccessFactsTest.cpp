@@ -168,6 +168,9 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     EXPECT_EQ(posting.fix, "");
     EXPECT_TRUE(grantQuestion(gnome).message.starts_with("Nothing to grant")) << grantQuestion(gnome).message;
     gnome.readableKeyboards = 0;
+    EXPECT_NE(grantQuestion(gnome).message.find("through the input devices and GNOME's remote desktop."),
+              std::string::npos)
+        << grantQuestion(gnome).message;
     EXPECT_EQ(grantQuestion(gnome).details, std::vector<std::string>{"sudo usermod -aG input $USER"})
         << "no command for a step it does not ask for";
 }

@@ -1,0 +1,380 @@
+#include "actions/FiredHUD.h"
+#include "base/FileDescriptor.h"
+#include "platform/linux/dbus/BusService.h"
+#include "platform/linux/wayland/gnome/GnomeShellWindows.h"
+#include "platform/linux/wayland/kwin/KWinWindows.h"
+#include "platform/linux/wayland/kwin/KwinFakeInput.h"
+#include "platform/linux/x11/Atoms.h"
+#include "platform/linux/x11/XcbConnection.h"
+#include "support/Eventually.h"
+#include "support/GnomeShellScreenshot.h"
+#include "support/HeadlessGnomeShell.h"
+#include "support/HeadlessKWin.h"
+#include "support/KWinScreenshot.h"
+#include "support/Subprocess.h"
+#include "support/TemporaryFolder.h"
+#include "support/WindowTitled.h"
+#include "ui/SpotlightLayout.h"
+
+#include <QDir>
+#include <QImage>
+#include <cmath>
+#include <cstdio>
+#include <fmt/format.h>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+namespace fw {
+namespace {
+
+// Where a card of the size lies along one axis of the screen.
+enum class Along { start, middle, end };
+
+// middle: where the middle lies along that axis.
+double placed(Along along, double size, double usableMin, double usableMax, double middle) {
+    switch (along) {
+    case Along::start:
+        return usableMin + FiredHUD::margin;
+    case Along::middle:
+        return middle - size / 2;
+    case Along::end:
+        return usableMax - size - FiredHUD::margin;
+    }
+    return 0;
+}
+
+// A picture of part of the desktop as the compositor shows it: the image, and where its top-left corner
+// lies in global coordinates.
+struct Picture {
+    QImage image;
+    QPoint origin;
+};
+
+// The bounding box, in global coordinates, of the pixels that pass the test; empty when none does.
+QRect areaOf(const Picture& picture, const std::function<bool(QRgb)>& test) {
+    int left = picture.image.width(), top = picture.image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.image.constScanLine(y));
+        for (int x = 0; x < picture.image.width(); ++x) {
+            if (test(row[x])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)).translated(picture.origin);
+}
+
+// The message's card: pure red.
+bool cardRed(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+// The tour host's pure green under the overlay's dimming.
+bool dimmedGreen(QRgb pixel) {
+    const int wanted = static_cast<int>(std::lround(255 * (1 - SpotlightLayout::scrimOpacity)));
+    return qRed(pixel) < 16 && qBlue(pixel) < 16 && std::abs(qGreen(pixel) - wanted) <= 8;
+}
+
+QRect whole(const Rect& rect) {
+    return {static_cast<int>(std::lround(rect.minX())), static_cast<int>(std::lround(rect.minY())),
+            static_cast<int>(std::lround(rect.width())), static_cast<int>(std::lround(rect.height()))};
+}
+
+std::string described(const QRect& rect) {
+    return fmt::format("({}, {}) {}×{}", rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+// Alike but for half a pixel of centring either way.
+bool sameWithin1(const QRect& seen, const QRect& wanted) {
+    return std::abs(seen.left() - wanted.left()) <= 1 && std::abs(seen.top() - wanted.top()) <= 1 &&
+           std::abs(seen.right() - wanted.right()) <= 1 && std::abs(seen.bottom() - wanted.bottom()) <= 1;
+}
+
+void save(const Picture& picture, const std::string& name) {
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    picture.image.save(QString::fromStdString(FW_UI_SNAPSHOTS_DIR "/on-" + name + ".png"));
+}
+
+// Takes the compositor's picture of an area (global coordinates); why not, when it cannot.
+using TakePicture = std::function<tl::expected<Picture, std::string>(const QRect& area)>;
+
+// Waits until the compositor's picture of the area shows the pixels that pass the test exactly over wanted
+// (within a pixel); where they showed last, and that picture.
+std::pair<QRect, Picture> awaitArea(const TakePicture& take, const QRect& area, const QRect& wanted,
+                                    const std::function<bool(QRgb)>& test) {
+    QRect seen;
+    Picture picture;
+    eventually(
+        [&] {
+            auto taken = take(area);
+            if (!taken) {
+                ADD_FAILURE() << taken.error();
+                return true;
+            }
+            picture = std::move(*taken);
+            seen = areaOf(picture, test);
+            return sameWithin1(seen, wanted);
+        },
+        std::chrono::seconds(3));
+    return {seen, std::move(picture)};
+}
+
+// The program's windows that place themselves, in a process of their own on the compositor's Xwayland, with
+// the program's own choice of Qt plugin, told what to show over a socket.
+class OwnWindows {
+public:
+    explicit OwnWindows(EnvironmentOverrides environment) {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            return;
+        }
+        testEnd_ = FileDescriptor(ends[0]);
+        const FileDescriptor windowsEnd(ends[1]);
+        environment.emplace_back("QT_QPA_PLATFORM", "");
+        process_.emplace(std::vector<std::string>{FW_OWN_WINDOWS}, environment, windowsEnd.get());
+        ready_ = readLine(testEnd_.get(), std::chrono::seconds(15)) == "ready";
+    }
+
+    bool ready() const { return ready_; }
+
+    // Sends the command; the answer, nothing when none came.
+    std::optional<std::string> command(const std::string& line) {
+        const std::string sent = line + "\n";
+        if (::write(testEnd_.get(), sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) {
+            return std::nullopt;
+        }
+        return readLine(testEnd_.get(), std::chrono::seconds(5));
+    }
+
+    // Asks for a message at position; the card's frame as the overlay asked for it.
+    std::optional<Rect> show(HUDPosition position) {
+        const auto answer = command(std::string(toString(position)));
+        Rect frame;
+        if (!answer || std::sscanf(answer->c_str(), "shown %lf %lf %lf %lf", &frame.origin.x, &frame.origin.y,
+                                   &frame.size.width, &frame.size.height) != 4) {
+            return std::nullopt;
+        }
+        return frame;
+    }
+
+private:
+    FileDescriptor testEnd_;
+    std::optional<Subprocess> process_;
+    bool ready_ = false;
+};
+
+// One screen as the test lays it out, in global coordinates.
+struct TestScreen {
+    std::string name;
+    Rect frame;
+    Rect usable;
+};
+
+// Shows the message at each of its nine positions on the screen (the one under the pointer) and checks
+// where the overlay asked for it and where the compositor shows it.
+void expectEachPositionLandsOn(const TestScreen& screen, OwnWindows& windows, const TakePicture& take) {
+    // The columns keep to the usable area, as do the top and bottom rows; the middle row centres on the
+    // whole screen, panels and docks included.
+    struct Case {
+        HUDPosition position;
+        Along across, down;
+    };
+    const Case cases[] = {
+        {HUDPosition::topLeft, Along::start, Along::start},  {HUDPosition::top, Along::middle, Along::start},
+        {HUDPosition::topRight, Along::end, Along::start},   {HUDPosition::left, Along::start, Along::middle},
+        {HUDPosition::center, Along::middle, Along::middle}, {HUDPosition::right, Along::end, Along::middle},
+        {HUDPosition::bottomLeft, Along::start, Along::end}, {HUDPosition::bottom, Along::middle, Along::end},
+        {HUDPosition::bottomRight, Along::end, Along::end},
+    };
+    for (const Case& c : cases) {
+        const std::string name = screen.name + "-" + std::string(toString(c.position));
+        SCOPED_TRACE(name);
+        const auto frame = windows.show(c.position);
+        ASSERT_TRUE(frame) << "the message window did not answer";
+        const Size size = frame->size;
+        const Rect& usable = screen.usable;
+        const Rect wanted{placed(c.across, size.width, usable.minX(), usable.maxX(), usable.midX()),
+                          placed(c.down, size.height, usable.minY(), usable.maxY(), screen.frame.midY()),
+                          size.width, size.height};
+        EXPECT_EQ(*frame, wanted) << "asked for (" << frame->minX() << ", " << frame->minY() << "), wanted ("
+                                  << wanted.minX() << ", " << wanted.minY() << ")";
+        const QRect card = whole(wanted);
+        // The screen alone: the compositor takes a while over each picture.
+        const auto [seen, picture] = awaitArea(take, whole(screen.frame), card, cardRed);
+        EXPECT_TRUE(sameWithin1(seen, card)) << "the card should show at " << described(card)
+                                             << ", the compositor shows it at " << described(seen);
+        save(picture, "message-" + name);
+    }
+}
+
+// The program's windows that place themselves, on Plasma's Wayland, live: the on-screen message and the
+// tour's overlay as the program makes them, on the Qt plugin the program picks there (X11 through Xwayland)
+// with the program's screens and pointer, in a headless KWin whose composited screens say where they
+// landed. The message goes to the screen under the pointer, which KWin's fake input moves.
+class OwnWindowsOnKWinTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!HeadlessKWin::missingTools().empty()) {
+            return;
+        }
+        data = std::make_unique<TemporaryFolder>();
+        std::filesystem::create_directories(*data / "applications");
+        std::ofstream(*data / "applications" / "fernwright-tests.desktop")
+            << HeadlessKWin::trustEntry(std::filesystem::read_symlink("/proc/self/exe"),
+                                        "org_kde_kwin_fake_input", "org.kde.KWin.ScreenShot2");
+        kwin = HeadlessKWin::startIfInstalled(
+            {.outputs = 2, .environment = {{"XDG_DATA_DIRS", data->path().string() + ":/usr/share"}}});
+    }
+    static void TearDownTestSuite() {
+        kwin.reset();
+        data.reset();
+    }
+
+    void SetUp() override {
+        if (!HeadlessKWin::missingTools().empty()) {
+            GTEST_SKIP() << HeadlessKWin::missingTools();
+        }
+        ASSERT_EQ(kwin->failure(), "");
+        auto started = BusService::start(log, kwin->sessionBus());
+        ASSERT_TRUE(started) << started.error();
+        bus = std::move(*started);
+        channel.emplace(log, *bus);
+        const auto display = (kwin->runtimeFolder() / kwin->waylandDisplay()).string();
+        ASSERT_TRUE(eventually([&] { return (input = KwinFakeInput::connect(log, display)) != nullptr; }))
+            << "KWin does not offer its fake input to the test";
+        auto opened = XcbConnection::open(kwin->x11Display());
+        ASSERT_TRUE(opened) << opened.error();
+        x = std::move(*opened);
+    }
+
+    // An X11 dock with the partial strut (left, right, top, bottom, then where along its edge each lies).
+    void mapDock(const std::vector<std::uint32_t>& strut) {
+        xcb_connection_t* c = x->get();
+        const xcb_window_t dock = xcb_generate_id(c);
+        const std::uint32_t black = 0;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, dock, x->root(), 0, 0, 1280, 40, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &black);
+        const xcb_atom_t type = (*x)[Atom::netWmWindowTypeDock];
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, (*x)[Atom::netWmWindowType], XCB_ATOM_ATOM, 32, 1,
+                            &type);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, (*x)[Atom::netWmStrutPartial], XCB_ATOM_CARDINAL,
+                            32, static_cast<std::uint32_t>(strut.size()), strut.data());
+        xcb_map_window(c, dock);
+        xcb_flush(c);
+    }
+
+    void movePointer(Point to) {
+        ASSERT_TRUE(input->post([&](EvdevOutput::Posting& posting) { return posting.move(to); }));
+        ASSERT_TRUE(eventually([&] { return channel->cursor() == to; })) << "KWin never moved the pointer";
+    }
+
+    std::unique_ptr<OwnWindows> startOwnWindows() {
+        auto windows = std::make_unique<OwnWindows>(kwin->clientEnvironment(HeadlessKWin::Client::x11));
+        EXPECT_TRUE(windows->ready()) << "the program's windows did not start";
+        return windows;
+    }
+
+    TakePicture take() const {
+        return [](const QRect& area) -> tl::expected<Picture, std::string> {
+            auto taken = kwinScreenshot(kwin->sessionBus(), area.x(), area.y(), area.width(), area.height());
+            if (!taken) {
+                return tl::unexpected(taken.error());
+            }
+            const QImage image(reinterpret_cast<const uchar*>(taken->pixels.data()), taken->width,
+                               taken->height, QImage::Format_ARGB32_Premultiplied);
+            return Picture{image.copy(), area.topLeft()};
+        };
+    }
+
+    static inline std::unique_ptr<TemporaryFolder> data;
+    static inline std::unique_ptr<HeadlessKWin> kwin;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    std::unique_ptr<BusService> bus;
+    std::optional<KWinWindows> channel;
+    std::unique_ptr<KwinFakeInput> input;
+    std::unique_ptr<XcbConnection> x;
+};
+
+// Two screens side by side; a dock on the left screen's left and top edges takes room from its usable area.
+TEST_F(OwnWindowsOnKWinTest, EachPositionPutsTheCardWhereKWinShowsItOnTheScreenUnderThePointer) {
+    const TestScreen screens[] = {{"kwin-left", {0, 0, 1280, 800}, {60, 40, 1220, 760}},
+                                  {"kwin-right", {1280, 0, 1280, 800}, {1280, 0, 1280, 800}}};
+    mapDock({60, 0, 40, 0, 0, 799, 0, 0, 0, 1279, 0, 0});
+    ASSERT_TRUE(eventually([&] {
+        const auto laidOut = channel->screens();
+        return laidOut.size() == 2 && laidOut[0].usableArea == screens[0].usable &&
+               laidOut[1].usableArea == screens[1].usable;
+    })) << "KWin never took the dock's room from the left screen's usable area";
+    const auto windows = startOwnWindows();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const TestScreen& screen : screens) {
+        movePointer(screen.frame.center());
+        ASSERT_FALSE(HasFatalFailure());
+        expectEachPositionLandsOn(screen, *windows, take());
+    }
+}
+
+// The overlay lies over its own window, wherever KWin put that window, and nowhere else.
+TEST_F(OwnWindowsOnKWinTest, TheToursOverlayDimsItsWholeWindowWhereKWinShowsIt) {
+    const auto windows = startOwnWindows();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(windows->command("tour"), "tour shown");
+    const auto host = windowTitled(*channel, "Tour host");
+    ASSERT_TRUE(host) << "KWin never showed the tour's window";
+    const QRect frame = whole(host->frame);
+    // Around the window, on whichever screen KWin put it.
+    const QRect around = frame.adjusted(-40, -40, 40, 40).intersected(QRect(0, 0, 2560, 800));
+    const auto [seen, picture] = awaitArea(take(), around, frame, dimmedGreen);
+    EXPECT_TRUE(sameWithin1(seen, frame))
+        << "the dimming should cover " << described(frame) << ", KWin shows it over " << described(seen);
+    save(picture, "kwin-tour");
+}
+
+// The same on GNOME's Wayland: a headless GNOME Shell with Xwayland and the program's extension, whose top
+// bar takes room from the usable area, and whose own screenshots say where the card landed.
+TEST(OwnWindowsOnGnomeShellTest, EachPositionPutsTheCardWhereGnomeShellShowsIt) {
+    if (!HeadlessGnomeShell::missingTools().empty()) {
+        GTEST_SKIP() << HeadlessGnomeShell::missingTools();
+    }
+    if (!installed("Xwayland")) {
+        GTEST_SKIP() << "Xwayland is not installed (scripts/deps.sh --tests installs xwayland)";
+    }
+    const auto shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR}, true);
+    ASSERT_EQ(shell->failure(), "");
+    TestScreen screen{"gnome", {0, 0, 1280, 800}, {}};
+    {
+        // Read before the program's windows start: the extension answers only the one holding the
+        // program's name on the bus.
+        EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; },
+                     EventLog::Echo::none};
+        auto bus = BusService::start(log, shell->sessionBus());
+        ASSERT_TRUE(bus) << bus.error();
+        GnomeShellWindows channel(log, **bus);
+        const auto screens = channel.screens();
+        ASSERT_EQ(screens.size(), 1u);
+        ASSERT_EQ(screens.front().geometry, screen.frame);
+        screen.usable = screens.front().usableArea;
+        ASSERT_LT(screen.usable.height(), screen.frame.height()) << "the top bar takes room";
+    }
+    OwnWindows windows(shell->x11ClientEnvironment());
+    ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+    TemporaryFolder folder;
+    expectEachPositionLandsOn(screen, windows, [&](const QRect& area) -> tl::expected<Picture, std::string> {
+        const auto file = folder / "picture.png";
+        const auto taken =
+            gnomeShellScreenshot(shell->sessionBus(), area.x(), area.y(), area.width(), area.height(), file);
+        if (!taken) {
+            return tl::unexpected(taken.error());
+        }
+        return Picture{QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32),
+                       area.topLeft()};
+    });
+}
+
+} // namespace
+} // namespace fw
