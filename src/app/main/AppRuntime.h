@@ -16,7 +16,6 @@
 #include "engine/SystemGestures.h"
 #include "log/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/x11/CompositingManager.h"
 #include "profiles/ConfigPaths.h"
 #include "profiles/ProfileStore.h"
 
@@ -35,8 +34,7 @@ struct AppRuntime {
         , store(store)
         , paths(store, platform.workspace())
         , appSwitcher(mainQueue, platform.eventPoster(), log, pause)
-        , compositing(platform.x11Display())
-        , panel([this] { return compositing.running(); })
+        , panel([this] { return platform.composited(); })
         , hud(mainQueue, mainQueue, platform.displays(), platform.pointer(), panel)
         , actions(platform, log, trace, {mainQueue, appSwitcher, hud, pause})
         , bridge(actions, appSwitcher, hud, platform.eventPoster())
@@ -71,7 +69,6 @@ struct AppRuntime {
     SleepingPause pause;
     DebugTrace& trace = DebugTrace::standardOutput();
     AppSwitcher appSwitcher;
-    CompositingManager compositing;
     HUDPanel panel;
     FiredHUD hud;
     Actions actions;
