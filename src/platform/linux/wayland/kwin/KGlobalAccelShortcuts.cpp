@@ -35,14 +35,9 @@ KGlobalAccelShortcuts::connect(EventLog& log, const std::string& address, BusSer
     }
     auto shortcuts = std::make_unique<KGlobalAccelShortcuts>(log, std::move(*bus));
     if (service) {
-        shortcuts->restarts_ = service->matchSignal(
-            {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged"},
-            [raw = shortcuts.get()](sd_bus_message* signal) {
-                const char* name = nullptr;
-                const char* before = nullptr;
-                const char* after = nullptr;
-                if (sd_bus_message_read(signal, "sss", &name, &before, &after) >= 0 && name && after &&
-                    std::string_view(name) == kglobalaccel && *after) {
+        shortcuts->restarts_ =
+            service->watchOwner(kglobalaccel, [raw = shortcuts.get()](const std::string& owner) {
+                if (!owner.empty()) {
                     raw->renew();
                 }
             });
