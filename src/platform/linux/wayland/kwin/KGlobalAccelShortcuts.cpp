@@ -62,6 +62,7 @@ KGlobalAccelShortcuts::KGlobalAccelShortcuts(EventLog& log, SdBus bus)
     , bus_(std::move(bus)) {}
 
 KGlobalAccelShortcuts::~KGlobalAccelShortcuts() {
+    restarts_ = {}; // first: a restart seen meanwhile would register the chords again
     const std::lock_guard guard(lock_);
     for (const Chord& chord : chords_) {
         remove(chord);
