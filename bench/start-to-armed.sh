@@ -43,7 +43,7 @@ f5=71 # F5: evdev 63 + 8; openbox leaves it alone
 
 results=$work/results
 for start in $(seq 0 "$starts"); do
-    "$probe" --key "$f5" --log "$work/fernwright.log" -- "$fernwright" | sed "s/^/$start /" >>"$results"
+    { "$probe" --key "$f5" --log "$work/fernwright.log" -- "$fernwright" || true; } | sed "s/^/$start /" >>"$results"
 done
 floors=$work/floors
 for _ in $(seq "$starts"); do

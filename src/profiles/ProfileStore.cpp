@@ -415,7 +415,18 @@ void ProfileStore::renumber() {
     }
 }
 
+void ProfileStore::readAhead() {
+    readingAhead_ = std::async(std::launch::async, [this, folders = scanFolders()] {
+        const auto ids = folders.value_or(std::vector<std::string>{});
+        forEachInParallel(ids.size(),
+                          [&](std::size_t i) { profileFiles_.read(profileDir(ids[i]) / "profile.json"); });
+    });
+}
+
 ProfileStore::IndexResult<std::vector<ProfileStore::Listed>> ProfileStore::readListing(bool identify) {
+    if (readingAhead_.valid()) {
+        readingAhead_.get();
+    }
     const auto db = openDBIfNeeded();
     if (!db) {
         return tl::unexpected(db.error());

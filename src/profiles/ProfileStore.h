@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -145,6 +146,9 @@ public:
     std::shared_ptr<const TriggerIndex> triggerIndex(const std::vector<LoadedProfile>& loaded);
     // For writers outside the store (the editor's save, the profile manager) after they change a profile.
     void clearTriggerIndex() { cachedIndex_.reset(); }
+    // Decodes the profile files on a thread of its own while the rest of the program starts, so that the
+    // first listing, which waits for it, finds them decoded.
+    void readAhead();
     // How many times a profile.json has been decoded by the listings since the store was made.
     std::uint64_t decodedProfileFiles() const { return profileFiles_.parses(); }
 
@@ -192,6 +196,7 @@ private:
     std::unique_ptr<SQLiteDB> db_;
     std::shared_ptr<const TriggerIndex> cachedIndex_;
     ParsedFileCache<Profile> profileFiles_;
+    std::future<void> readingAhead_; // after the cache it fills, so that it ends first
 };
 
 } // namespace fw

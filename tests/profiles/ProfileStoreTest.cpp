@@ -218,6 +218,20 @@ TEST_F(ProfileStoreTest, ListingsDecodeEachProfileFileOnlyWhenItHasChanged) {
     EXPECT_EQ(store.decodedProfileFiles(), 4u);
 }
 
+// At launch the files are decoded while the rest of the program starts: the first listing waits for that
+// and decodes nothing again.
+TEST_F(ProfileStoreTest, TheFirstListingTakesTheFilesTheReadAheadDecoded) {
+    put("work", profile("Work", {binding(keyPress(12), action("lockScreen"))}));
+    put("home", profile("Home"));
+    store.readAhead();
+    store.bootstrap();
+    const auto loaded = store.load();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->size(), 2u);
+    EXPECT_EQ(loaded->back().info.name, "Work");
+    EXPECT_EQ(store.decodedProfileFiles(), 2u);
+}
+
 TEST_F(ProfileStoreTest, LoadingAProfileRemovesWhatInterruptedSavesLeftInItsFolder) {
     const std::string leftover = ".profile.json.E621E1F8-C36C-495A-93FC-0C247A3E6E5F.tmp";
     put("work", R"({"name": "Work", "bindings": []})");

@@ -16,8 +16,6 @@
 #include "engine/SystemGestures.h"
 #include "log/EventLog.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/SyslogSystemLog.h"
-#include "platform/linux/x11/CompositingManager.h"
 #include "profiles/ConfigPaths.h"
 #include "profiles/ProfileStore.h"
 
@@ -27,16 +25,16 @@
 namespace fw {
 
 // The process-wide instances, in the order they depend on each other, published as the shared ones while
-// they live. Main thread.
+// they live; the profile store comes from before, so that it can decode the profiles while Qt starts. Main
+// thread.
 struct AppRuntime {
-    AppRuntime(EventLog& log, const std::filesystem::path& configDir)
+    AppRuntime(EventLog& log, const std::filesystem::path& configDir, ProfileStore& store)
         : log(log)
         , platform(log, mainQueue, configDir / "defaults.json")
-        , store(configDir, systemLog, log)
+        , store(store)
         , paths(store, platform.workspace())
         , appSwitcher(mainQueue, platform.eventPoster(), log, pause)
-        , compositing(platform.x11Display())
-        , panel([this] { return compositing.running(); })
+        , panel([this] { return platform.composited(); })
         , hud(mainQueue, mainQueue, platform.displays(), platform.pointer(), panel)
         , actions(platform, log, trace, {mainQueue, appSwitcher, hud, pause})
         , bridge(actions, appSwitcher, hud, platform.eventPoster())
@@ -63,8 +61,7 @@ struct AppRuntime {
     EventLog& log;
     QtMainLoop mainQueue;
     LinuxPlatform platform;
-    SyslogSystemLog systemLog;
-    ProfileStore store;
+    ProfileStore& store;
     ConfigPaths paths;
     const SteadyClock clock;
     ThreadTimerLoop eventTapLoop{"event-tap"};
@@ -72,7 +69,6 @@ struct AppRuntime {
     SleepingPause pause;
     DebugTrace& trace = DebugTrace::standardOutput();
     AppSwitcher appSwitcher;
-    CompositingManager compositing;
     HUDPanel panel;
     FiredHUD hud;
     Actions actions;

@@ -20,27 +20,44 @@
 #include "platform/linux/LinuxLoginItem.h"
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/ProcessSignals.h"
+#include "platform/linux/SyslogSystemLog.h"
 #include "profiles/ConfigPaths.h"
+#include "profiles/ProfileStore.h"
 #include "ui/ActivationPolicy.h"
 #include "ui/ModalDialog.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace fw {
 
 namespace {
 
-QIcon applicationIcon() {
+// The application's icon, drawn on a thread of its own while the program starts: nothing needs it before
+// the first window.
+std::future<std::vector<QImage>> drawApplicationIcon() {
+    return std::async(std::launch::async, [] {
+        std::vector<QImage> images;
+        for (const int size : {16, 32, 64, 128, 256, 512}) {
+            images.push_back(AppIconRenderer::render(size, false));
+        }
+        return images;
+    });
+}
+
+QIcon applicationIcon(const std::vector<QImage>& images) {
     QIcon icon;
-    for (const int size : {16, 32, 64, 128, 256, 512}) {
-        icon.addPixmap(QPixmap::fromImage(AppIconRenderer::render(size, false)));
+    for (const QImage& image : images) {
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }
@@ -114,7 +131,6 @@ ProcessSignals::Handlers signalHandlers(AppRuntime& runtime, EventLog& log) {
 void configure(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Fernwright"));
     QApplication::setApplicationVersion(QString::fromStdString(AppInfo::version()));
-    QApplication::setWindowIcon(applicationIcon());
     // The program lives in the panel: closing its last window does not end it.
     application.setQuitOnLastWindowClosed(false);
 }
@@ -131,11 +147,16 @@ void chooseQtPlatform() {
 
 int Application::run(int& argc, char** argv) {
     chooseQtPlatform();
-    QApplication application(argc, argv);
-    configure(application);
-
     EventLog& log = EventLog::shared();
     const std::filesystem::path configDir = ConfigPaths::defaultDir();
+    // The profiles are decoded while Qt and the platform start; the engine's first load waits for them.
+    SyslogSystemLog systemLog;
+    ProfileStore store(configDir, systemLog, log);
+    store.readAhead();
+    QApplication application(argc, argv);
+    auto icon = drawApplicationIcon(); // a painter takes the application's font: drawn once it is made
+    configure(application);
+
     std::error_code ignored; // a folder that cannot be made shows in what needs it
     std::filesystem::create_directories(configDir, ignored);
     // Qt has taken its own options out of the arguments by now.
@@ -149,7 +170,7 @@ int Application::run(int& argc, char** argv) {
     // here; only the one instance may tidy, and no write of its own is running yet.
     removeAtomicWriteLeftovers(configDir, LeftoverSearch::folderOnly);
 
-    AppRuntime runtime(log, configDir);
+    AppRuntime runtime(log, configDir, store);
     const ProcessSignals processSignals(signalHandlers(runtime, log));
     TrayStatusItem statusItem;
     ModalDialogs dialogs(log);
@@ -207,7 +228,11 @@ int Application::run(int& argc, char** argv) {
                                                     }
                                                 });
     }
-    runtime.mainQueue.post([&delegate, &opened, &urls] {
+    runtime.mainQueue.post([&delegate, &opened, &urls, &runtime, &icon] {
+        // Set once the launch has put the icon in the tray, whose window takes the application's icon too:
+        // set before, all its sizes would go to the X server twice over while the bindings wait to be armed.
+        // Queued now, so that a question the launch asks does not wait for it.
+        runtime.mainQueue.post([&icon] { QApplication::setWindowIcon(applicationIcon(icon.get())); });
         delegate->applicationDidFinishLaunching();
         if (!urls.empty()) {
             opened.open(urls);

@@ -25,6 +25,7 @@
 #include "platform/linux/wayland/CompositorShortcuts.h"
 #include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
+#include "platform/linux/x11/CompositingManager.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
@@ -49,6 +50,9 @@ public:
 
     const X11Display& x11Display() const { return display_; }
     const LinuxSession& session() const { return session_; }
+    // Whether the desktop shows what lies behind a translucent window, asked afresh each time: always on
+    // Wayland, whose compositor draws every window, Xwayland's too; on X11 while a compositing manager runs.
+    bool composited() const { return session_.isWayland() || compositing_.running(); }
     // The desktop's own service that posts keys and clicks where the program has no devices of its own
     // ("GNOME's remote desktop", "KWin's fake input"); empty where there is none.
     std::string postingService() const;
@@ -78,6 +82,7 @@ public:
 private:
     LinuxSession session_;
     X11Display display_;
+    CompositingManager compositing_{display_};
     PostedInputLedger postedInput_; // shared by the poster and the taps
     std::unique_ptr<BusService> bus_;
     std::unique_ptr<CompositorWindows> compositor_; // where the Wayland compositor has a window channel

@@ -1,4 +1,5 @@
 #include "actions/FiredHUD.h"
+#include "app/ui/HUDCard.h"
 #include "base/FileDescriptor.h"
 #include "platform/linux/dbus/BusService.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
@@ -364,7 +365,7 @@ TEST(OwnWindowsOnGnomeShellTest, EachPositionPutsTheCardWhereGnomeShellShowsIt) 
     OwnWindows windows(shell->x11ClientEnvironment());
     ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
     TemporaryFolder folder;
-    expectEachPositionLandsOn(screen, windows, [&](const QRect& area) -> tl::expected<Picture, std::string> {
+    const TakePicture take = [&](const QRect& area) -> tl::expected<Picture, std::string> {
         const auto file = folder / "picture.png";
         const auto taken =
             gnomeShellScreenshot(shell->sessionBus(), area.x(), area.y(), area.width(), area.height(), file);
@@ -373,7 +374,19 @@ TEST(OwnWindowsOnGnomeShellTest, EachPositionPutsTheCardWhereGnomeShellShowsIt) 
         }
         return Picture{QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32),
                        area.topLeft()};
-    });
+    };
+    expectEachPositionLandsOn(screen, windows, take);
+
+    // Wayland composites every window: the card keeps its shadow, which darkens the desktop just below it
+    // and not beyond the shadow's reach.
+    const auto frame = windows.show(HUDPosition::center);
+    ASSERT_TRUE(frame);
+    const QRect card = whole(*frame);
+    const auto [seen, picture] = awaitArea(take, whole(screen.frame), card, cardRed);
+    const auto blueAt = [&](int belowCard) {
+        return qBlue(picture.image.pixel(card.center().x(), card.bottom() + belowCard));
+    };
+    EXPECT_LT(blueAt(2), blueAt(HUDCard::shadowMargin + 4) - 10) << "the card shows no shadow";
 }
 
 } // namespace

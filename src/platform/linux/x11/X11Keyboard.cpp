@@ -36,6 +36,14 @@ X11Keyboard X11Keyboard::load(xcb_connection_t* c) {
         keyboard.minKeycode_ = setup->min_keycode;
         keyboard.perKeycode_ = keys->keysyms_per_keycode;
         keyboard.keysyms_.assign(syms, syms + length);
+        // A grab asks the way back for every bound key: one pass over the map answers them all.
+        for (std::size_t row = 0;
+             keyboard.perKeycode_ != 0 && row < keyboard.keysyms_.size() / keyboard.perKeycode_; ++row) {
+            const auto keycode = static_cast<xcb_keycode_t>(keyboard.minKeycode_ + row);
+            if (const auto key = keyboard.keyCodeAt(keycode)) {
+                keyboard.keycodesOfKeys_.emplace(*key, keycode);
+            }
+        }
     }
     if (modifiers) {
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(modifiers.get());
@@ -65,13 +73,8 @@ std::optional<std::int64_t> X11Keyboard::keyCodeAt(xcb_keycode_t keycode) const 
 }
 
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOfKey(std::int64_t key) const {
-    for (std::size_t row = 0; perKeycode_ != 0 && row < keysyms_.size() / perKeycode_; ++row) {
-        const auto keycode = static_cast<xcb_keycode_t>(minKeycode_ + row);
-        if (keyCodeAt(keycode) == key) {
-            return keycode;
-        }
-    }
-    return std::nullopt;
+    const auto found = keycodesOfKeys_.find(key);
+    return found != keycodesOfKeys_.end() ? std::optional(found->second) : std::nullopt;
 }
 
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOf(std::uint32_t keysym) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 #include <xcb/xcb.h>
@@ -46,6 +47,7 @@ private:
     xcb_keycode_t minKeycode_ = 0;
     std::uint8_t perKeycode_ = 0;
     std::vector<xcb_keysym_t> keysyms_;
+    std::map<std::int64_t, xcb_keycode_t> keycodesOfKeys_; // the first key code of each program key code
     std::uint8_t perModifier_ = 0;
     std::vector<xcb_keycode_t> modifierKeys_; // 8 rows of perModifier_ key codes
 };

@@ -256,13 +256,19 @@ void XInputTap::grab() {
     }
     ungrab();
     requested_ = wanted;
-    for (Grab& grab : wanted) {
-        addGrab(std::move(grab));
+    // Every grab asked for at once and the answers read after: one round trip however many keys are bound.
+    std::vector<xcb_input_xi_passive_grab_device_cookie_t> asked;
+    asked.reserve(wanted.size());
+    for (const Grab& grab : wanted) {
+        asked.push_back(requestGrab(grab));
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        keepGrab(std::move(wanted[i]), asked[i]);
     }
     grabbing_ = true;
 }
 
-bool XInputTap::addGrab(Grab grab) {
+xcb_input_xi_passive_grab_device_cookie_t XInputTap::requestGrab(const Grab& grab) {
     const bool isKey = grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE;
     const std::uint32_t mask =
         isKey ? XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE
@@ -271,13 +277,16 @@ bool XInputTap::addGrab(Grab grab) {
     // is grabbed; with the sync mode in the other place the device never freezes and replay silently fails.
     const auto keyMode = isKey ? XCB_INPUT_GRAB_MODE_22_SYNC : XCB_INPUT_GRAB_MODE_22_ASYNC;
     const auto pointerMode = isKey ? XCB_INPUT_GRAB_MODE_22_ASYNC : XCB_INPUT_GRAB_MODE_22_SYNC;
-    const auto cookie = xcb_input_xi_passive_grab_device(
-        x_->get(), XCB_CURRENT_TIME, x_->root(), XCB_NONE, grab.detail, XCB_INPUT_DEVICE_ALL_MASTER,
-        static_cast<std::uint16_t>(grab.modifiers.size()), 1, grab.type, pointerMode, keyMode, 0, &mask,
-        grab.modifiers.data());
+    return xcb_input_xi_passive_grab_device(x_->get(), XCB_CURRENT_TIME, x_->root(), XCB_NONE, grab.detail,
+                                            XCB_INPUT_DEVICE_ALL_MASTER,
+                                            static_cast<std::uint16_t>(grab.modifiers.size()), 1, grab.type,
+                                            pointerMode, keyMode, 0, &mask, grab.modifiers.data());
+}
+
+void XInputTap::keepGrab(Grab grab, xcb_input_xi_passive_grab_device_cookie_t asked) {
     xcb_generic_error_t* error = nullptr;
     const XcbReply<xcb_input_xi_passive_grab_device_reply_t> reply{
-        xcb_input_xi_passive_grab_device_reply(x_->get(), cookie, &error)};
+        xcb_input_xi_passive_grab_device_reply(x_->get(), asked, &error)};
     const XcbReply<xcb_generic_error_t> failed{error};
     const bool taken = !reply || reply->num_modifiers != 0;
     grabs_.push_back(std::move(grab));
@@ -289,10 +298,8 @@ bool XInputTap::addGrab(Grab grab) {
                                            refused.modifiers.data());
         log_.append(
             fmt::format("Input tap: {} {} is claimed by another program; it is seen but never swallowed",
-                        isKey ? "key" : "button", refused.detail));
-        return false;
+                        refused.type == XCB_INPUT_GRAB_TYPE_KEYCODE ? "key" : "button", refused.detail));
     }
-    return true;
 }
 
 void XInputTap::ungrab() {

@@ -84,7 +84,9 @@ private:
     void grab();
     void ungrab();
     void answerHeldPresses();
-    bool addGrab(Grab grab);
+    xcb_input_xi_passive_grab_device_cookie_t requestGrab(const Grab& grab);
+    // Keeps a grab the server gave; one another client holds is let go of and said once.
+    void keepGrab(Grab grab, xcb_input_xi_passive_grab_device_cookie_t asked);
     void handle(const xcb_generic_event_t* event);
     void onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down);
     void onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey);

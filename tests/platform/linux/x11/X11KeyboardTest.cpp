@@ -35,5 +35,25 @@ TEST_F(X11KeyboardTest, FindsKeysAndModifierBitsOnTheServersKeyboard) {
     EXPECT_EQ(keyboard.modifierBitsOf(*spare), 0);
 }
 
+TEST_F(X11KeyboardTest, TheWayBackFromAKeyCodeIsItsFirstKey) {
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_setup_t* setup = xcb_get_setup(connection->get());
+    int found = 0;
+    for (int keycode = setup->min_keycode; keycode <= setup->max_keycode; ++keycode) {
+        const auto key = keyboard.keyCodeAt(static_cast<xcb_keycode_t>(keycode));
+        if (!key) {
+            continue;
+        }
+        SCOPED_TRACE(keycode);
+        const auto back = keyboard.keycodeOfKey(*key);
+        ASSERT_TRUE(back);
+        EXPECT_LE(*back, keycode);
+        EXPECT_EQ(keyboard.keyCodeAt(*back), key);
+        ++found;
+    }
+    EXPECT_GT(found, 50);
+    EXPECT_EQ(keyboard.keycodeOfKey(100000), std::nullopt);
+}
+
 } // namespace
 } // namespace fw
