@@ -21,17 +21,25 @@ PausedEngine paused(CapturePause::Engine engine) {
 
 } // namespace
 
-CapturePause::CapturePause(Engine engine)
-    : engine_(engine) {
+CapturePause::CapturePause(Engine engine, InputTap& tap)
+    : engine_(engine)
+    , tap_(tap) {
     auto target = paused(engine_);
-    target.holders.fetch_add(1);
+    const bool first = target.holders.fetch_add(1) == 0;
     target.flag.store(true);
+    // The mouse detector claims the buttons it listens for through its own active tap.
+    if (first && engine_ == Engine::key) {
+        tap_.setCapturingKeys(true);
+    }
 }
 
 CapturePause::~CapturePause() {
     auto target = paused(engine_);
     if (target.holders.fetch_sub(1) == 1) {
         target.flag.store(false);
+        if (engine_ == Engine::key) {
+            tap_.setCapturingKeys(false);
+        }
     }
 }
 

@@ -53,6 +53,12 @@ public:
 
     virtual ~InputTap() = default;
 
+    // The editor reads keys as the person types them (a key field, a sequence being recorded) until told
+    // false. A system that claims presses through the desktop in advance (a compositor's shortcuts) lets
+    // those claims go meanwhile, so that the keys reach the editor as typed; where a claim only holds a press
+    // until the tap's answer, nothing needs doing.
+    virtual void setCapturingKeys(bool capturing) { static_cast<void>(capturing); }
+
     // None when the system refuses the tap (the program is not trusted, the input devices cannot be read).
     // The callback runs on `thread` for every event of the mask and for the tap-disabled notices.
     virtual std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) = 0;

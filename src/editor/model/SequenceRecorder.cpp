@@ -31,7 +31,7 @@ void SequenceRecorder::start() {
     if (tap_) {
         session_ = std::move(session);
         tap_->setEnabled(true);
-        pause_.emplace(CapturePause::Engine::key);
+        pause_.emplace(CapturePause::Engine::key, services_.tap);
         if (services_.swallowLocalKeys) {
             localKeys_ = services_.swallowLocalKeys();
         }

@@ -2,12 +2,14 @@
 
 namespace fw {
 
-void CaptureSession::begin(std::optional<CapturePause::Engine> paused) {
+void CaptureSession::begin() {
     end();
     run_ = std::make_shared<const Run>();
-    if (paused) {
-        pause_.emplace(*paused);
-    }
+}
+
+void CaptureSession::begin(CapturePause::Engine paused, InputTap& tap) {
+    begin();
+    pause_.emplace(paused, tap);
 }
 
 bool CaptureSession::end() {

@@ -25,8 +25,9 @@ public:
 
     bool active() const { return run_ != nullptr; }
 
-    // Starts a run, ending any earlier one first.
-    void begin(std::optional<CapturePause::Engine> paused = std::nullopt);
+    // Starts a run, ending any earlier one first; the second holds that engine paused for the run.
+    void begin();
+    void begin(CapturePause::Engine paused, InputTap& tap);
     // Cancels the run's timers, drops its outstanding work and releases the engine. True when a run was
     // going.
     bool end();

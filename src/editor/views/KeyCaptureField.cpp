@@ -140,7 +140,7 @@ void KeyCaptureField::start() {
     if (recording() || (lastStop_ && clock_.now() - *lastStop_ <= restartGuardSeconds)) {
         return;
     }
-    session_.begin(CapturePause::Engine::key);
+    session_.begin(CapturePause::Engine::key, inputTap_);
     qApp->installEventFilter(this);
     const InputTap::Options options{eventMask({InputEventType::keyDown, InputEventType::systemDefined}),
                                     InputTap::Mode::listenOnly};

@@ -113,7 +113,7 @@ void MouseCaptureField::start() {
     if (detecting()) {
         return;
     }
-    session_.begin(CapturePause::Engine::mouse);
+    session_.begin(CapturePause::Engine::mouse, inputTap_);
     const InputTap::Options options{eventMask({InputEventType::leftMouseDown, InputEventType::rightMouseDown,
                                                InputEventType::otherMouseDown}),
                                     InputTap::Mode::active};

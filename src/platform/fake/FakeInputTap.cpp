@@ -70,6 +70,10 @@ std::unique_ptr<InputTap::Handle> FakeInputTap::create(const Options& options, E
     return std::make_unique<TapHandle>(*this, std::move(tap));
 }
 
+void FakeInputTap::setCapturingKeys(bool capturing) {
+    journal_.record(fmt::format("tap.capturingKeys {}", capturing ? "on" : "off"));
+}
+
 void FakeInputTap::send(const InputEvent& event) {
     deliver(event, 0);
 }

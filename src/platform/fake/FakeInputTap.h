@@ -13,13 +13,14 @@ namespace fw {
 // The session as a test plays it: the test sends events, the enabled taps see them in the order they were
 // created, each on its own executor, and an active tap that drops an event ends its way. Calls are
 // journalled as "tap.create <n> active|listenOnly mask=<hex>", "tap.enable <n>", "tap.disable <n>" and
-// "tap.remove <n>", taps numbered from 1; a failing create answers none.
+// "tap.remove <n>", taps numbered from 1, and "tap.capturingKeys on|off"; a failing create answers none.
 class FakeInputTap : public InputTap {
 public:
     explicit FakeInputTap(FakeJournal& journal)
         : journal_(journal) {}
 
     std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) override;
+    void setCapturingKeys(bool capturing) override;
 
     // The system produces an event. It moves on as the taps' executors run.
     void send(const InputEvent& event);

@@ -79,9 +79,28 @@ void LinuxInputTap::retakeGrabs() {
     setGrabsReleased(false);
 }
 
+void LinuxInputTap::setCapturingKeys(bool capturing) {
+    const std::lock_guard guard(shortcutsLock_);
+    capturingKeys_ = capturing;
+    liftShortcuts();
+}
+
+void LinuxInputTap::liftShortcuts() {
+    const bool lifted = stopped_ || capturingKeys_;
+    if (lifted != shortcutsLifted_ && evdev_ && evdev_->liftShortcuts) {
+        evdev_->liftShortcuts(lifted);
+    }
+    shortcutsLifted_ = lifted;
+}
+
 std::unique_lock<std::mutex> LinuxInputTap::setGrabsReleased(bool released) {
     if (evdev_ && evdev_->releaseRelayGrabs) {
         evdev_->releaseRelayGrabs(released);
+    }
+    {
+        const std::lock_guard guard(shortcutsLock_);
+        stopped_ = released;
+        liftShortcuts();
     }
     std::unique_lock guard(roster_->lock);
     roster_->released = released;

@@ -23,8 +23,10 @@ struct EvdevInput {
     KeyboardLayoutSource layouts;
     std::function<double()> doubleClickInterval;
     EvdevRelayMaker relay{}; // none: nothing is taken from the desktop
-    // Lets go of the relays' grabs (true) until they are taken again (false).
+    // Lets go of the relays' device grabs (true) until they are taken again (false).
     std::function<void(bool released)> releaseRelayGrabs{};
+    // Lets go of the desktop's shortcuts taken for the bindings (true) until they are taken again (false).
+    std::function<void(bool lifted)> liftShortcuts{};
 };
 
 // Taps on the session's X server, each with a connection and a thread of its own (see XInputTap), or, given
@@ -37,6 +39,7 @@ public:
                   std::optional<EvdevInput> evdev = std::nullopt);
 
     std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) override;
+    void setCapturingKeys(bool capturing) override;
 
     // Lets go of every grab of the taps made here, and of those made meanwhile, until retakeGrabs: a
     // process that stops must not leave the keyboard waiting for it. Waits until the server has let them
@@ -51,6 +54,8 @@ private:
     // Tells the relays and every X tap, those made meanwhile too, whether their grabs are let go; the roster
     // stays locked for the caller.
     std::unique_lock<std::mutex> setGrabsReleased(bool released);
+    // The shortcuts stay lifted while either a stop or a capture wants them so. Under shortcutsLock_.
+    void liftShortcuts();
 
     EventLog& log_;
     X11Display display_;
@@ -58,6 +63,10 @@ private:
     std::optional<EvdevInput> evdev_;
     std::once_flag told_;
     std::once_flag unswallowedTold_;
+    std::mutex shortcutsLock_; // guards the three below; a stop comes from another thread than a capture
+    bool stopped_ = false;
+    bool capturingKeys_ = false;
+    bool shortcutsLifted_ = false;
     const std::shared_ptr<XInputTap::Roster> roster_ = std::make_shared<XInputTap::Roster>();
 };
 

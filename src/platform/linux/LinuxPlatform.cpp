@@ -61,15 +61,11 @@ std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
     } else if (route) {
         input.relay = [route] { return route->makeRelay(); };
     }
-    if (shortcuts || route) {
-        input.releaseRelayGrabs = [route, shortcuts](bool released) {
-            if (route) {
-                route->setReleased(released);
-            }
-            if (shortcuts) {
-                shortcuts->setLifted(released);
-            }
-        };
+    if (route) {
+        input.releaseRelayGrabs = [route](bool released) { route->setReleased(released); };
+    }
+    if (shortcuts) {
+        input.liftShortcuts = [shortcuts](bool lifted) { shortcuts->setLifted(lifted); };
     }
     return input;
 }

@@ -149,12 +149,15 @@ TEST_F(SequenceRecorderTest, PausesTheKeyEngineAndTheProgramsWindowsOnlyWhileRec
     EXPECT_TRUE(KeyEngine::captureMode.load());
     EXPECT_FALSE(swallowToken.expired());
     EXPECT_EQ(journal.entries("tap.create"), (Journal{"tap.create 1 listenOnly mask=0x5c00"}));
+    EXPECT_EQ(journal.entries("tap.capturingKeys"), (Journal{"tap.capturingKeys on"}));
 
     recorder->stop();
     EXPECT_FALSE(recorder->recording());
     EXPECT_FALSE(KeyEngine::captureMode.load());
     EXPECT_TRUE(swallowToken.expired());
     EXPECT_EQ(journal.entries("tap.remove"), (Journal{"tap.remove 1"}));
+    EXPECT_EQ(journal.entries("tap.capturingKeys"),
+              (Journal{"tap.capturingKeys on", "tap.capturingKeys off"}));
 }
 
 TEST_F(SequenceRecorderTest, GoingAwayWhileRecordingReleasesEverythingAndDropsQueuedEvents) {

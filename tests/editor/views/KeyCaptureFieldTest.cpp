@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace fw {
 namespace {
@@ -227,13 +229,21 @@ TEST_F(KeyCaptureFieldTest, ARestartGetsItsOwnFullTimeOut) {
 }
 
 TEST_F(KeyCaptureFieldTest, OneOfTwoRecordingFieldsStoppingKeepsTheEnginePaused) {
+    const auto toldTap = [this] {
+        Journal told;
+        std::ranges::copy_if(rig.desktop.journal(), std::back_inserter(told),
+                             [](const std::string& entry) { return entry.starts_with("tap.capturingKeys"); });
+        return told;
+    };
     auto* other = make();
     field->start();
     other->start();
     other->stop();
     EXPECT_TRUE(KeyEngine::captureMode.load());
+    EXPECT_EQ(toldTap(), (Journal{"tap.capturingKeys on"}));
     delete field; // going away stops it
     EXPECT_FALSE(KeyEngine::captureMode.load());
+    EXPECT_EQ(toldTap(), (Journal{"tap.capturingKeys on", "tap.capturingKeys off"}));
     EXPECT_EQ(rig.timers.pending(), 0U);
 }
 

@@ -72,7 +72,8 @@ BusService::start(EventLog& log, const std::string& address, const std::string& 
         return tl::unexpected("cannot reach the session bus: " + dbusErrnoText(result));
     }
     std::unique_ptr<BusService> service(new BusService(log, bus));
-    if ((result = sd_bus_request_name(bus, name.c_str(), 0)) < 0) {
+    service->ownsName_ = (result = sd_bus_request_name(bus, name.c_str(), 0)) >= 0;
+    if (!service->ownsName_) {
         log.append(fmt::format("D-Bus: cannot own the name {} ({}); the program answers as {} instead", name,
                                result == -EEXIST ? "another program owns it" : dbusErrnoText(result),
                                service->uniqueName_));

@@ -73,6 +73,8 @@ public:
     // The connection's own name on the bus (":1.42"), which reaches this service whoever owns the
     // well-known name.
     const std::string& uniqueName() const { return uniqueName_; }
+    // Whether the service owns the name it was started for: then it is the program's one instance.
+    bool ownsName() const { return ownsName_; }
 
     // Serves interface.member at path until the subscription goes.
     [[nodiscard]] Subscription serve(const std::string& path, const std::string& interface,
@@ -133,6 +135,7 @@ private:
         lock_; // guards bus_ (a handler may call out while the service processes) and handlers_
     std::unique_ptr<sd_bus, Close> bus_;
     std::string uniqueName_;
+    bool ownsName_ = false;
     ThreadWake wake_; // ends the service's wait
     std::atomic<bool> stopping_ = false;
     std::uint64_t nextId_ = 1;

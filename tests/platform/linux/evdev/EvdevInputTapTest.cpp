@@ -5,7 +5,9 @@
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
@@ -56,13 +58,16 @@ protected:
         bed->addFromFile(fixtures + device);
         bed->events(node, TouchRecording::load(fixtures + recording).evemu());
     }
-    LinuxInputTap waylandTap() {
+    LinuxInputTap waylandTap(std::function<void(bool)> releaseRelayGrabs = {},
+                             std::function<void(bool)> liftShortcuts = {}) {
         const auto system = folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
         return LinuxInputTap(
             log, tl::unexpected(std::string("the session is Wayland")), ledger,
             EvdevInput{.layouts = KeyboardLayoutSource(
                            DesktopFamily::other, {.configHome = folder / "config", .systemKeyboard = system}),
-                       .doubleClickInterval = [] { return 0.4; }});
+                       .doubleClickInterval = [] { return 0.4; },
+                       .releaseRelayGrabs = std::move(releaseRelayGrabs),
+                       .liftShortcuts = std::move(liftShortcuts)});
     }
     static InputTap::Options everything() {
         using T = InputEventType;
@@ -79,6 +84,34 @@ protected:
     InlineExecutor executor;
     Reports reports;
 };
+
+// The desktop's shortcuts stay let go while the editor captures keys or the process is stopped, and are
+// taken again only once neither holds; the device grabs follow the stop alone.
+TEST_F(EvdevInputTapTest, ShortcutsAreLetGoWhileKeysAreCapturedOrTheProcessIsStopped) {
+    std::vector<std::string> told;
+    LinuxInputTap tap = waylandTap([&](bool released) { told.push_back(released ? "let go" : "grab"); },
+                                   [&](bool lifted) { told.push_back(lifted ? "lift" : "register"); });
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        std::vector<std::string> told;
+    } steps[] = {
+        {"capture", [&] { tap.setCapturingKeys(true); }, {"lift"}},
+        {"capture ends", [&] { tap.setCapturingKeys(false); }, {"register"}},
+        {"capture", [&] { tap.setCapturingKeys(true); }, {"lift"}},
+        {"stop", [&] { EXPECT_TRUE(tap.releaseGrabs(std::chrono::seconds(1))); }, {"let go"}},
+        {"capture ends while stopped", [&] { tap.setCapturingKeys(false); }, {}},
+        {"capture while stopped", [&] { tap.setCapturingKeys(true); }, {}},
+        {"continue while capturing", [&] { tap.retakeGrabs(); }, {"grab"}},
+        {"capture ends", [&] { tap.setCapturingKeys(false); }, {"register"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        told.clear();
+        step.act();
+        EXPECT_EQ(told, step.told);
+    }
+}
 
 TEST_F(EvdevInputTapTest, AnEmulatedKeyboardsKeysAreReportedWithTheirModifiersAndSender) {
     FW_INSIDE_UMOCKDEV();

@@ -112,7 +112,7 @@ KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
     , bus_(bus)
     , options_(std::move(options))
     , folder_(freshFolder(options_.scriptFolder))
-    , scriptName_(folder_.filename().string())
+    , scriptName_(bus_.ownsName() ? "fernwright-windows" : folder_.filename().string())
     , noWarp_(log, "KWin: its scripting cannot move the pointer, so a pointer move is refused") {
     std::string failure;
     api_ = kwinApiOfVersion(askVersion(bus_, failure));
@@ -134,6 +134,11 @@ KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
     services_.push_back(
         bus_.watchOwner(kwinService, [this](const std::string& owner) { kwinOwnerChanged(owner); }));
     if (failure.empty()) {
+        // The program's one instance takes the place of the script a killed earlier start left loaded, which
+        // would go on telling a program that is gone of every change.
+        if (bus_.ownsName()) {
+            unload();
+        }
         if (const auto loaded = load(scripts_->channel()); !loaded) {
             unanswered(loaded.error());
         }

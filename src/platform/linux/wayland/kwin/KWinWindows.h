@@ -22,12 +22,13 @@ namespace fw {
 // lives, pushes KWin's windows, active window and screens to the program's bus service as they change, so
 // that reads are answered from that copy; writes and the cursor go to the script as commands it collects
 // with a call the channel answers when it has some. The script names follow KWin's version. KWin's windows
-// are numbered in the order the channel first meets them. A write waits until the pushes show KWin carried
-// it out (a Wayland client's new frame shows only once the client has drawn it). When KWin starts again
-// (its name gets a new owner on the bus), the script is loaded into the new one. When KWin does not answer
-// within its time the call fails and the activity log says so once, until KWin answers again. KWin's
-// scripting cannot move the pointer: a warp goes through the warp given (KWin's fake input), and is refused
-// without one, said so once.
+// are numbered in the order the channel first meets them. The program's one instance (the owner of its bus
+// name) loads the script under a fixed name, in place of one a killed earlier start left loaded. A write
+// waits until the pushes show KWin carried it out (a Wayland client's new frame shows only once the client
+// has drawn it). When KWin starts again (its name gets a new owner on the bus), the script is loaded into the
+// new one. When KWin does not answer within its time the call fails and the activity log says so once, until
+// KWin answers again. KWin's scripting cannot move the pointer: a warp goes through the warp given (KWin's
+// fake input), and is refused without one, said so once.
 class KWinWindows final : public CompositorWindows {
 public:
     struct Options {

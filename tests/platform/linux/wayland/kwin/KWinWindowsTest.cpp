@@ -194,6 +194,46 @@ TEST_F(KWinWindowsTest, AnswersAlsoWhenKWinGivesItsScriptTheNumberOfAScriptLeftB
     EXPECT_THAT(logMessages(log), Not(Contains(HasSubstr("no answer"))));
 }
 
+// A killed start leaves its script in KWin, telling a program that is gone of every change; the next start
+// takes its place. Another channel (a second program on the bus) loads its own beside it.
+TEST_F(KWinWindowsTest, TheScriptAKilledStartLeftLoadedIsReplacedByTheNextStart) {
+    channel.reset();
+    std::atomic<int> told = 0;
+    auto witness = BusService::start(log, kwin->sessionBus(), "org.fernwright.Witness");
+    ASSERT_TRUE(witness);
+    const auto served =
+        (*witness)->serve("/w", "org.fernwright.Witness", "Told", [&](sd_bus_message*, sd_bus_message*) {
+            ++told;
+            return tl::expected<void, std::string>{};
+        });
+    TemporaryFolder folder;
+    const auto leftover = folder.put("leftover.js", R"(workspace.clientActivated.connect(function () {
+    callDBus("org.fernwright.Witness", "/w", "org.fernwright.Witness", "Told");
+});)");
+    ASSERT_TRUE(bus->call({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript"},
+                          [&](sd_bus_message* m) {
+                              return sd_bus_message_append(m, "ss", leftover.c_str(), "fernwright-windows");
+                          }));
+    ASSERT_TRUE(bus->call({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "start"}));
+
+    auto secondBus = BusService::start(log, kwin->sessionBus());
+    ASSERT_TRUE(secondBus);
+    std::optional<KWinWindows> second;
+    second.emplace(log, **secondBus);
+    const auto wayland = windowTitled(*second, "Wayland window"), x11 = windowTitled(*second, "X11 window");
+    ASSERT_TRUE(wayland && x11);
+    ASSERT_TRUE(second->activate(x11->id));
+    ASSERT_TRUE(second->activate(wayland->id));
+    EXPECT_TRUE(eventually([&] { return told > 0; }));
+
+    channel.emplace(log, *bus);
+    second.reset();
+    told = 0;
+    ASSERT_TRUE(channel->activate(find("X11 window").id));
+    ASSERT_TRUE(channel->activate(find("Wayland window").id));
+    EXPECT_FALSE(eventually([&] { return told > 0; }, std::chrono::milliseconds(300)));
+}
+
 // The program's own platform on Plasma's Wayland: its services go through KWin, and its start says so.
 TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
     channel.reset();
