@@ -132,6 +132,8 @@ class FernwrightChannel {
         this._signals = [];
         for (const window of [...this._windows.keys()])
             this._unwatchWindow(window);
+        // Switched off, the channel tells of no window any more: what Fernwright kept of them goes stale.
+        this._emit('WindowsChanged', null);
         Gio.bus_unwatch_name(this._watch);
         this._object.unexport();
     }

@@ -142,6 +142,34 @@ BusService::Subscription BusService::matchSignal(const DbusSignalMatch& match, S
     });
 }
 
+BusService::Subscription BusService::watchOwner(const std::string& name, OwnerHandler handler) {
+    return matchSignal(
+        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged"},
+        [name, handler = std::move(handler)](sd_bus_message* signal) {
+            const char* changed = nullptr;
+            const char* before = nullptr;
+            const char* after = nullptr;
+            if (sd_bus_message_read(signal, "sss", &changed, &before, &after) >= 0 && changed && after &&
+                name == changed) {
+                handler(after);
+            }
+        });
+}
+
+std::string BusService::ownerOf(const std::string& name) {
+    std::string owner;
+    (void)call(
+        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner"},
+        [&name](sd_bus_message* m) { return sd_bus_message_append(m, "s", name.c_str()); },
+        [&owner](sd_bus_message* m) {
+            const char* unique = nullptr;
+            const int result = sd_bus_message_read(m, "s", &unique);
+            owner = result > 0 && unique ? unique : "";
+            return result;
+        });
+    return owner;
+}
+
 BusService::Subscription BusService::add(std::unique_ptr<Handler> handler,
                                          const std::function<int(Handler&)>& install) {
     std::lock_guard hold(lock_);

@@ -42,6 +42,8 @@ public:
     using SignalHandler = std::function<void(sd_bus_message* signal)>;
     // Keeps a method call to answer it later, from any thread, through answer().
     using HeldMethodHandler = std::function<void(DbusMessage call)>;
+    // A name's new owner on the bus (its unique name), empty when it has none.
+    using OwnerHandler = std::function<void(const std::string& owner)>;
 
     // Ends a method's service or a signal match when it goes; it must go before the service.
     class Subscription {
@@ -85,6 +87,11 @@ public:
     tl::expected<void, std::string> answer(const DbusMessage& call, const DbusMessageStep& writeReply);
     // Hands every signal that match takes to handler until the subscription goes.
     [[nodiscard]] Subscription matchSignal(const DbusSignalMatch& match, SignalHandler handler);
+    // Tells handler each time the well-known name gets a new owner or loses it (a program that provides it
+    // started again or ended), until the subscription goes.
+    [[nodiscard]] Subscription watchOwner(const std::string& name, OwnerHandler handler);
+    // The well-known name's owner now, empty when it has none. Any thread.
+    std::string ownerOf(const std::string& name);
 
     // Calls a method over the service's connection and waits for its reply at most timeout. Any thread;
     // readReply runs on the service's thread.

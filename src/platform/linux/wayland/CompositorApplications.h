@@ -34,10 +34,12 @@ private:
     void windowsChanged();
 
     CompositorWindows& channel_;
-    bool told_;               // whether the channel tells of changes
-    mutable std::mutex lock_; // guards what follows
+    mutable std::mutex lock_; // guards kept_ and changes_
     mutable std::optional<std::vector<RunningApplication>> kept_;
     std::uint64_t changes_ = 0;
+    // Whether the channel tells of changes. Last: the channel may tell of one as soon as it is asked, before
+    // the constructor is done.
+    bool told_;
 };
 
 } // namespace fw

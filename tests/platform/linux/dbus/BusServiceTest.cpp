@@ -191,6 +191,31 @@ TEST_F(BusServiceTest, MatchedSignalsReachTheirHandlerUntilTheMatchEnds) {
     sd_bus_flush_close_unref(other);
 }
 
+// A desktop service that starts again (KWin after a crash) has a new owner, which is told and read.
+TEST_F(BusServiceTest, ANamesOwnerIsToldAsItComesAndGoesAndReadNow) {
+    constexpr const char* watched = "org.fernwright.Watched";
+    std::mutex lock;
+    std::vector<std::string> owners;
+    const auto watch = service->watchOwner(watched, [&](const std::string& owner) {
+        std::lock_guard hold(lock);
+        owners.push_back(owner);
+    });
+    const auto told = [&] {
+        std::lock_guard hold(lock);
+        return owners;
+    };
+    EXPECT_EQ(service->ownerOf(watched), "");
+    auto provider = BusService::start(log, bus->address(), watched);
+    ASSERT_TRUE(provider) << provider.error();
+    const std::string unique = (*provider)->uniqueName();
+    EXPECT_EQ(service->ownerOf(watched), unique);
+    ASSERT_TRUE(eventually([&] { return !told().empty(); }));
+    provider->reset();
+    ASSERT_TRUE(eventually([&] { return told().size() == 2; }));
+    EXPECT_EQ(told(), (std::vector<std::string>{unique, ""}));
+    EXPECT_EQ(service->ownerOf(watched), "");
+}
+
 TEST_F(BusServiceTest, ASecondInstanceAnswersByItsUniqueNameAndSaysWhy) {
     EventLog secondLog{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     auto second = BusService::start(secondLog, bus->address());

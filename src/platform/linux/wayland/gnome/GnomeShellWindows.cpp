@@ -242,28 +242,15 @@ std::vector<CompositorScreen> GnomeShellWindows::screens() {
     return answer ? screens : std::vector<CompositorScreen>{};
 }
 
-std::string GnomeShellWindows::shellOwner() {
-    std::string shell;
-    (void)bus_.call(
-        DbusMethod{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner"},
-        [](sd_bus_message* m) { return sd_bus_message_append(m, "s", shellService); },
-        [&](sd_bus_message* m) {
-            const char* owner = nullptr;
-            const int r = sd_bus_message_read(m, "s", &owner);
-            shell = r > 0 ? owner : "";
-            return r;
-        });
-    return shell;
-}
-
 BusService::Subscription GnomeShellWindows::matchChannelSignal(const char* member,
                                                                BusService::SignalHandler handler) {
     // The extension sends its signals to this connection alone; a stray one from another program is not
     // GNOME Shell's word.
-    return bus_.matchSignal(
-        DbusSignalMatch{
-            .sender = shellOwner(), .path = channelPath, .interface = channelInterface, .member = member},
-        std::move(handler));
+    return bus_.matchSignal(DbusSignalMatch{.sender = bus_.ownerOf(shellService),
+                                            .path = channelPath,
+                                            .interface = channelInterface,
+                                            .member = member},
+                            std::move(handler));
 }
 
 bool GnomeShellWindows::setWindowsListener(WindowsListener listener) {

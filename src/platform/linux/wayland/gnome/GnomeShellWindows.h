@@ -53,8 +53,6 @@ private:
     BusService& bus_;
     OnceNotice silent_;
     std::mutex lock_; // serialises calls
-    // GNOME Shell's unique name, the only sender whose signals are the extension's.
-    std::string shellOwner();
     // A signal of the extension's, to handler.
     BusService::Subscription matchChannelSignal(const char* member, BusService::SignalHandler handler);
 

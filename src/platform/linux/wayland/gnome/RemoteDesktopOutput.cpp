@@ -135,7 +135,11 @@ void RemoteDesktopOutput::openAndPost() {
             });
         });
         if (!session_) {
-            return; // refused: the next post opens a new one
+            // The posts had answered that they were taken: say that some of them did not go out.
+            log_.append(
+                "Posting keys and clicks through GNOME's remote desktop: the new session refused what "
+                "waited for it to open, and the rest of it was not posted");
+            return; // the next post opens a new session
         }
     }
 }

@@ -35,14 +35,9 @@ KGlobalAccelShortcuts::connect(EventLog& log, const std::string& address, BusSer
     }
     auto shortcuts = std::make_unique<KGlobalAccelShortcuts>(log, std::move(*bus));
     if (service) {
-        shortcuts->restarts_ = service->matchSignal(
-            {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged"},
-            [raw = shortcuts.get()](sd_bus_message* signal) {
-                const char* name = nullptr;
-                const char* before = nullptr;
-                const char* after = nullptr;
-                if (sd_bus_message_read(signal, "sss", &name, &before, &after) >= 0 && name && after &&
-                    std::string_view(name) == kglobalaccel && *after) {
+        shortcuts->restarts_ =
+            service->watchOwner(kglobalaccel, [raw = shortcuts.get()](const std::string& owner) {
+                if (!owner.empty()) {
                     raw->renew();
                 }
             });
@@ -67,6 +62,7 @@ KGlobalAccelShortcuts::KGlobalAccelShortcuts(EventLog& log, SdBus bus)
     , bus_(std::move(bus)) {}
 
 KGlobalAccelShortcuts::~KGlobalAccelShortcuts() {
+    restarts_ = {}; // first: a restart seen meanwhile would register the chords again
     const std::lock_guard guard(lock_);
     for (const Chord& chord : chords_) {
         remove(chord);

@@ -18,8 +18,6 @@ constexpr DbusMethod loadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.S
 constexpr DbusMethod unloadScriptMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "unloadScript"};
 constexpr DbusMethod startScriptsMethod{kwinService, "/Scripting", "org.kde.kwin.Scripting", "start"};
 constexpr DbusMethod supportInformation{kwinService, "/KWin", "org.kde.KWin", "supportInformation"};
-constexpr DbusMethod nameOwner{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "GetNameOwner"};
 constexpr const char* callbackPath = "/org/fernwright/Fernwright/KWin";
 constexpr const char* callbackInterface = "org.fernwright.Fernwright.KWin";
 
@@ -133,9 +131,8 @@ KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
         bus_.serve(callbackPath, callbackInterface, "Answer", take(&KWinWindows::takeAnswer)));
     services_.push_back(bus_.serveLater(callbackPath, callbackInterface, "Next",
                                         [this](DbusMessage call) { takeNext(std::move(call)); }));
-    services_.push_back(bus_.matchSignal(
-        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged"},
-        [this](sd_bus_message* signal) { kwinOwnerChanged(signal); }));
+    services_.push_back(
+        bus_.watchOwner(kwinService, [this](const std::string& owner) { kwinOwnerChanged(owner); }));
     if (failure.empty()) {
         // The program's one instance takes the place of the script a killed earlier start left loaded, which
         // would go on telling a program that is gone of every change.
@@ -655,17 +652,10 @@ void KWinWindows::takeNext(DbusMessage call) {
     changed_.notify_all();
 }
 
-void KWinWindows::kwinOwnerChanged(sd_bus_message* signal) {
-    const char* name = nullptr;
-    const char* before = nullptr;
-    const char* after = nullptr;
-    if (sd_bus_message_read(signal, "sss", &name, &before, &after) < 0 || !name || !after ||
-        std::string_view(name) != kwinService) {
-        return;
-    }
+void KWinWindows::kwinOwnerChanged(const std::string& owner) {
     {
         std::lock_guard hold(lock_);
-        owner_ = after;
+        owner_ = owner;
         copy_ = Copy{.changes = copy_.changes + 1};
         collecting_.reset();
         reload_ = !owner_.empty();
@@ -687,15 +677,7 @@ std::string KWinWindows::kwinOwner() {
             return owner_;
         }
     }
-    std::string owner;
-    bus_.call(
-        nameOwner, [](sd_bus_message* m) { return sd_bus_message_append(m, "s", kwinService); },
-        [&owner](sd_bus_message* m) {
-            const char* name = nullptr;
-            const int result = sd_bus_message_read(m, "s", &name);
-            owner = name ? name : "";
-            return result;
-        });
+    const std::string owner = bus_.ownerOf(kwinService);
     std::lock_guard hold(lock_);
     owner_ = owner;
     return owner_;

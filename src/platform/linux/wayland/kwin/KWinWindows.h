@@ -105,7 +105,7 @@ private:
     tl::expected<void, std::string> takeFocus(sd_bus_message* call);
     tl::expected<void, std::string> takeAnswer(sd_bus_message* call);
     void takeNext(DbusMessage call);
-    void kwinOwnerChanged(sd_bus_message* signal);
+    void kwinOwnerChanged(const std::string& owner);
     void tellFocus(const std::optional<CompositorWindow>& active);
     void tellWindows();
     bool fromKWin(sd_bus_message* call);

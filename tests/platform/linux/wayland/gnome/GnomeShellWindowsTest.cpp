@@ -167,6 +167,21 @@ TEST_F(GnomeShellWindowsTest, TellsOfAWindowThatComesAndGoes) {
     channel->setWindowsListener({});
 }
 
+// Switched off, the extension can tell of no window any more: it says so as it goes, so that the running
+// applications kept from its last word are not listed on.
+TEST_F(GnomeShellWindowsTest, TheExtensionSwitchedOffTellsThatItsWindowsAreGone) {
+    std::atomic<int> told = 0;
+    ASSERT_TRUE(channel->setWindowsListener([&] { ++told; }));
+    GnomeShellExtension extension(shell->sessionBus());
+    ASSERT_TRUE(bus->call(
+        {"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions", "DisableExtension"},
+        [](sd_bus_message* m) { return sd_bus_message_append(m, "s", GnomeShellExtension::uuid); }, {}, 2s));
+    EXPECT_TRUE(eventually([&] { return told > 0 && channel->windows().empty(); }, 5s));
+    channel->setWindowsListener({});
+    ASSERT_TRUE(extension.enable());
+    ASSERT_TRUE(eventually([&] { return !channel->windows().empty(); }, 10s));
+}
+
 TEST_F(GnomeShellWindowsTest, ShowDesktopMinimisesEveryWindowAndTheSecondCallShowsThemAgain) {
     MinimizedDesktop desktop(*channel);
     ASSERT_TRUE(desktop.toggle());

@@ -134,6 +134,22 @@ TEST_F(RemoteDesktopOutputTest, APostThatFindsNoSessionIsKeptUntilItOpensAndOthe
     EXPECT_EQ(taken(), (Lines{"KEY_A 0"}));
 }
 
+TEST_F(RemoteDesktopOutputTest, WhatWaitedForASessionThatRefusesItIsSaidNotToHaveGoneOut) {
+    whileOpening = [this] { EXPECT_TRUE(key(keyA, true)); };
+    ASSERT_TRUE(key(keyCommand, true, command));
+    refuse = true;
+    timers.runPending();
+    EXPECT_EQ(taken(), (Lines{"open", "close"}));
+    EXPECT_EQ(
+        logMessages(log),
+        (Lines{"Posting keys and clicks through GNOME's remote desktop: the new session refused what waited "
+               "for it to open, and the rest of it was not posted"}));
+    refuse = false;
+    ASSERT_TRUE(key(keyA, true));
+    timers.runPending();
+    EXPECT_EQ(taken(), (Lines{"open", "KEY_A 1"}));
+}
+
 TEST_F(RemoteDesktopOutputTest, AKeyPostedDownKeepsItsSessionOpenUntilPostedUp) {
     // The app switcher: Command held while Tab is typed now and then.
     ASSERT_TRUE(key(keyCommand, true, command));

@@ -240,12 +240,12 @@ TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain
     auto shortcuts = KGlobalAccelShortcuts::connect(log, kwin->sessionBus(), bus.get());
     ASSERT_TRUE(shortcuts);
     shortcuts->setSwallowed({{keyM, control | option}});
+    poster.reset();
     input.reset(); // its connection goes with KWin
     kwin->restart();
     ASSERT_EQ(kwin->failure(), "");
-    const auto restartedInput =
-        KwinFakeInput::connect(log, (kwin->runtimeFolder() / kwin->waylandDisplay()).string());
-    ASSERT_TRUE(restartedInput);
+    input = KwinFakeInput::connect(log, (kwin->runtimeFolder() / kwin->waylandDisplay()).string());
+    ASSERT_TRUE(input);
 
     Rect frame;
     const auto shown = window(HeadlessKWin::Client::wayland, "after a restart", &frame);
@@ -255,19 +255,14 @@ TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain
     EXPECT_TRUE(windows->setFrame(found->id, moved));
     EXPECT_EQ(windows->window(found->id)->frame, moved);
 
-    restartedInput->post([](EvdevOutput::Posting& posting) {
-        for (const auto& [code, down] : std::vector<std::pair<std::uint16_t, bool>>{{KEY_LEFTCTRL, true},
-                                                                                    {KEY_LEFTALT, true},
-                                                                                    {KEY_M, true},
-                                                                                    {KEY_M, false},
-                                                                                    {KEY_LEFTALT, false},
-                                                                                    {KEY_LEFTCTRL, false},
-                                                                                    {KEY_T, true},
-                                                                                    {KEY_T, false}}) {
-            posting.key(code, down);
-        }
-        return true;
-    });
+    pressKeys({{KEY_LEFTCTRL, true},
+               {KEY_LEFTALT, true},
+               {KEY_M, true},
+               {KEY_M, false},
+               {KEY_LEFTALT, false},
+               {KEY_LEFTCTRL, false},
+               {KEY_T, true},
+               {KEY_T, false}});
     EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0"));
     EXPECT_EQ(std::ranges::count(shown->lines(), "KeyPress m state=0xc"), 0);
     EXPECT_THAT(logMessages(log),
