@@ -7,10 +7,10 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     ffmpeg # the build encodes the gestures' demonstration clips it draws, with libx264
     libgtest-dev libgmock-dev libbenchmark-dev
-    nlohmann-json3-dev libexpected-dev libsqlite3-dev libssl-dev libarchive-dev libicu-dev libfmt-dev
+    nlohmann-json3-dev libexpected-dev libsqlite3-dev libarchive-dev libicu-dev libfmt-dev
     qt6-base-dev qt6-qpa-plugins # the X11 platform plugin the program needs on a desktop
     qt6-wayland # the Wayland platform plugin, for the program's windows where a Wayland session has no XWayland
-    qt6-svg-dev # the editor's symbols are drawn from the program's own SVG glyphs
+    libqt6svg6 # Qt's SVG image plugin draws the editor's symbols from the program's own SVG glyphs
     # the gestures' demonstration clips: Qt Multimedia plays MP4 (H.264) through GStreamer
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     xdg-utils

@@ -1,66 +1,107 @@
 #include "base/Sha256.h"
 
-#include <array>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <stdexcept>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace fw {
 namespace {
 
-struct ContextDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-using ContextPointer = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
+constexpr std::array<std::uint32_t, 64> roundConstants{
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-void check(int result, const char* step) {
-    if (result != 1) {
-        throw std::runtime_error(std::string("SHA-256 ") + step +
-                                 " failed: " + ERR_error_string(ERR_get_error(), nullptr));
-    }
-}
-
-ContextPointer newContext() {
-    ContextPointer context(EVP_MD_CTX_new());
-    if (!context) {
-        throw std::bad_alloc();
-    }
-    return context;
+std::uint32_t bigEndianWord(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
+           std::uint32_t{bytes[3]};
 }
 
 } // namespace
 
-struct Sha256::Context {
-    ContextPointer digest = newContext();
-};
-
-Sha256::Sha256()
-    : context_(std::make_unique<Context>()) {
-    check(EVP_DigestInit_ex(context_->digest.get(), EVP_sha256(), nullptr), "start");
+void Sha256::compress(const std::uint8_t* block) {
+    std::array<std::uint32_t, 64> w{};
+    for (std::size_t i = 0; i < 16; ++i) {
+        w[i] = bigEndianWord(block + 4 * i);
+    }
+    for (std::size_t i = 16; i < 64; ++i) {
+        const std::uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+        const std::uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    auto [a, b, c, d, e, f, g, h] = state_;
+    for (std::size_t i = 0; i < 64; ++i) {
+        const std::uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
+        const std::uint32_t choice = (e & f) ^ (~e & g);
+        const std::uint32_t t1 = h + s1 + choice + roundConstants[i] + w[i];
+        const std::uint32_t s0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
+        const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + s0 + majority;
+    }
+    const std::array<std::uint32_t, 8> worked{a, b, c, d, e, f, g, h};
+    for (std::size_t i = 0; i < 8; ++i) {
+        state_[i] += worked[i];
+    }
 }
 
-Sha256::~Sha256() = default;
-Sha256::Sha256(Sha256&&) noexcept = default;
-Sha256& Sha256::operator=(Sha256&&) noexcept = default;
-
 Sha256& Sha256::update(std::string_view bytes) {
-    check(EVP_DigestUpdate(context_->digest.get(), bytes.data(), bytes.size()), "update");
+    if (bytes.empty()) {
+        return *this;
+    }
+    auto next = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t left = bytes.size();
+    std::size_t held = length_ % 64;
+    length_ += left;
+    if (held > 0) {
+        const std::size_t taken = std::min(left, 64 - held);
+        std::memcpy(pending_.data() + held, next, taken);
+        next += taken;
+        left -= taken;
+        if (held + taken < 64) {
+            return *this;
+        }
+        compress(pending_.data());
+    }
+    for (; left >= 64; next += 64, left -= 64) {
+        compress(next);
+    }
+    if (left > 0) {
+        std::memcpy(pending_.data(), next, left);
+    }
     return *this;
 }
 
 std::string Sha256::hexDigest() const {
-    // Finishing consumes a context, so a copy finishes and this one can go on.
-    const ContextPointer finishing = newContext();
-    check(EVP_MD_CTX_copy_ex(finishing.get(), context_->digest.get()), "copy");
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int size = 0;
-    check(EVP_DigestFinal_ex(finishing.get(), digest.data(), &size), "finish");
+    // Padding works on a copy, so this one can go on being fed.
+    Sha256 finishing = *this;
+    const std::uint64_t bits = length_ * 8;
+    const std::size_t held = length_ % 64;
+    const std::size_t padding = (held < 56 ? 56 : 120) - held;
+    std::array<char, 64 + 8> tail{};
+    tail[0] = static_cast<char>(0x80);
+    for (std::size_t i = 0; i < 8; ++i) {
+        tail[padding + i] = static_cast<char>(bits >> (56 - 8 * i));
+    }
+    finishing.update(std::string_view(tail.data(), padding + 8));
     static constexpr char digits[] = "0123456789abcdef";
     std::string hex;
-    hex.reserve(2 * size);
-    for (unsigned int i = 0; i < size; ++i) {
-        hex.push_back(digits[digest[i] >> 4]);
-        hex.push_back(digits[digest[i] & 0x0f]);
+    hex.reserve(64);
+    for (const std::uint32_t word : finishing.state_) {
+        for (int shift = 28; shift >= 0; shift -= 4) {
+            hex.push_back(digits[(word >> shift) & 0x0f]);
+        }
     }
     return hex;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <memory>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,22 +9,22 @@ namespace fw {
 
 // A SHA-256 digest fed piece by piece, for input that is never in memory at once (a profile folder's
 // paths and files). The digest is written as 64 lower-case hexadecimal digits, every byte as two digits.
-// Throws std::runtime_error only when the crypto library itself cannot compute the digest.
+// Computed here rather than by a crypto library: the digests name content, and loading one at every
+// start cost more than the hashing ever does.
 class Sha256 {
 public:
-    Sha256();
-    ~Sha256();
-    Sha256(Sha256&&) noexcept;
-    Sha256& operator=(Sha256&&) noexcept;
-
     Sha256& update(std::string_view bytes);
 
     // The digest of everything fed so far; feeding may go on afterwards.
     std::string hexDigest() const;
 
 private:
-    struct Context;
-    std::unique_ptr<Context> context_;
+    void compress(const std::uint8_t* block);
+
+    std::array<std::uint32_t, 8> state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::array<std::uint8_t, 64> pending_{}; // the bytes of a block not yet full
+    std::uint64_t length_ = 0;               // bytes fed so far
 };
 
 // The digest of one piece of bytes.

@@ -1,15 +1,21 @@
 #include "base/Uuid.h"
 
+#include <cerrno>
 #include <cstring>
-#include <openssl/rand.h>
 #include <stdexcept>
+#include <sys/random.h>
 
 namespace fw {
 
 Uuid Uuid::random() {
     Uuid id;
-    if (RAND_bytes(id.bytes_.data(), static_cast<int>(id.bytes_.size())) != 1) {
-        throw std::runtime_error("no random source for a UUID");
+    // Sixteen bytes come whole from getrandom once the kernel's pool is ready; it waits until then.
+    ssize_t got = -1;
+    do {
+        got = getrandom(id.bytes_.data(), id.bytes_.size(), 0);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(id.bytes_.size())) {
+        throw std::runtime_error(std::string("no random source for a UUID: ") + std::strerror(errno));
     }
     id.bytes_[6] = static_cast<std::uint8_t>((id.bytes_[6] & 0x0f) | 0x40); // version 4
     id.bytes_[8] = static_cast<std::uint8_t>((id.bytes_[8] & 0x3f) | 0x80); // RFC 4122 variant

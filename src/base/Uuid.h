@@ -14,8 +14,8 @@ namespace fw {
 // unique part of a temporary name. Value type, ordered, hashable; the default value is the nil UUID.
 class Uuid {
 public:
-    // From the operating system's cryptographic random source through OpenSSL; throws std::runtime_error
-    // only when no such source exists at all.
+    // From the kernel's cryptographic random source (getrandom); throws std::runtime_error only when no
+    // such source exists at all.
     static Uuid random();
 
     // The standard text form in upper case: "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".

@@ -1,8 +1,8 @@
 #include "editor/views/Symbols.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 
@@ -66,14 +66,18 @@ QString resourceOf(Symbol symbol) {
 
 QPixmap Symbols::pixmap(Symbol symbol, int side, const QColor& colour, qreal devicePixelRatio) {
     const int pixels = std::max(1, static_cast<int>(std::lround(side * devicePixelRatio)));
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // Through Qt's SVG image plugin, which Qt loads with its SVG library when the first glyph is drawn:
+    // linking that library would load it at every start, though the tray never shows a glyph.
+    QImageReader reader(resourceOf(symbol));
+    reader.setScaledSize(QSize(pixels, pixels));
+    QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.size() != QSize(pixels, pixels)) {
+        image = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent); // no plugin: an empty square in the glyph's place
+    }
     {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer renderer(resourceOf(symbol));
-        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
         // Keep the drawing's coverage, replace its colour.
+        QPainter painter(&image);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), colour);
     }

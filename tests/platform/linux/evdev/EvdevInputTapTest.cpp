@@ -1,3 +1,6 @@
+#include "platform/linux/evdev/EvdevInputTap.h"
+
+#include "base/ThreadTimerLoop.h"
 #include "platform/linux/LinuxInputTap.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "support/LogMessages.h"
@@ -11,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
+#include <thread>
 
 namespace fw {
 namespace {
@@ -145,6 +149,56 @@ TEST_F(EvdevInputTapTest, AnEmulatedKeyboardsKeysAreReportedWithTheirModifiersAn
         EXPECT_EQ(got[i].senderID, makedev(13, 67));
     }
     EXPECT_THAT(logMessages(log), IsEmpty());
+}
+
+// A relay that holds every device, so that a claimed press waits for the callback.
+struct HoldingRelay final : EvdevRelay {
+    void deviceOpened(const InputDeviceNode&, int) override {}
+    void deviceClosed(const InputDeviceNode&) override {}
+    void swallowableChanged(const InputTap::Swallowable&) override {}
+    bool holds(const InputDeviceNode&) const override { return true; }
+    void passed(const InputDeviceNode&, const input_event&, const std::optional<InputEvent>&, bool) override {
+    }
+};
+
+// The callback answers Ctrl+Alt+M too late: the tap turns itself off, and still tells the callback of the
+// releases of the presses it heard, so that a binding holding a key down for it lets go; M's repeat, a
+// press, it no longer hears.
+TEST_F(EvdevInputTapTest, TheCallbackHearsTheReleaseOfAPressItHeardAfterTheTapTurnedOff) {
+    FW_INSIDE_UMOCKDEV();
+    plug("keyboard.umockdev", "/dev/input/event3", "ctrl-alt-m.keys");
+    ThreadTimerLoop loop{"evdev-tap-test"};
+    const auto slow = reports.callback();
+    EvdevInputTap tap(
+        {everything().eventMask, InputTap::Mode::active}, loop,
+        [&](const InputEvent& event) {
+            if (event.type == InputEventType::keyDown) {
+                std::this_thread::sleep_for(TapDelivery::answerDeadline + std::chrono::milliseconds(100));
+            }
+            return slow(event);
+        },
+        {.log = log,
+         .layouts = KeyboardLayoutSource(DesktopFamily::other,
+                                         {.configHome = folder / "config",
+                                          .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"us\"\n")}),
+         .relay = std::make_unique<HoldingRelay>()});
+    tap.setSwallowable({.keys = {{46, control | option}}});
+    tap.setEnabled(true);
+
+    const auto got = reports.waitFor(7);
+    std::vector<std::pair<InputEventType, std::int64_t>> heard;
+    for (const auto& event : got) {
+        heard.emplace_back(event.type, event.keyCode);
+    }
+    EXPECT_EQ(heard,
+              (std::vector<std::pair<InputEventType, std::int64_t>>{{InputEventType::flagsChanged, 59},
+                                                                    {InputEventType::flagsChanged, 58},
+                                                                    {InputEventType::keyDown, 46},
+                                                                    {InputEventType::tapDisabledByTimeout, 0},
+                                                                    {InputEventType::keyUp, 46},
+                                                                    {InputEventType::flagsChanged, 58},
+                                                                    {InputEventType::flagsChanged, 59}}));
+    EXPECT_FALSE(tap.isEnabled());
 }
 
 TEST_F(EvdevInputTapTest, AMousePluggedInWhileRunningIsReadAndLetGoWhenUnplugged) {

@@ -329,6 +329,61 @@ TEST_F(LinuxInputTapTest, AHeldClaimedKeyRepeats) {
     EXPECT_THAT(window->lines(), Not(Contains("KeyPress 0x62 state=0x0")));
 }
 
+// A bound key held down that posts nothing has its repeats swallowed, and a key typed meanwhile reaches the
+// window unless it is bound itself.
+TEST_F(LinuxInputTapTest, KeysTypedWhileASwallowedKeyIsHeldReachTheWindow) {
+    auto handle = tap(InputTap::Mode::active, keyMask,
+                      [](const InputEvent& event) { return event.keyCode == keyB || event.keyCode == keyP; });
+    start(*handle, {.keys = {{keyB, 0}, {keyP, 0}}});
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    const auto type = [&](std::int64_t code, bool down) {
+        typeOn(*connection, person, *keyboard.keycodeOfKey(code), down);
+    };
+    window->forget();
+    type(keyB, true);
+    EXPECT_TRUE(
+        seen.waitFor([](const InputEvent& event) { return event.keyCode == keyB && event.autorepeat; }, 3s));
+    for (const auto code : {keyC, keyP, keyA}) {
+        type(code, true);
+        type(code, false);
+    }
+    EXPECT_TRUE(window->waitFor("KeyRelease 0x61 state=0x0"));
+    type(keyB, false);
+    EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyB)));
+    xdotool({"key", "d"});
+    ASSERT_TRUE(window->waitFor("KeyRelease 0x64 state=0x0"));
+    const auto lines = window->lines();
+    EXPECT_THAT(lines, Contains("KeyPress 0x63 state=0x0"));
+    EXPECT_THAT(lines, Contains("KeyRelease 0x63 state=0x0"));
+    EXPECT_THAT(lines, Contains("KeyPress 0x61 state=0x0"));
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x70 state=0x0"))) << "P is bound";
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x62 state=0x0"))) << "B's press and repeats were swallowed";
+}
+
+// A key mirrored onto C whose press the callback answers too late: the press went on to the window and the
+// tap turned itself off, yet the release, which came meanwhile, still reaches the callback that heard the
+// press, and the mirrored key comes up.
+TEST_F(LinuxInputTapTest, TheCallbackHearsTheReleaseOfAPressItHeardAfterTheTapTurnedOff) {
+    auto handle = tap(InputTap::Mode::active, keyMask, [this](const InputEvent& event) {
+        if (event.keyCode != keyF5) {
+            return false;
+        }
+        const bool down = event.type == InputEventType::keyDown;
+        if (down) {
+            std::this_thread::sleep_for(TapDelivery::answerDeadline + 100ms);
+        }
+        postKey(keyC, down);
+        return true;
+    });
+    start(*handle, {.keys = {{keyF5, 0}}});
+    window->forget();
+    xdotool({"key", "F5"});
+    EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyF5)));
+    EXPECT_TRUE(window->waitFor("KeyRelease 0x63 state=0x0")) << "the mirrored key came up";
+    EXPECT_FALSE(handle->isEnabled());
+}
+
 TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
     auto handle = tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) {
         if (event.keyCode == keyB && event.type == InputEventType::keyDown) {

@@ -218,8 +218,12 @@ std::vector<CompositorScreen> KWinWindows::screens() {
 }
 
 WindowResult<void> KWinWindows::setFrame(CompositorWindowId id, const Rect& frame) {
-    // Done when the window has the frame, or has settled on another one KWin or the client chose; when the
-    // time is up, the frame is what the window allows.
+    // Done when the window has the frame, or has settled on another one KWin or the client chose (a window
+    // with a smallest or largest size of its own takes what it can); a window that did not move or change
+    // its size by the time it is up refused.
+    const auto moved = [](const CompositorWindow& now, const CompositorWindow& before) {
+        return !sameFrame(now.frame, before.frame);
+    };
     return write(
         id,
         {{"op", "frame"},
@@ -230,10 +234,7 @@ WindowResult<void> KWinWindows::setFrame(CompositorWindowId id, const Rect& fram
         [&frame](const CompositorWindow& now, const CompositorWindow&) {
             return sameFrame(now.frame, frame);
         },
-        [](const CompositorWindow&, const CompositorWindow&) { return true; },
-        [](const CompositorWindow& now, const CompositorWindow& before) {
-            return !sameFrame(now.frame, before.frame);
-        });
+        moved, moved);
 }
 
 WindowResult<void> KWinWindows::setMinimized(CompositorWindowId id, bool minimized) {

@@ -10,6 +10,7 @@
 #include "support/WaylandInputLogWindow.h"
 #include "support/WindowTitled.h"
 
+#include <csignal>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -118,6 +119,19 @@ TEST_F(KWinWindowsTest, EveryWindowOperationOnBothWindowsIsReadBack) {
         ASSERT_TRUE(channel->activate(id));
         EXPECT_EQ(channel->activeWindow().value_or(CompositorWindow{}).id, id);
     }
+}
+
+// A Wayland window takes a new size only once its client has drawn it: from a client that does not answer
+// (hung), the size it never took is refused, as the window did not change.
+TEST_F(KWinWindowsTest, ASizeAWindowNeverTakesIsRefused) {
+    WaylandInputLogWindow hung(kwin->clientEnvironment(), applicationId, "Hung window");
+    const CompositorWindow before = find("Hung window");
+    ASSERT_EQ(::kill(hung.pid(), SIGSTOP), 0);
+    const Rect larger{before.frame.origin, {before.frame.width() + 60, before.frame.height() + 40}};
+    const auto moved = channel->setFrame(before.id, larger);
+    ::kill(hung.pid(), SIGCONT);
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error(), WindowFault::refused);
 }
 
 TEST_F(KWinWindowsTest, FocusChangesArePushedAsTheyHappen) {

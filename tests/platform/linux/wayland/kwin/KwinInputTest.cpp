@@ -233,19 +233,18 @@ TEST_F(KwinInputTest, APointerMoveGoesThroughFakeInput) {
     EXPECT_TRUE(logMessages(log).empty());
 }
 
-// A KWin that ends and starts again (a crash, an update) knows neither the window script nor the chords: both
-// are given to the new one, and its windows are read and moved through the same channel. Last, as KWin's
-// earlier clients go with it.
+// A KWin that ends and starts again (a crash, an update) knows neither the window script, nor the chords, nor
+// the fake input's client: all three are given to the new one, and its windows are read and moved, keys
+// posted and the pointer put through the same channels. Last, as KWin's earlier clients go with it.
 TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain) {
     auto shortcuts = KGlobalAccelShortcuts::connect(log, kwin->sessionBus(), bus.get());
     ASSERT_TRUE(shortcuts);
     shortcuts->setSwallowed({{keyM, control | option}});
-    poster.reset();
-    input.reset(); // its connection goes with KWin
+    windows->setWarp([this](Point to) { return input->warp(to); });
     kwin->restart();
     ASSERT_EQ(kwin->failure(), "");
-    input = KwinFakeInput::connect(log, (kwin->runtimeFolder() / kwin->waylandDisplay()).string());
-    ASSERT_TRUE(input);
+    EXPECT_TRUE(windows->warpCursor({200, 210}));
+    EXPECT_EQ(windows->cursor(), (Point{200, 210}));
 
     Rect frame;
     const auto shown = window(HeadlessKWin::Client::wayland, "after a restart", &frame);
@@ -265,8 +264,9 @@ TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain
                {KEY_T, false}});
     EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0"));
     EXPECT_EQ(std::ranges::count(shown->lines(), "KeyPress m state=0xc"), 0);
-    EXPECT_THAT(logMessages(log),
-                ::testing::Contains("KWin: started again; its window script is loaded into it"));
+    EXPECT_THAT(logMessages(log), ::testing::IsSupersetOf(
+                                      {"KWin: started again; its window script is loaded into it",
+                                       "Posting keys: KWin started again; its fake input is opened again"}));
 }
 
 } // namespace
