@@ -244,7 +244,7 @@ void DetailCards::showTrigger(const EditableBinding& binding) {
         if (spec != nullptr && spec->hasVideo) {
             video_ = new GestureVideoSlot(QString::fromStdString(spec->name),
                                           spec->videoName(binding.triggerValues), services_.gestureVideo,
-                                          videoSlot_);
+                                          services_.playClip, videoSlot_);
             videoSlot_->layout()->addWidget(video_);
         }
         triggerShown_ = std::move(now);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/model/FieldValue.h"
+#include "editor/views/ClipPlayer.h"
 #include "editor/views/GestureVideo.h"
 
 #include <QKeyEvent>
@@ -53,8 +54,9 @@ struct FieldServices {
     DeviceRegistry& devices;
     // The recogniser's capture of the next touch, for the touch device detector.
     TouchCapture& touchCapture;
-    // Where the trigger card finds a gesture's demonstration clip.
+    // Where the trigger card finds a gesture's demonstration clip, and what plays it.
     GestureVideoLookup gestureVideo = GestureVideo::installed;
+    ClipPlayerStart playClip = ClipPlayer::installed;
 };
 
 // The control cell of a field row. It keeps no copy of the values: showValues pushes what the dictionary

@@ -8,10 +8,11 @@
 namespace fw {
 
 GestureVideoSlot::GestureVideoSlot(QString kindName, const std::optional<std::string>& videoName,
-                                   GestureVideoLookup lookup, QWidget* parent)
+                                   GestureVideoLookup lookup, ClipPlayerStart play, QWidget* parent)
     : QWidget(parent)
     , kindName_(std::move(kindName))
-    , lookup_(std::move(lookup)) {
+    , lookup_(std::move(lookup))
+    , play_(std::move(play)) {
     setObjectName(QStringLiteral("gestureVideoSlot"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
@@ -25,7 +26,7 @@ void GestureVideoSlot::showVideo(const std::optional<std::string>& videoName) {
     if (file && video_ == nullptr) {
         delete placeholder_;
         placeholder_ = nullptr;
-        video_ = new GestureVideoView(this);
+        video_ = new GestureVideoView(play_, this);
         layout()->addWidget(video_);
     } else if (!file && placeholder_ == nullptr) {
         delete video_;

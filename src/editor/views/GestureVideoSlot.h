@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/views/ClipPlayer.h"
 #include "editor/views/GestureVideo.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ class GestureVideoSlot final : public QWidget {
 
 public:
     GestureVideoSlot(QString kindName, const std::optional<std::string>& videoName, GestureVideoLookup lookup,
-                     QWidget* parent = nullptr);
+                     ClipPlayerStart play, QWidget* parent = nullptr);
 
     // The clip for the binding's values now: another clip swaps in, the same one keeps playing.
     void showVideo(const std::optional<std::string>& videoName);
@@ -31,6 +32,7 @@ public:
 private:
     QString kindName_;
     GestureVideoLookup lookup_;
+    ClipPlayerStart play_;
     GestureVideoView* video_ = nullptr;
     VideoPlaceholder* placeholder_ = nullptr;
 };

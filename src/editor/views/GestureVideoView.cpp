@@ -2,12 +2,8 @@
 
 #include "ui/Theme.h"
 
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace fw {
 
@@ -17,15 +13,13 @@ constexpr double cornerRadius = 8;
 
 } // namespace
 
-GestureVideoView::GestureVideoView(QWidget* parent)
+GestureVideoView::GestureVideoView(ClipPlayerStart start, QWidget* parent)
     : QWidget(parent)
-    , sink_(new QVideoSink(this)) {
+    , start_(std::move(start)) {
     setObjectName(QStringLiteral("gestureVideo"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    // Frames may come from the decoder's thread: the connection queues them onto this one.
-    connect(sink_, &QVideoSink::videoFrameChanged, this, &GestureVideoView::showFrame);
 }
 
 GestureVideoView::~GestureVideoView() {
@@ -65,23 +59,13 @@ void GestureVideoView::hideEvent(QHideEvent* event) {
 }
 
 void GestureVideoView::play() {
-    if (player_ == nullptr) {
-        load();
-    }
-    if (player_ != nullptr) {
-        player_->play();
-    }
-}
-
-// A fresh player for the clip. It gets no audio output, so it never makes a sound.
-void GestureVideoView::load() {
-    if (file_.isEmpty()) {
+    if (player_ != nullptr || file_.isEmpty()) {
         return;
     }
-    player_ = std::make_unique<QMediaPlayer>();
-    player_->setLoops(QMediaPlayer::Infinite);
-    player_->setVideoSink(sink_);
-    player_->setSource(QUrl::fromLocalFile(file_));
+    player_ = start_(file_, [this](const QImage& frame) {
+        frame_ = frame;
+        update();
+    });
 }
 
 void GestureVideoView::teardown() {
@@ -92,15 +76,6 @@ void GestureVideoView::teardown() {
     // that can still be running in the decoder's thread while the pipeline is taken apart.
     player_.reset();
     frame_ = QImage();
-    update();
-}
-
-void GestureVideoView::showFrame(const QVideoFrame& frame) {
-    // A frame still queued from a player torn down since is dropped.
-    if (player_ == nullptr) {
-        return;
-    }
-    frame_ = frame.isValid() ? frame.toImage() : QImage();
     update();
 }
 

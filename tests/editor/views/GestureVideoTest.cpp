@@ -2,11 +2,13 @@
 
 #include "ClipPixels.h"
 #include "DetailCardsRig.h"
+#include "FakeFieldServices.h"
 #include "editor/views/DetailCards.h"
 #include "editor/views/FieldControl.h"
 #include "editor/views/GestureVideoSlot.h"
 #include "editor/views/GestureVideoView.h"
 #include "editor/views/VideoPlaceholder.h"
+#include "support/LogMessages.h"
 #include "support/PictureChecks.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -50,14 +53,17 @@ struct SlotHost {
         box->setFixedWidth(width);
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(0, 0, 0, 0);
-        slot = new GestureVideoSlot(QStringLiteral("Swipe"), videoName, std::move(lookup), box);
+        slot = new GestureVideoSlot(QStringLiteral("Swipe"), videoName, std::move(lookup), builtClipPlayer(),
+                                    box);
         row->addWidget(slot);
         auto* column = new QVBoxLayout(&window);
         column->addWidget(box);
         column->addStretch(1);
         window.resize(width + 40, 300);
     }
-    QMediaPlayer* player() const { return slot->video() != nullptr ? slot->video()->player() : nullptr; }
+    QMediaPlayer* player() const {
+        return slot->video() != nullptr ? qobject_cast<QMediaPlayer*>(slot->video()->player()) : nullptr;
+    }
     bool playing() const {
         return player() != nullptr && player()->playbackState() == QMediaPlayer::PlayingState;
     }
@@ -122,6 +128,36 @@ TEST(GestureVideoSlot, ShowsThePlaceholderWholeInEverySlotWidth) {
                 << width;
         }
     }
+}
+
+// Without its player module no clip plays: the view keeps its empty frame, as for a clip that cannot play,
+// and the log says once why.
+TEST(GestureVideoSlot, WithoutThePlayerModuleTheClipAreaStaysEmptyAndTheLogSaysWhyOnce) {
+    QTemporaryDir folder;
+    QFile(folder.filePath(QStringLiteral("red.mp4"))).open(QIODevice::WriteOnly);
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    const ClipPlayerStart missing = ClipPlayer::inFolder(folder.path(), log);
+    const GestureVideoLookup lookup = [&folder](const QString& name) {
+        return GestureVideo::inFolder(folder.path(), name);
+    };
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* slot = new GestureVideoSlot(QStringLiteral("Swipe"), "red", lookup, missing, &window);
+    row->addWidget(slot);
+    window.resize(200, 160);
+    window.show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_NE(slot->video(), nullptr);
+    EXPECT_EQ(slot->video()->player(), nullptr);
+    EXPECT_FALSE(shows(*slot->video(), Qt::red));
+    window.hide();
+    window.show();
+    EXPECT_EQ(slot->video()->player(), nullptr);
+    EXPECT_THAT(
+        logMessages(log),
+        testing::ElementsAre("[modules] libfernwright-clip-player.so cannot be loaded (not found in " +
+                             folder.path().toStdString() + "): the gesture clips do not play"));
 }
 
 // Two tiny clips of one colour each, "red" and "blue", made once for the whole run.
@@ -289,7 +325,7 @@ TEST_F(TriggerCardVideo, PlaysTheClipTheBindingsValuesNameAndFollowsThem) {
     auto* slot = cards().findChild<GestureVideoSlot*>();
     ASSERT_NE(slot, nullptr);
     ASSERT_NE(slot->video(), nullptr);
-    const auto player = [slot] { return slot->video()->player(); };
+    const auto player = [slot] { return qobject_cast<QMediaPlayer*>(slot->video()->player()); };
     QTRY_VERIFY_WITH_TIMEOUT(player() != nullptr && player()->playbackState() == QMediaPlayer::PlayingState,
                              deadline);
     const int width = cards().videoWidth().value();
