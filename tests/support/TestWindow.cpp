@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <poll.h>
+#include <string_view>
 #include <xcb/xcb_icccm.h>
 
 namespace fw {
@@ -16,6 +17,12 @@ void setText(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_
              const std::string& text) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 8,
                         static_cast<std::uint32_t>(text.size()), text.data());
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name) {
+    const XcbReply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
+    return reply ? reply->atom : XCB_NONE;
 }
 
 } // namespace
@@ -51,6 +58,12 @@ TestWindow::TestWindow(const std::string& display, const TestWindowSpec& spec) {
         xcb_size_hints_t hints{};
         xcb_icccm_size_hints_set_resize_inc(&hints, spec.widthIncrement, spec.heightIncrement);
         xcb_icccm_set_wm_normal_hints(c, window_, &hints);
+    }
+    if (!spec.decorated) {
+        // Flags (decorations given), functions, decorations (none), input mode, status.
+        const std::uint32_t hints[] = {2, 0, 0, 0, 0};
+        const auto atom = internAtom(c, "_MOTIF_WM_HINTS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, atom, atom, 32, 5, hints);
     }
     xcb_map_window(c, window_);
     connection_->flush();

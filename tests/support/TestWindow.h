@@ -20,6 +20,7 @@ struct TestWindowSpec {
     std::array<std::uint32_t, 4> shadow{};
     // Size increments (WM_NORMAL_HINTS), as a terminal's character cells; none when zero.
     int widthIncrement = 0, heightIncrement = 0;
+    bool decorated = true; // false: asks the window manager for no decorations (_MOTIF_WM_HINTS)
 };
 
 // A plain top-level window of a client of its own (so the window manager sees another application), by

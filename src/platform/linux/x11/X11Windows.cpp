@@ -454,10 +454,14 @@ WindowResult<void> X11Windows::setFullScreen(xcb_window_t window, bool on) {
     // by other means, the decorations it comes back with are not known, and only its frame is awaited.
     std::optional<Edges> decoration = Edges{};
     if (on) {
-        windowedDecoration_[window] = before->decoration;
+        if (windowedDecoration_.insert_or_assign(window, before->decoration).second) {
+            select(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY); // its end, to forget it then
+        }
+    } else if (const auto windowed = windowedDecoration_.extract(window)) {
+        deselect(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        decoration = windowed.mapped();
     } else {
-        const auto windowed = windowedDecoration_.extract(window);
-        decoration = windowed ? std::optional(windowed.mapped()) : std::nullopt;
+        decoration = std::nullopt;
     }
     expect(window, std::nullopt, before->client.size, decoration);
     const auto reached = requestState(
@@ -667,15 +671,26 @@ bool X11Windows::awaitEvent(const std::function<bool(const xcb_generic_event_t&)
 }
 
 bool X11Windows::drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted) {
-    // Besides our clock's notices, the ConfigureNotify of windows whose outcome is awaited and the
-    // PropertyNotify of a window whose state is awaited, only errors of requests about windows that have gone
-    // arrive here.
+    // Besides our clock's notices, the ConfigureNotify of windows whose outcome is awaited, the
+    // PropertyNotify of a window whose state is awaited and the structure events of windows made full screen
+    // here, only errors of requests about windows that have gone arrive here.
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
+        forgetIfDestroyed(*event);
         if (wanted && wanted(*event)) {
             return true;
         }
     }
     return false;
+}
+
+void X11Windows::forgetIfDestroyed(const xcb_generic_event_t& event) {
+    if ((event.response_type & ~0x80) != XCB_DESTROY_NOTIFY) {
+        return;
+    }
+    // Its number may come back as another window's.
+    const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+    windowedDecoration_.erase(gone);
+    selected_.erase(gone); // the server forgot what was selected on it
 }
 
 } // namespace fw

@@ -155,6 +155,7 @@ private:
     void setEventMask(xcb_window_t window);
     // Handles every queued event; true as soon as one satisfies wanted (the rest stay queued).
     bool drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted = {});
+    void forgetIfDestroyed(const xcb_generic_event_t& event);
     bool awaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted,
                     std::chrono::steady_clock::time_point deadline);
 
@@ -170,7 +171,8 @@ private:
     bool forgetPosted_ = false;
     // The events each wait under way selected on a window; none when absent.
     std::map<xcb_window_t, std::vector<std::uint32_t>> selected_;
-    // The decorations of windows made full screen here, which they wear again when they leave it.
+    // The decorations of windows made full screen here, which they wear again when they leave it; each such
+    // window's end is selected, and forgets it.
     std::map<xcb_window_t, Edges> windowedDecoration_;
     // Lets a flush posted on the writes queue find out whether these windows are still there.
     std::shared_ptr<X11Windows*> self_ = std::make_shared<X11Windows*>(this);

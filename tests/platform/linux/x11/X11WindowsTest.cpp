@@ -1,6 +1,7 @@
 #include "platform/linux/x11/X11Windows.h"
 
 #include "base/ManualExecutor.h"
+#include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/TestWindow.h"
 
@@ -203,6 +204,42 @@ TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheSt
     ASSERT_TRUE(windows.minimize(window.id()));
     EXPECT_EQ(windows.minimized(window.id()), true);
     EXPECT_LT(quick([&] { return windows.minimize(window.id()); }), 100ms);
+}
+
+// A window made full screen here and closed so leaves nothing behind: a window that takes its number next,
+// undecorated and made full screen by another program, leaves full screen without waiting for decorations
+// it never wears.
+TEST_F(X11WindowsUnderOpenboxTest, AClosedFullScreenWindowsDecorationsAreNotAwaitedOnTheNextToTakeItsNumber) {
+    X11Windows windows(*connection);
+    auto closed = std::make_unique<TestWindow>(server->display(), TestWindowSpec{});
+    ASSERT_EQ(closed->failure(), "");
+    const xcb_window_t number = closed->id();
+    ASSERT_TRUE(windows.setFullScreen(number, true));
+    closed.reset();
+    EXPECT_FALSE(windows.client(number));
+
+    TestWindow next(server->display(), {.decorated = false});
+    ASSERT_EQ(next.failure(), "");
+    ASSERT_EQ(next.id(), number) << "the server gives a closed client's numbers to the next one";
+    xcb_client_message_event_t fullScreen{};
+    fullScreen.response_type = XCB_CLIENT_MESSAGE;
+    fullScreen.format = 32;
+    fullScreen.window = number;
+    fullScreen.type = (*connection)[Atom::netWmState];
+    fullScreen.data.data32[0] = 1; // add
+    fullScreen.data.data32[1] = (*connection)[Atom::netWmStateFullscreen];
+    fullScreen.data.data32[3] = 2; // from a pager, as another program
+    xcb_send_event(connection->get(), 0, connection->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&fullScreen));
+    connection->flush();
+    ASSERT_TRUE(eventually([&] { return windows.fullScreen(number) == true; }));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(windows.setFullScreen(number, false));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
+    const auto frame = windows.frame(number);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size, (Size{400, 300})) << "no decorations";
 }
 
 } // namespace
