@@ -79,34 +79,40 @@ std::optional<ClientWindow> X11Windows::client(xcb_window_t window) {
     return found.front();
 }
 
-std::vector<ClientWindow> X11Windows::describe(const std::vector<xcb_window_t>& windows) {
+X11Windows::Description X11Windows::askDescription(xcb_window_t window) {
     xcb_connection_t* c = connection_.get();
-    std::vector<xcb_get_geometry_cookie_t> alive;
-    std::vector<xcb_get_property_cookie_t> pids;
-    std::vector<xcb_get_property_cookie_t> classes;
+    return {xcb_get_geometry(c, window),
+            xcb_get_property_unchecked(c, 0, window, connection_[Atom::netWmPid], XCB_ATOM_CARDINAL, 0, 1),
+            xcb_icccm_get_wm_class_unchecked(c, window)};
+}
+
+std::optional<ClientWindow> X11Windows::description(xcb_window_t window, const Description& asked) {
+    xcb_connection_t* c = connection_.get();
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, asked.alive, &error)};
+    XcbReply<xcb_generic_error_t> failed{error};
+    XcbReply<xcb_get_property_reply_t> pid{xcb_get_property_reply(c, asked.pid, nullptr)};
+    xcb_icccm_get_wm_class_reply_t names{};
+    const bool named = xcb_icccm_get_wm_class_reply(c, asked.names, &names, nullptr) != 0;
+    ClientWindow entry{window, std::nullopt, named && names.class_name ? names.class_name : ""};
+    if (named) {
+        xcb_icccm_get_wm_class_reply_wipe(&names);
+    }
+    if (const auto number = cardinal(pid.get()); number && *number > 0) {
+        entry.pid = static_cast<ProcessId>(*number);
+    }
+    return geometry ? std::optional(std::move(entry)) : std::nullopt;
+}
+
+std::vector<ClientWindow> X11Windows::describe(const std::vector<xcb_window_t>& windows) {
+    std::vector<Description> asked;
     for (const xcb_window_t window : windows) {
-        alive.push_back(xcb_get_geometry(c, window));
-        pids.push_back(
-            xcb_get_property_unchecked(c, 0, window, connection_[Atom::netWmPid], XCB_ATOM_CARDINAL, 0, 1));
-        classes.push_back(xcb_icccm_get_wm_class_unchecked(c, window));
+        asked.push_back(askDescription(window));
     }
     std::vector<ClientWindow> described;
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        xcb_generic_error_t* error = nullptr;
-        XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, alive[i], &error)};
-        XcbReply<xcb_generic_error_t> failed{error};
-        XcbReply<xcb_get_property_reply_t> pid{xcb_get_property_reply(c, pids[i], nullptr)};
-        xcb_icccm_get_wm_class_reply_t names{};
-        const bool named = xcb_icccm_get_wm_class_reply(c, classes[i], &names, nullptr) != 0;
-        ClientWindow entry{windows[i], std::nullopt, named && names.class_name ? names.class_name : ""};
-        if (named) {
-            xcb_icccm_get_wm_class_reply_wipe(&names);
-        }
-        if (const auto number = cardinal(pid.get()); number && *number > 0) {
-            entry.pid = static_cast<ProcessId>(*number);
-        }
-        if (geometry) {
-            described.push_back(std::move(entry));
+        if (auto entry = description(windows[i], asked[i])) {
+            described.push_back(std::move(*entry));
         }
     }
     return described;
@@ -124,11 +130,31 @@ std::optional<xcb_window_t> X11Windows::activeWindow() {
 }
 
 std::optional<ClientWindow> X11Windows::activeClient() {
-    const auto read = [this] {
-        const auto active = activeWindow();
-        return active ? client(*active) : std::nullopt;
-    };
+    const auto read = [this] { return readActiveClient(); };
     return context_.activeWindow ? context_.activeWindow->read(read) : read();
+}
+
+// The window active at the last read most likely still is: its owner is asked for along with which window
+// is active, so that the usual press costs one round trip, and a change of window two.
+std::optional<ClientWindow> X11Windows::readActiveClient() {
+    drainEvents();
+    xcb_connection_t* c = connection_.get();
+    const auto activeCookie =
+        xcb_get_property(c, 0, connection_.root(), connection_[Atom::netActiveWindow], XCB_ATOM_WINDOW, 0, 1);
+    const xcb_window_t guess = lastActive_;
+    const auto guessed = guess != XCB_NONE ? std::optional(askDescription(guess)) : std::nullopt;
+    const XcbReply<xcb_get_property_reply_t> reply{xcb_get_property_reply(c, activeCookie, nullptr)};
+    lastActive_ = windowProperty(reply.get()).value_or(XCB_NONE);
+    if (guessed && lastActive_ == guess) {
+        return description(guess, *guessed);
+    }
+    if (guessed) {
+        for (const unsigned int sequence :
+             {guessed->alive.sequence, guessed->pid.sequence, guessed->names.sequence}) {
+            xcb_discard_reply(c, sequence);
+        }
+    }
+    return lastActive_ != XCB_NONE ? client(lastActive_) : std::nullopt;
 }
 
 WindowResult<X11Windows::Placement> X11Windows::placement(xcb_window_t window) {

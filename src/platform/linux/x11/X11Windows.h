@@ -112,6 +112,17 @@ private:
         std::chrono::steady_clock::time_point deadline;
     };
 
+    // What describes a client window, asked for and not yet read.
+    struct Description {
+        xcb_get_geometry_cookie_t alive;
+        xcb_get_property_cookie_t pid;
+        xcb_get_property_cookie_t names;
+    };
+
+    Description askDescription(xcb_window_t window);
+    // Nothing for a window that is gone.
+    std::optional<ClientWindow> description(xcb_window_t window, const Description& asked);
+    std::optional<ClientWindow> readActiveClient();
     // The window's placement once its own writes are sent and carried out.
     WindowResult<Placement> placement(xcb_window_t window);
     void forgetPlacements();
@@ -161,7 +172,9 @@ private:
 
     XcbConnection& connection_;
     X11WindowsContext context_;
-    xcb_window_t clock_ = XCB_NONE; // our own unmapped window, whose property changes tell the server's time
+    xcb_window_t clock_ = XCB_NONE;
+    xcb_window_t lastActive_ = XCB_NONE; // the active window at the last read of it with its owner // our own
+                                         // unmapped window, whose property changes tell the server's time
     std::map<xcb_window_t, Batch> batches_;
     std::map<xcb_window_t, Outcome> outcomes_;
     // Placements read since control last came back to the writes queue, which reads until then reuse (an
