@@ -1,8 +1,8 @@
 #include "app/AboutPanel.h"
 
+#include "ui/ApplicationIcon.h"
 #include "ui/MenuBarScreen.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QShortcut>
@@ -38,7 +38,7 @@ AboutPanel::AboutPanel(Look look, const std::string& version, const std::string&
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("aboutIcon"));
     icon->setFixedSize(iconSize, iconSize);
-    icon->setPixmap(QApplication::windowIcon().pixmap(iconSize, iconSize));
+    icon->setPixmap(ApplicationIcon::icon().pixmap(iconSize, iconSize));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     QFont name = Theme::fontTitle();
     name.setWeight(QFont::Bold);

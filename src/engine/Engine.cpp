@@ -142,7 +142,11 @@ void Engine::wire(const std::vector<ProfileBinding>& bindings, const ProfileStor
         bindings, services_.paths.activeProfileDir(), settings,
         KeyEngine::Services{services_.keyActions, services_.actions.keyEventSource(), platform.workspace(),
                             platform.deviceRegistry(), services_.repeatLoop, services_.clock, services_.log,
-                            services_.trace, services_.out, services_.err});
+                            services_.trace, services_.out, services_.err,
+                            [&store = services_.store](const std::filesystem::path& file) {
+                                return store.readSequence(file)->map(
+                                    [](const ProfileStore::SequenceFile& read) { return read.definition; });
+                            }});
     KeyEngine::setShared(keyEngine_);
     tap_.setSwallowable({keyEngine_->swallowableKeys(), mouseEngine_->swallowableButtons()});
 }

@@ -77,7 +77,7 @@ void KeyEngine::add(const KeySequenceTrigger& trigger, const ProfileBinding& bin
         return;
     }
     // An absolute path stands by itself; any other, one beginning with "~" included, is inside baseDir.
-    auto definition = KeySequenceDefinition::load(baseDir / trigger.file);
+    auto definition = services_.loadSequence(baseDir / trigger.file);
     if (!definition) {
         services_.err << "WARNING: cannot load key sequence '" << trigger.file << "': " << definition.error()
                       << '\n';

@@ -15,6 +15,7 @@
 #include "platform/InputTap.h"
 #include "platform/Workspace.h"
 #include "profiles/GestureSettings.h"
+#include "profiles/KeySequenceDefinition.h"
 #include "profiles/ProfileBinding.h"
 
 #include <atomic>
@@ -48,6 +49,9 @@ public:
         DebugTrace& trace;
         std::ostream& out; // "Loaded key sequence" lines
         std::ostream& err; // "WARNING: cannot load key sequence" lines
+        // How a sequence file is read: the profile store's decoded files in the program.
+        std::function<tl::expected<KeySequenceDefinition, std::string>(const std::filesystem::path&)>
+            loadSequence = &KeySequenceDefinition::load;
     };
 
     // The merged bindings in priority order; relative key-sequence file paths resolve against baseDir. Never

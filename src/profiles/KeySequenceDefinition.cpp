@@ -34,14 +34,16 @@ JsonResult<KeySequenceDefinition> KeySequenceDefinition::fromJson(const Json& j,
 
 tl::expected<KeySequenceDefinition, std::string>
 KeySequenceDefinition::load(const std::filesystem::path& path) {
-    return readFile(path).and_then(
-        [&](const std::string& text) -> tl::expected<KeySequenceDefinition, std::string> {
-            auto definition = fromText(text);
-            if (!definition) {
-                return tl::unexpected(fileFailure("cannot read", path, definition.error().describe()));
-            }
-            return std::move(*definition);
-        });
+    return readFile(path).and_then([&](const std::string& text) { return decode(text, path); });
+}
+
+tl::expected<KeySequenceDefinition, std::string>
+KeySequenceDefinition::decode(std::string_view text, const std::filesystem::path& path) {
+    auto definition = fromText(text);
+    if (!definition) {
+        return tl::unexpected(fileFailure("cannot read", path, definition.error().describe()));
+    }
+    return std::move(*definition);
 }
 
 tl::expected<void, std::string> KeySequenceDefinition::save(const std::filesystem::path& path) const {

@@ -71,6 +71,9 @@ struct KeySequenceDefinition {
 
     // A key-sequence file. Failures are one line naming the file: "cannot read <path>: <reason>".
     static tl::expected<KeySequenceDefinition, std::string> load(const std::filesystem::path& path);
+    // The text of the file at path, failing as load() does.
+    static tl::expected<KeySequenceDefinition, std::string> decode(std::string_view text,
+                                                                   const std::filesystem::path& path);
     // Written atomically; the file's folder is created when missing (a new profile has no "sequences" yet).
     tl::expected<void, std::string> save(const std::filesystem::path& path) const;
 };

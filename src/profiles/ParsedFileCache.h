@@ -29,7 +29,8 @@ namespace fw {
 template <class T> class ParsedFileCache {
 public:
     using Parsed = tl::expected<T, std::string>;
-    using Parser = std::function<Parsed(std::string_view text)>;
+    // The text of a file, and the file for a reason that names it.
+    using Parser = std::function<Parsed(std::string_view text, const std::filesystem::path& file)>;
 
     explicit ParsedFileCache(Parser parse)
         : parse_(std::move(parse)) {}
@@ -63,7 +64,7 @@ public:
             }
             return known->parsed;
         }
-        auto parsed = std::make_shared<const Parsed>(parse_(read->text));
+        auto parsed = std::make_shared<const Parsed>(parse_(read->text, file));
         ++parses_;
         remember(file, {read->stamp, parsed,
                         recent ? std::make_shared<const std::string>(std::move(read->text)) : nullptr});

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -134,17 +135,47 @@ template <class Work> void forEachInParallel(std::size_t count, const Work& work
     worker();
 }
 
-std::vector<std::string> bindingIdentities(const Profile& profile, const fs::path& dir) {
+std::vector<std::string> bindingIdentities(ProfileStore& store, const Profile& profile, const fs::path& dir) {
     std::vector<std::string> identities;
     identities.reserve(profile.bindings.size());
     for (const auto& binding : profile.bindings) {
-        identities.push_back(binding.isEnabled() ? ProfileStore::resolvedIdentity(binding.trigger, dir) : "");
+        identities.push_back(binding.isEnabled() ? store.identity(binding.trigger, dir) : "");
     }
     return identities;
 }
 
 tl::expected<Profile, std::string> decodeProfile(std::string_view text) {
     return Profile::fromText(text).map_error([](const JsonError& error) { return error.describe(); });
+}
+
+ProfileStore::ParsedSequence decodeSequenceFile(std::string_view text, const fs::path& file) {
+    return KeySequenceDefinition::decode(text, file).map([](KeySequenceDefinition&& definition) {
+        std::string key = ProfileStore::sequenceContentKey(definition);
+        return ProfileStore::SequenceFile{std::move(definition), std::move(key)};
+    });
+}
+
+// No tilde expansion: "~/x" is a name inside the profile folder, as everywhere else.
+fs::path sequencePath(const KeySequenceTrigger& sequence, const fs::path& profileDir) {
+    return sequence.file.starts_with('/') ? fs::path(sequence.file) : profileDir / sequence.file;
+}
+
+std::string sequenceIdentity(
+    const TriggerSpec& trigger, const fs::path& profileDir,
+    const std::function<std::shared_ptr<const ProfileStore::ParsedSequence>(const fs::path&)>& read) {
+    const auto* sequence = std::get_if<KeySequenceTrigger>(&trigger.kind);
+    if (sequence == nullptr) {
+        return trigger.identityKey();
+    }
+    const auto file = read(sequencePath(*sequence, profileDir));
+    if (!*file) {
+        return trigger.identityKey();
+    }
+    std::string key = "seq-content/" + (*file)->contentKey;
+    if (sequence->sourceDevice) {
+        key += "@" + sequence->sourceDevice->matchKey();
+    }
+    return key;
 }
 
 struct ListingRow {
@@ -167,7 +198,8 @@ ProfileStore::ProfileStore(fs::path baseDir, SystemLog& systemLog, EventLog& eve
     , systemLog_(systemLog)
     , eventLog_(eventLog)
     , indexWaitMs_(indexWaitMs)
-    , profileFiles_(decodeProfile) {}
+    , profileFiles_([](std::string_view text, const fs::path&) { return decodeProfile(text); })
+    , sequenceFiles_(decodeSequenceFile) {}
 
 ProfileStore& ProfileStore::shared() {
     return SharedInstance<ProfileStore>::get();
@@ -418,8 +450,19 @@ void ProfileStore::renumber() {
 void ProfileStore::readAhead() {
     readingAhead_ = std::async(std::launch::async, [this, folders = scanFolders()] {
         const auto ids = folders.value_or(std::vector<std::string>{});
-        forEachInParallel(ids.size(),
-                          [&](std::size_t i) { profileFiles_.read(profileDir(ids[i]) / "profile.json"); });
+        forEachInParallel(ids.size(), [&](std::size_t i) {
+            const auto dir = profileDir(ids[i]);
+            const auto profile = profileFiles_.read(dir / "profile.json");
+            if (!*profile) {
+                return;
+            }
+            for (const auto& binding : (*profile)->bindings) {
+                const auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind);
+                if (sequence && binding.isEnabled()) {
+                    readSequence(sequencePath(*sequence, dir));
+                }
+            }
+        });
     });
 }
 
@@ -456,7 +499,7 @@ ProfileStore::IndexResult<std::vector<ProfileStore::Listed>> ProfileStore::readL
             info.name = *(*profile)->name;
         }
         if (identify && *profile && info.enabled) {
-            identities = bindingIdentities(**profile, info.dir);
+            identities = bindingIdentities(*this, **profile, info.dir);
         }
     });
     return profiles;
@@ -737,7 +780,7 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
         std::vector<std::string> computed;
         const auto* keys = &identities;
         if (identities.size() != profile->bindings.size()) {
-            computed = bindingIdentities(*profile, info.dir);
+            computed = bindingIdentities(*this, *profile, info.dir);
             keys = &computed;
         }
         for (std::size_t j = 0; j < keys->size(); ++j) {
@@ -755,26 +798,18 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
 }
 
 std::string ProfileStore::resolvedIdentity(const TriggerSpec& trigger, const fs::path& profileDir) {
-    const auto* sequence = std::get_if<KeySequenceTrigger>(&trigger.kind);
-    if (sequence == nullptr) {
-        return trigger.identityKey();
-    }
-    // No tilde expansion: "~/x" is a name inside the profile folder, as everywhere else.
-    const fs::path file =
-        sequence->file.starts_with('/') ? fs::path(sequence->file) : profileDir / sequence->file;
-    const auto text = readFile(file);
-    if (!text) {
-        return trigger.identityKey();
-    }
-    const auto definition = KeySequenceDefinition::fromText(*text);
-    if (!definition) {
-        return trigger.identityKey();
-    }
-    std::string key = "seq-content/" + sequenceContentKey(*definition);
-    if (sequence->sourceDevice) {
-        key += "@" + sequence->sourceDevice->matchKey();
-    }
-    return key;
+    return sequenceIdentity(trigger, profileDir, [](const fs::path& file) {
+        return std::make_shared<const ParsedSequence>(
+            readFile(file).and_then([&](const std::string& text) { return decodeSequenceFile(text, file); }));
+    });
+}
+
+std::string ProfileStore::identity(const TriggerSpec& trigger, const fs::path& profileDir) {
+    return sequenceIdentity(trigger, profileDir, [this](const fs::path& file) { return readSequence(file); });
+}
+
+std::shared_ptr<const ProfileStore::ParsedSequence> ProfileStore::readSequence(const fs::path& file) {
+    return sequenceFiles_.read(file);
 }
 
 std::string ProfileStore::sequenceContentKey(const KeySequenceDefinition& definition) {

@@ -146,16 +146,32 @@ public:
     std::shared_ptr<const TriggerIndex> triggerIndex(const std::vector<LoadedProfile>& loaded);
     // For writers outside the store (the editor's save, the profile manager) after they change a profile.
     void clearTriggerIndex() { cachedIndex_.reset(); }
-    // Decodes the profile files on a thread of its own while the rest of the program starts, so that the
-    // first listing, which waits for it, finds them decoded.
+    // Decodes the profile files and the key-sequence files of their enabled bindings on a thread of its own
+    // while the rest of the program starts, so that the first listing, which waits for it, finds them
+    // decoded.
     void readAhead();
     // How many times a profile.json has been decoded by the listings since the store was made.
     std::uint64_t decodedProfileFiles() const { return profileFiles_.parses(); }
+    // And a key-sequence file, by the loads and the key engine's wirings.
+    std::uint64_t decodedSequenceFiles() const { return sequenceFiles_.parses(); }
 
     // The identity of a trigger in the profile whose folder is given: a key sequence by the keystrokes of
     // its file ("seq-content/" + sequenceContentKey, "@" + the source device's match key), every other
     // trigger, and a sequence whose file cannot be used, by TriggerSpec::identityKey.
     static std::string resolvedIdentity(const TriggerSpec& trigger, const std::filesystem::path& profileDir);
+    // The same, with the sequence file as readSequence() gives it.
+    std::string identity(const TriggerSpec& trigger, const std::filesystem::path& profileDir);
+
+    // A key-sequence file as decoded, with the content key of its keystrokes.
+    struct SequenceFile {
+        KeySequenceDefinition definition;
+        std::string contentKey;
+    };
+    using ParsedSequence = tl::expected<SequenceFile, std::string>;
+    // A key-sequence file, failing as KeySequenceDefinition::load does, decoded again only once it has
+    // changed: the identities of every load and each wiring of the key engine read the same files. Any
+    // thread.
+    std::shared_ptr<const ParsedSequence> readSequence(const std::filesystem::path& file);
     // SHA-256 of "keyCode:mod+mod,keyCode:..." with each keystroke's modifier names sorted.
     static std::string sequenceContentKey(const KeySequenceDefinition& definition);
 
@@ -196,6 +212,7 @@ private:
     std::unique_ptr<SQLiteDB> db_;
     std::shared_ptr<const TriggerIndex> cachedIndex_;
     ParsedFileCache<Profile> profileFiles_;
+    ParsedFileCache<SequenceFile> sequenceFiles_;
     std::future<void> readingAhead_; // after the cache it fills, so that it ends first
 };
 

@@ -1,5 +1,6 @@
 #include "ui/ModalDialogView.h"
 
+#include "ui/ApplicationIcon.h"
 #include "ui/BoxedTextEdit.h"
 #include "ui/CardSurface.h"
 #include "ui/ModalDetails.h"
@@ -7,7 +8,6 @@
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -79,7 +79,7 @@ QWidget* ModalDialogView::header(const ModalQuestion& question) {
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("dialogIcon"));
     icon->setFixedSize(iconSize, iconSize);
-    icon->setPixmap(QApplication::windowIcon().pixmap(iconSize, iconSize));
+    icon->setPixmap(ApplicationIcon::icon().pixmap(iconSize, iconSize));
     layout->addWidget(icon, 0, Qt::AlignTop);
 
     auto* texts = new QWidget;

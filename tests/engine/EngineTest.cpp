@@ -2,6 +2,7 @@
 #include "engine/EngineRig.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace fw {
 namespace {
@@ -243,6 +244,37 @@ TEST_F(EngineTest, EachProfileFileIsDecodedOncePerVersionHoweverOftenItIsLoaded)
     EXPECT_EQ(containing(rig.logged(), "cannot load"), (Lines{skipped, skipped}));
     EXPECT_EQ(rig.send(keyDown(97)), "pass");
     EXPECT_EQ(rig.send(keyDown(98)), "drop");
+}
+
+// The loads take a sequence file's identity and the key engine its keystrokes from one decoding of each
+// version of it: an edited file is in force at the next load, never the version before.
+TEST_F(EngineTest, EachSequenceFileIsDecodedOncePerVersionAndAnEditIsInForceAtTheNextLoad) {
+    const auto sequenceFile = rig.folder / "config/profiles/work/sequences/s.json";
+    const auto writeSequence = [&](const std::string& name, const std::string& keystrokes) {
+        rig.folder.put("config/profiles/work/sequences/s.json",
+                       R"({"name":")" + name + R"(","keystrokes":[)" + keystrokes + "]}");
+    };
+    const auto lastLoaded = [&] {
+        std::istringstream out(rig.out.str());
+        std::string line, last;
+        while (std::getline(out, line)) {
+            last = line.starts_with("Loaded key sequence") ? line : last;
+        }
+        return last;
+    };
+    writeSequence("two", R"({"keyCode":0,"downAt":0},{"keyCode":11,"downAt":0.1})");
+    rig.writeBindings("work", {R"({"trigger":{"type":"keySequence","file":"sequences/s.json"},)"
+                               R"("action":{"type":"lockScreen"}})"});
+    rig.engine.loadProfile();
+    rig.engine.start();
+    EXPECT_EQ(rig.store.decodedSequenceFiles(), 1u);
+    EXPECT_EQ(lastLoaded(), "Loaded key sequence 'two' (2 keystrokes) ← " + sequenceFile.string());
+
+    writeSequence("three",
+                  R"({"keyCode":0,"downAt":0},{"keyCode":11,"downAt":0.1},{"keyCode":1,"downAt":0.2})");
+    rig.engine.reload();
+    EXPECT_EQ(rig.store.decodedSequenceFiles(), 2u);
+    EXPECT_EQ(lastLoaded(), "Loaded key sequence 'three' (3 keystrokes) ← " + sequenceFile.string());
 }
 
 TEST(EngineClassify, MagicMiceAreFamilies112And113) {

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Digits parse as their number; anything else does not parse.
-tl::expected<int, std::string> number(std::string_view text) {
+tl::expected<int, std::string> number(std::string_view text, const fs::path& /*file*/) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) {

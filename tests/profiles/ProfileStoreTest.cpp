@@ -598,8 +598,15 @@ TEST(ProfileStoreIdentity, KeySequencesAreIdentifiedByTheirKeystrokes) {
     folder.put("other/three.json", sequence("three", 1.0, {{0, {"command"}}, {11, {}}}));
     folder.put("p/sequences/bad.json", "{ \"keystrokes\": 3 }");
     const fs::path p = folder / "p";
+    // The store's own answer, from the sequence files it keeps decoded, is the same.
+    FakeSystemLog systemLog;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::now(); }};
+    ProfileStore store(folder / "config", systemLog, log);
     auto identity = [&](Json trigger) {
-        return ProfileStore::resolvedIdentity(TriggerSpec::fromJson(trigger, JsonPath()).value(), p);
+        const auto spec = TriggerSpec::fromJson(trigger, JsonPath()).value();
+        const auto resolved = ProfileStore::resolvedIdentity(spec, p);
+        EXPECT_EQ(store.identity(spec, p), resolved) << trigger;
+        return resolved;
     };
     const std::string content = "seq-content/" + sha256Hex("0:command,11:");
 

@@ -24,6 +24,7 @@
 #include "profiles/ConfigPaths.h"
 #include "profiles/ProfileStore.h"
 #include "ui/ActivationPolicy.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/ModalDialog.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ QIcon applicationIcon(const std::vector<QImage>& images) {
 }
 
 constexpr std::chrono::seconds handoffTimeout{10};
+constexpr std::chrono::seconds iconDelay{1};
 
 // What a second start tells after handing the running one the files it was asked to open. Started again
 // with nothing to open, the user is looking for the program: an empty list asks the running one to come
@@ -156,6 +158,8 @@ int Application::run(int& argc, char** argv) {
     QApplication application(argc, argv);
     auto icon = drawApplicationIcon(); // a painter takes the application's font: drawn once it is made
     configure(application);
+    ApplicationIcon appIcon([&icon] { return applicationIcon(icon.get()); });
+    ApplicationIcon::setShared(&appIcon);
 
     std::error_code ignored; // a folder that cannot be made shows in what needs it
     std::filesystem::create_directories(configDir, ignored);
@@ -228,12 +232,12 @@ int Application::run(int& argc, char** argv) {
                                                     }
                                                 });
     }
-    runtime.mainQueue.post([&delegate, &opened, &urls, &runtime, &icon] {
-        // Set once the launch has put the icon in the tray, whose window takes the application's icon too:
-        // set before, all its sizes would go to the X server twice over while the bindings wait to be armed.
-        // Queued now, so that a question the launch asks does not wait for it.
-        runtime.mainQueue.post([&icon] { QApplication::setWindowIcon(applicationIcon(icon.get())); });
+    runtime.mainQueue.post([&delegate, &opened, &urls, &appIcon] {
         delegate->applicationDidFinishLaunching();
+        // After the launch, so that the tray's window is not handed the icon twice over while the bindings
+        // wait to be armed, and well after it, so that the first keys pressed after a start do not wait for
+        // it.
+        appIcon.setAfter(iconDelay);
         if (!urls.empty()) {
             opened.open(urls);
         }

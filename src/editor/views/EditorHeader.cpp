@@ -6,12 +6,12 @@
 #include "editor/views/ElidedNote.h"
 #include "editor/views/MenuPresenter.h"
 #include "editor/views/Tint.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/HoverTip.h"
 #include "ui/OnboardingAnchors.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -79,7 +79,7 @@ EditorHeader::EditorHeader(EditorSignals& changes, MenuPresenter& menus, Hooks h
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("headerIcon"));
-    icon->setPixmap(QApplication::windowIcon().pixmap(46, 46));
+    icon->setPixmap(ApplicationIcon::icon().pixmap(46, 46));
     icon->setFixedSize(46, 46);
     band->addWidget(icon);
 
