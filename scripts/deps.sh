@@ -25,7 +25,7 @@ packages=(
     zsh # "Run script (file)" runs a script that is not executable through zsh
     xvfb openbox x11-xserver-utils xdotool # the tests' private X server, window manager, xrandr and xprop
     trayer xsettingsd # a tray host and a settings daemon for the desktop tests
-    dbus-daemon # private D-Bus sessions for the tests
+    dbus-daemon util-linux # private D-Bus sessions for the tests, ended with the test by setpriv
     desktop-file-utils shared-mime-info # check the desktop entries, register the profile file type
     libatspi2.0-dev at-spi2-core # other applications' menus through the accessibility bus
     python3-gi gir1.2-gtk-3.0 # a small GTK application whose menu the tests click

@@ -38,7 +38,10 @@ std::string configuration(const std::filesystem::path& folder,
 } // namespace
 
 std::string PrivateDbusSession::missingTools() {
-    return installed("dbus-daemon") ? "" : "dbus-daemon is not installed (scripts/deps.sh installs it)";
+    if (!installed("dbus-daemon")) {
+        return "dbus-daemon is not installed (scripts/deps.sh installs it)";
+    }
+    return installed("setpriv") ? "" : "setpriv is not installed (util-linux has it)";
 }
 
 std::unique_ptr<PrivateDbusSession>
@@ -63,7 +66,9 @@ PrivateDbusSession::PrivateDbusSession(std::vector<std::filesystem::path> servic
     const auto runtime = folder_ / "runtime";
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    daemon_.emplace(std::vector<std::string>{"dbus-daemon", "--config-file=" + config.string(), "--nofork",
+    // Ended with the process that started it, also when a test crashes and no destructor runs.
+    daemon_.emplace(std::vector<std::string>{"setpriv", "--pdeathsig", "TERM", "--", "dbus-daemon",
+                                             "--config-file=" + config.string(), "--nofork",
                                              "--print-address=3"},
                     EnvironmentOverrides{{"XDG_RUNTIME_DIR", runtime.string()}}, writing.get());
     writing.close();

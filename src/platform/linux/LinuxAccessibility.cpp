@@ -43,21 +43,22 @@ AXError outcome(const WindowResult<void>& result) {
 }
 
 std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display display, Executor& mainQueue,
-                                                const LinuxDisplays& displays,
-                                                CompositorWindows* compositor) {
+                                                const LinuxDisplays& displays, CompositorWindows* compositor,
+                                                ActiveWindowMemo* activeWindow) {
     if (compositor) {
         return std::make_unique<CompositorAccessibleWindows>(*compositor);
     }
     return std::make_unique<X11AccessibleWindows>(
         log, std::move(display),
-        X11WindowsContext{&mainQueue, [&displays] { return displays.primaryOrigin(); }});
+        X11WindowsContext{&mainQueue, [&displays] { return displays.primaryOrigin(); }, activeWindow});
 }
 
 } // namespace
 
 LinuxAccessibility::LinuxAccessibility(EventLog& log, X11Display display, Executor& mainQueue,
-                                       const LinuxDisplays& displays, CompositorWindows* compositor)
-    : windows_(windowSource(log, std::move(display), mainQueue, displays, compositor)) {}
+                                       const LinuxDisplays& displays, CompositorWindows* compositor,
+                                       ActiveWindowMemo* activeWindow)
+    : windows_(windowSource(log, std::move(display), mainQueue, displays, compositor, activeWindow)) {}
 
 AXElement LinuxAccessibility::applicationElement(ProcessId pid) {
     return element(Kind::application, static_cast<std::uint32_t>(pid));

@@ -5,6 +5,7 @@
 #include "platform/linux/LinuxDisplays.h"
 #include "platform/linux/atspi/AtspiMenus.h"
 #include "platform/linux/wayland/CompositorWindows.h"
+#include "platform/linux/x11/ActiveWindowMemo.h"
 
 #include <memory>
 
@@ -23,9 +24,10 @@ class LinuxAccessibility final : public Accessibility {
 public:
     // mainQueue: where gathered frame writes are sent from. displays: the cached place of the primary
     // monitor, which global coordinates count from. compositor: the Wayland compositor's window channel,
-    // which takes the place of the X server's windows.
+    // which takes the place of the X server's windows. activeWindow: where the active window read on the
+    // main queue's turn is shared with other services.
     LinuxAccessibility(EventLog& log, X11Display display, Executor& mainQueue, const LinuxDisplays& displays,
-                       CompositorWindows* compositor = nullptr);
+                       CompositorWindows* compositor = nullptr, ActiveWindowMemo* activeWindow = nullptr);
 
     AXElement applicationElement(ProcessId pid) override;
     AXResult<AXValue> attribute(const AXElement& element, std::string_view name) override;

@@ -88,6 +88,7 @@ private:
     std::unique_ptr<CompositorWindows> compositor_; // where the Wayland compositor has a window channel
     LinuxProcessLauncher processLauncher_;
     LinuxDisplays displays_;
+    ActiveWindowMemo activeWindow_; // one read per turn for the workspace and the accessibility windows
     LinuxAccessibility accessibility_;
     LinuxWorkspace workspace_;
     LinuxPointer pointer_;

@@ -33,13 +33,13 @@ std::string openerFailure(int status) {
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Display display,
-                               CompositorWindows* compositor)
+                               CompositorWindows* compositor, ActiveWindowMemo* activeWindow)
     : launcher_(launcher)
     , log_(log)
     , openerLog_(std::make_shared<OpenerLog>(&log))
     , compositor_(compositor) {
     if (!compositor_) {
-        windows_.emplace(log, "Workspace", display);
+        windows_.emplace(log, "Workspace", display, X11WindowsContext{.activeWindow = activeWindow});
         applications_.emplace(display);
     } else {
         compositorApplications_.emplace(*compositor_);
@@ -69,8 +69,7 @@ std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
     using Answer = std::optional<RunningApplication>;
     return withWindows<Answer>(
         [](X11Windows& windows) -> Answer {
-            const auto active = windows.activeWindow();
-            const auto client = active ? windows.client(*active) : std::nullopt;
+            const auto client = windows.activeClient();
             if (!client || !client->pid) {
                 return std::nullopt;
             }

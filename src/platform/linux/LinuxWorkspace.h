@@ -4,6 +4,7 @@
 #include "platform/Workspace.h"
 #include "platform/linux/wayland/CompositorApplications.h"
 #include "platform/linux/wayland/CompositorWindows.h"
+#include "platform/linux/x11/ActiveWindowMemo.h"
 #include "platform/linux/x11/ClientApplications.h"
 #include "platform/linux/x11/SessionWindows.h"
 
@@ -28,8 +29,9 @@ public:
     static constexpr const char* opener = "/usr/bin/xdg-open";
 
     // compositor: the Wayland compositor's window channel, which takes the place of the X server's windows.
+    // activeWindow: where the active window read on the main queue's turn is shared with other services.
     LinuxWorkspace(ProcessLauncher& launcher, EventLog& log, X11Display display,
-                   CompositorWindows* compositor = nullptr);
+                   CompositorWindows* compositor = nullptr, ActiveWindowMemo* activeWindow = nullptr);
     ~LinuxWorkspace() override;
     LinuxWorkspace(const LinuxWorkspace&) = delete;
     LinuxWorkspace& operator=(const LinuxWorkspace&) = delete;

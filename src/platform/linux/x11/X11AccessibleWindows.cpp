@@ -12,8 +12,7 @@ template <class T> WindowResult<T> X11AccessibleWindows::with(WindowKey window, 
 
 std::optional<WindowOwner> X11AccessibleWindows::activeWindow() {
     X11Windows* x11 = windows_.get();
-    const auto active = x11 ? x11->activeWindow() : std::nullopt;
-    const auto client = active ? x11->client(*active) : std::nullopt;
+    const auto client = x11 ? x11->activeClient() : std::nullopt;
     if (!client) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "platform/linux/x11/X11Windows.h"
 
+#include "platform/linux/x11/ActiveWindowMemo.h"
 #include "platform/linux/x11/SizeHints.h"
 
 #include <algorithm>
@@ -120,6 +121,14 @@ std::optional<xcb_window_t> X11Windows::activeWindow() {
         return std::nullopt;
     }
     return window;
+}
+
+std::optional<ClientWindow> X11Windows::activeClient() {
+    const auto read = [this] {
+        const auto active = activeWindow();
+        return active ? client(*active) : std::nullopt;
+    };
+    return context_.activeWindow ? context_.activeWindow->read(read) : read();
 }
 
 WindowResult<X11Windows::Placement> X11Windows::placement(xcb_window_t window) {
@@ -332,7 +341,9 @@ void X11Windows::awaitOutcome(xcb_window_t window) {
         }
         return outcome.decoration && isPropertyChangeOf(event, window, {Atom::netFrameExtents});
     };
-    for (;;) {
+    // Past the deadline the outcome goes unobserved: a read that comes later, at the next press say, reads
+    // the window as it is then, with no round trip for a wait that is over.
+    while (Clock::now() < outcome.deadline) {
         const auto now = readPlacement(window);
         if (!now || (outcome.expected && now->frame() == *outcome.expected)) {
             break;
@@ -526,6 +537,9 @@ WindowResult<bool> X11Windows::requestState(xcb_window_t watched, std::initializ
     // is read after the events queued before it were handled, so no change slips between answer and wait.
     select(watched, XCB_EVENT_MASK_PROPERTY_CHANGE);
     forgetPlacements();
+    if (context_.activeWindow) {
+        context_.activeWindow->forget(); // the request may change which window is active
+    }
     request();
     const auto deadline = Clock::now() + stateTime;
     auto answer = check();

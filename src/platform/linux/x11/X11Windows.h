@@ -19,6 +19,8 @@
 
 namespace fw {
 
+class ActiveWindowMemo;
+
 // A top-level window of another client, as the window manager lists it.
 struct ClientWindow {
     xcb_window_t window = XCB_NONE;
@@ -36,6 +38,9 @@ struct X11WindowsContext {
     // The primary monitor's top-left corner in X coordinates, as a cache of the displays knows it; without
     // one (or when it has none), the server is asked on every use.
     std::function<std::optional<Point>()> primaryOrigin{};
+    // Where the active window and its owner, once read, serve the rest of the main queue's turn; without
+    // one, each call reads them.
+    ActiveWindowMemo* activeWindow = nullptr;
 };
 
 // Other clients' top-level windows through the window manager (EWMH and ICCCM), in global coordinates:
@@ -59,6 +64,8 @@ public:
     // Nothing for a window that is gone.
     std::optional<ClientWindow> client(xcb_window_t window);
     std::optional<xcb_window_t> activeWindow();
+    // The active window with its owner; nothing when none is active or it is gone.
+    std::optional<ClientWindow> activeClient();
 
     WindowResult<Rect> frame(xcb_window_t window);
     // The frame's top-left corner goes to origin; its size stays.

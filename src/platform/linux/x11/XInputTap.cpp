@@ -201,6 +201,11 @@ void XInputTap::followControl() {
         grab();
     } else {
         ungrab();
+        if (grabbingKey_) {
+            // A bound key held now would otherwise keep the keyboard, held at each event for an answer.
+            xcb_input_xi_ungrab_device(x_->get(), XCB_CURRENT_TIME, grabbedKeyboard_);
+            keyboardGrabEnded();
+        }
         if (grabbed) {
             answerHeldPresses();
         }
@@ -456,6 +461,7 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
     const bool starts = isKey && !grabbingKey_;
     if (starts) {
         grabbingKey_ = static_cast<xcb_keycode_t>(pressed.detail);
+        grabbedKeyboard_ = pressed.deviceid;
         ledger_.setGrabbingKey(PostedInputLedger::GrabbingKey{
             *grabbingKey_, {pressed.sourceid, xtestDevices_.contains(pressed.sourceid), pressed.deviceid}});
     }

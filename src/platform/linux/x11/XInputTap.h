@@ -143,6 +143,7 @@ private:
     std::vector<Grab> requested_; // those last asked for, the refused ones too
     bool grabbing_ = false;
     std::optional<xcb_keycode_t> grabbingKey_; // the key whose press holds the keyboard's grab
+    std::uint16_t grabbedKeyboard_ = 0;        // the master keyboard that grab holds
     std::set<std::uint32_t> swallowedKeys_;    // whose presses the keyboard's grab swallowed, until released
     std::set<std::pair<bool, std::uint32_t>> heardPresses_; // keys (true) and buttons, until released
     std::optional<Awaited> awaited_;

@@ -182,6 +182,37 @@ TEST_F(LinuxInputTapTest, ReleasedGrabsLetClaimedKeysThroughUntilTakenBack) {
     EXPECT_THAT(lines, Not(Contains("KeyPress 0x63 state=0x0")));
 }
 
+// A bound key held while the process is about to stop keeps no grab either: the server would hold the
+// keyboard at the next key for an answer that never comes. Another client can take the keyboard then.
+TEST_F(LinuxInputTapTest, ReleasedGrabsLetGoOfTheKeyboardABoundKeyHolds) {
+    auto handle =
+        tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
+    start(*handle, {.keys = {{keyB, 0}}});
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    const xcb_keycode_t b = *keyboard.keycodeOfKey(keyB);
+    xcb_connection_t* c = connection->get();
+    const auto grabbable = [&] {
+        const XcbReply<xcb_input_xi_query_device_reply_t> devices{
+            xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, person), nullptr)};
+        const std::uint16_t master = xcb_input_xi_query_device_infos_iterator(devices.get()).data->attachment;
+        const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
+        const XcbReply<xcb_input_xi_grab_device_reply_t> grab{xcb_input_xi_grab_device_reply(
+            c,
+            xcb_input_xi_grab_device(c, connection->root(), XCB_CURRENT_TIME, XCB_NONE, master,
+                                     XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, 0, 1, &mask),
+            nullptr)};
+        xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, master);
+        return grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+    };
+    typeOn(*connection, person, b, true);
+    ASSERT_TRUE(seen.waitFor(key(InputEventType::keyDown, keyB)));
+    EXPECT_FALSE(grabbable()) << "the swallowed press holds the keyboard";
+    ASSERT_TRUE(taps->releaseGrabs(5s));
+    EXPECT_TRUE(grabbable());
+    typeOn(*connection, person, b, false);
+}
+
 TEST_F(LinuxInputTapTest, SwallowsOrReplaysARightClick) {
     const auto mask = eventMask({InputEventType::rightMouseDown, InputEventType::rightMouseUp});
     std::atomic<bool> swallow = true;

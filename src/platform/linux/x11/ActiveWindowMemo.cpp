@@ -1,0 +1,33 @@
+#include "platform/linux/x11/ActiveWindowMemo.h"
+
+namespace fw {
+
+ActiveWindowMemo::ActiveWindowMemo(Executor& turns)
+    : turns_(turns) {}
+
+std::optional<ClientWindow> ActiveWindowMemo::read(const Read& fresh) {
+    if (std::this_thread::get_id() != owner_) {
+        return fresh();
+    }
+    const std::uint64_t generation = forgotten_;
+    if (known_->window && known_->generation == generation) {
+        return *known_->window;
+    }
+    const bool posted = known_->window.has_value();
+    known_->window = fresh();
+    known_->generation = generation;
+    if (!posted) {
+        turns_.post([weak = std::weak_ptr(known_)] {
+            if (const auto known = weak.lock()) {
+                known->window.reset();
+            }
+        });
+    }
+    return *known_->window;
+}
+
+void ActiveWindowMemo::forget() {
+    ++forgotten_;
+}
+
+} // namespace fw
