@@ -228,7 +228,9 @@ void FileHandoff::drop(Connection& connection) {
 }
 
 void FileHandoff::lose(std::string why) {
-    incoming_.reset();
+    // Lost while its watcher tells of it: the watcher goes once that is over.
+    incoming_->setEnabled(false);
+    incoming_.release()->deleteLater();
     listener_.close();
     lostBecause_ = std::move(why);
     // Its descriptor is free again now, for the new socket.
