@@ -79,6 +79,7 @@ void Engine::start() {
     }
     tap_.create();
     tap_.setEnabled(true);
+    unused_.reset();
     running_ = true;
 }
 
@@ -108,14 +109,14 @@ void Engine::loadProfile() {
                              (first ? "no bindings are active until the next reload"
                                     : "the bindings in force stay until the next reload"));
         if (first) {
-            wire({}, {}); // the tap's callback needs engines, even without bindings
+            wire(wiringOf({}, {})); // the tap's callback needs engines, even without bindings
         }
         return;
     }
     services_.actions.setActiveGrid(configuration->resolution.grid);
     services_.actions.setZoneDetection(
         configuration->tuning.gestures.zoneDetection.value_or(ZoneDetection::center));
-    wire(configuration->resolution.bindings(), configuration->tuning);
+    wire(wiringOf(configuration->resolution.bindings(), configuration->tuning));
 }
 
 void Engine::reload() {
@@ -128,18 +129,39 @@ void Engine::reload() {
     }
 }
 
-void Engine::wire(const std::vector<ProfileBinding>& bindings, const ProfileStore::Tuning& tuning) {
-    const auto& settings = tuning.gestures;
+Engine::Wiring Engine::wiringOf(std::vector<ProfileBinding> bindings, ProfileStore::Tuning tuning) {
+    Wiring wiring{std::move(bindings),
+                  std::move(tuning),
+                  services_.paths.activeProfileDir(),
+                  MouseEngine::doubleClickInterval(services_.platform.systemPreferences()),
+                  {}};
+    for (const auto& binding : wiring.bindings) {
+        const auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind);
+        const auto file = sequence && binding.isEnabled()
+                              ? KeyEngine::sequenceFile(*sequence, wiring.sequencesDir)
+                              : std::nullopt;
+        if (file) {
+            wiring.sequences.push_back(*services_.store.readSequence(*file));
+        }
+    }
+    return wiring;
+}
+
+void Engine::wire(Wiring wiring) {
+    if (unused_ == wiring) {
+        return;
+    }
+    const auto& bindings = wiring.bindings;
+    const auto& settings = wiring.tuning.gestures;
     auto tables = TouchBindings::build(bindings, settings);
-    services_.recognizer.install(std::move(tables), PalmLimits::from(tuning.palm));
+    services_.recognizer.install(std::move(tables), PalmLimits::from(wiring.tuning.palm));
     auto& platform = services_.platform;
     mouseEngine_ = std::make_shared<MouseEngine>(
         bindings, MouseEngine::Services{services_.actions, platform.pointer(), platform.deviceRegistry(),
-                                        services_.eventTapLoop, services_.log,
-                                        MouseEngine::doubleClickInterval(platform.systemPreferences())});
+                                        services_.eventTapLoop, services_.log, wiring.doubleClickInterval});
     MouseEngine::setShared(mouseEngine_);
     keyEngine_ = std::make_shared<KeyEngine>(
-        bindings, services_.paths.activeProfileDir(), settings,
+        bindings, wiring.sequencesDir, settings,
         KeyEngine::Services{services_.keyActions, services_.actions.keyEventSource(), platform.workspace(),
                             platform.deviceRegistry(), services_.repeatLoop, services_.clock, services_.log,
                             services_.trace, services_.out, services_.err,
@@ -149,6 +171,7 @@ void Engine::wire(const std::vector<ProfileBinding>& bindings, const ProfileStor
                             }});
     KeyEngine::setShared(keyEngine_);
     tap_.setSwallowable({keyEngine_->swallowableKeys(), mouseEngine_->swallowableButtons()});
+    unused_ = std::move(wiring);
 }
 
 void Engine::registerDevicesIfNeeded() {

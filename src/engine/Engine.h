@@ -19,7 +19,9 @@
 #include "profiles/ProfileBinding.h"
 #include "profiles/ProfileStore.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -81,9 +83,22 @@ public:
     bool hasEventTap() const { return tap_.exists(); }
 
 private:
-    // Replaces the tables and engines. Readers on other threads keep what they took for the event or frame
-    // at hand.
-    void wire(const std::vector<ProfileBinding>& bindings, const ProfileStore::Tuning& tuning);
+    // What the tables and engines are built from. The key engine reads the sequence files itself, so they
+    // are part of it as they read now.
+    struct Wiring {
+        std::vector<ProfileBinding> bindings;
+        ProfileStore::Tuning tuning;
+        std::filesystem::path sequencesDir;
+        double doubleClickInterval = 0;
+        std::vector<ProfileStore::ParsedSequence> sequences;
+        bool operator==(const Wiring&) const = default;
+    };
+    Wiring wiringOf(std::vector<ProfileBinding> bindings, ProfileStore::Tuning tuning);
+    // Replaces the tables and engines, unless they were built from the same and no event has reached them
+    // since: a configuration loaded again unchanged as the engine starts (after the launch's load, or the
+    // load of a reload) leaves them in force. Readers on other threads keep what they took for the event or
+    // frame at hand.
+    void wire(Wiring wiring);
     // Devices attached after the first registration that found any are never picked up.
     void registerDevicesIfNeeded();
 
@@ -96,6 +111,9 @@ private:
     // The engines this engine put in force.
     std::shared_ptr<MouseEngine> mouseEngine_;
     std::shared_ptr<KeyEngine> keyEngine_;
+    // What the engines in force were built from, until the tap is enabled: from then on they hold what they
+    // have seen (held keys, a sequence under way, clicks held back), and the next load builds afresh.
+    std::optional<Wiring> unused_;
 };
 
 // The kind of a multitouch device by its family id; a device whose family cannot be read is a trackpad.

@@ -166,6 +166,7 @@ public:
     struct SequenceFile {
         KeySequenceDefinition definition;
         std::string contentKey;
+        bool operator==(const SequenceFile&) const = default;
     };
     using ParsedSequence = tl::expected<SequenceFile, std::string>;
     // A key-sequence file, failing as KeySequenceDefinition::load does, decoded again only once it has

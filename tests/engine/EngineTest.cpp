@@ -1,6 +1,7 @@
 #include "base/AtomicFile.h"
 #include "engine/EngineRig.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -275,6 +276,51 @@ TEST_F(EngineTest, EachSequenceFileIsDecodedOncePerVersionAndAnEditIsInForceAtTh
     rig.engine.reload();
     EXPECT_EQ(rig.store.decodedSequenceFiles(), 2u);
     EXPECT_EQ(lastLoaded(), "Loaded key sequence 'three' (3 keystrokes) ← " + sequenceFile.string());
+}
+
+// The launch loads the configuration and the engine's start loads it again: found unchanged, the engines
+// the first load built stay in force. Anything changed in between is in force after the start, and once the
+// tap has been on, the engines may hold what they have seen, so a start after a stop builds afresh.
+TEST_F(EngineTest, AStartKeepsTheEnginesOfALoadJustBeforeOnlyWhenNothingHasChanged) {
+    rig.folder.put("config/profiles/work/sequences/s.json",
+                   R"({"name":"s","keystrokes":[{"keyCode":0,"downAt":0},{"keyCode":11,"downAt":0.1}]})");
+    const std::string sequenceBinding =
+        R"({"trigger":{"type":"keySequence","file":"sequences/s.json"},"action":{"type":"lockScreen"}})";
+    rig.writeBindings("work", {lockOnF5, sequenceBinding});
+    rig.engine.loadProfile();
+    const auto launched = KeyEngine::shared();
+    rig.engine.start();
+    EXPECT_EQ(KeyEngine::shared(), launched);
+    rig.engine.stop();
+    rig.engine.start();
+    EXPECT_NE(KeyEngine::shared(), launched);
+
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"a binding",
+         [&] {
+             rig.writeBindings("work", {lockOnF5, sequenceBinding, doubleClickButton2});
+         }},
+        {"a sequence file",
+         [&] {
+             rig.folder.put("config/profiles/work/sequences/s.json",
+                            R"({"name":"s","keystrokes":[{"keyCode":1,"downAt":0}]})");
+         }},
+        {"the tuning",
+         [&] {
+             GestureSettings settings;
+             settings.heldRepeatDelayMs = 600;
+             ASSERT_TRUE(rig.store.saveGestureSettings(settings));
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        rig.engine.stop();
+        rig.engine.loadProfile();
+        const auto loaded = KeyEngine::shared();
+        change();
+        rig.engine.start();
+        EXPECT_NE(KeyEngine::shared(), loaded) << what;
+    }
+    EXPECT_EQ(rig.send(mouseEvent(2, true)), "drop") << "the binding added is in force";
 }
 
 TEST(EngineClassify, MagicMiceAreFamilies112And113) {
