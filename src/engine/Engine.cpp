@@ -138,7 +138,7 @@ Engine::Wiring Engine::wiringOf(std::vector<ProfileBinding> bindings, ProfileSto
     for (const auto& binding : wiring.bindings) {
         const auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind);
         const auto file = sequence && binding.isEnabled()
-                              ? KeyEngine::sequenceFile(*sequence, wiring.sequencesDir)
+                              ? ProfileStore::sequenceFile(*sequence, wiring.sequencesDir)
                               : std::nullopt;
         if (file) {
             wiring.sequences.push_back(*services_.store.readSequence(*file));

@@ -2,6 +2,7 @@
 
 #include "base/Overloaded.h"
 #include "engine/ConsumerKey.h"
+#include "profiles/ProfileStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ KeyEngine::KeyEngine(const std::vector<ProfileBinding>& bindings, const std::fil
 
 void KeyEngine::add(const KeySequenceTrigger& trigger, const ProfileBinding& binding,
                     const std::filesystem::path& baseDir) {
-    const auto file = sequenceFile(trigger, baseDir);
+    const auto file = ProfileStore::sequenceFile(trigger, baseDir);
     if (!file) {
         return;
     }
@@ -89,16 +90,6 @@ void KeyEngine::add(const KeySequenceTrigger& trigger, const ProfileBinding& bin
         deviceKey = trigger.sourceDevice->matchKey();
     }
     sequences_.add(std::move(*definition), binding.action, binding.hud, std::move(deviceKey));
-}
-
-std::optional<std::filesystem::path> KeyEngine::sequenceFile(const KeySequenceTrigger& trigger,
-                                                             const std::filesystem::path& baseDir) {
-    // A binding whose sequence was never recorded has nothing to match, and the editor already says so.
-    if (trigger.file.empty()) {
-        return std::nullopt;
-    }
-    // An absolute path stands by itself; any other, one beginning with "~" included, is inside baseDir.
-    return baseDir / trigger.file;
 }
 
 std::optional<std::uint64_t> KeyEngine::modifierBit(std::int64_t keyCode) {

@@ -69,9 +69,6 @@ public:
 
     // The flag a modifier key stands for; none for caps lock and every other key.
     static std::optional<std::uint64_t> modifierBit(std::int64_t keyCode);
-    // The file a sequence binding's keystrokes are read from; none for a sequence never recorded.
-    static std::optional<std::filesystem::path> sequenceFile(const KeySequenceTrigger& trigger,
-                                                             const std::filesystem::path& baseDir);
 
     // Event-tap thread. True when the event is to be dropped. Key-downs, key-ups, modifier changes and media
     // keys; every other type passes.

@@ -155,11 +155,6 @@ ProfileStore::ParsedSequence decodeSequenceFile(std::string_view text, const fs:
     });
 }
 
-// No tilde expansion: "~/x" is a name inside the profile folder, as everywhere else.
-fs::path sequencePath(const KeySequenceTrigger& sequence, const fs::path& profileDir) {
-    return sequence.file.starts_with('/') ? fs::path(sequence.file) : profileDir / sequence.file;
-}
-
 std::string sequenceIdentity(
     const TriggerSpec& trigger, const fs::path& profileDir,
     const std::function<std::shared_ptr<const ProfileStore::ParsedSequence>(const fs::path&)>& read) {
@@ -167,8 +162,9 @@ std::string sequenceIdentity(
     if (sequence == nullptr) {
         return trigger.identityKey();
     }
-    const auto file = read(sequencePath(*sequence, profileDir));
-    if (!*file) {
+    const auto path = ProfileStore::sequenceFile(*sequence, profileDir);
+    const auto file = path ? read(*path) : nullptr;
+    if (!file || !*file) {
         return trigger.identityKey();
     }
     std::string key = "seq-content/" + (*file)->contentKey;
@@ -458,8 +454,10 @@ void ProfileStore::readAhead() {
             }
             for (const auto& binding : (*profile)->bindings) {
                 const auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind);
-                if (sequence && binding.isEnabled()) {
-                    readSequence(sequencePath(*sequence, dir));
+                const auto file =
+                    sequence && binding.isEnabled() ? sequenceFile(*sequence, dir) : std::nullopt;
+                if (file) {
+                    readSequence(*file);
                 }
             }
         });
@@ -806,6 +804,16 @@ std::string ProfileStore::resolvedIdentity(const TriggerSpec& trigger, const fs:
 
 std::string ProfileStore::identity(const TriggerSpec& trigger, const fs::path& profileDir) {
     return sequenceIdentity(trigger, profileDir, [this](const fs::path& file) { return readSequence(file); });
+}
+
+std::optional<fs::path> ProfileStore::sequenceFile(const KeySequenceTrigger& trigger,
+                                                   const fs::path& profileDir) {
+    // A binding whose sequence was never recorded has nothing to match, and the editor already says so.
+    if (trigger.file.empty()) {
+        return std::nullopt;
+    }
+    // An absolute path stands by itself; any other, one beginning with "~" included, is inside the folder.
+    return profileDir / trigger.file;
 }
 
 std::shared_ptr<const ProfileStore::ParsedSequence> ProfileStore::readSequence(const fs::path& file) {

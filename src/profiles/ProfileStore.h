@@ -173,6 +173,10 @@ public:
     // changed: the identities of every load and each wiring of the key engine read the same files. Any
     // thread.
     std::shared_ptr<const ParsedSequence> readSequence(const std::filesystem::path& file);
+    // The file a sequence binding of the profile whose folder is given reads its keystrokes from; none for a
+    // sequence never recorded.
+    static std::optional<std::filesystem::path> sequenceFile(const KeySequenceTrigger& trigger,
+                                                             const std::filesystem::path& profileDir);
     // SHA-256 of "keyCode:mod+mod,keyCode:..." with each keystroke's modifier names sorted.
     static std::string sequenceContentKey(const KeySequenceDefinition& definition);
 
