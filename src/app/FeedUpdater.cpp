@@ -4,18 +4,14 @@
 #include "platform/UserDefaults.h"
 #include "ui/Dialogs.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
+#include <utility>
 
 namespace fw {
 
 namespace {
 
 constexpr int transferTimeoutMilliseconds = 30'000;
-constexpr const char* tooLargeProperty = "fwTooLarge";
-// Set on the running check once the user asks too: its answer is then theirs.
-constexpr const char* userAskedProperty = "fwUserAsked";
 
 // Only a web page goes to the browser: a feed could name a local file or program instead.
 bool isWebPage(const std::string& address) {
@@ -72,37 +68,31 @@ void FeedUpdater::check(bool userAsked) {
     }
     if (running_) {
         // Its answer comes soon, and goes to whoever asked.
-        if (userAsked) {
-            running_->setProperty(userAskedProperty, true);
-        }
+        runningForUser_ = runningForUser_ || userAsked;
         return;
     }
     services_.defaults.set(lastCheckKey, services_.now());
-    QNetworkRequest request(QUrl(QString::fromStdString(feed_)));
-    request.setTransferTimeout(transferTimeoutMilliseconds);
-    QNetworkReply* reply = network_.get(request);
-    reply->setProperty(userAskedProperty, userAsked);
-    running_ = reply;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > mostFeedBytes) {
-            reply->setProperty(tooLargeProperty, true);
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
-        reply->deleteLater();
-        finished(*reply, reply->property(userAskedProperty).toBool());
-    });
+    running_ = services_.fetch(QString::fromStdString(feed_), transferTimeoutMilliseconds, mostFeedBytes,
+                               [this](FeedFetched fetched) {
+                                   // The transfer is still sending this answer: it goes once that is over.
+                                   running_.release()->deleteLater();
+                                   finished(fetched, std::exchange(runningForUser_, false));
+                               });
+    if (!running_) {
+        abort("Fernwright cannot reach the network: its network module cannot be loaded", userAsked);
+        return;
+    }
+    runningForUser_ = userAsked;
 }
 
-void FeedUpdater::finished(QNetworkReply& reply, bool userAsked) {
-    if (reply.error() != QNetworkReply::NoError) {
-        abort(reply.property(tooLargeProperty).toBool() ? "the update feed is larger than a feed can be"
-                                                        : reply.errorString().toStdString(),
+void FeedUpdater::finished(const FeedFetched& fetched, bool userAsked) {
+    if (fetched.error) {
+        abort(fetched.tooLarge ? "the update feed is larger than a feed can be"
+                               : fetched.error->toStdString(),
               userAsked);
         return;
     }
-    const auto items = UpdateFeed::parse(reply.readAll());
+    const auto items = UpdateFeed::parse(fetched.body);
     if (!items) {
         abort("the update feed cannot be read: " + items.error(), userAsked);
         return;

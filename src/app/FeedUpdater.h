@@ -1,14 +1,12 @@
 #pragma once
 
+#include "app/FeedFetch.h"
 #include "app/Updater.h"
 
-#include <QNetworkAccessManager>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
-
-class QNetworkReply;
 
 namespace fw {
 
@@ -38,6 +36,8 @@ public:
         std::function<void(const std::string&)> openURL;
         // The wall clock in seconds since the epoch.
         std::function<double()> now;
+        // What fetches the feed.
+        FeedFetchStart fetch = FeedFetch::installed;
     };
 
     // feed: the feed's address, empty for none; version: the program's own.
@@ -56,7 +56,7 @@ public:
 private:
     void checkIfDue();
     void check(bool userAsked);
-    void finished(QNetworkReply& reply, bool userAsked);
+    void finished(const FeedFetched& fetched, bool userAsked);
     void noFeed(bool userAsked);
     // Asks, after a user's check and an automatic one alike, whether to open the release page.
     void report(const UpdateFeedItem& newer);
@@ -66,9 +66,10 @@ private:
     std::string version_;
     Services services_;
     UpdaterListener* listener_ = nullptr;
-    QNetworkAccessManager network_;
     QTimer dueTimer_;
-    QPointer<QNetworkReply> running_;
+    // The fetch under way, and whether a user asked for it (also after an automatic one began).
+    std::unique_ptr<QObject> running_;
+    bool runningForUser_ = false;
 };
 
 } // namespace fw

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "base/FileDescriptor.h"
+
+#include <QObject>
 #include <QTimer>
 #include <chrono>
 #include <cstddef>
@@ -12,7 +13,7 @@
 #include <tl/expected.hpp>
 #include <vector>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace fw {
 
@@ -61,24 +62,32 @@ public:
     static std::vector<std::string> urlsOfArguments(const std::vector<std::string>& arguments);
 
 private:
-    class Server;
+    class Connection;
 
+    tl::expected<void, std::string> listen();
     void accept();
-    void hold(QLocalSocket* connection);
-    void take(QLocalSocket* connection, const QByteArray& received);
+    void hold(FileDescriptor descriptor);
+    void read(Connection& connection);
+    void take(Connection& connection);
+    void drop(Connection& connection);
+    void lose(std::string why);
     void listenAgain();
 
     EventLog& log_;
     Receiver receiver_;
     const Limits limits_;
-    const QString name_;
+    const std::filesystem::path socket_;
     std::size_t held_ = 0;
     // Said once while connections are held, until none is.
     bool toldTurningAway_ = false;
     bool toldDropping_ = false;
     int attempts_ = 0; // to make a lost socket again, since it was lost
+    std::string lostBecause_;
     QTimer retry_;
-    std::unique_ptr<Server> server_;
+    FileDescriptor listener_;
+    std::unique_ptr<QSocketNotifier> incoming_;
+    // The parent of the connections held, which go before anything they use.
+    QObject connections_;
 };
 
 } // namespace fw

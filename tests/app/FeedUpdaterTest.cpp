@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -89,7 +90,9 @@ std::string item(const std::string& version, const std::string& display, const s
 
 class FeedUpdaterTest : public testing::Test {
 protected:
-    std::unique_ptr<UpdateController> make(std::string address) {
+    // modules: where the feed fetcher module is looked for.
+    std::unique_ptr<UpdateController> make(std::string address,
+                                           QString modules = QStringLiteral(FW_MODULES_DIR)) {
         updater = std::make_unique<FeedUpdater>(
             std::move(address), "0.1.0",
             FeedUpdater::Services{
@@ -97,6 +100,7 @@ protected:
                 .dialogs = dialogs,
                 .openURL = [this](const std::string& url) { journal.record("open " + url); },
                 .now = [this] { return now; },
+                .fetch = FeedFetch::inFolder(modules, log),
             });
         auto controller = std::make_unique<UpdateController>(*updater, log);
         controller->start(); // as the launch does when it builds the main menu
@@ -226,6 +230,26 @@ TEST_F(FeedUpdaterTest, AFailedFetchOrAMissingFeedAbortsSayingWhy) {
     EXPECT_EQ(dialogs.asked[0].title, "No update checks in this build");
     EXPECT_EQ(dialogs.asked[0].message,
               "This build of Fernwright has no update feed. Its new versions come the way it was installed.");
+}
+
+// Without its network module the program cannot fetch: every check fails as a failed fetch does, and the
+// log says once why.
+TEST_F(FeedUpdaterTest, WithoutTheNetworkModuleEachCheckFailsAndTheLogSaysWhyOnce) {
+    server.serve("200 OK", feed(""));
+    QTemporaryDir empty;
+    const auto updates = make(server.address(), empty.path());
+    const std::string failed =
+        "[updates] aborted: Fernwright cannot reach the network: its network module cannot be loaded";
+    updates->checkForUpdates();
+    EXPECT_THAT(linesOfCheck(),
+                ElementsAre("[modules] libfernwright-feed-fetcher.so cannot be loaded (not found in " +
+                                empty.path().toStdString() + "): update checks cannot fetch the feed",
+                            failed));
+    updates->checkForUpdates();
+    EXPECT_THAT(linesOfCheck(), ElementsAre(failed));
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[1].title, "Update check failed");
+    EXPECT_EQ(server.requests, 0);
 }
 
 TEST_F(FeedUpdaterTest, AUsersCheckDuringAnAutomaticOneGetsItsAnswer) {

@@ -1,11 +1,11 @@
 #include "app/FileHandoff.h"
 
+#include "base/PrivateFolder.h"
 #include "log/EventLog.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
 #include <QDir>
-#include <QLocalSocket>
 #include <QTest>
 #include <algorithm>
 #include <fcntl.h>
@@ -73,9 +73,10 @@ bool readable(int fd) {
 }
 
 // A second start that hands over one file from a thread of its own while this one's event loop runs.
-tl::expected<void, std::string> sendWhileServing(const fs::path& socket, std::chrono::milliseconds timeout) {
-    auto sending = std::async(
-        std::launch::async, [&] { return FileHandoff::send(socket, {"file:///a/Work.fwprofile"}, timeout); });
+tl::expected<void, std::string> sendWhileServing(const fs::path& socket, std::chrono::milliseconds timeout,
+                                                 const std::vector<std::string>& urls = {
+                                                     "file:///a/Work.fwprofile"}) {
+    auto sending = std::async(std::launch::async, [&] { return FileHandoff::send(socket, urls, timeout); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return sending.wait_for(0s) == std::future_status::ready; }, 20'000));
     return sending.get();
 }
@@ -99,13 +100,20 @@ TEST_F(FileHandoffTest, TheListIsTakenAnsweredAndOpenedOnALaterTurn) {
     ASSERT_TRUE(handoff.listening()) << testing::PrintToString(logMessages(log));
     EXPECT_EQ(fs::status(temp / "config" / "instance").permissions(), fs::perms::owner_all);
 
-    QLocalSocket client;
-    client.connectToServer(QString::fromStdString(socket.string()));
-    ASSERT_TRUE(client.waitForConnected(5000));
-    client.write("file:///a/Work.fwprofile\n");
-    client.write("https://example.org/x\n\n");
-    QByteArray answer;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (answer += client.readAll()) == "ok\n"; }, 5000));
+    const FileDescriptor client(connectTo(socket));
+    ASSERT_TRUE(client);
+    for (const std::string part : {"file:///a/Work.fwprofile\n", "https://example.org/x\n\n"}) {
+        ASSERT_EQ(::write(client.get(), part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    }
+    std::string answer;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            char buffer[8];
+            const ssize_t got = readable(client.get()) ? ::read(client.get(), buffer, sizeof buffer) : 0;
+            answer.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            return answer == "ok\n";
+        },
+        5000));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !received.empty(); }, 5000));
     EXPECT_THAT(received, ElementsAre(ElementsAre("file:///a/Work.fwprofile", "https://example.org/x")));
 }
@@ -216,6 +224,39 @@ TEST_F(FileHandoffTest, WithNobodyListeningTheSenderIsToldWhy) {
     const auto sent = FileHandoff::send(socket, {"file:///a.fwprofile"}, std::chrono::milliseconds(500));
     ASSERT_FALSE(sent);
     EXPECT_FALSE(sent.error().empty());
+}
+
+// More than a socket's buffer holds goes over in parts on both sides.
+TEST_F(FileHandoffTest, AListLongerThanTheSocketBufferIsTakenWhole) {
+    const FileHandoff handoff(socket, log,
+                              [this](std::vector<std::string> urls) { received.push_back(urls); });
+    ASSERT_TRUE(handoff.listening());
+    std::vector<std::string> urls;
+    for (int i = 0; i < 4000; ++i) {
+        urls.push_back("file:///home/someone/Profiles/" + std::string(60, 'p') + std::to_string(i) +
+                       ".fwprofile");
+    }
+    const auto sent = sendWhileServing(socket, 5000ms, urls);
+    EXPECT_TRUE(sent) << sent.error();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 5000));
+    EXPECT_EQ(received.front(), urls);
+}
+
+TEST_F(FileHandoffTest, ARunningProgramThatNeverAnswersLetsTheSenderGoAtItsDeadline) {
+    ASSERT_TRUE(ensurePrivateFolder(socket.parent_path()));
+    const FileDescriptor silent(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(silent.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent.get(), 4), 0);
+    const auto began = std::chrono::steady_clock::now();
+    const auto sent = FileHandoff::send(socket, {"file:///a.fwprofile"}, 300ms);
+    const auto waited = std::chrono::steady_clock::now() - began;
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.error(), "the running program did not answer within 300 ms");
+    EXPECT_GE(waited, 290ms);
+    EXPECT_LT(waited, 3s);
 }
 
 TEST_F(FileHandoffTest, AFolderThatIsALinkIsNotListenedIn) {

@@ -1,0 +1,36 @@
+#include "app/FeedFetch.h"
+
+#include "log/EventLog.h"
+#include "ui/LazyModule.h"
+
+namespace fw {
+
+namespace {
+
+constexpr const char* unavailable = "update checks cannot fetch the feed";
+
+std::unique_ptr<QObject> fetch(LazyModule& module, const QString& address, int timeoutMilliseconds,
+                               qint64 mostBytes, FeedFetchDone done) {
+    auto* entry = module.entry<FeedFetch::Entry>(FeedFetch::entryName);
+    return std::unique_ptr<QObject>(
+        entry != nullptr ? entry(address, timeoutMilliseconds, mostBytes, std::move(done)) : nullptr);
+}
+
+} // namespace
+
+std::unique_ptr<QObject> FeedFetch::installed(const QString& address, int timeoutMilliseconds,
+                                              qint64 mostBytes, FeedFetchDone done) {
+    // Once for the process, as the dynamic loader keeps a library once.
+    static LazyModule module(QString::fromLatin1(moduleFile), unavailable, EventLog::shared());
+    return fetch(module, address, timeoutMilliseconds, mostBytes, std::move(done));
+}
+
+FeedFetchStart FeedFetch::inFolder(const QString& folder, EventLog& log) {
+    auto module =
+        std::make_shared<LazyModule>(QString::fromLatin1(moduleFile), unavailable, log, QStringList{folder});
+    return [module](const QString& address, int timeoutMilliseconds, qint64 mostBytes, FeedFetchDone done) {
+        return fetch(*module, address, timeoutMilliseconds, mostBytes, std::move(done));
+    };
+}
+
+} // namespace fw
