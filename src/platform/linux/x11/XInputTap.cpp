@@ -201,11 +201,6 @@ void XInputTap::followControl() {
         grab();
     } else {
         ungrab();
-        if (grabbingKey_) {
-            // A bound key held now would otherwise keep the keyboard, held at each event for an answer.
-            xcb_input_xi_ungrab_device(x_->get(), XCB_CURRENT_TIME, grabbedKeyboard_);
-            keyboardGrabEnded();
-        }
         if (grabbed) {
             answerHeldPresses();
         }
@@ -378,7 +373,7 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         followAside(raw.detail, down, true, source);
         return;
     }
-    if (!isEnabled() && (down || !heardPresses_.contains({isKey, raw.detail}))) {
+    if (!isEnabled()) {
         const std::int64_t mark = ownMark(isKey, raw.detail, down, source); // its record is spent either way
         if (isKey) {
             followAside(raw.detail, down, mark != 0, source);
@@ -398,24 +393,9 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         awaited_ = Awaited{isKey, raw.detail, *event}; // the grabbed press answers for it
         return;
     }
-    if (heard(*event, isKey, raw.detail, down)) {
+    if (wants(event->type)) {
         delivery_.tell(*event);
     }
-}
-
-bool XInputTap::heard(const InputEvent& event, bool isKey, std::uint32_t detail, bool down) {
-    if (!wants(event.type)) {
-        return false;
-    }
-    const std::pair press{isKey, detail};
-    if (!down) {
-        return heardPresses_.erase(press) != 0 || isEnabled();
-    }
-    if (!isEnabled()) {
-        return false;
-    }
-    heardPresses_.insert(press);
-    return true;
 }
 
 bool XInputTap::claimed(bool isKey, std::uint32_t detail) const {
@@ -433,10 +413,10 @@ bool XInputTap::claimed(bool isKey, std::uint32_t detail) const {
 void XInputTap::flushAwaited() {
     // Another client's grab took the press before ours: it was only seen.
     if (awaited_) {
-        const Awaited awaited = *awaited_;
+        const InputEvent event = awaited_->event;
         awaited_.reset();
-        if (heard(awaited.event, awaited.isKey, awaited.detail, true)) {
-            delivery_.tell(awaited.event);
+        if (wants(event.type)) {
+            delivery_.tell(event);
         }
     }
 }
@@ -461,27 +441,23 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
     const bool starts = isKey && !grabbingKey_;
     if (starts) {
         grabbingKey_ = static_cast<xcb_keycode_t>(pressed.detail);
-        grabbedKeyboard_ = pressed.deviceid;
         ledger_.setGrabbingKey(PostedInputLedger::GrabbingKey{
             *grabbingKey_, {pressed.sourceid, xtestDevices_.contains(pressed.sourceid), pressed.deviceid}});
     }
     std::optional<bool> drop = false;
-    if (event && heard(*event, isKey, pressed.detail, true)) {
+    if (event && isEnabled() && wants(event->type)) {
         drop = delivery_.ask(*event);
     }
     const bool swallow = drop.value_or(false) && options_.mode == InputTap::Mode::active;
-    if (isKey) {
-        if (swallow) {
-            swallowedKeys_.insert(pressed.detail);
-        }
-        answerKeyboard(pressed.deviceid, swallow);
-    } else {
-        // Swallowing keeps the grab: the button's release then comes to the tap, not to a window.
-        xcb_input_xi_allow_events(
-            x_->get(), XCB_CURRENT_TIME, pressed.deviceid,
-            swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE, 0, x_->root());
-        x_->flush();
+    if (starts && !swallow) {
+        grabbingKey_.reset(); // the replay ends the grab
+        ledger_.setGrabbingKey(std::nullopt);
     }
+    // Swallowing keeps the grab: the key's repeats and its release then come to the tap, not to a window.
+    xcb_input_xi_allow_events(
+        x_->get(), XCB_CURRENT_TIME, pressed.deviceid,
+        swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE, 0, x_->root());
+    x_->flush();
     if (!drop) {
         timedOut();
     }
@@ -494,11 +470,8 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
         pressed_[released.detail] = false;
     }
     if (isKey && grabbingKey_ == released.detail) {
-        keyboardGrabEnded(); // its release ended the grab
-    } else if (isKey) {
-        // The release of a press the grab swallowed is swallowed too; any other (a key held before the grab
-        // began, or typed during it) belongs to the window.
-        answerKeyboard(released.deviceid, swallowedKeys_.erase(released.detail) != 0);
+        grabbingKey_.reset(); // its release ended the grab
+        ledger_.setGrabbingKey(std::nullopt);
     }
     if (isKey && lifted(released.detail, false, released.sourceid)) {
         return;
@@ -509,27 +482,9 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
     if (isKey && event) {
         followAside(released.detail, false, event->sourceUserData != 0, released.sourceid);
     }
-    if (event && heard(*event, isKey, released.detail, false)) {
+    if (event && isEnabled() && wants(event->type)) {
         delivery_.tell(*event);
     }
-}
-
-void XInputTap::answerKeyboard(std::uint16_t device, bool keepGrab) {
-    if (!keepGrab) {
-        keyboardGrabEnded(); // by the replay
-    }
-    xcb_input_xi_allow_events(
-        x_->get(), XCB_CURRENT_TIME, device,
-        keepGrab ? XCB_INPUT_EVENT_MODE_SYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE, 0, x_->root());
-    x_->flush();
-}
-
-void XInputTap::keyboardGrabEnded() {
-    if (grabbingKey_) {
-        grabbingKey_.reset();
-        ledger_.setGrabbingKey(std::nullopt);
-    }
-    swallowedKeys_.clear(); // their releases go to the window now, whatever the tap says
 }
 
 std::optional<InputEvent> XInputTap::keyEvent(xcb_keycode_t keycode, bool down, bool repeat,

@@ -27,11 +27,9 @@ namespace fw {
 // from XInput 2's raw events, which reach it whatever other clients grab, and drops nothing of those. An
 // active tap also claims the presses it may drop with synchronous passive grabs on the root window: the
 // server then holds the keyboard (or pointer) until the callback answers, and the press is either
-// swallowed or replayed to the window that would have had it. A swallowed key press keeps the grab until its
+// swallowed or replayed to the window that would have had it. A swallowed press keeps the grab until its
 // release, so its repeats and its release are swallowed with it; the poster lets go of the key early when
-// it posts (see PostedInputLedger). Meanwhile the server holds each key event for the tap's answer as it
-// did the press: one the callback does not swallow ends the grab and goes on to the window, so typing
-// while a bound key is held reaches it. The tap never grabs more, so the desktop keeps its own shortcuts. A
+// it posts (see PostedInputLedger). The tap never grabs more, so the desktop keeps its own shortcuts. A
 // callback that does not answer within TapDelivery::answerDeadline has its press replayed, and the tap turns
 // itself off and reports tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
@@ -93,13 +91,6 @@ private:
     void onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down);
     void onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey);
     void onGrabbedRelease(const xcb_input_key_press_event_t& released, bool isKey);
-    // Lets the keyboard's grab go on, the device held again at its next event, or ends it, the event held
-    // now replayed to the window that would have had it.
-    void answerKeyboard(std::uint16_t device, bool keepGrab);
-    void keyboardGrabEnded();
-    // Whether the callback is to hear this event: any while the tap is on, and a release whose press it
-    // heard also once the tap is off, so that a binding holding a key down for it lets go. Notes the presses.
-    bool heard(const InputEvent& event, bool isKey, std::uint32_t detail, bool down);
     void flushAwaited();
     bool claimed(bool isKey, std::uint32_t detail) const;
     std::optional<InputEvent> keyEvent(xcb_keycode_t keycode, bool down, bool repeat, std::uint16_t source);
@@ -143,9 +134,6 @@ private:
     std::vector<Grab> requested_; // those last asked for, the refused ones too
     bool grabbing_ = false;
     std::optional<xcb_keycode_t> grabbingKey_; // the key whose press holds the keyboard's grab
-    std::uint16_t grabbedKeyboard_ = 0;        // the master keyboard that grab holds
-    std::set<std::uint32_t> swallowedKeys_;    // whose presses the keyboard's grab swallowed, until released
-    std::set<std::pair<bool, std::uint32_t>> heardPresses_; // keys (true) and buttons, until released
     std::optional<Awaited> awaited_;
     std::set<std::uint16_t> xtestDevices_;
     std::map<std::uint16_t, std::uint64_t> senders_;

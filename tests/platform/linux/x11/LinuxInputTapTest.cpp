@@ -182,37 +182,6 @@ TEST_F(LinuxInputTapTest, ReleasedGrabsLetClaimedKeysThroughUntilTakenBack) {
     EXPECT_THAT(lines, Not(Contains("KeyPress 0x63 state=0x0")));
 }
 
-// A bound key held while the process is about to stop keeps no grab either: the server would hold the
-// keyboard at the next key for an answer that never comes. Another client can take the keyboard then.
-TEST_F(LinuxInputTapTest, ReleasedGrabsLetGoOfTheKeyboardABoundKeyHolds) {
-    auto handle =
-        tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
-    start(*handle, {.keys = {{keyB, 0}}});
-    const auto keyboard = X11Keyboard::load(connection->get());
-    const std::uint16_t person = keyboardDevice(*connection, false);
-    const xcb_keycode_t b = *keyboard.keycodeOfKey(keyB);
-    xcb_connection_t* c = connection->get();
-    const auto grabbable = [&] {
-        const XcbReply<xcb_input_xi_query_device_reply_t> devices{
-            xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, person), nullptr)};
-        const std::uint16_t master = xcb_input_xi_query_device_infos_iterator(devices.get()).data->attachment;
-        const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
-        const XcbReply<xcb_input_xi_grab_device_reply_t> grab{xcb_input_xi_grab_device_reply(
-            c,
-            xcb_input_xi_grab_device(c, connection->root(), XCB_CURRENT_TIME, XCB_NONE, master,
-                                     XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, 0, 1, &mask),
-            nullptr)};
-        xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, master);
-        return grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
-    };
-    typeOn(*connection, person, b, true);
-    ASSERT_TRUE(seen.waitFor(key(InputEventType::keyDown, keyB)));
-    EXPECT_FALSE(grabbable()) << "the swallowed press holds the keyboard";
-    ASSERT_TRUE(taps->releaseGrabs(5s));
-    EXPECT_TRUE(grabbable());
-    typeOn(*connection, person, b, false);
-}
-
 TEST_F(LinuxInputTapTest, SwallowsOrReplaysARightClick) {
     const auto mask = eventMask({InputEventType::rightMouseDown, InputEventType::rightMouseUp});
     std::atomic<bool> swallow = true;
@@ -358,61 +327,6 @@ TEST_F(LinuxInputTapTest, AHeldClaimedKeyRepeats) {
     EXPECT_EQ(repeat->type, InputEventType::keyDown);
     EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyB)));
     EXPECT_THAT(window->lines(), Not(Contains("KeyPress 0x62 state=0x0")));
-}
-
-// A bound key held down that posts nothing has its repeats swallowed, and a key typed meanwhile reaches the
-// window unless it is bound itself.
-TEST_F(LinuxInputTapTest, KeysTypedWhileASwallowedKeyIsHeldReachTheWindow) {
-    auto handle = tap(InputTap::Mode::active, keyMask,
-                      [](const InputEvent& event) { return event.keyCode == keyB || event.keyCode == keyP; });
-    start(*handle, {.keys = {{keyB, 0}, {keyP, 0}}});
-    const auto keyboard = X11Keyboard::load(connection->get());
-    const std::uint16_t person = keyboardDevice(*connection, false);
-    const auto type = [&](std::int64_t code, bool down) {
-        typeOn(*connection, person, *keyboard.keycodeOfKey(code), down);
-    };
-    window->forget();
-    type(keyB, true);
-    EXPECT_TRUE(
-        seen.waitFor([](const InputEvent& event) { return event.keyCode == keyB && event.autorepeat; }, 3s));
-    for (const auto code : {keyC, keyP, keyA}) {
-        type(code, true);
-        type(code, false);
-    }
-    EXPECT_TRUE(window->waitFor("KeyRelease 0x61 state=0x0"));
-    type(keyB, false);
-    EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyB)));
-    xdotool({"key", "d"});
-    ASSERT_TRUE(window->waitFor("KeyRelease 0x64 state=0x0"));
-    const auto lines = window->lines();
-    EXPECT_THAT(lines, Contains("KeyPress 0x63 state=0x0"));
-    EXPECT_THAT(lines, Contains("KeyRelease 0x63 state=0x0"));
-    EXPECT_THAT(lines, Contains("KeyPress 0x61 state=0x0"));
-    EXPECT_THAT(lines, Not(Contains("KeyPress 0x70 state=0x0"))) << "P is bound";
-    EXPECT_THAT(lines, Not(Contains("KeyPress 0x62 state=0x0"))) << "B's press and repeats were swallowed";
-}
-
-// A key mirrored onto C whose press the callback answers too late: the press went on to the window and the
-// tap turned itself off, yet the release, which came meanwhile, still reaches the callback that heard the
-// press, and the mirrored key comes up.
-TEST_F(LinuxInputTapTest, TheCallbackHearsTheReleaseOfAPressItHeardAfterTheTapTurnedOff) {
-    auto handle = tap(InputTap::Mode::active, keyMask, [this](const InputEvent& event) {
-        if (event.keyCode != keyF5) {
-            return false;
-        }
-        const bool down = event.type == InputEventType::keyDown;
-        if (down) {
-            std::this_thread::sleep_for(TapDelivery::answerDeadline + 100ms);
-        }
-        postKey(keyC, down);
-        return true;
-    });
-    start(*handle, {.keys = {{keyF5, 0}}});
-    window->forget();
-    xdotool({"key", "F5"});
-    EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyF5)));
-    EXPECT_TRUE(window->waitFor("KeyRelease 0x63 state=0x0")) << "the mirrored key came up";
-    EXPECT_FALSE(handle->isEnabled());
 }
 
 TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
