@@ -27,8 +27,8 @@ using FeedFetchDone = std::function<void(FeedFetched)>;
 using FeedFetchStart = std::function<std::unique_ptr<QObject>(const QString& address, int timeoutMilliseconds,
                                                               qint64 mostBytes, FeedFetchDone done)>;
 
-// The fetcher lives in a module of its own (libfernwright-feed-fetcher.so, in feed/), which alone links Qt
-// Network: the program loads it at the first update check.
+// The fetcher lives in a module of its own (libfernwright-feed-fetcher.so, built from feed/), which alone
+// links Qt Network: the program loads it at the first update check.
 namespace FeedFetch {
 
 constexpr const char* moduleFile = "libfernwright-feed-fetcher.so";

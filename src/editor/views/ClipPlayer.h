@@ -18,8 +18,8 @@ using ClipFrames = std::function<void(const QImage& frame)>;
 // program cannot play clips at all.
 using ClipPlayerStart = std::function<std::unique_ptr<QObject>(const QString& file, ClipFrames frames)>;
 
-// The clip player lives in a module of its own (libfernwright-clip-player.so, in clips/), which alone links
-// Qt Multimedia: the editor loads it when the first clip plays.
+// The clip player lives in a module of its own (libfernwright-clip-player.so, built from clips/), which
+// alone links Qt Multimedia: the editor loads it when the first clip plays.
 namespace ClipPlayer {
 
 constexpr const char* moduleFile = "libfernwright-clip-player.so";
