@@ -2,6 +2,7 @@
 #include "generated/MixedProfile.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -33,6 +34,26 @@ void startToBindingsArmed(benchmark::State& state) {
     state.counters["decodedPerStart"] = benchmark::Counter(decoded, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(startToBindingsArmed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Each of the two loads of a start once the files are parsed (by the read-ahead, or the load before): the
+// files were written long enough ago that their stamps vouch for them, as at a start after a login.
+void loadOfParsedFiles(benchmark::State& state) {
+    testing::EngineRig rig;
+    writeMixedProfile(mixedProfileDir(rig), 0);
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : fs::recursive_directory_iterator(rig.folder / "config" / "profiles")) {
+        fs::last_write_time(entry.path(), longAgo);
+    }
+    rig.engine.loadProfile();
+    const auto before = rig.store.decodedProfileFiles() + rig.store.decodedSequenceFiles();
+    for (auto _ : state) {
+        rig.engine.loadProfile();
+    }
+    state.counters["decodedPerLoad"] = benchmark::Counter(
+        static_cast<double>(rig.store.decodedProfileFiles() + rig.store.decodedSequenceFiles() - before),
+        benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(loadOfParsedFiles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A save that changes the profile, then the reload every change of the configuration makes, on a running
 // engine.

@@ -30,16 +30,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
 
     StatusItem& item = services_.statusItem;
-    const bool placed = item.create({
+    item.create({
         .menu = [this] { return buildMenu(); },
         .command = [this](StatusCommand command) { perform(command); },
         .click = [this](StatusClick click) { statusItemClicked(click); },
+        .noPanel =
+            [&log = services_.log] {
+                log.append("Status item: the desktop has no system tray, so the status icon cannot be shown; "
+                           "Fernwright keeps running and shows it when a tray appears");
+            },
     });
-    if (!placed) {
-        services_.log.append(
-            "Status item: the desktop has no system tray, so the status icon cannot be shown; "
-            "Fernwright keeps running and shows it when a tray appears");
-    }
     item.setActive(engineEnabled());
     if (engineEnabled()) {
         services_.engine.start();

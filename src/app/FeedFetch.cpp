@@ -1,7 +1,7 @@
 #include "app/FeedFetch.h"
 
 #include "log/EventLog.h"
-#include "ui/LazyModule.h"
+#include "log/LazyModule.h"
 
 namespace fw {
 
@@ -21,13 +21,13 @@ std::unique_ptr<QObject> fetch(LazyModule& module, const QString& address, int t
 std::unique_ptr<QObject> FeedFetch::installed(const QString& address, int timeoutMilliseconds,
                                               qint64 mostBytes, FeedFetchDone done) {
     // Once for the process, as the dynamic loader keeps a library once.
-    static LazyModule module(QString::fromLatin1(moduleFile), unavailable, EventLog::shared());
+    static LazyModule module(moduleFile, unavailable);
     return fetch(module, address, timeoutMilliseconds, mostBytes, std::move(done));
 }
 
 FeedFetchStart FeedFetch::inFolder(const QString& folder, EventLog& log) {
     auto module =
-        std::make_shared<LazyModule>(QString::fromLatin1(moduleFile), unavailable, log, QStringList{folder});
+        std::make_shared<LazyModule>(moduleFile, unavailable, log, LazyModule::Folders{folder.toStdString()});
     return [module](const QString& address, int timeoutMilliseconds, qint64 mostBytes, FeedFetchDone done) {
         return fetch(*module, address, timeoutMilliseconds, mostBytes, std::move(done));
     };

@@ -14,15 +14,17 @@ enum class StatusClick { primary, secondary };
 class StatusItem {
 public:
     struct Handlers {
-        std::function<StatusMenu()> menu;
-        std::function<void(StatusCommand)> command;
-        std::function<void(StatusClick)> click;
+        std::function<StatusMenu()> menu{};
+        std::function<void(StatusCommand)> command{};
+        std::function<void(StatusClick)> click{};
+        // Told once, when the item goes in, if the desktop has no place for status items; the item then
+        // appears when one turns up.
+        std::function<void()> noPanel{};
     };
 
     virtual ~StatusItem() = default;
-    // Puts the item into the panel. False when the desktop has no place for status items; the item then
-    // appears when one turns up.
-    virtual bool create(Handlers handlers) = 0;
+    // Puts the item into the panel, at once or on a later turn of the event loop.
+    virtual void create(Handlers handlers) = 0;
     // Whether the desktop shows the item now: a tray may have come or gone since it was created.
     virtual bool inPanel() const = 0;
     // The icon: the inner shape filled while the engine is on, outlined while it is off.

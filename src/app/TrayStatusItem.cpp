@@ -9,18 +9,10 @@
 
 namespace fw {
 
-TrayStatusItem::TrayStatusItem() {
-    tray_.setToolTip(QStringLiteral("Fernwright"));
-    tray_.setContextMenu(&menu_);
-    QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { rebuildMenu(); });
-    QObject::connect(&tray_, &QSystemTrayIcon::activated, &tray_,
-                     [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
-}
-
-bool TrayStatusItem::create(Handlers handlers) {
+void TrayStatusItem::create(Handlers handlers) {
     handlers_ = std::move(handlers);
-    rebuildMenu();
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    QMetaObject::invokeMethod(
+        &placing_, [this] { tray(); }, Qt::QueuedConnection);
 }
 
 bool TrayStatusItem::inPanel() const {
@@ -28,26 +20,55 @@ bool TrayStatusItem::inPanel() const {
 }
 
 void TrayStatusItem::setActive(bool engineOn) {
-    // Panels are not recoloured for us here: the icon takes the colour of text on the desktop's windows.
-    tray_.setIcon(StatusIcon::icon(engineOn, QGuiApplication::palette().color(QPalette::WindowText)));
-    // Shown once it has its icon; without a tray now, Qt adds it when one appears.
-    tray_.show();
-    // Some trays copy the menu when it is set; the switch's title must not wait for the next opening.
-    rebuildMenu();
+    engineOn_ = engineOn;
+    if (tray_) {
+        showIcon(*tray_, engineOn);
+    }
 }
 
 void TrayStatusItem::showMenu() {
-    rebuildMenu();
-    menu_.popup(QCursor::pos());
+    Tray& placed = tray();
+    rebuildMenu(placed.menu);
+    placed.menu.popup(QCursor::pos());
 }
 
-void TrayStatusItem::rebuildMenu() {
-    menu_.clear();
+TrayStatusItem::Tray& TrayStatusItem::tray() {
+    if (tray_) {
+        return *tray_;
+    }
+    tray_ = std::make_unique<Tray>();
+    Tray& made = *tray_;
+    made.icon.setToolTip(QStringLiteral("Fernwright"));
+    made.icon.setContextMenu(&made.menu);
+    QObject::connect(&made.menu, &QMenu::aboutToShow, &made.menu, [this, &made] { rebuildMenu(made.menu); });
+    QObject::connect(&made.icon, &QSystemTrayIcon::activated, &made.icon,
+                     [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
+    rebuildMenu(made.menu);
+    if (engineOn_) {
+        showIcon(made, *engineOn_);
+    }
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && handlers_.noPanel) {
+        handlers_.noPanel();
+    }
+    return made;
+}
+
+void TrayStatusItem::showIcon(Tray& tray, bool engineOn) {
+    // Panels are not recoloured for us here: the icon takes the colour of text on the desktop's windows.
+    tray.icon.setIcon(StatusIcon::icon(engineOn, QGuiApplication::palette().color(QPalette::WindowText)));
+    // Shown once it has its icon; without a tray now, Qt adds it when one appears.
+    tray.icon.show();
+    // Some trays copy the menu when it is set; the switch's title must not wait for the next opening.
+    rebuildMenu(tray.menu);
+}
+
+void TrayStatusItem::rebuildMenu(QMenu& menu) {
+    menu.clear();
     if (!handlers_.menu) {
         return;
     }
     fillMenu<StatusCommand>(
-        menu_, handlers_.menu(), [this](StatusCommand command) { handlers_.command(command); },
+        menu, handlers_.menu(), [this](StatusCommand command) { handlers_.command(command); },
         Qt::WidgetShortcut);
 }
 

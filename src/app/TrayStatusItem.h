@@ -3,34 +3,54 @@
 #include "app/StatusItem.h"
 
 #include <QMenu>
+#include <QObject>
 #include <QSystemTrayIcon>
+#include <memory>
+#include <optional>
 
 namespace fw {
 
 // The status item as an icon in the desktop's system tray. Its menu is the tray icon's context menu, built
-// again from the delegate's items whenever it is about to open, so that its texts are current. Main thread.
+// again from the delegate's items whenever it is about to open, so that its texts are current.
+//
+// The tray goes in on the turn of the event loop after create(), not during it: asking the desktop for its
+// tray waits on the session bus and the X server, and the launch that creates the item starts the engine
+// next, whose key bindings would wait for it. Main thread.
 class TrayStatusItem final : public StatusItem {
 public:
-    TrayStatusItem();
+    TrayStatusItem() = default;
+    TrayStatusItem(const TrayStatusItem&) = delete;
+    TrayStatusItem& operator=(const TrayStatusItem&) = delete;
 
-    bool create(Handlers handlers) override;
+    void create(Handlers handlers) override;
     bool inPanel() const override;
-    // The item enters the tray with its first icon.
+    // The item enters the tray with its first icon; until it is in, the last state set waits for it.
     void setActive(bool engineOn) override;
     // Opens the menu where the pointer is: the tray's own place for it is not known on every desktop.
     void showMenu() override;
 
-    // The menu as it was last built.
-    QMenu& menu() { return menu_; }
-    const QSystemTrayIcon& trayIcon() const { return tray_; }
+    // Whether the tray icon is made yet.
+    bool placed() const { return tray_ != nullptr; }
+    // The menu as it was last built; the icon. Both put the item in now if it is not yet.
+    QMenu& menu() { return tray().menu; }
+    const QSystemTrayIcon& trayIcon() { return tray().icon; }
 
 private:
-    void rebuildMenu();
+    struct Tray {
+        QMenu menu;
+        QSystemTrayIcon icon;
+    };
+
+    Tray& tray();
+    void showIcon(Tray& tray, bool engineOn);
+    void rebuildMenu(QMenu& menu);
     void activated(QSystemTrayIcon::ActivationReason reason);
 
     Handlers handlers_;
-    QMenu menu_;
-    QSystemTrayIcon tray_;
+    std::optional<bool> engineOn_;
+    // The context of the placing queued by create(): gone with the item, it is not run.
+    QObject placing_;
+    std::unique_ptr<Tray> tray_;
 };
 
 } // namespace fw

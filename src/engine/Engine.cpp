@@ -100,7 +100,7 @@ void Engine::stop() {
 
 void Engine::loadProfile() {
     services_.paths.ensureDir();
-    const auto configuration = readConfiguration(services_.store);
+    auto configuration = readConfiguration(services_.store);
     if (!configuration) {
         // An index that cannot be read (locked by another program, out of reach) is no empty library: the
         // bindings in force stay rather than all going off.
@@ -116,7 +116,7 @@ void Engine::loadProfile() {
     services_.actions.setActiveGrid(configuration->resolution.grid);
     services_.actions.setZoneDetection(
         configuration->tuning.gestures.zoneDetection.value_or(ZoneDetection::center));
-    wire(wiringOf(configuration->resolution.bindings(), configuration->tuning));
+    wire(wiringOf(std::move(configuration->resolution).bindings(), std::move(configuration->tuning)));
 }
 
 void Engine::reload() {

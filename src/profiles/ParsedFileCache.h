@@ -45,6 +45,7 @@ public:
             const std::lock_guard guard(lock_);
             if (const auto found = entries_.find(file);
                 found != entries_.end() && found->second.stamp == *stamp) {
+                found->second.readSinceSweep = true;
                 if (!found->second.text) {
                     return found->second.parsed;
                 }
@@ -77,6 +78,16 @@ public:
         std::erase_if(entries_, [&](const auto& entry) { return !files.contains(entry.first); });
     }
 
+    // Forgets every file not read since the previous call: one that nobody asks for any more (deleted,
+    // renamed, no longer named) does not stay for the life of the process.
+    void forgetUnread() {
+        const std::lock_guard guard(lock_);
+        std::erase_if(entries_, [](const auto& entry) { return !entry.second.readSinceSweep; });
+        for (auto& [file, entry] : entries_) {
+            entry.readSinceSweep = false;
+        }
+    }
+
     // How many times a file has been parsed since the cache was made.
     std::uint64_t parses() const { return parses_; }
 
@@ -85,6 +96,7 @@ private:
         FileStamp stamp;
         std::shared_ptr<const Parsed> parsed;
         std::shared_ptr<const std::string> text; // kept while the stamp alone cannot vouch for the content
+        bool readSinceSweep = true;
     };
 
     // Within this of the moment of reading, a later rewrite may still get the same modification time.

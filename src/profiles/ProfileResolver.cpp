@@ -16,11 +16,20 @@ void absolutize(std::string& file, const std::filesystem::path& dir) {
 
 } // namespace
 
-std::vector<ProfileBinding> Resolution::bindings() const {
+std::vector<ProfileBinding> Resolution::bindings() const& {
     std::vector<ProfileBinding> out;
     out.reserve(resolved.size());
     for (const auto& item : resolved) {
         out.push_back(item.binding);
+    }
+    return out;
+}
+
+std::vector<ProfileBinding> Resolution::bindings() && {
+    std::vector<ProfileBinding> out;
+    out.reserve(resolved.size());
+    for (auto& item : resolved) {
+        out.push_back(std::move(item.binding));
     }
     return out;
 }
@@ -46,8 +55,6 @@ tl::expected<Resolution, std::string> resolve(ProfileStore& store) {
     Resolution resolution;
     bool gridChosen = false;
     std::set<std::string> seen;
-    // The index is taken first, from the profiles just read, so that their bindings can then move into
-    // the resolution.
     for (const auto& [key, entries] : *store.triggerIndex(loaded)) {
         if (entries.size() > 1) {
             resolution.conflicts.emplace(key, entries);
@@ -55,29 +62,31 @@ tl::expected<Resolution, std::string> resolve(ProfileStore& store) {
     }
     std::size_t capacity = 0;
     for (const auto& item : loaded) {
-        capacity += item.info.enabled && item.profile ? item.profile->bindings.size() : 0;
+        capacity += item.info.enabled && *item.profile ? (*item.profile)->bindings.size() : 0;
     }
     resolution.resolved.reserve(capacity);
-    for (auto& [info, profile, identities] : loaded) {
+    for (auto& [info, file, identities] : loaded) {
         if (!info.enabled) {
             continue;
         }
-        if (!profile) {
+        if (!*file) {
             store.eventLog().append("Profiles: cannot load '" + escapedForLog(info.id) +
-                                    "' — skipped: " + escapedForLog(profile.error()));
+                                    "' — skipped: " + escapedForLog(file->error()));
             continue;
         }
+        const Profile& profile = **file;
         if (!gridChosen) {
-            resolution.grid = profile->grid.value_or(GridSpec::default_());
+            resolution.grid = profile.grid.value_or(GridSpec::default_());
             gridChosen = true;
         }
-        for (std::size_t j = 0; j < profile->bindings.size(); ++j) {
-            auto& binding = profile->bindings[j];
+        for (std::size_t j = 0; j < profile.bindings.size(); ++j) {
+            const auto& binding = profile.bindings[j];
             // A disabled binding takes no identity, so it never hides a lower profile's binding.
             if (!binding.isEnabled() || !seen.insert(std::move(identities[j])).second) {
                 continue;
             }
-            resolution.resolved.push_back({absolutized(std::move(binding), info.dir), info.id, info.name});
+            // The one copy of the binding a load makes: the profile is shared with the store's cache.
+            resolution.resolved.push_back({absolutized(binding, info.dir), info.id, info.name});
         }
     }
     return resolution;

@@ -33,7 +33,9 @@ struct Resolution {
     GridSpec grid = GridSpec::default_();
 
     // What the engine wires: the resolved bindings without their origin.
-    std::vector<ProfileBinding> bindings() const;
+    std::vector<ProfileBinding> bindings() const&;
+    // The same, moved out of a resolution that is not used again.
+    std::vector<ProfileBinding> bindings() &&;
 };
 
 // A profile that cannot be loaded is skipped with a line in the activity log that says why. Fails, with

@@ -464,10 +464,7 @@ void ProfileStore::readAhead() {
     });
 }
 
-ProfileStore::IndexResult<std::vector<ProfileStore::Listed>> ProfileStore::readListing(bool identify) {
-    if (readingAhead_.valid()) {
-        readingAhead_.get();
-    }
+ProfileStore::IndexResult<std::vector<ProfileInfo>> ProfileStore::indexedProfiles() {
     const auto db = openDBIfNeeded();
     if (!db) {
         return tl::unexpected(db.error());
@@ -476,17 +473,37 @@ ProfileStore::IndexResult<std::vector<ProfileStore::Listed>> ProfileStore::readL
     if (!rows) {
         return tl::unexpected(rows.error().message);
     }
-    std::vector<Listed> profiles;
-    std::set<fs::path> files;
+    std::vector<ProfileInfo> profiles;
     for (const auto& row : *rows) {
         if (row) {
-            profiles.push_back(
-                {{row->id, row->id, row->enabled, row->position, profileDir(row->id)}, {}, {}});
-            files.insert(profiles.back().info.dir / "profile.json");
+            profiles.push_back({row->id, row->id, row->enabled, row->position, profileDir(row->id)});
         }
+    }
+    return profiles;
+}
+
+ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore::readListing(bool identify) {
+    if (readingAhead_.valid()) {
+        readingAhead_.get();
+    }
+    auto indexed = indexedProfiles();
+    if (!indexed) {
+        return tl::unexpected(std::move(indexed.error()));
+    }
+    std::vector<LoadedProfile> profiles;
+    profiles.reserve(indexed->size());
+    std::set<fs::path> files;
+    for (auto& info : *indexed) {
+        files.insert(info.dir / "profile.json");
+        profiles.push_back({std::move(info), nullptr, {}});
     }
     // Only the files of listed profiles stay decoded: a removed or renamed profile's are let go.
     profileFiles_.keepOnly(files);
+    if (identify) {
+        // The identities read the sequence files afresh: one no binding has asked for since the previous
+        // load (deleted, renamed, no longer named) is let go.
+        sequenceFiles_.forgetUnread();
+    }
     forEachInParallel(profiles.size(), [&](std::size_t i) {
         auto& [info, profile, identities] = profiles[i];
         // A save cut short (the process killed before its rename) leaves its temporary file beside the
@@ -503,20 +520,9 @@ ProfileStore::IndexResult<std::vector<ProfileStore::Listed>> ProfileStore::readL
     return profiles;
 }
 
-ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore::load(bool identify) {
-    return readListing(identify).map([](std::vector<Listed>&& listed) {
-        std::vector<LoadedProfile> profiles;
-        profiles.reserve(listed.size());
-        for (auto& [info, profile, identities] : listed) {
-            profiles.push_back({std::move(info), *profile, std::move(identities)});
-        }
-        return profiles;
-    });
-}
-
 std::vector<ProfileInfo> ProfileStore::list() {
     std::vector<ProfileInfo> profiles;
-    for (auto& listed : readListing(false).value_or(std::vector<Listed>{})) {
+    for (auto& listed : readListing(false).value_or(std::vector<LoadedProfile>{})) {
         profiles.push_back(std::move(listed.info));
     }
     return profiles;
@@ -532,7 +538,8 @@ std::optional<ProfileInfo> ProfileStore::info(std::string_view id) {
 }
 
 std::optional<std::string> ProfileStore::defaultEditingProfileID() {
-    const auto profiles = list();
+    // Ids and enabling are the index's: no profile file needs reading for them.
+    const auto profiles = indexedProfiles().value_or(std::vector<ProfileInfo>{});
     if (profiles.empty()) {
         return std::nullopt;
     }
@@ -770,19 +777,20 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
         return cachedIndex_;
     }
     auto index = std::make_shared<TriggerIndex>();
-    for (const auto& [info, profile, identities] : loaded) {
-        if (!info.enabled || !profile) {
+    for (const auto& [info, file, identities] : loaded) {
+        if (!info.enabled || !*file) {
             continue;
         }
+        const Profile& profile = **file;
         // A load without identities has them computed here.
         std::vector<std::string> computed;
         const auto* keys = &identities;
-        if (identities.size() != profile->bindings.size()) {
-            computed = bindingIdentities(*this, *profile, info.dir);
+        if (identities.size() != profile.bindings.size()) {
+            computed = bindingIdentities(*this, profile, info.dir);
             keys = &computed;
         }
         for (std::size_t j = 0; j < keys->size(); ++j) {
-            if (profile->bindings[j].isEnabled()) {
+            if (profile.bindings[j].isEnabled()) {
                 (*index)[(*keys)[j]].push_back({info.id, info.name, info.position});
             }
         }

@@ -53,10 +53,13 @@ public:
         GestureSettings gestures;
         bool operator==(const Tuning&) const = default;
     };
-    // A listed profile with its decoded profile.json, or why that cannot be read or decoded.
+    // A profile.json as decoded, or why it cannot be read or decoded.
+    using ProfileFile = ParsedFileCache<Profile>::Parsed;
+    // A listed profile with its profile.json as decoded. The decoded file is shared with the store's cache
+    // of decoded files, so a load copies no binding: a caller that edits the profile makes its own copy.
     struct LoadedProfile {
         ProfileInfo info;
-        tl::expected<Profile, std::string> profile;
+        std::shared_ptr<const ProfileFile> profile; // never null
         // From loadIdentified(), for an enabled profile: the trigger identity of each binding in file order,
         // empty for a disabled binding, which takes none.
         std::vector<std::string> identities;
@@ -94,9 +97,9 @@ public:
     // it has changed); none when the index cannot be read.
     std::vector<ProfileInfo> list();
     // The same listing with the profiles as read for it, for callers that go on to use their bindings.
-    IndexResult<std::vector<LoadedProfile>> load() { return load(false); }
+    IndexResult<std::vector<LoadedProfile>> load() { return readListing(false); }
     // And with the trigger identities of the bindings of the enabled profiles, for the merge.
-    IndexResult<std::vector<LoadedProfile>> loadIdentified() { return load(true); }
+    IndexResult<std::vector<LoadedProfile>> loadIdentified() { return readListing(true); }
     std::optional<ProfileInfo> info(std::string_view id);
     // The first enabled profile, else the first profile.
     std::optional<std::string> defaultEditingProfileID();
@@ -170,8 +173,8 @@ public:
     };
     using ParsedSequence = tl::expected<SequenceFile, std::string>;
     // A key-sequence file, failing as KeySequenceDefinition::load does, decoded again only once it has
-    // changed: the identities of every load and each wiring of the key engine read the same files. Any
-    // thread.
+    // changed: the identities of every load and each wiring of the key engine read the same files. A file
+    // that nothing reads from one load to the next is let go. Any thread.
     std::shared_ptr<const ParsedSequence> readSequence(const std::filesystem::path& file);
     // The file a sequence binding of the profile whose folder is given reads its keystrokes from; none for a
     // sequence never recorded.
@@ -186,15 +189,9 @@ public:
     static bool isStagingName(std::string_view name);
 
 private:
-    using ProfileFile = ParsedFileCache<Profile>::Parsed;
-    // A listed profile with its file as decoded, shared with the cache of decoded files.
-    struct Listed {
-        ProfileInfo info;
-        std::shared_ptr<const ProfileFile> profile;
-        std::vector<std::string> identities;
-    };
-    IndexResult<std::vector<Listed>> readListing(bool identify);
-    IndexResult<std::vector<LoadedProfile>> load(bool identify);
+    IndexResult<std::vector<LoadedProfile>> readListing(bool identify);
+    // The indexed profiles by ascending position as the index alone gives them: each named by its id.
+    IndexResult<std::vector<ProfileInfo>> indexedProfiles();
     IndexResult<SQLiteDB*> openDBIfNeeded();
     // Opens the file and makes sure it reads as an undamaged database with both tables.
     SQLiteDB::Result<std::unique_ptr<SQLiteDB>> openIndexFile() const;

@@ -2,20 +2,12 @@
 
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
+#include "log/LazyModule.h"
 
 #include <algorithm>
-#include <archive.h>
-#include <archive_entry.h>
 #include <cerrno>
-#include <clocale>
-#include <fmt/format.h>
-#include <locale.h>
 #include <memory>
-#include <optional>
-#include <set>
-#include <sys/stat.h>
 #include <system_error>
-#include <vector>
 
 namespace fw {
 namespace {
@@ -23,324 +15,91 @@ namespace {
 namespace fs = std::filesystem;
 
 using Failure = tl::unexpected<std::string>;
+using OwnedCodec = std::unique_ptr<ZipArchive::Codec>;
 
-struct ReaderFree {
-    void operator()(archive* a) const { archive_read_free(a); }
-};
-struct WriterFree {
-    void operator()(archive* a) const { archive_write_free(a); }
-};
-struct EntryFree {
-    void operator()(archive_entry* e) const { archive_entry_free(e); }
-};
-using Reader = std::unique_ptr<archive, ReaderFree>;
-using Writer = std::unique_ptr<archive, WriterFree>;
-using Entry = std::unique_ptr<archive_entry, EntryFree>;
+constexpr const char* unavailable = "profiles cannot be exported or imported";
+constexpr const char* noModule = "Fernwright's archive module cannot be loaded";
 
-std::string archiveError(archive* a) {
-    const char* message = archive_error_string(a);
-    return message != nullptr ? message : "unknown error";
+LazyModule& installedModule() {
+    // Once for the process, as the dynamic loader keeps a library once.
+    static LazyModule module(ZipArchive::moduleFile, unavailable);
+    return module;
 }
 
-// libarchive converts entry names between the archive's UTF-8 and the character set of the calling thread's
-// locale, which in a process started without a language setting is ASCII. File names here are UTF-8 in
-// every locale, so the thread uses a UTF-8 locale while it works on an archive (when the system has one).
-class ScopedUtf8Locale {
-public:
-    ScopedUtf8Locale()
-        : utf8_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{})) {
-        if (utf8_ != locale_t{}) {
-            previous_ = ::uselocale(utf8_);
-        }
-    }
-    ~ScopedUtf8Locale() {
-        if (utf8_ != locale_t{}) {
-            ::uselocale(previous_);
-            ::freelocale(utf8_);
-        }
-    }
-    ScopedUtf8Locale(const ScopedUtf8Locale&) = delete;
-    ScopedUtf8Locale& operator=(const ScopedUtf8Locale&) = delete;
+OwnedCodec codecOf(LazyModule& module) {
+    auto* entry = module.entry<ZipArchive::Entry>(ZipArchive::entryName);
+    return OwnedCodec(entry != nullptr ? entry() : nullptr);
+}
 
-private:
-    locale_t utf8_;
-    locale_t previous_{};
-};
-
-// --- Packing ---
-
-// One file or folder to store, named by its path below the packed folder ("scripts/run.sh", "scripts/").
-struct Item {
-    std::string name;
+// One file or folder to store, with where it is.
+struct Found {
+    ZipArchive::Item item;
     fs::path path;
-    struct stat info {};
 };
 
 // Everything below folder that can be stored, sorted by name so that one folder always gives one archive.
-tl::expected<std::vector<Item>, std::string> collectItems(const fs::path& folder) {
-    std::vector<Item> items;
+tl::expected<std::vector<Found>, std::string> collectItems(const fs::path& folder) {
+    std::vector<Found> items;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; it != end; it.increment(error)) {
         if (error) {
             break;
         }
-        Item item{fs::relative(it->path(), folder).generic_string(), it->path(), {}};
-        if (::lstat(item.path.c_str(), &item.info) != 0) {
-            return Failure(fileFailure("cannot read", item.path, errno));
+        Found found{{fs::relative(it->path(), folder).generic_string(), {}, {}}, it->path()};
+        if (::lstat(found.path.c_str(), &found.item.info) != 0) {
+            return Failure(fileFailure("cannot read", found.path, errno));
         }
-        if (S_ISDIR(item.info.st_mode)) {
-            item.name += '/';
-        } else if (!S_ISREG(item.info.st_mode) || isAtomicWriteTemporary(item.path)) {
+        if (S_ISDIR(found.item.info.st_mode)) {
+            found.item.name += '/';
+        } else if (!S_ISREG(found.item.info.st_mode) || isAtomicWriteTemporary(found.path)) {
             continue; // a half-written temporary file is no content
         }
-        items.push_back(std::move(item));
+        items.push_back(std::move(found));
     }
     if (error) {
         return Failure(fileFailure("cannot list", folder, error.message()));
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
+    std::sort(items.begin(), items.end(),
+              [](const Found& a, const Found& b) { return a.item.name < b.item.name; });
     return items;
-}
-
-la_ssize_t appendBytes(archive*, void* bytes, const void* buffer, size_t length) {
-    static_cast<std::string*>(bytes)->append(static_cast<const char*>(buffer), length);
-    return static_cast<la_ssize_t>(length);
-}
-
-tl::expected<void, std::string> storeItem(archive* writer, const Item& item) {
-    std::string content;
-    if (S_ISREG(item.info.st_mode)) {
-        auto read = readFile(item.path);
-        if (!read) {
-            return Failure(read.error());
-        }
-        content = std::move(*read);
-    }
-    const Entry entry(archive_entry_new());
-    archive_entry_set_pathname_utf8(entry.get(), item.name.c_str());
-    archive_entry_set_filetype(entry.get(), S_ISDIR(item.info.st_mode) ? AE_IFDIR : AE_IFREG);
-    archive_entry_set_perm(entry.get(), item.info.st_mode & 0777);
-    archive_entry_set_mtime(entry.get(), item.info.st_mtim.tv_sec, item.info.st_mtim.tv_nsec);
-    archive_entry_set_size(entry.get(), static_cast<la_int64_t>(content.size()));
-    if (archive_write_header(writer, entry.get()) != ARCHIVE_OK ||
-        (!content.empty() && archive_write_data(writer, content.data(), content.size()) !=
-                                 static_cast<la_ssize_t>(content.size()))) {
-        return Failure(fmt::format("cannot store {}: {}", item.name, archiveError(writer)));
-    }
-    return {};
 }
 
 // The archive's bytes. Profile folders are small, and whole bytes go through the program's one atomic
 // file writer.
-tl::expected<std::string, std::string> zipBytes(const std::vector<Item>& items) {
-    std::string bytes;
-    const Writer writer(archive_write_new());
-    // Names are UTF-8 and flagged so, whatever the process's locale; no padding after the last entry.
-    if (archive_write_set_format_zip(writer.get()) != ARCHIVE_OK ||
-        archive_write_zip_set_compression_deflate(writer.get()) != ARCHIVE_OK ||
-        archive_write_set_options(writer.get(), "hdrcharset=UTF-8") != ARCHIVE_OK ||
-        archive_write_set_bytes_in_last_block(writer.get(), 1) != ARCHIVE_OK ||
-        archive_write_open(writer.get(), &bytes, nullptr, appendBytes, nullptr) != ARCHIVE_OK) {
-        return Failure(archiveError(writer.get()));
-    }
-    for (const Item& item : items) {
-        if (auto stored = storeItem(writer.get(), item); !stored) {
-            return Failure(stored.error());
+tl::expected<std::string, std::string> zipBytes(std::vector<Found> found, LazyModule& module) {
+    std::vector<ZipArchive::Item> items;
+    for (Found& each : found) {
+        if (S_ISREG(each.item.info.st_mode)) {
+            auto read = readFile(each.path);
+            if (!read) {
+                return Failure(read.error());
+            }
+            each.item.content = std::move(*read);
         }
+        items.push_back(std::move(each.item));
     }
-    if (archive_write_close(writer.get()) != ARCHIVE_OK) {
-        return Failure(archiveError(writer.get()));
-    }
-    return bytes;
+    const OwnedCodec codec = codecOf(module);
+    return codec != nullptr ? codec->zip(items) : Failure(noModule);
 }
-
-// --- Unpacking ---
-
-// The entry's name: UTF-8 when the archive says so, else its bytes as they are.
-const char* entryName(archive_entry* entry) {
-    const char* name = archive_entry_pathname(entry);
-    return name != nullptr ? name : archive_entry_pathname_utf8(entry);
-}
-
-// The entry's path below the destination with empty and "." components dropped ("./a//b" is "a/b"), or
-// nothing for an entry that names the destination itself. Absolute paths and ".." are refused outright
-// rather than cleaned: an archive that holds them was not made from a profile folder.
-tl::expected<std::optional<std::string>, std::string> relativePath(std::string_view name) {
-    if (name.starts_with('/')) {
-        return Failure(fmt::format("entry '{}' has an absolute path", name));
-    }
-    std::string path;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view component = name.substr(start, end - start);
-        if (component == "..") {
-            return Failure(fmt::format("entry '{}' leaves the folder", name));
-        }
-        if (!component.empty() && component != ".") {
-            path += path.empty() ? "" : "/";
-            path += component;
-        }
-        start = end + 1;
-    }
-    return path.empty() ? std::nullopt : std::optional(path);
-}
-
-// Resource forks and attributes that macOS archivers store beside the files: "__MACOSX/..." and "._name".
-bool isMacMetadata(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view last = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-    return path.starts_with("__MACOSX/") || path == "__MACOSX" || last.starts_with("._");
-}
-
-bool isLinkOrSpecial(archive_entry* entry) {
-    const auto type = archive_entry_filetype(entry);
-    return archive_entry_hardlink(entry) != nullptr || archive_entry_symlink(entry) != nullptr ||
-           (type != AE_IFREG && type != AE_IFDIR);
-}
-
-class Unpacker {
-public:
-    Unpacker(int archive, const fs::path& into, const ZipArchive::Limits& limits)
-        : archive_(archive)
-        , into_(into)
-        , limits_(limits) {}
-
-    tl::expected<void, std::string> run() {
-        if (auto opened = open(); !opened) {
-            return opened;
-        }
-        for (;;) {
-            archive_entry* entry = nullptr;
-            const int status = archive_read_next_header(reader_.get(), &entry);
-            if (status == ARCHIVE_EOF) {
-                break;
-            }
-            // A warning still gives a usable entry (a name not convertible to the locale's character set).
-            if (status < ARCHIVE_WARN) {
-                return Failure(archiveError(reader_.get()));
-            }
-            if (auto written = unpackEntry(entry); !written) {
-                return written;
-            }
-        }
-        if (archive_write_close(writer_.get()) != ARCHIVE_OK) {
-            return Failure(archiveError(writer_.get()));
-        }
-        return {};
-    }
-
-private:
-    tl::expected<void, std::string> open() {
-        if (!reader_ || !writer_) {
-            return Failure("out of memory");
-        }
-        // No format but ZIP and no compression filter, so nothing else is even looked at.
-        archive_read_support_format_zip(reader_.get());
-        if (archive_read_open_fd(reader_.get(), archive_, 64 * 1024) != ARCHIVE_OK) {
-            return Failure(archiveError(reader_.get()));
-        }
-        // Ownership, attributes and access lists are never restored; the modes are set per entry.
-        archive_write_disk_set_options(writer_.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_NO_OVERWRITE |
-                                                          ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                          ARCHIVE_EXTRACT_SECURE_NODOTDOT);
-        return {};
-    }
-
-    tl::expected<void, std::string> unpackEntry(archive_entry* entry) {
-        if (++entries_ > limits_.maxEntries) {
-            return Failure(fmt::format("more than {} entries", limits_.maxEntries));
-        }
-        const char* readName = entryName(entry);
-        if (readName == nullptr) {
-            return Failure("an entry has no readable name");
-        }
-        // A copy: the entry's own text goes when the entry is pointed at the destination.
-        const std::string name = readName;
-        auto path = relativePath(name);
-        if (!path) {
-            return Failure(path.error());
-        }
-        if (!*path || isMacMetadata(**path)) {
-            return {};
-        }
-        if (isLinkOrSpecial(entry)) {
-            return Failure(fmt::format("entry '{}' is a link or special file", name));
-        }
-        const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
-        if (!isFolder && archive_entry_size_is_set(entry) &&
-            static_cast<std::uint64_t>(archive_entry_size(entry)) >
-                limits_.maxUnpackedBytes - unpackedBytes_) {
-            return tooLarge();
-        }
-        archive_entry_copy_pathname(entry, (into_ / **path).c_str());
-        // Readable by the user only; a file keeps only whether its owner may run it (scripts).
-        archive_entry_set_perm(entry, isFolder || (archive_entry_perm(entry) & S_IXUSR) != 0 ? 0700 : 0600);
-        if (!isFolder && !files_.insert(**path).second) {
-            return Failure(fmt::format("entry '{}' appears twice", name));
-        }
-        if (archive_write_header(writer_.get(), entry) != ARCHIVE_OK) {
-            return Failure(fmt::format("entry '{}': {}", name, archiveError(writer_.get())));
-        }
-        if (!isFolder) {
-            if (auto copied = copyData(name); !copied) {
-                return copied;
-            }
-        }
-        if (archive_write_finish_entry(writer_.get()) != ARCHIVE_OK) {
-            return Failure(fmt::format("entry '{}': {}", name, archiveError(writer_.get())));
-        }
-        return {};
-    }
-
-    // Counts the bytes as they come out of decompression, so a small archive that claims small sizes cannot
-    // fill the disk.
-    tl::expected<void, std::string> copyData(const std::string& name) {
-        for (;;) {
-            const void* block = nullptr;
-            size_t size = 0;
-            la_int64_t offset = 0;
-            const int status = archive_read_data_block(reader_.get(), &block, &size, &offset);
-            if (status == ARCHIVE_EOF) {
-                return {};
-            }
-            // A warning here is a damaged entry (a wrong checksum): refused like any other damage.
-            if (status != ARCHIVE_OK) {
-                return Failure(fmt::format("entry '{}': {}", name, archiveError(reader_.get())));
-            }
-            if (size > limits_.maxUnpackedBytes - unpackedBytes_) {
-                return tooLarge();
-            }
-            unpackedBytes_ += size;
-            if (archive_write_data_block(writer_.get(), block, size, offset) != ARCHIVE_OK) {
-                return Failure(fmt::format("entry '{}': {}", name, archiveError(writer_.get())));
-            }
-        }
-    }
-
-    Failure tooLarge() const {
-        return Failure(fmt::format("unpacks to more than {} bytes", limits_.maxUnpackedBytes));
-    }
-
-    const int archive_;
-    const fs::path& into_;
-    const ZipArchive::Limits& limits_;
-    Reader reader_{archive_read_new()};
-    Writer writer_{archive_write_disk_new()};
-    std::set<std::string> files_;
-    std::size_t entries_ = 0;
-    std::uint64_t unpackedBytes_ = 0;
-};
 
 } // namespace
 
 tl::expected<void, std::string> ZipArchive::pack(const fs::path& folder, const fs::path& destination) {
+    return pack(folder, destination, installedModule());
+}
+
+tl::expected<void, std::string> ZipArchive::unpack(const fs::path& archive, const fs::path& into,
+                                                   const Limits& limits) {
+    return unpack(archive, into, limits, installedModule());
+}
+
+tl::expected<void, std::string> ZipArchive::pack(const fs::path& folder, const fs::path& destination,
+                                                 LazyModule& module) {
     auto items = collectItems(folder);
     if (!items) {
         return Failure(items.error());
     }
-    const ScopedUtf8Locale utf8;
-    auto bytes = zipBytes(*items);
+    auto bytes = zipBytes(std::move(*items), module);
     if (!bytes) {
         return Failure(fileFailure("cannot write", destination, bytes.error()));
     }
@@ -348,12 +107,16 @@ tl::expected<void, std::string> ZipArchive::pack(const fs::path& folder, const f
 }
 
 tl::expected<void, std::string> ZipArchive::unpack(const fs::path& archive, const fs::path& into,
-                                                   const Limits& limits) {
+                                                   const Limits& limits, LazyModule& module) {
     // Anyone may leave a pipe named like an archive in a shared folder: opening it must not wait for a
     // writer, and what is opened is what is read.
     const auto opened = openRegularFile(archive);
     if (!opened) {
         return Failure(opened.error());
+    }
+    const OwnedCodec codec = codecOf(module);
+    if (codec == nullptr) {
+        return Failure(fileFailure("cannot unpack", archive, noModule));
     }
     if (::mkdir(into.c_str(), 0700) != 0) {
         return Failure(fileFailure("cannot create", into, errno));
@@ -362,9 +125,8 @@ tl::expected<void, std::string> ZipArchive::unpack(const fs::path& archive, cons
     // (the temporary folder may be reached through one).
     std::error_code error;
     const fs::path root = fs::canonical(into, error);
-    const ScopedUtf8Locale utf8;
     tl::expected<void, std::string> unpacked =
-        error ? Failure(error.message()) : Unpacker(opened->get(), root, limits).run();
+        error ? Failure(error.message()) : codec->unzip(opened->get(), root, limits);
     if (!unpacked) {
         std::error_code ignored;
         fs::remove_all(into, ignored);

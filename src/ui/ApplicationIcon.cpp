@@ -49,9 +49,13 @@ void ApplicationIcon::setAfter(std::chrono::milliseconds delay) {
 }
 
 bool ApplicationIcon::eventFilter(QObject* watched, QEvent* event) {
-    // A window's show event comes before it is mapped, so it shows with the icon from the start.
-    if (event->type() == QEvent::Show && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
+    // A window's show event comes before it is mapped, so it shows with the icon from the start. The tray's
+    // window, which goes in once the launch is over, bypasses the window manager and never shows the icon.
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) {
+        return false;
+    }
+    const auto* window = static_cast<QWidget*>(watched);
+    if (window->isWindow() && !window->windowFlags().testFlag(Qt::BypassWindowManagerHint)) {
         set();
     }
     return false;

@@ -5,15 +5,18 @@
 
 namespace fw {
 
-// Journals "status.create", "status.icon on|off" and "status.menu"; keeps the handlers it was given.
+// Journals "status.create", "status.icon on|off" and "status.menu"; keeps the handlers it was given and tells
+// noPanel at once when it is not placeable.
 class FakeStatusItem : public StatusItem {
 public:
     explicit FakeStatusItem(FakeJournal& journal)
         : journal_(journal) {}
-    bool create(Handlers handlers) override {
+    void create(Handlers handlers) override {
         journal_.record("status.create");
         handlers_ = std::move(handlers);
-        return placeable;
+        if (!placeable && handlers_.noPanel) {
+            handlers_.noPanel();
+        }
     }
     bool inPanel() const override { return placeable; }
     void setActive(bool engineOn) override {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
 
 namespace fw {
 namespace {
@@ -34,6 +35,7 @@ class TrayStatusItemTest : public testing::Test, protected ShellFakes {
 protected:
     void SetUp() override {
         delegate.applicationDidFinishLaunching();
+        QCoreApplication::processEvents(); // the tray goes in
         journal.clear();
     }
 
@@ -119,6 +121,34 @@ TEST_F(TrayStatusItemTest, AnAmpersandInATitleShowsAsWrittenAndMarksNoShortcutLe
     const QAction* entry = named.menu().actions().front();
     EXPECT_EQ(entry->iconText(), "R&D");
     EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty());
+}
+
+// The engine starts right after the launch creates the item, and must not wait while the desktop is asked for
+// its tray: the tray goes in on the next turn of the event loop, with the icon last set, and says then that
+// there is none.
+TEST_F(TrayStatusItemTest, TheTrayGoesInOnTheNextTurnOfTheEventLoopWithTheLastIconSet) {
+    int told = 0;
+    TrayStatusItem later;
+    later.create({.noPanel = [&told] { ++told; }});
+    later.setActive(true);
+    later.setActive(false);
+    EXPECT_FALSE(later.placed());
+    EXPECT_EQ(told, 0);
+
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(later.placed());
+    EXPECT_EQ(told, 1) << "offscreen there is no tray";
+    EXPECT_TRUE(later.trayIcon().isVisible());
+    const QImage shown = later.trayIcon().icon().pixmap(QSize(18, 18), 2.0).toImage();
+    ASSERT_EQ(shown.size(), QSize(36, 36));
+    EXPECT_EQ(shown.pixelColor(23, 18).alpha(), 0) << "the icon of the engine switched off";
+
+    // An item gone before that turn leaves nothing queued behind.
+    auto gone = std::make_unique<TrayStatusItem>();
+    gone->create({.noPanel = [&told] { ++told; }});
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
 }
 
 // A picture for a person to look at, checked as it was saved: every item's text drew, enabled ones darker

@@ -95,5 +95,20 @@ TEST_F(ParsedFileCacheTest, OnlyTheFilesKeptStayParsed) {
     EXPECT_EQ(cache.parses(), 3u);
 }
 
+// A file that is read between two sweeps stays; one that is not goes at the second.
+TEST_F(ParsedFileCacheTest, AFileNotReadSinceThePreviousSweepIsForgotten) {
+    ASSERT_TRUE(writeFileAtomically(file("a"), "1"));
+    ASSERT_TRUE(writeFileAtomically(file("b"), "2"));
+    read("a");
+    read("b");
+    cache.forgetUnread();
+    read("a");
+    cache.forgetUnread();
+    EXPECT_EQ(read("a"), 1);
+    EXPECT_EQ(cache.parses(), 2u);
+    EXPECT_EQ(read("b"), 2);
+    EXPECT_EQ(cache.parses(), 3u);
+}
+
 } // namespace
 } // namespace fw

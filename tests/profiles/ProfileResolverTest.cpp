@@ -81,6 +81,22 @@ TEST_F(ProfileResolverTest, KeySequencesWithTheSameKeystrokesCollideWhateverThei
     EXPECT_TRUE(resolution.conflicts.contains("seq-content/" + sha256Hex("1:command,2:")));
 }
 
+// The merge makes paths absolute in its own copies: the profiles the store keeps decoded, and the next merge
+// takes, stay as their files say.
+TEST_F(ProfileResolverTest, AMergeLeavesTheProfilesAsTheStoreReadThem) {
+    put("a", profile("A", {binding(keySequence("sequences/mine.json"), action("maximize"))}));
+    putInProfile("a", "sequences/mine.json", sequence("mine", 0.3, {{1, {}}}));
+    const auto first = resolve();
+    const auto second = resolve();
+
+    const auto file = [](const ProfileBinding& binding) {
+        return std::get<KeySequenceTrigger>(binding.trigger.kind).file;
+    };
+    EXPECT_EQ(file(second.resolved.at(0).binding), (dir("a") / "sequences/mine.json").string());
+    EXPECT_EQ(second.resolved, first.resolved);
+    EXPECT_EQ(file((*store.load()->front().profile)->bindings.at(0)), "sequences/mine.json");
+}
+
 // An unreadable profile costs only its own bindings: the others merge and the grid comes from the next one.
 TEST_F(ProfileResolverTest, AProfileThatCannotBeLoadedIsSkippedWithALogLineThatSaysWhy) {
     put("a", "{ \"bindings\": [ { \"trigger\": { \"type\": \"swipe\" } } ] }");

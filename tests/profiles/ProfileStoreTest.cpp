@@ -200,7 +200,7 @@ TEST_F(ProfileStoreTest, ListingsDecodeEachProfileFileOnlyWhenItHasChanged) {
                                     profile("Wurk", {binding(keyPress(13), action("lockScreen"))})));
     EXPECT_EQ(store.info("work")->name, "Wurk");
     // "home" comes first: the library lists new folders in id order.
-    const auto saved = store.load()->back().profile->bindings.at(0).trigger.kind;
+    const auto saved = (*store.load()->back().profile)->bindings.at(0).trigger.kind;
     EXPECT_EQ(std::get<KeyPressTrigger>(saved).keyCode, 13);
     EXPECT_EQ(store.decodedProfileFiles(), 3u);
 
@@ -211,8 +211,8 @@ TEST_F(ProfileStoreTest, ListingsDecodeEachProfileFileOnlyWhenItHasChanged) {
         const auto loaded = store.load();
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->back().info.name, "work");
-        ASSERT_FALSE(loaded->back().profile);
-        EXPECT_EQ(loaded->back().profile.error(),
+        ASSERT_FALSE(*loaded->back().profile);
+        EXPECT_EQ(loaded->back().profile->error(),
                   "line 1, column 19: expected a member name, found the end of the text");
     }
     EXPECT_EQ(store.decodedProfileFiles(), 4u);
@@ -230,6 +230,30 @@ TEST_F(ProfileStoreTest, TheFirstListingTakesTheFilesTheReadAheadDecoded) {
     ASSERT_EQ(loaded->size(), 2u);
     EXPECT_EQ(loaded->back().info.name, "Work");
     EXPECT_EQ(store.decodedProfileFiles(), 2u);
+}
+
+// The editor renames sequence files after their sequences: the decoded files of names no binding uses any
+// more are let go rather than kept for the life of the process. Renamed back, the file is decoded again.
+TEST_F(ProfileStoreTest, ASequenceFileNoBindingNamesAnyMoreIsLetGo) {
+    const auto bindTo = [&](const std::string& file) {
+        put("work", profile("Work", {binding(keySequence(file), action("lockScreen"))}));
+    };
+    putInProfile("work", "sequences/a.json", sequence("a", 0.3, {{1, {}}}));
+    bindTo("sequences/a.json");
+    store.bootstrap();
+    store.loadIdentified();
+    EXPECT_EQ(store.decodedSequenceFiles(), 1u);
+
+    fs::rename(dir("work") / "sequences/a.json", dir("work") / "sequences/b.json");
+    bindTo("sequences/b.json");
+    store.loadIdentified();
+    store.loadIdentified();
+    EXPECT_EQ(store.decodedSequenceFiles(), 2u);
+
+    fs::rename(dir("work") / "sequences/b.json", dir("work") / "sequences/a.json");
+    bindTo("sequences/a.json");
+    store.loadIdentified();
+    EXPECT_EQ(store.decodedSequenceFiles(), 3u);
 }
 
 TEST_F(ProfileStoreTest, LoadingAProfileRemovesWhatInterruptedSavesLeftInItsFolder) {

@@ -1,9 +1,12 @@
 #include "profiles/ZipArchive.h"
 
 #include "base/FileIo.h"
+#include "log/LazyModule.h"
 #include "profiles/ZipTesting.h"
+#include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -165,6 +168,32 @@ TEST(ZipArchiveTest, NeverUnpacksIntoAFolderThatExists) {
 
     EXPECT_FALSE(ZipArchive::unpack(archive, temp / "unpacked"));
     EXPECT_EQ(tree(temp / "unpacked"), (std::map<std::string, std::string>{{"mine.txt", "mine"}}));
+}
+
+// Without its module nothing is packed or unpacked, nothing is made on the way, and the log says why once.
+TEST(ZipArchiveTest, WithoutItsModuleEveryPackAndUnpackFailsSayingSo) {
+    TemporaryFolder temp;
+    temp.put("profile/profile.json", "{}");
+    const auto archive = writeZip(temp / "a.zip", {{"profile.json", "{}"}});
+    fs::create_directories(temp / "modules");
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    LazyModule missing(ZipArchive::moduleFile, "profiles cannot be exported or imported", log,
+                       {temp / "modules"});
+    const std::string why = ": Fernwright's archive module cannot be loaded";
+
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(ZipArchive::pack(temp / "profile", temp / "out.zip", missing).error(),
+                  "cannot write " + (temp / "out.zip").string() + why);
+        EXPECT_EQ(ZipArchive::unpack(archive, temp / "unpacked", {}, missing).error(),
+                  "cannot unpack " + archive.string() + why);
+    }
+    EXPECT_FALSE(fs::exists(temp / "out.zip"));
+    EXPECT_FALSE(fs::exists(temp / "unpacked"));
+    EXPECT_THAT(
+        logMessages(log),
+        ::testing::ElementsAre("[modules] libfernwright-zip-archive.so cannot be loaded (not found in " +
+                               (temp / "modules").string() + "): profiles cannot be exported or imported"));
 }
 
 } // namespace

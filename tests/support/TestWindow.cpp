@@ -47,9 +47,11 @@ TestWindow::TestWindow(const std::string& display, const TestWindowSpec& spec) {
     setText(c, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
     setText(c, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, spec.title);
     setText(c, window_, (*connection_)[Atom::netWmName], (*connection_)[Atom::utf8String], spec.title);
-    const auto pid = static_cast<std::uint32_t>(spec.pid);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::netWmPid], XCB_ATOM_CARDINAL,
-                        32, 1, &pid);
+    if (spec.pid != 0) {
+        const auto pid = static_cast<std::uint32_t>(spec.pid);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::netWmPid],
+                            XCB_ATOM_CARDINAL, 32, 1, &pid);
+    }
     if (spec.shadow != std::array<std::uint32_t, 4>{}) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::gtkFrameExtents],
                             XCB_ATOM_CARDINAL, 32, 4, spec.shadow.data());

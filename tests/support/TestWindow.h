@@ -13,7 +13,7 @@ namespace fw {
 struct TestWindowSpec {
     int x = 100, y = 100, width = 400, height = 300;
     std::string applicationClass = "Fwtest"; // WM_CLASS is "fwtest", then this
-    ProcessId pid = 4242;                    // what _NET_WM_PID claims
+    ProcessId pid = 4242;                    // what _NET_WM_PID claims; 0: the window has none
     std::string title = "Test window";
     // A client-decorated window's invisible shadow (_GTK_FRAME_EXTENTS: left, right, top, bottom); none
     // when all zero.

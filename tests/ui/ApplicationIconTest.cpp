@@ -88,5 +88,15 @@ TEST_F(ApplicationIconTest, TheTraysWindowShowingAtTheEndOfTheLaunchDoesNotSetIt
     EXPECT_FALSE(icon.isSet());
 }
 
+// The tray goes in once the launch is over; its window, which the window manager never sees, does not set
+// the icon then either.
+TEST_F(ApplicationIconTest, TheTraysWindowShowingAfterTheLaunchDoesNotSetIt) {
+    icon.setAfter(1h);
+    Window tray(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    tray.show();
+    EXPECT_FALSE(icon.isSet());
+    EXPECT_EQ(made, 0);
+}
+
 } // namespace
 } // namespace fw

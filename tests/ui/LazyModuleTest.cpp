@@ -1,6 +1,7 @@
-#include "ui/LazyModule.h"
+#include "log/LazyModule.h"
 
 #include "editor/views/ClipPlayer.h"
+#include "log/EventLog.h"
 #include "support/LogMessages.h"
 
 #include <QFile>
@@ -22,27 +23,23 @@ TEST(LazyModule, LoadsFromTheFirstFolderThatHasItAndLogsAFailureOnce) {
     ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
     fake.write("not a library");
     fake.close();
-    const QString built = QStringLiteral(FW_MODULES_DIR);
+    const std::filesystem::path built = FW_MODULES_DIR;
     struct Case {
         const char* name;
-        QStringList folders;
+        LazyModule::Folders folders;
         const char* entry;
         bool found;
         const char* logged; // the start of the one line logged, or none
     };
     const Case cases[] = {
-        {"found after a folder without it",
-         {QStringLiteral("/nonexistent"), built},
-         ClipPlayer::entryName,
-         true,
-         nullptr},
+        {"found after a folder without it", {"/nonexistent", built}, ClipPlayer::entryName, true, nullptr},
         {"no such entry",
          {built},
          "fwNoSuchEntry",
          false,
          "[modules] libfernwright-clip-player.so cannot be loaded ("},
         {"not a library",
-         {other.path(), built},
+         {other.path().toStdString(), built},
          ClipPlayer::entryName,
          false,
          "[modules] libfernwright-clip-player.so cannot be loaded ("},
@@ -51,7 +48,7 @@ TEST(LazyModule, LoadsFromTheFirstFolderThatHasItAndLogsAFailureOnce) {
         SCOPED_TRACE(c.name);
         EventLog log(
             std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
-        LazyModule module(QString::fromLatin1(ClipPlayer::moduleFile), "no clips", log, c.folders);
+        LazyModule module(ClipPlayer::moduleFile, "no clips", log, c.folders);
         for (int call = 0; call < 2; ++call) {
             EXPECT_EQ(module.entry<ClipPlayer::Entry>(c.entry) != nullptr, c.found);
         }

@@ -28,6 +28,7 @@
 #include "ui/ModalDialog.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -37,30 +38,50 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace fw {
 
 namespace {
 
-// The application's icon, drawn on a thread of its own while the program starts: nothing needs it before
-// the first window.
-std::future<std::vector<QImage>> drawApplicationIcon() {
-    return std::async(std::launch::async, [] {
-        std::vector<QImage> images;
-        for (const int size : {16, 32, 64, 128, 256, 512}) {
-            images.push_back(AppIconRenderer::render(size, false));
+// The application's icon in all its sizes, drawn on a thread of its own once the launch has armed the key
+// bindings: nothing needs it before the first window, and until then the processor is theirs. Asked for
+// before that, it is drawn then. Main thread.
+class ApplicationIconImages {
+public:
+    void startDrawing() {
+        if (images_.valid()) {
+            return;
         }
-        return images;
-    });
-}
-
-QIcon applicationIcon(const std::vector<QImage>& images) {
-    QIcon icon;
-    for (const QImage& image : images) {
-        icon.addPixmap(QPixmap::fromImage(image));
+        images_ = std::async(std::launch::async, [] {
+            std::vector<QImage> images;
+            for (const int size : {16, 32, 64, 128, 256, 512}) {
+                images.push_back(AppIconRenderer::render(size, false));
+            }
+            return images;
+        });
     }
-    return icon;
+    // Once.
+    QIcon icon() {
+        startDrawing();
+        QIcon icon;
+        for (const QImage& image : images_.get()) {
+            icon.addPixmap(QPixmap::fromImage(image));
+        }
+        return icon;
+    }
+
+private:
+    std::future<std::vector<QImage>> images_;
+};
+
+// Qt opens the process's connection to the session bus the first time anything asks for it, and waits for
+// it on the main thread: the desktop's accessibility bridge as the event loop starts, the tray when it asks
+// for a status notifier host. Opened on a thread of its own while the rest of the program starts, it is
+// there by then. Joined when the thread goes, before the application.
+std::jthread openSessionBus() {
+    return std::jthread([] { QDBusConnection::sessionBus(); });
 }
 
 constexpr std::chrono::seconds handoffTimeout{10};
@@ -156,9 +177,9 @@ int Application::run(int& argc, char** argv) {
     ProfileStore store(configDir, systemLog, log);
     store.readAhead();
     QApplication application(argc, argv);
-    auto icon = drawApplicationIcon(); // a painter takes the application's font: drawn once it is made
     configure(application);
-    ApplicationIcon appIcon([&icon] { return applicationIcon(icon.get()); });
+    ApplicationIconImages iconImages;
+    ApplicationIcon appIcon([&iconImages] { return iconImages.icon(); });
     ApplicationIcon::setShared(&appIcon);
 
     std::error_code ignored; // a folder that cannot be made shows in what needs it
@@ -170,9 +191,7 @@ int Application::run(int& argc, char** argv) {
     if (!firstInstance(lock, socket, urls, log)) {
         return 0;
     }
-    // A save of the preferences cut short (the process killed before its rename) leaves its temporary file
-    // here; only the one instance may tidy, and no write of its own is running yet.
-    removeAtomicWriteLeftovers(configDir, LeftoverSearch::folderOnly);
+    const std::jthread sessionBus = openSessionBus();
 
     AppRuntime runtime(log, configDir, store);
     const ProcessSignals processSignals(signalHandlers(runtime, log));
@@ -232,8 +251,13 @@ int Application::run(int& argc, char** argv) {
                                                     }
                                                 });
     }
-    runtime.mainQueue.post([&delegate, &opened, &urls, &appIcon] {
+    runtime.mainQueue.post([&delegate, &opened, &urls, &appIcon, &iconImages, &configDir] {
         delegate->applicationDidFinishLaunching();
+        // A save of the preferences cut short (the process killed before its rename) leaves its temporary
+        // file here. Only the one instance may tidy, and between two turns of the main queue no write of its
+        // own is under way: tidied once the bindings are armed, which do not read these files.
+        removeAtomicWriteLeftovers(configDir, LeftoverSearch::folderOnly);
+        iconImages.startDrawing();
         // After the launch, so that the tray's window is not handed the icon twice over while the bindings
         // wait to be armed, and well after it, so that the first keys pressed after a start do not wait for
         // it.

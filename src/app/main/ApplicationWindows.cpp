@@ -45,7 +45,6 @@ ApplicationWindows::ApplicationWindows(Services services)
     : services_(services)
     , sequenceLabels_([&runtime = services.runtime] { return runtime.paths.activeProfileDir(); })
     , schemaServices_(services.runtime.store, services.runtime.platform.workspace(), sequenceLabels_)
-    , schema_(schemaServices_)
     , tour_(services.runtime.platform.userDefaults(), services.log, envFacts())
     , keyMap_(services.log, services.runtime.platform.x11Display())
     , feedbackURL_(AppInfo::feedbackURL())
@@ -58,7 +57,7 @@ ApplicationWindows::ApplicationWindows(Services services)
                       .paths = runtime.paths,
                       .defaults = runtime.platform.userDefaults(),
                       .sequenceLabels = sequenceLabels_,
-                      .schema = schema_,
+                      .schema = schema(),
                       .log = services_.log,
                       .timers = runtime.mainQueue,
                       .systemGestureConflict =
@@ -127,6 +126,13 @@ AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) 
         .selectFirstBinding = [this] { editor_.selectFirstBinding(); },
         .bringForward = [this] { return ActivationPolicy::bringForward(editor_.window()); },
     };
+}
+
+const EditorSchema& ApplicationWindows::schema() {
+    if (!schema_) {
+        schema_.emplace(schemaServices_);
+    }
+    return *schema_;
 }
 
 void ApplicationWindows::showSettings(AppDelegate& delegate) {

@@ -22,10 +22,10 @@ namespace fw {
 
 struct AppRuntime;
 
-// The program's windows and the guided tour that walks through them: the profile editor, made at once with
-// the schema, menus and file pickers it works with, and the about panel and the settings window, each made
-// on first showing and kept for the process. Publishes the tour as the shared one while it lives. Main
-// thread.
+// The program's windows and the guided tour that walks through them: the profile editor's controller, made
+// at once with the menus and file pickers it works with, and the editor's schema, the about panel and the
+// settings window, each made on first showing and kept for the process. Publishes the tour as the shared one
+// while it lives. Main thread.
 class ApplicationWindows {
 public:
     // What the windows drive. All of it outlives them.
@@ -55,11 +55,12 @@ public:
 
 private:
     void showSettings(AppDelegate& delegate);
+    const EditorSchema& schema();
 
     Services services_;
     SequenceLabelCache sequenceLabels_;
     LiveSchemaServices schemaServices_;
-    const EditorSchema schema_;
+    std::optional<const EditorSchema> schema_; // made with the editor's first showing
     QtMenuPresenter menus_;
     // Before the windows, which show it and go before it.
     OnboardingCoordinator tour_;

@@ -1,7 +1,7 @@
 #include "editor/views/ClipPlayer.h"
 
 #include "log/EventLog.h"
-#include "ui/LazyModule.h"
+#include "log/LazyModule.h"
 
 namespace fw {
 
@@ -18,13 +18,13 @@ std::unique_ptr<QObject> play(LazyModule& module, const QString& file, ClipFrame
 
 std::unique_ptr<QObject> ClipPlayer::installed(const QString& file, ClipFrames frames) {
     // Once for the process, as the dynamic loader keeps a library once.
-    static LazyModule module(QString::fromLatin1(moduleFile), unavailable, EventLog::shared());
+    static LazyModule module(moduleFile, unavailable);
     return play(module, file, std::move(frames));
 }
 
 ClipPlayerStart ClipPlayer::inFolder(const QString& folder, EventLog& log) {
     auto module =
-        std::make_shared<LazyModule>(QString::fromLatin1(moduleFile), unavailable, log, QStringList{folder});
+        std::make_shared<LazyModule>(moduleFile, unavailable, log, LazyModule::Folders{folder.toStdString()});
     return
         [module](const QString& file, ClipFrames frames) { return play(*module, file, std::move(frames)); };
 }

@@ -19,7 +19,7 @@ std::optional<double> seconds(int milliseconds) {
 std::optional<double> gnome() {
     const auto settings = GnomeSettings::open("org.gnome.desktop.peripherals.mouse");
     return settings && settings->has("double-click")
-               ? seconds(g_settings_get_int(settings->get(), "double-click"))
+               ? seconds(g_variant_get_int32(settings->value("double-click").get()))
                : std::nullopt;
 }
 

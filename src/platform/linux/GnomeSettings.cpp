@@ -1,18 +1,39 @@
 #include "platform/linux/GnomeSettings.h"
 
+#include "log/LazyModule.h"
+
 namespace fw {
 
 std::optional<GnomeSettings> GnomeSettings::open(const char* schema) {
-    GSettingsSchemaSource* installed = g_settings_schema_source_get_default();
-    GSettingsSchema* found = installed ? g_settings_schema_source_lookup(installed, schema, TRUE) : nullptr;
+    // Once for the process, as the dynamic loader keeps a library once.
+    static LazyModule module(moduleFile, "GNOME's settings cannot be read");
+    return open(schema, module);
+}
+
+std::optional<GnomeSettings> GnomeSettings::open(const char* schema, LazyModule& module) {
+    auto* entry = module.entry<Entry>(entryName);
+    Schema* found = entry != nullptr ? entry(schema) : nullptr;
     if (found == nullptr) {
         return std::nullopt;
     }
-    return GnomeSettings(found, g_settings_new(schema));
+    return GnomeSettings(std::unique_ptr<Schema>(found));
 }
 
-bool GnomeSettings::has(const char* key) const {
-    return g_settings_schema_has_key(schema_.get(), key) != FALSE;
+std::vector<std::string> GnomeSettings::strings(const char* key) const {
+    const Variant strings = value(key);
+    gsize count = 0;
+    const gchar** list = g_variant_get_strv(strings.get(), &count);
+    std::vector<std::string> result(list, list + count);
+    g_free(list);
+    return result;
+}
+
+void GnomeSettings::setStrings(const char* key, const std::vector<std::string>& strings) {
+    std::vector<const gchar*> list;
+    for (const auto& each : strings) {
+        list.push_back(each.c_str());
+    }
+    schema_->set(key, g_variant_new_strv(list.data(), static_cast<gssize>(list.size())));
 }
 
 } // namespace fw

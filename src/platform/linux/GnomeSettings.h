@@ -1,32 +1,62 @@
 #pragma once
 
-#include <gio/gio.h>
+#include <glib.h>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace fw {
 
+class LazyModule;
+
 // GNOME's settings of one schema, read through GSettings from wherever the session keeps them (dconf).
+//
+// GSettings is GIO's, which with what it loads would cost every start milliseconds: only a module of the
+// program's own links it (libfernwright-gnome-settings.so, built from gsettings/), loaded when the first
+// schema is opened, which only happens on GNOME. Without it no schema opens, as where none is installed, and
+// the activity log says why once.
 class GnomeSettings {
 public:
-    // None where the schema is not installed (GSettings would end the process for it).
-    static std::optional<GnomeSettings> open(const char* schema);
-
-    bool has(const char* key) const;
-    GSettings* get() const { return settings_.get(); }
-
-private:
-    struct Unref {
-        void operator()(gpointer object) const { g_object_unref(object); }
-        void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
+    // What the module gives for one installed schema.
+    class Schema {
+    public:
+        virtual ~Schema() = default;
+        virtual bool has(const char* key) const = 0;
+        // A new reference.
+        virtual GVariant* value(const char* key) const = 0;
+        // Takes value when it is floating, and has it written for the whole session before returning.
+        virtual void set(const char* key, GVariant* value) = 0;
     };
 
-    GnomeSettings(GSettingsSchema* schema, GSettings* settings)
-        : schema_(schema)
-        , settings_(settings) {}
+    static constexpr const char* moduleFile = "libfernwright-gnome-settings.so";
+    // The module's one entry, with C linkage so it is found by this name: the schema of that name, none
+    // where it is not installed.
+    static constexpr const char* entryName = "fwGnomeSettings";
+    using Entry = Schema*(const char* schema);
 
-    std::unique_ptr<GSettingsSchema, Unref> schema_;
-    std::unique_ptr<GSettings, Unref> settings_;
+    struct VariantUnref {
+        void operator()(GVariant* value) const { g_variant_unref(value); }
+    };
+    using Variant = std::unique_ptr<GVariant, VariantUnref>;
+
+    // None where the schema is not installed (GSettings would end the process for it). Through the module
+    // beside the program or in its installed folder, loaded once for the process.
+    static std::optional<GnomeSettings> open(const char* schema);
+    // Through the module that module loads (the tests').
+    static std::optional<GnomeSettings> open(const char* schema, LazyModule& module);
+
+    bool has(const char* key) const { return schema_->has(key); }
+    Variant value(const char* key) const { return Variant(schema_->value(key)); }
+    // A key holding a list of strings.
+    std::vector<std::string> strings(const char* key) const;
+    void setStrings(const char* key, const std::vector<std::string>& strings);
+
+private:
+    explicit GnomeSettings(std::unique_ptr<Schema> schema)
+        : schema_(std::move(schema)) {}
+
+    std::unique_ptr<Schema> schema_;
 };
 
 } // namespace fw

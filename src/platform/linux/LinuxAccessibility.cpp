@@ -2,6 +2,7 @@
 
 #include "platform/AXNames.h"
 #include "platform/linux/wayland/CompositorAccessibleWindows.h"
+#include "platform/linux/x11/ClientApplicationId.h"
 #include "platform/linux/x11/X11AccessibleWindows.h"
 
 #include <algorithm>
@@ -58,7 +59,9 @@ std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display displa
 LinuxAccessibility::LinuxAccessibility(EventLog& log, X11Display display, Executor& mainQueue,
                                        const LinuxDisplays& displays, CompositorWindows* compositor,
                                        ActiveWindowMemo* activeWindow)
-    : windows_(windowSource(log, std::move(display), mainQueue, displays, compositor, activeWindow)) {}
+    : windows_(windowSource(log, std::move(display), mainQueue, displays, compositor, activeWindow))
+    , unnamedProcessMenus_(log, "Accessibility: the menus of an application whose windows do not name its "
+                                "process (_NET_WM_PID) cannot be reached") {}
 
 AXElement LinuxAccessibility::applicationElement(ProcessId pid) {
     return element(Kind::application, static_cast<std::uint32_t>(pid));
@@ -101,6 +104,11 @@ AXError LinuxAccessibility::performAction(const AXElement& element, std::string_
 
 AXResult<AXValue> LinuxAccessibility::applicationAttribute(ProcessId pid, std::string_view name) {
     if (name == ax::menuBar) {
+        // The accessibility bus knows applications by their processes only.
+        if (!isProcessId(pid)) {
+            unnamedProcessMenus_.tell();
+            return tl::unexpected(AXError::noValue);
+        }
         return menus_.menuBar(pid).map(
             [](AtspiMenus::Handle bar) { return AXValue{element(Kind::menu, bar)}; });
     }

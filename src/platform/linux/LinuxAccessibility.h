@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/linux/AccessibleWindows.h"
 #include "platform/linux/LinuxDisplays.h"
+#include "platform/linux/OnceNotice.h"
 #include "platform/linux/atspi/AtspiMenus.h"
 #include "platform/linux/wayland/CompositorWindows.h"
 #include "platform/linux/x11/ActiveWindowMemo.h"
@@ -13,13 +14,13 @@ namespace fw {
 
 // Other applications' windows through the X11 window manager, or on Wayland through the compositor's window
 // channel where it has one; their menu bars through the accessibility bus. An application element answers its
-// focused window ("AXFocusedWindow") and its menu bar
-// ("AXMenuBar"); a window its frame ("AXPosition", "AXSize", settable), "AXFullScreen" and "AXMinimized"
-// (settable) and "AXTitle"; a menu element its "AXChildren" and "AXTitle", and the action "AXPress". A window
-// that has gone answers invalidUIElement. Without an X11 desktop or a compositor channel every window call
-// answers apiDisabled, as for a program not allowed to reach other windows. On X11 a window's frame writes
-// gather until control returns to the main queue or the window is read again, then go out as one request.
-// Main thread only.
+// focused window ("AXFocusedWindow") and its menu bar ("AXMenuBar"; none for an application known by its X
+// connection, as the bus knows processes only); a window its frame ("AXPosition", "AXSize", settable),
+// "AXFullScreen" and "AXMinimized" (settable) and "AXTitle"; a menu element its "AXChildren" and "AXTitle",
+// and the action "AXPress". A window that has gone answers invalidUIElement. Without an X11 desktop or a
+// compositor channel every window call answers apiDisabled, as for a program not allowed to reach other
+// windows. On X11 a window's frame writes gather until control returns to the main queue or the window is
+// read again, then go out as one request. Main thread only.
 class LinuxAccessibility final : public Accessibility {
 public:
     // mainQueue: where gathered frame writes are sent from. displays: the cached place of the primary
@@ -43,6 +44,7 @@ private:
 
     std::unique_ptr<AccessibleWindows> windows_;
     AtspiMenus menus_;
+    OnceNotice unnamedProcessMenus_;
 };
 
 } // namespace fw

@@ -70,10 +70,7 @@ std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
     return withWindows<Answer>(
         [](X11Windows& windows) -> Answer {
             const auto client = windows.activeClient();
-            if (!client || !client->pid) {
-                return std::nullopt;
-            }
-            return applicationsOf({*client}).front();
+            return client ? std::optional(applicationsOf({*client}).front()) : std::nullopt;
         },
         std::nullopt);
 }

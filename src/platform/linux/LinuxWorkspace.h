@@ -15,15 +15,15 @@
 namespace fw {
 
 // The running applications are the owners of the window manager's client windows: each process with a
-// window once, in the order its first window was mapped, named and identified by the class part of its
-// windows' WM_CLASS (the id the key engine's application scope and the editor's app picker use). The
-// frontmost one owns the active window, and also shows its menus. On Wayland the compositor's window
-// channel lists the windows (identified by the compositor's application id) and tells of every change of
-// the active one, so that the frontmost application is known at once on any thread, the tap's included,
-// and of windows that come and go, so that the running applications are listed once per change.
-// Hiding an application minimises its windows. Files, folders and URLs open through the desktop's "xdg-open",
-// in the user's chosen application; when it finds none, or the application fails, the activity log says so in
-// one line.
+// window once (a client that does not name its process stands for one), in the order its first window was
+// mapped, named and identified by the class part of its windows' WM_CLASS (the id the key engine's
+// application scope and the editor's app picker use). The frontmost one owns the active window, and also
+// shows its menus. On Wayland the compositor's window channel lists the windows (identified by the
+// compositor's application id) and tells of every change of the active one, so that the frontmost application
+// is known at once on any thread, the tap's included, and of windows that come and go, so that the running
+// applications are listed once per change. Hiding an application minimises its windows. Files, folders and
+// URLs open through the desktop's "xdg-open", in the user's chosen application; when it finds none, or the
+// application fails, the activity log says so in one line.
 class LinuxWorkspace final : public Workspace {
 public:
     static constexpr const char* opener = "/usr/bin/xdg-open";

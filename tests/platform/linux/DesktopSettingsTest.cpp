@@ -1,9 +1,13 @@
+#include "log/LazyModule.h"
 #include "platform/linux/DesktopDoubleClick.h"
+#include "platform/linux/GnomeSettings.h"
 #include "platform/linux/keys/KeyboardLayoutSource.h"
+#include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <gio/gio.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -39,6 +43,23 @@ TEST(DesktopSettingsTest, GnomesLayoutAndDoubleClickTimeComeFromItsSettings) {
     g_settings_set_int(mouse, "double-click", 300);
     EXPECT_EQ(desktopDoubleClickInterval(DesktopFamily::gnome, folder.path()), 0.3);
     g_object_unref(mouse);
+}
+
+// Without its module no schema opens, as where none is installed, and the log says why once.
+TEST(DesktopSettingsTest, WithoutItsModuleNoGnomeSchemaOpens) {
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    const char* schema = "org.gnome.desktop.input-sources";
+    ASSERT_TRUE(GnomeSettings::open(schema)) << "the module beside the tests opens it";
+    TemporaryFolder empty;
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    LazyModule missing(GnomeSettings::moduleFile, "GNOME's settings cannot be read", log, {empty.path()});
+    EXPECT_FALSE(GnomeSettings::open(schema, missing));
+    EXPECT_FALSE(GnomeSettings::open(schema, missing));
+    EXPECT_THAT(
+        logMessages(log),
+        ::testing::ElementsAre("[modules] libfernwright-gnome-settings.so cannot be loaded (not found in " +
+                               empty.path().string() + "): GNOME's settings cannot be read"));
 }
 
 } // namespace

@@ -12,10 +12,7 @@ namespace {
 
 constexpr const char* inputSourcesSchema = "org.gnome.desktop.input-sources";
 
-struct VariantUnref {
-    void operator()(GVariant* variant) const { g_variant_unref(variant); }
-};
-using Variant = std::unique_ptr<GVariant, VariantUnref>;
+using Variant = GnomeSettings::Variant;
 
 std::vector<InputSource> sourcesOf(GVariant* value) {
     std::vector<InputSource> sources;
@@ -38,14 +35,12 @@ std::optional<KeyboardLayout> gnomeLayout() {
     if (!settings) {
         return std::nullopt;
     }
-    const Variant sources(g_settings_get_value(settings->get(), "sources"));
-    const Variant recent(settings->has("mru-sources") ? g_settings_get_value(settings->get(), "mru-sources")
-                                                      : nullptr);
-    const unsigned current = settings->has("current") ? g_settings_get_uint(settings->get(), "current") : 0;
-    gchar** options = g_settings_get_strv(settings->get(), "xkb-options");
-    const std::vector<std::string> optionList(options, options + g_strv_length(options));
-    g_strfreev(options);
-    return layoutOfInputSources(sourcesOf(sources.get()), sourcesOf(recent.get()), current, optionList);
+    const Variant sources = settings->value("sources");
+    const Variant recent = settings->has("mru-sources") ? settings->value("mru-sources") : nullptr;
+    const unsigned current =
+        settings->has("current") ? g_variant_get_uint32(settings->value("current").get()) : 0;
+    return layoutOfInputSources(sourcesOf(sources.get()), sourcesOf(recent.get()), current,
+                                settings->strings("xkb-options"));
 }
 
 // The layout KDE's keyboard daemon has in use; none when no daemon answers.

@@ -13,11 +13,10 @@ namespace fw {
 std::vector<RunningApplication> applicationsOf(const std::vector<ClientWindow>& clients) {
     std::vector<RunningApplication> applications;
     for (const auto& client : clients) {
-        if (!client.pid ||
-            std::ranges::find(applications, *client.pid, &RunningApplication::pid) != applications.end()) {
+        if (std::ranges::find(applications, client.pid, &RunningApplication::pid) != applications.end()) {
             continue;
         }
-        RunningApplication application{*client.pid, client.applicationClass, std::nullopt};
+        RunningApplication application{client.pid, client.applicationClass, std::nullopt};
         if (!client.applicationClass.empty()) {
             application.name = client.applicationClass;
         }

@@ -14,8 +14,9 @@
 
 namespace fw {
 
-// The running applications of the window manager's clients: each process with a window once, in the order
-// its first window appears in the client list, named and identified by its windows' WM_CLASS class.
+// The running applications of the window manager's clients: each process with a window once (a client that
+// does not name its process counts as one of its own), in the order its first window appears in the client
+// list, named and identified by its windows' WM_CLASS class.
 std::vector<RunningApplication> applicationsOf(const std::vector<ClientWindow>& clients);
 
 // The running applications as the window manager's client list last announced them, over a connection of

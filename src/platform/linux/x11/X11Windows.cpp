@@ -1,6 +1,7 @@
 #include "platform/linux/x11/X11Windows.h"
 
 #include "platform/linux/x11/ActiveWindowMemo.h"
+#include "platform/linux/x11/ClientApplicationId.h"
 #include "platform/linux/x11/SizeHints.h"
 
 #include <algorithm>
@@ -94,12 +95,14 @@ std::optional<ClientWindow> X11Windows::description(xcb_window_t window, const D
     XcbReply<xcb_get_property_reply_t> pid{xcb_get_property_reply(c, asked.pid, nullptr)};
     xcb_icccm_get_wm_class_reply_t names{};
     const bool named = xcb_icccm_get_wm_class_reply(c, asked.names, &names, nullptr) != 0;
-    ClientWindow entry{window, std::nullopt, named && names.class_name ? names.class_name : ""};
+    const auto number = cardinal(pid.get());
+    // A number no process can have (a client's garbage) counts as none.
+    const ProcessId application = number && isProcessId(*number)
+                                      ? static_cast<ProcessId>(*number)
+                                      : clientApplicationId(window, xcb_get_setup(c)->resource_id_mask);
+    ClientWindow entry{window, application, named && names.class_name ? names.class_name : ""};
     if (named) {
         xcb_icccm_get_wm_class_reply_wipe(&names);
-    }
-    if (const auto number = cardinal(pid.get()); number && *number > 0) {
-        entry.pid = static_cast<ProcessId>(*number);
     }
     return geometry ? std::optional(std::move(entry)) : std::nullopt;
 }

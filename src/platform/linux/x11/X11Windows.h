@@ -24,7 +24,9 @@ class ActiveWindowMemo;
 // A top-level window of another client, as the window manager lists it.
 struct ClientWindow {
     xcb_window_t window = XCB_NONE;
-    std::optional<ProcessId> pid{}; // from _NET_WM_PID
+    // Its application's: the process _NET_WM_PID names, or for a client that does not name one, the id of its
+    // X connection (clientApplicationId).
+    ProcessId pid = 0;
     std::string applicationClass{}; // the class part of WM_CLASS ("Gedit"); empty when unset
     bool operator==(const ClientWindow&) const = default;
 };

@@ -1,10 +1,13 @@
 #include "actions/MenuBarActuator.h"
 #include "base/FileDescriptor.h"
 #include "base/ManualExecutor.h"
+#include "log/LazyModule.h"
 #include "platform/AXNames.h"
+#include "platform/linux/atspi/AtspiMenus.h"
 #include "support/LogMessages.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
+#include "support/TemporaryFolder.h"
 #include "support/X11Desktop.h"
 
 #include <cstdlib>
@@ -229,6 +232,25 @@ TEST_F(LinuxAccessibilityMenusTest, WithoutAnAccessibilityBusTheMenuBarCannotBeR
               tl::unexpected(AXError::cannotComplete));
     EXPECT_THAT(act({"File", "New"}), ElementsAre("Act on Menubar: can't read Fwmenutest's menu bar (is "
                                                   "Accessibility enabled for Fernwright?)"));
+}
+
+// Without its module no menu bar is read, as without an accessibility bus, and the log says why once.
+TEST(AtspiMenusTest, WithoutItsModuleNoMenuBarIsRead) {
+    TemporaryFolder empty;
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    LazyModule missing(AtspiMenus::moduleFile, "other applications' menus cannot be read", log,
+                       {empty.path()});
+    AtspiMenus menus(missing);
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(menus.menuBar(::getpid()).error(), AXError::cannotComplete);
+    }
+    EXPECT_EQ(menus.children(1).error(), AXError::invalidUIElement);
+    EXPECT_EQ(menus.title(1).error(), AXError::invalidUIElement);
+    EXPECT_EQ(menus.press(1), AXError::invalidUIElement);
+    EXPECT_THAT(logMessages(log),
+                ElementsAre("[modules] libfernwright-menus.so cannot be loaded (not found in " +
+                            empty.path().string() + "): other applications' menus cannot be read"));
 }
 
 } // namespace

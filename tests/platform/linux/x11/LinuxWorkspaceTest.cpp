@@ -4,12 +4,14 @@
 #include "platform/AXNames.h"
 #include "platform/fake/FakeProcessLauncher.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/x11/ClientApplicationId.h"
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <gmock/gmock.h>
@@ -129,6 +131,65 @@ TEST_F(LinuxWorkspaceTest, ThePlatformServesTheSessionsApplicationsAndWindows) {
     ASSERT_TRUE(size && std::holds_alternative<Size>(*size));
     EXPECT_GT(std::get<Size>(*size).width, 400);
     EXPECT_GT(std::get<Size>(*size).height, 300);
+}
+
+// xev, xmessage and many older clients name no process; a number no process can have is as good as none.
+TEST_F(LinuxWorkspaceTest, AClientThatNamesNoProcessIsAnApplicationOfItsOwn) {
+    TestWindow xmessage(server->display(), {.applicationClass = "Xmessage", .pid = 0});
+    TestWindow garbled(server->display(), {.applicationClass = "Xev", .pid = -1});
+    ASSERT_EQ(xmessage.failure(), "");
+    ASSERT_EQ(garbled.failure(), "");
+    const auto running = workspace->runningApplications();
+    ASSERT_EQ(running.size(), 4u);
+    const RunningApplication& xmessageApp = running[2];
+    const RunningApplication& xevApp = running[3];
+    EXPECT_EQ(xmessageApp.bundleId, "Xmessage");
+    EXPECT_EQ(xmessageApp.name, "Xmessage");
+    EXPECT_EQ(xevApp.bundleId, "Xev");
+    for (const auto& app : {xmessageApp, xevApp}) {
+        EXPECT_FALSE(isProcessId(app.pid)) << app.bundleId << " " << app.pid;
+    }
+    EXPECT_NE(xmessageApp.pid, xevApp.pid);
+
+    X11Windows windows(*connection);
+    ASSERT_TRUE(windows.activate(xmessage.id()));
+    EXPECT_EQ(frontmostOnceItIs(*workspace, xmessageApp), xmessageApp);
+    EXPECT_TRUE(workspace->hide(xmessageApp.pid));
+    EXPECT_EQ(windows.minimized(xmessage.id()), true);
+    EXPECT_EQ(windows.minimized(garbled.id()), false);
+}
+
+TEST_F(LinuxWorkspaceTest, TheFocusedWindowOfAClientThatNamesNoProcessCanBeMovedButShowsNoMenus) {
+    TemporaryFolder folder;
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(log, mainQueue, folder / "defaults.json", server->display());
+    TestWindow xmessage(server->display(), {.applicationClass = "Xmessage", .pid = 0});
+    ASSERT_EQ(xmessage.failure(), "");
+    X11Windows windows(*connection);
+    ASSERT_TRUE(windows.activate(xmessage.id()));
+    ASSERT_TRUE(eventually([&] {
+        const auto front = platform.workspace().frontmostApplication();
+        return front && front->bundleId == "Xmessage";
+    }));
+    const ProcessId app = platform.workspace().frontmostApplication()->pid;
+
+    Accessibility& ax = platform.accessibility();
+    const auto focused = ax.attribute(ax.applicationElement(app), ax::focusedWindow);
+    ASSERT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
+    EXPECT_EQ(ax.setAttribute(std::get<AXElement>(*focused), ax::position, Point{40, 30}), AXError::success);
+    EXPECT_EQ(ax.attribute(std::get<AXElement>(*focused), ax::position), AXValue(Point{40, 30}));
+
+    // The accessibility bus knows processes only: the failure an application without menus meets, said once.
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(ax.attribute(ax.applicationElement(app), ax::menuBar), tl::unexpected(AXError::noValue));
+    }
+    const auto lines = log.snapshot();
+    EXPECT_EQ(std::ranges::count_if(lines,
+                                    [](const std::string& line) {
+                                        return line.find("do not name its process (_NET_WM_PID)") !=
+                                               std::string::npos;
+                                    }),
+              1);
 }
 
 } // namespace

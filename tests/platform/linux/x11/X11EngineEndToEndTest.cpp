@@ -117,5 +117,24 @@ TEST_F(X11EngineEndToEndTest, ASnapLeftKeySnapsTheFocusedWindowIntoTheLeftHalfOf
     EXPECT_EQ(settledFrame(windows, editor.id(), {-1280, 0, 640, 1024}), Rect(-1280, 0, 640, 1024));
 }
 
+// xmessage, xev and many older clients name no process (_NET_WM_PID): their windows are still the focused
+// window of an application the key engine's application scope knows by class.
+TEST_F(X11EngineEndToEndTest, AKeyMaximisesTheWindowOfAClientThatNamesNoProcess) {
+    TestWindow xmessage(server->display(), {.applicationClass = "Xmessage", .pid = 0});
+    ASSERT_EQ(xmessage.failure(), "");
+    X11Windows windows(*connection);
+    ASSERT_TRUE(windows.activate(xmessage.id()));
+    ASSERT_TRUE(windows.move(xmessage.id(), {300, 200}));
+
+    wiring->folder.put("config/profiles/work/profile.json", R"({
+        "bindings": [{"trigger": {"type": "keyPress", "keyCode": 96, "app": "Xmessage"},
+                      "action": {"type": "maximize"}}]})");
+    wiring->engine.loadProfile();
+    wiring->engine.start();
+
+    EXPECT_EQ(press(keyF5), "dropped");
+    EXPECT_EQ(settledFrame(windows, xmessage.id(), {0, 0, 1920, 1200}), Rect(0, 0, 1920, 1200));
+}
+
 } // namespace
 } // namespace fw

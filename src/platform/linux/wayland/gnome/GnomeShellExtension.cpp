@@ -2,6 +2,7 @@
 
 #include "platform/linux/GnomeSettings.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace fw {
@@ -100,19 +101,15 @@ tl::expected<void, std::string> GnomeShellExtension::enable() {
     }
     // GNOME Shell refuses an extension installed after this login began: noted in its settings, it loads
     // at the next login.
-    const auto settings = GnomeSettings::open("org.gnome.shell");
+    auto settings = GnomeSettings::open("org.gnome.shell");
     if (!settings || !settings->has("enabled-extensions")) {
         return tl::unexpected(std::string("GNOME Shell's settings are not installed"));
     }
-    gchar** listed = g_settings_get_strv(settings->get(), "enabled-extensions");
-    std::vector<const gchar*> names(listed, listed + g_strv_length(listed));
-    if (!g_strv_contains(listed, uuid)) {
-        names.push_back(uuid);
-        names.push_back(nullptr);
-        g_settings_set_strv(settings->get(), "enabled-extensions", names.data());
-        g_settings_sync();
+    auto names = settings->strings("enabled-extensions");
+    if (std::find(names.begin(), names.end(), uuid) == names.end()) {
+        names.emplace_back(uuid);
+        settings->setStrings("enabled-extensions", names);
     }
-    g_strfreev(listed);
     return {};
 }
 

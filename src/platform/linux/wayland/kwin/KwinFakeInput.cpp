@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <poll.h>
 #include <thread>
 #include <utility>
@@ -76,10 +77,13 @@ tl::expected<KwinFakeInput::Connection, std::string> KwinFakeInput::open(const s
         return tl::unexpected(std::string("KWin's Wayland display cannot be reached (") +
                               std::strerror(errno) + "), so keys and clicks are not posted");
     }
-    wl_registry* registry = wl_display_get_registry(display);
+    Connection connection(display, nullptr);
     org_kde_kwin_fake_input* input = nullptr;
-    wl_registry_add_listener(registry, &registryListener, &input);
-    Connection connection(display, registry, nullptr);
+    // The registry serves this one bind and goes before input, which its listener writes to: the round
+    // trips of later posts dispatch no announcement to it.
+    const std::unique_ptr<wl_registry, void (*)(wl_registry*)> registry(wl_display_get_registry(display),
+                                                                        wl_registry_destroy);
+    wl_registry_add_listener(registry.get(), &registryListener, &input);
     const bool answered = wl_display_roundtrip(display) >= 0;
     connection.input = input;
     if (!answered || input == nullptr) {
@@ -92,21 +96,17 @@ tl::expected<KwinFakeInput::Connection, std::string> KwinFakeInput::open(const s
     return connection;
 }
 
-KwinFakeInput::Connection::Connection(wl_display* display, wl_registry* registry,
-                                      org_kde_kwin_fake_input* input)
+KwinFakeInput::Connection::Connection(wl_display* display, org_kde_kwin_fake_input* input)
     : display(display)
-    , registry(registry)
     , input(input) {}
 
 KwinFakeInput::Connection::Connection(Connection&& other) noexcept
     : display(std::exchange(other.display, nullptr))
-    , registry(std::exchange(other.registry, nullptr))
     , input(std::exchange(other.input, nullptr)) {}
 
 KwinFakeInput::Connection& KwinFakeInput::Connection::operator=(Connection&& other) noexcept {
     Connection gone(std::move(*this));
     display = std::exchange(other.display, nullptr);
-    registry = std::exchange(other.registry, nullptr);
     input = std::exchange(other.input, nullptr);
     return *this;
 }
@@ -114,9 +114,6 @@ KwinFakeInput::Connection& KwinFakeInput::Connection::operator=(Connection&& oth
 KwinFakeInput::Connection::~Connection() {
     if (input != nullptr) {
         org_kde_kwin_fake_input_destroy(input);
-    }
-    if (registry != nullptr) {
-        wl_registry_destroy(registry);
     }
     if (display != nullptr) {
         wl_display_disconnect(display);

@@ -10,7 +10,6 @@
 #include <tl/expected.hpp>
 
 struct wl_display;
-struct wl_registry;
 struct org_kde_kwin_fake_input;
 
 namespace fw {
@@ -43,11 +42,10 @@ private:
     // One connection to KWin, with the fake input bound on it.
     struct Connection {
         wl_display* display = nullptr;
-        wl_registry* registry = nullptr;
         org_kde_kwin_fake_input* input = nullptr;
 
         Connection() = default;
-        Connection(wl_display* display, wl_registry* registry, org_kde_kwin_fake_input* input);
+        Connection(wl_display* display, org_kde_kwin_fake_input* input);
         Connection(Connection&& other) noexcept;
         Connection& operator=(Connection&& other) noexcept;
         ~Connection();
