@@ -452,6 +452,8 @@ TEST_F(PostedKeysOnX11Test, AKeyPostedOntoItsOwnTriggerUnderAChordArrivesExactly
             << "P repeats while held";
         type(controlFirst ? XK_Control_L : XK_p, false);
         type(controlFirst ? XK_p : XK_Control_L, false);
+        // The posted release follows the person's: A typed sooner would come before it.
+        EXPECT_TRUE(eventually([&] { return keysDown().empty(); }, 5s)) << "P goes up";
         const auto lines = linesOf(linesUpToA(), "0x70");
         ASSERT_GE(lines.size(), 6u);
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -466,6 +468,7 @@ TEST_F(PostedKeysOnX11Test, AKeyPostedOntoItsOwnTriggerUnderAChordArrivesExactly
         EXPECT_TRUE(window->waitFor("KeyPress 0x70 state=0x0")); // a person's tap outlasts the answer
         type(XK_p, false);
         type(XK_Control_L, false);
+        EXPECT_TRUE(eventually([&] { return keysDown().empty(); }, 5s)) << "P goes up";
         EXPECT_EQ(linesOf(linesUpToA(), "0x70"),
                   (std::vector<std::string>{"KeyPress 0x70 state=0x0", "KeyRelease 0x70 state=0x0"}));
         EXPECT_EQ(keysDown(), std::vector<xcb_keycode_t>{});

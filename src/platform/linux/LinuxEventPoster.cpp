@@ -151,9 +151,16 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     const auto type = static_cast<std::uint8_t>(key.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE);
     // The person's modifiers stay let go while the key is down: pressed again sooner, they would join the
     // key's auto-repeat.
-    const bool ok = withModifiers(
-        x, key.flags, marker, [&] { return fake(x, type, *keycode, marker); },
-        key.down ? &aside_[*keycode] : nullptr);
+    const auto post = [&] {
+        const auto aside = aside_.find(*keycode);
+        if (!key.down && aside != aside_.end() && ledger_.hasReader()) {
+            // Handed over before the release: the tap may read it as soon as the server has it.
+            ledger_.pressAgainAfter(*keycode, {std::move(aside->second), marker});
+            aside_.erase(aside);
+        }
+        return fake(x, type, *keycode, marker);
+    };
+    const bool ok = withModifiers(x, key.flags, marker, post, key.down ? &aside_[*keycode] : nullptr);
     if (!key.down) {
         pressAsideAgain(x, *keycode, marker);
     }
@@ -165,7 +172,12 @@ void LinuxEventPoster::pressAsideAgain(XcbConnection& x, xcb_keycode_t keycode, 
     if (found == aside_.end()) {
         return;
     }
-    for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) {
+    pressAgain(x, found->second, marker);
+    aside_.erase(found);
+}
+
+void LinuxEventPoster::pressAgain(XcbConnection& x, const std::vector<HeldKey>& keys, std::int64_t marker) {
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
         if (!ledger_.takeAside(it->keycode)) {
             continue; // the person let go of it meanwhile
         }
@@ -173,7 +185,6 @@ void LinuxEventPoster::pressAsideAgain(XcbConnection& x, xcb_keycode_t keycode, 
             fakeOn(x, device, true, it->keycode, marker);
         }
     }
-    aside_.erase(found);
 }
 
 bool LinuxEventPoster::postModifierKey(XcbConnection& x, std::uint64_t flag, xcb_keycode_t keycode, bool down,
@@ -224,15 +235,20 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
     };
     std::uint64_t down = held_;
     std::vector<HeldKey> stray;
-    for (HeldKey& key : heldKeys(x, isModifier)) {
-        const auto flag = Keysyms::flagOfKeysym(keyboard_->keysymAt(key.keycode));
-        if (flag && (flags & *flag) != 0) {
-            down |= *flag;
-        } else {
-            if (key.devices.empty()) {
-                key.devices.push_back({0, true}); // the server did not say: the core keyboard lets go
+    std::vector<HeldKey> waiting; // set aside around an earlier key, not pressed again yet: let go already
+    {
+        const auto pressing = ledger_.holdPressingAgain();
+        waiting = ledger_.takeWaiting();
+        for (HeldKey& key : heldKeys(x, isModifier)) {
+            const auto flag = Keysyms::flagOfKeysym(keyboard_->keysymAt(key.keycode));
+            if (flag && (flags & *flag) != 0) {
+                down |= *flag;
+            } else {
+                if (key.devices.empty()) {
+                    key.devices.push_back({0, true}); // the server did not say: the core keyboard lets go
+                }
+                stray.push_back(std::move(key));
             }
-            stray.push_back(std::move(key));
         }
     }
     bool ok = true;
@@ -264,12 +280,14 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
         fake(x, XCB_KEY_RELEASE, *it, marker);
     }
     if (aside) {
+        aside->insert(aside->end(), waiting.begin(), waiting.end());
         aside->insert(aside->end(), stray.begin(), stray.end());
         return ok;
     }
     for (auto it = stray.rbegin(); it != stray.rend(); ++it) {
         each(*it, true);
     }
+    pressAgain(x, waiting, marker);
     return ok;
 }
 

@@ -24,7 +24,7 @@ std::uint64_t switcherFlagFromEnvironment();
 // a key's modifier flags become real presses of the modifier keys around it, a media key its XF86 key, a
 // click a pointer move and the button. A key or click carries exactly its own modifiers: those the person
 // still holds (from the trigger's chord, say) are let go around it and pressed again after it, or, for a
-// key, after its release. Command held
+// key, after its release (by the tap, when one reads it). Command held
 // and then Tab, the way the app switcher opens, holds the desktop's switcher modifier instead of Super, so
 // that the desktop's own switcher opens. Every posted press and release is written in the ledger with its
 // mark. Dock swipes and gestures have no counterpart on X. Any thread.
@@ -49,6 +49,8 @@ private:
     // Presses again the person's modifiers let go around a posted key that is now released, unless the
     // person let go of them meanwhile.
     void pressAsideAgain(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker);
+    // Presses again those of the keys set aside that the person still holds.
+    void pressAgain(XcbConnection& x, const std::vector<HeldKey>& keys, std::int64_t marker);
     bool postModifierKey(XcbConnection& x, std::uint64_t flag, xcb_keycode_t keycode, bool down,
                          std::int64_t marker);
     bool postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker);

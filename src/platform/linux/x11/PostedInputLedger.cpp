@@ -1,6 +1,7 @@
 #include "platform/linux/x11/PostedInputLedger.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace fw {
@@ -53,6 +54,58 @@ bool PostedInputLedger::takeAside(std::uint32_t keycode) {
     }
     restoring_.insert(keycode);
     return true;
+}
+
+void PostedInputLedger::pressAgainAfter(std::uint32_t keycode, Waiting waiting) {
+    const std::lock_guard guard(lock_);
+    auto& keys = waiting_[keycode];
+    keys.marker = waiting.marker;
+    keys.keys.insert(keys.keys.end(), waiting.keys.begin(), waiting.keys.end());
+}
+
+PostedInputLedger::Waiting PostedInputLedger::takeWaitingFor(std::uint32_t keycode) {
+    const std::lock_guard guard(lock_);
+    const auto found = waiting_.find(keycode);
+    if (found == waiting_.end()) {
+        return {};
+    }
+    Waiting held = std::move(found->second);
+    waiting_.erase(found);
+    std::erase_if(held.keys, [&](const HeldKey& key) { return aside_.erase(key.keycode) == 0; });
+    for (const HeldKey& key : held.keys) {
+        restoring_.insert(key.keycode);
+    }
+    return held;
+}
+
+std::vector<HeldKey> PostedInputLedger::takeWaiting() {
+    const std::lock_guard guard(lock_);
+    std::vector<HeldKey> held;
+    for (auto& [keycode, waiting] : waiting_) {
+        std::ranges::copy_if(waiting.keys, std::back_inserter(held),
+                             [&](const HeldKey& key) { return aside_.contains(key.keycode); });
+    }
+    waiting_.clear();
+    return held;
+}
+
+std::unique_lock<std::mutex> PostedInputLedger::holdPressingAgain() {
+    return std::unique_lock(pressingAgain_);
+}
+
+void PostedInputLedger::addReader() {
+    const std::lock_guard guard(lock_);
+    ++readers_;
+}
+
+void PostedInputLedger::removeReader() {
+    const std::lock_guard guard(lock_);
+    --readers_;
+}
+
+bool PostedInputLedger::hasReader() {
+    const std::lock_guard guard(lock_);
+    return readers_ > 0;
 }
 
 void PostedInputLedger::letGo(std::uint32_t keycode) {

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace fw {
 
@@ -21,7 +23,9 @@ namespace fw {
 // key whose swallowed press holds the tap's grab of the keyboard, which the poster lets go before it posts
 // (keys posted during the grab would go to the grab, not to the focused window), and the modifiers the
 // poster let go around a key it holds down, which it presses again with that key's release unless the
-// person let go of them meanwhile. Any thread.
+// person let go of them meanwhile. The tap presses them again, as it reads that release: by then it has read
+// every release the person made before it, which a poster deciding on its own thread may not have seen yet.
+// Any thread.
 class PostedInputLedger {
 public:
     enum class Kind : std::uint8_t { key, button, lift };
@@ -45,6 +49,27 @@ public:
     void setAside(std::uint32_t keycode);
     // The poster: whether the person still holds a key it set aside, which it then presses again.
     bool takeAside(std::uint32_t keycode);
+    // Keys set aside around a posted key, waiting for that key's release, with the mark of their press again.
+    struct Waiting {
+        std::vector<HeldKey> keys;
+        std::int64_t marker = 0;
+    };
+    // The poster: a tap reads the release of this key, which it is about to post, and presses `waiting`
+    // again then. Only with a tap reading, else the poster presses them again itself.
+    void pressAgainAfter(std::uint32_t keycode, Waiting waiting);
+    // The tap, reading the release of a posted key: the keys waiting for it that the person still holds,
+    // which it presses again now (each taken back as by takeAside).
+    Waiting takeWaitingFor(std::uint32_t keycode);
+    // The poster, about to post again: every waiting key the person still holds, which stays set aside.
+    std::vector<HeldKey> takeWaiting();
+    // Held by the tap while it takes and presses waiting keys, and by the poster while it takes them and
+    // reads which keys are down: the poster sees a waiting key either pressed in the server or still waiting.
+    [[nodiscard]] std::unique_lock<std::mutex> holdPressingAgain();
+    // The taps reading the server's key events; counted.
+    void addReader();
+    void removeReader();
+    bool hasReader();
+
     // The tap: the person let go of a key themselves.
     void letGo(std::uint32_t keycode);
     // The tap: the program pressed a key; true when it was one set aside that the person let go of before
@@ -70,9 +95,12 @@ private:
     std::mutex lock_; // guards everything below
     std::deque<Record> records_;
     std::optional<GrabbingKey> grabbing_;
-    std::set<std::uint32_t> aside_;     // let go, the person still holding them
-    std::set<std::uint32_t> restoring_; // taken back from aside_, their press not seen yet
-    std::set<std::uint32_t> lapsed_;    // of restoring_, let go of by the person meanwhile
+    std::set<std::uint32_t> aside_;            // let go, the person still holding them
+    std::set<std::uint32_t> restoring_;        // taken back from aside_, their press not seen yet
+    std::set<std::uint32_t> lapsed_;           // of restoring_, let go of by the person meanwhile
+    std::map<std::uint32_t, Waiting> waiting_; // by the posted key whose release they wait for
+    int readers_ = 0;
+    std::mutex pressingAgain_;
 };
 
 } // namespace fw

@@ -57,6 +57,7 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
         roster_->taps.insert(this);
         released_ = roster_->released;
     }
+    ledger_.addReader();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -72,6 +73,7 @@ XInputTap::~XInputTap() {
     }
     wake();
     worker_.join();
+    ledger_.removeReader();
     if (grabbingKey_) {
         ledger_.setGrabbingKey(std::nullopt); // the grab ends with the connection
     }
@@ -684,11 +686,24 @@ bool XInputTap::lifted(std::uint32_t keycode, bool down, std::uint16_t source) {
 void XInputTap::followAside(std::uint32_t keycode, bool down, bool own, std::uint16_t source) {
     if (!down && !own) {
         ledger_.letGo(keycode);
+    } else if (!down && xtestDevices_.contains(source)) {
+        pressWaitingAgain(keycode);
     } else if (down && own && ledger_.pressedAgain(keycode)) {
         // The person let go of it just before the poster pressed it again, which their release no longer
         // undoes: let go of it for them.
         fakeKeyOn(*x_, ledger_, {source, xtestDevices_.contains(source), 0}, false,
                   static_cast<xcb_keycode_t>(keycode), kSyntheticKeyMarker);
+    }
+}
+
+void XInputTap::pressWaitingAgain(std::uint32_t keycode) {
+    const auto pressing = ledger_.holdPressingAgain();
+    const auto waiting = ledger_.takeWaitingFor(keycode);
+    for (auto key = waiting.keys.rbegin(); key != waiting.keys.rend(); ++key) {
+        for (const KeyDevice& device : key->devices) {
+            fakeKeyOn(*x_, ledger_, device, true, key->keycode,
+                      device.synthetic ? waiting.marker : kSyntheticKeyMarker);
+        }
     }
 }
 

@@ -133,8 +133,12 @@ private:
     // pressing that key again; its record is then spent.
     bool lifted(std::uint32_t keycode, bool down, std::uint16_t source);
     // Keeps the modifiers the poster let go around a posted key in step with the person's hands: a release of
-    // the person's own means they let go of it (own: the program made the event).
+    // the person's own means they let go of it, a posted key's release brings back those set aside around it
+    // (own: the program made the event).
     void followAside(std::uint32_t keycode, bool down, bool own, std::uint16_t source);
+    // Presses again the person's keys the poster let go around a posted key whose release the tap just read,
+    // unless the tap read their own release before it.
+    void pressWaitingAgain(std::uint32_t keycode);
     bool wants(InputEventType type) const;
     void timedOut();
     void wake() const;

@@ -44,5 +44,57 @@ TEST(PostedInputLedgerTest, AModifierSetAsideIsPressedAgainOnlyForAPersonStillHo
     }
 }
 
+// The modifiers let go around a posted key wait for the tap to read that key's release, which brings back
+// those the person still holds; the poster posting again first takes them back as still set aside.
+TEST(PostedInputLedgerTest, KeysWaitingForAPostedReleaseComeBackOnlyWhileHeld) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> steps; // "let go" by the person, "posted again" by the poster
+        std::vector<std::uint32_t> pressedByTap;
+        std::vector<std::uint32_t> keptByPoster;
+    };
+    constexpr std::uint32_t control = 37, shift = 50, p = 33;
+    const Case cases[] = {
+        {"both held", {}, {control, shift}, {}},
+        {"Control let go before the release is read", {"let go"}, {shift}, {}},
+        {"posted again before the release is read", {"posted again"}, {}, {control, shift}},
+        {"let go, then posted again", {"let go", "posted again"}, {}, {shift}},
+    };
+    const auto codes = [](const std::vector<HeldKey>& keys) {
+        std::vector<std::uint32_t> codes;
+        for (const HeldKey& key : keys) {
+            codes.push_back(key.keycode);
+        }
+        return codes;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PostedInputLedger ledger;
+        ledger.setAside(control);
+        ledger.setAside(shift);
+        ledger.pressAgainAfter(p, {{{control, {}}, {shift, {}}}, 7});
+        std::vector<std::uint32_t> kept;
+        for (const auto& step : c.steps) {
+            if (step == "let go") {
+                ledger.letGo(control);
+            } else {
+                kept = codes(ledger.takeWaiting());
+            }
+        }
+        const auto waiting = ledger.takeWaitingFor(p);
+        EXPECT_EQ(codes(waiting.keys), c.pressedByTap);
+        EXPECT_EQ(kept, c.keptByPoster);
+        for (const std::uint32_t key : c.pressedByTap) {
+            EXPECT_EQ(waiting.marker, 7);
+            ledger.letGo(key);
+            EXPECT_TRUE(ledger.pressedAgain(key)) << "let go as it is pressed again, it is let go again";
+        }
+        for (const std::uint32_t key : c.keptByPoster) {
+            EXPECT_TRUE(ledger.takeAside(key)) << "still set aside";
+        }
+        EXPECT_TRUE(ledger.takeWaiting().empty()) << "nothing is left over";
+    }
+}
+
 } // namespace
 } // namespace fw
