@@ -425,6 +425,21 @@ TEST_F(PostedKeysOnX11Test, ASwallowedKeyNeverReachesTheWindowPressedOrReleased)
     }
 }
 
+// F5 runs a command and posts nothing: held down, it lets go of the keyboard, and a key typed meanwhile
+// reaches the window, pressed and released, while F5 never does.
+TEST_F(PostedKeysOnX11Test, AKeyTypedWhileABoundKeyIsHeldReachesTheWindow) {
+    window->forget();
+    type(XK_F5, true);
+    EXPECT_TRUE(eventually([&] { return keyboardFree(*connection, person); }, 5s));
+    tap(XK_c);
+    type(XK_F5, false);
+    const auto lines = linesUpToA();
+    EXPECT_EQ(linesOf(lines, "0xffc2"), std::vector<std::string>{});
+    EXPECT_EQ(linesOf(lines, "0x63"),
+              (std::vector<std::string>{"KeyPress 0x63 state=0x0", "KeyRelease 0x63 state=0x0"}));
+    EXPECT_EQ(keysDown(), std::vector<xcb_keycode_t>{});
+}
+
 // Control-P presses P: the person's Control is let go around it, also while P is held and repeats, and
 // nothing stays down once the person lets go, whichever key they let go first.
 TEST_F(PostedKeysOnX11Test, AKeyPostedOntoItsOwnTriggerUnderAChordArrivesExactlyWhileHeld) {

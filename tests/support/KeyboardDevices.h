@@ -37,4 +37,20 @@ inline void typeOn(const XcbConnection& x, std::uint16_t device, xcb_keycode_t k
     EXPECT_FALSE(error);
 }
 
+// Whether another client could take the master keyboard of a slave one now: no grab holds it.
+inline bool keyboardFree(const XcbConnection& x, std::uint16_t slave) {
+    xcb_connection_t* c = x.get();
+    const XcbReply<xcb_input_xi_query_device_reply_t> devices{
+        xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, slave), nullptr)};
+    const std::uint16_t master = xcb_input_xi_query_device_infos_iterator(devices.get()).data->attachment;
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
+    const XcbReply<xcb_input_xi_grab_device_reply_t> grab{xcb_input_xi_grab_device_reply(
+        c,
+        xcb_input_xi_grab_device(c, x.root(), XCB_CURRENT_TIME, XCB_NONE, master,
+                                 XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, 0, 1, &mask),
+        nullptr)};
+    xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, master);
+    return grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
 } // namespace fw

@@ -29,8 +29,8 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, 
     if (!(*x)->xinput() || !(*x)->xinput()->atLeast(2, 0)) {
         return fail("the X server lacks XInput 2; keys and clicks are not seen");
     }
-    return std::make_unique<XInputTap>(std::move(*x), options, thread, std::move(callback), ledger_, log_,
-                                       roster_);
+    return std::make_unique<XInputTap>(std::move(*x), *display_, options, thread, std::move(callback),
+                                       ledger_, log_, roster_);
 }
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::createEvdev(const Options& options, Executor& thread,

@@ -41,10 +41,11 @@ std::vector<std::uint32_t> withLocks(std::uint32_t modifiers, std::uint32_t lock
 
 } // namespace
 
-XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, const InputTap::Options& options, Executor& thread,
-                     InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
+XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, const InputTap::Options& options,
+                     Executor& thread, InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
                      std::shared_ptr<Roster> roster)
     : x_(std::move(x))
+    , display_(std::move(display))
     , options_(options)
     , delivery_(thread, std::move(callback))
     , ledger_(ledger)
@@ -132,9 +133,10 @@ void XInputTap::run() {
             }
         }
         followControl();
-        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(x_->get())}) {
+        while (XcbReply<xcb_generic_event_t> event = nextEvent()) {
             handle(event.get());
         }
+        repeatHeldKey();
         x_->flush();
         if (x_->broken()) {
             log_.append(
@@ -142,10 +144,19 @@ void XInputTap::run() {
             break;
         }
         pollfd fds[] = {{x_->fileDescriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        ::poll(fds, 2, -1);
+        ::poll(fds, 2, untilNextRepeat());
         std::uint64_t drained = 0;
         [[maybe_unused]] const auto read = ::read(wakeFd_, &drained, sizeof drained);
     }
+}
+
+XcbReply<xcb_generic_event_t> XInputTap::nextEvent() {
+    if (early_.empty()) {
+        return XcbReply<xcb_generic_event_t>{xcb_poll_for_event(x_->get())};
+    }
+    auto event = std::move(early_.front());
+    early_.pop_front();
+    return event;
 }
 
 void XInputTap::selectRawEvents() {
@@ -319,7 +330,7 @@ void XInputTap::answerHeldPresses() {
     xcb_connection_t* c = x_->get();
     const XcbReply<xcb_get_input_focus_reply_t> roundTrip{
         xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
-    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+    while (XcbReply<xcb_generic_event_t> event = nextEvent()) {
         handle(event.get());
     }
 }
@@ -367,6 +378,7 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
     flushAwaited();
     if (isKey && raw.detail < pressed_.size()) {
         pressed_[raw.detail] = down;
+        stopRepeating(static_cast<xcb_keycode_t>(raw.detail), down);
     }
     const auto source = static_cast<std::uint16_t>(raw.sourceid);
     if (isKey && lifted(raw.detail, down, source)) {
@@ -435,6 +447,7 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
     // While its grab lasts, the grabber gets no raw events of the device: the presses come only this way.
     if (isKey && pressed.detail < pressed_.size()) {
         pressed_[pressed.detail] = true;
+        stopRepeating(static_cast<xcb_keycode_t>(pressed.detail), true);
     }
     // The press that starts the grab holds it until its release, unless the poster lets go of the key first
     // (it does, so that keys it posts reach the focused window), even while the callback runs.
@@ -453,10 +466,13 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
         grabbingKey_.reset(); // the replay ends the grab
         ledger_.setGrabbingKey(std::nullopt);
     }
-    // Swallowing keeps the grab: the key's repeats and its release then come to the tap, not to a window.
-    xcb_input_xi_allow_events(
-        x_->get(), XCB_CURRENT_TIME, pressed.deviceid,
-        swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE, 0, x_->root());
+    if (starts && swallow) {
+        answerSwallowedKey(pressed);
+    } else {
+        // Swallowing keeps the grab: a button's release then comes to the tap, not to a window.
+        allow(pressed.deviceid,
+              swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+    }
     x_->flush();
     if (!drop) {
         timedOut();
@@ -485,6 +501,88 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
     if (event && isEnabled() && wants(event->type)) {
         delivery_.tell(*event);
     }
+}
+
+void XInputTap::answerSwallowedKey(const xcb_input_key_press_event_t& pressed) {
+    // Held again at its next event, the keyboard shows what waited behind the press. A key typed while the
+    // callback answered keeps the grab until the swallowed key's release, as that key's own release would
+    // otherwise reach the window without its press. The swallowed key's release (the person's, or the
+    // poster's letting go of it) ended the grab already.
+    allow(pressed.deviceid, XCB_INPUT_EVENT_MODE_SYNC_DEVICE);
+    const auto waiting = waitingKeyEvent();
+    const bool ended = waiting && !waiting->down && waiting->keycode == pressed.detail;
+    const auto grabbing = waiting ? std::nullopt : ledger_.takeGrabbingKey();
+    if (!ended) {
+        allow(pressed.deviceid, XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
+    }
+    if (grabbing) {
+        // Let go of in the server, the key ends the grab: only the person's release, a raw event, is left.
+        fakeKeyOn(*x_, ledger_, grabbing->device, false, grabbing->keycode, kSyntheticKeyMarker);
+        if (!repeat_) {
+            repeat_ = KeyRepeat::load(display_); // only now: a tap that never lets go of a key needs it not
+        }
+        if (repeat_->repeats(grabbing->keycode)) {
+            repeating_ = Repeating{grabbing->keycode, pressed.sourceid,
+                                   std::chrono::steady_clock::now() + repeat_->delay};
+        }
+    }
+}
+
+std::optional<XInputTap::KeyEventSeen> XInputTap::waitingKeyEvent() {
+    xcb_connection_t* c = x_->get();
+    const XcbReply<xcb_get_input_focus_reply_t> roundTrip{
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+    std::optional<KeyEventSeen> first;
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_queued_event(c)}) {
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
+        const bool key =
+            (event->response_type & ~0x80) == XCB_GE_GENERIC && x_->xinput() &&
+            generic->extension == x_->xinput()->majorOpcode &&
+            (generic->event_type == XCB_INPUT_KEY_PRESS || generic->event_type == XCB_INPUT_KEY_RELEASE);
+        if (key && !first) {
+            first = KeyEventSeen{reinterpret_cast<const xcb_input_key_press_event_t*>(event.get())->detail,
+                                 generic->event_type == XCB_INPUT_KEY_PRESS};
+        }
+        early_.push_back(std::move(event));
+    }
+    return first;
+}
+
+void XInputTap::allow(std::uint16_t device, std::uint8_t mode) {
+    xcb_input_xi_allow_events(x_->get(), XCB_CURRENT_TIME, device, mode, 0, x_->root());
+}
+
+void XInputTap::stopRepeating(xcb_keycode_t keycode, bool down) {
+    // The server repeats only the key pressed last, and none once it is up.
+    if (repeating_ && (down ? keycode != repeating_->keycode && repeat_->repeats(keycode)
+                            : keycode == repeating_->keycode)) {
+        repeating_.reset();
+    }
+}
+
+void XInputTap::repeatHeldKey() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!repeating_ || now < repeating_->next) {
+        return;
+    }
+    if (!isEnabled()) {
+        repeating_.reset();
+        return;
+    }
+    repeating_->next = now + repeat_->interval;
+    const auto event = keyEvent(repeating_->keycode, true, true, repeating_->source);
+    if (event && wants(event->type)) {
+        delivery_.tell(*event);
+    }
+}
+
+int XInputTap::untilNextRepeat() const {
+    if (!repeating_) {
+        return -1;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(repeating_->next - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
 }
 
 std::optional<InputEvent> XInputTap::keyEvent(xcb_keycode_t keycode, bool down, bool repeat,

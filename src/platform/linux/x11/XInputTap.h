@@ -3,6 +3,7 @@
 #include "log/EventLog.h"
 #include "platform/InputTap.h"
 #include "platform/linux/TapDelivery.h"
+#include "platform/linux/x11/KeyRepeat.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Keyboard.h"
 #include "platform/linux/x11/XcbConnection.h"
@@ -12,11 +13,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 #include <xcb/xinput.h>
@@ -27,11 +30,15 @@ namespace fw {
 // from XInput 2's raw events, which reach it whatever other clients grab, and drops nothing of those. An
 // active tap also claims the presses it may drop with synchronous passive grabs on the root window: the
 // server then holds the keyboard (or pointer) until the callback answers, and the press is either
-// swallowed or replayed to the window that would have had it. A swallowed press keeps the grab until its
-// release, so its repeats and its release are swallowed with it; the poster lets go of the key early when
-// it posts (see PostedInputLedger). The tap never grabs more, so the desktop keeps its own shortcuts. A
-// callback that does not answer within TapDelivery::answerDeadline has its press replayed, and the tap turns
-// itself off and reports tapDisabledByTimeout.
+// swallowed or replayed to the window that would have had it. A swallowed key press keeps the grab only
+// until someone lets go of the key in the server: the poster when it posts (see PostedInputLedger), the tap
+// itself otherwise. The key's release and repeats then never reach a window, and keys typed while it is
+// held reach the focused one; the person's release still comes as a raw event, and the tap makes the key's
+// auto-repeat in the server's stead, at the pace the server had when the tap first did so. A key typed while
+// the callback answers, before the key is let go, stays with the grab until the swallowed key comes up. The
+// tap never grabs more, so the desktop keeps its own shortcuts. A callback that does not answer within
+// TapDelivery::answerDeadline has its press replayed, and the tap turns itself off and reports
+// tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
 public:
     // The taps of one maker, so that all their grabs can be let go at once. A tap joins it when made, with
@@ -42,8 +49,8 @@ public:
         std::set<XInputTap*> taps;
     };
 
-    XInputTap(std::unique_ptr<XcbConnection> x, const InputTap::Options& options, Executor& thread,
-              InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
+    XInputTap(std::unique_ptr<XcbConnection> x, std::string display, const InputTap::Options& options,
+              Executor& thread, InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
               std::shared_ptr<Roster> roster = nullptr);
     ~XInputTap() override;
     XInputTap(const XInputTap&) = delete;
@@ -75,8 +82,16 @@ private:
         InputEvent event;
     };
 
+    // A swallowed key the tap let go of for the person, whose repeats it makes until they let go.
+    struct Repeating {
+        xcb_keycode_t keycode = 0;
+        std::uint16_t source = 0;
+        std::chrono::steady_clock::time_point next;
+    };
+
     // Everything below runs on the tap's own thread.
     void run();
+    XcbReply<xcb_generic_event_t> nextEvent();
     void selectRawEvents();
     void learnDevices();
     void followControl();
@@ -91,6 +106,20 @@ private:
     void onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down);
     void onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey);
     void onGrabbedRelease(const xcb_input_key_press_event_t& released, bool isKey);
+    // Answers the swallowed press that began the keyboard's grab: lets go of the key in the server, so that
+    // the grab ends, unless the poster did or a key typed meanwhile waits behind the press.
+    void answerSwallowedKey(const xcb_input_key_press_event_t& pressed);
+    // The first key event the server handed the tap since it last read, if any; what it read is kept for
+    // later.
+    struct KeyEventSeen {
+        std::uint32_t keycode = 0;
+        bool down = false;
+    };
+    std::optional<KeyEventSeen> waitingKeyEvent();
+    void allow(std::uint16_t device, std::uint8_t mode);
+    void stopRepeating(xcb_keycode_t keycode, bool down);
+    void repeatHeldKey();
+    int untilNextRepeat() const;
     void flushAwaited();
     bool claimed(bool isKey, std::uint32_t detail) const;
     std::optional<InputEvent> keyEvent(xcb_keycode_t keycode, bool down, bool repeat, std::uint16_t source);
@@ -111,6 +140,7 @@ private:
     void wake() const;
 
     std::unique_ptr<XcbConnection> x_;
+    const std::string display_;
     const InputTap::Options options_;
     TapDelivery delivery_;
     PostedInputLedger& ledger_;
@@ -135,6 +165,9 @@ private:
     bool grabbing_ = false;
     std::optional<xcb_keycode_t> grabbingKey_; // the key whose press holds the keyboard's grab
     std::optional<Awaited> awaited_;
+    std::deque<XcbReply<xcb_generic_event_t>> early_; // read ahead while the keyboard was held, not handled
+    std::optional<KeyRepeat> repeat_;                 // read when first needed
+    std::optional<Repeating> repeating_;
     std::set<std::uint16_t> xtestDevices_;
     std::map<std::uint16_t, std::uint64_t> senders_;
     xcb_atom_t deviceNode_ = XCB_NONE;

@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxEventPoster.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/XInputTap.h"
+#include "support/Eventually.h"
 #include "support/InputWindowSuite.h"
 #include "support/KeyCodes.h"
 #include "support/KeyboardDevices.h"
@@ -327,6 +328,95 @@ TEST_F(LinuxInputTapTest, AHeldClaimedKeyRepeats) {
     EXPECT_EQ(repeat->type, InputEventType::keyDown);
     EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyB)));
     EXPECT_THAT(window->lines(), Not(Contains("KeyPress 0x62 state=0x0")));
+}
+
+// The key lines a window wrote down.
+std::vector<std::string> keyLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> keys;
+    std::ranges::copy_if(lines, std::back_inserter(keys),
+                         [](const std::string& line) { return line.starts_with("Key"); });
+    return keys;
+}
+
+// A bound key held down that posts nothing lets go of the keyboard once the callback swallowed its press:
+// keys typed meanwhile reach the window in their order, pressed and released, unless bound themselves, and
+// the held key never does. Its repeats and its one release still reach the callback. On a person's keyboard
+// and on the XTest one.
+TEST_F(LinuxInputTapTest, KeysTypedWhileASwallowedKeyIsHeldReachTheWindow) {
+    const auto keyboard = X11Keyboard::load(connection->get());
+    for (const bool synthetic : {false, true}) {
+        SCOPED_TRACE(synthetic ? "XTest keyboard" : "a person's keyboard");
+        Seen heard;
+        const auto bound = [](const InputEvent& event) {
+            return (event.keyCode == keyB || event.keyCode == keyP) && event.sourceUserData == 0;
+        };
+        auto handle = taps->create({keyMask, InputTap::Mode::active}, loop, [&](const InputEvent& event) {
+            heard.add(event);
+            return bound(event);
+        });
+        ASSERT_NE(handle, nullptr);
+        start(*handle, {.keys = {{keyB, 0}, {keyP, 0}}});
+        const std::uint16_t device = keyboardDevice(*connection, synthetic);
+        const auto type = [&](std::int64_t code, bool down) {
+            typeOn(*connection, device, *keyboard.keycodeOfKey(code), down);
+        };
+        window->forget();
+        type(keyB, true);
+        ASSERT_TRUE(heard.waitFor(key(InputEventType::keyDown, keyB)));
+        EXPECT_TRUE(eventually([&] { return keyboardFree(*connection, device); }, 5s))
+            << "the swallowed key let go of the keyboard";
+        EXPECT_TRUE(heard.waitFor(
+            [](const InputEvent& event) { return event.keyCode == keyB && event.autorepeat; }, 3s))
+            << "the held key repeats";
+        for (const auto code : {keyC, keyP, keyA}) {
+            type(code, true);
+            type(code, false);
+        }
+        type(keyB, false);
+        EXPECT_TRUE(heard.waitFor(key(InputEventType::keyUp, keyB)));
+        xdotool({"key", "d"});
+        ASSERT_TRUE(window->waitFor("KeyRelease 0x64 state=0x0"));
+        EXPECT_EQ(keyLines(window->lines()),
+                  (std::vector<std::string>{"KeyPress 0x63 state=0x0", "KeyRelease 0x63 state=0x0",
+                                            "KeyPress 0x61 state=0x0", "KeyRelease 0x61 state=0x0",
+                                            "KeyPress 0x64 state=0x0", "KeyRelease 0x64 state=0x0"}));
+        const auto events = heard.events();
+        EXPECT_EQ(std::ranges::count_if(events,
+                                        [](const InputEvent& event) {
+                                            return event.keyCode == keyB && event.sourceUserData == 0 &&
+                                                   event.type == InputEventType::keyUp;
+                                        }),
+                  1);
+    }
+}
+
+// A key typed while the callback still answers for the bound key's press comes to the tap before the tap
+// could let go: it stays with the grab, its release too, until the bound key comes up.
+TEST_F(LinuxInputTapTest, AKeyTypedWhileTheCallbackAnswersStaysWithTheGrab) {
+    auto handle = tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) {
+        if (event.keyCode == keyB && event.type == InputEventType::keyDown) {
+            std::this_thread::sleep_for(TapDelivery::answerDeadline / 2);
+        }
+        return event.keyCode == keyB;
+    });
+    start(*handle, {.keys = {{keyB, 0}}});
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    const auto type = [&](std::int64_t code, bool down) {
+        typeOn(*connection, person, *keyboard.keycodeOfKey(code), down);
+    };
+    window->forget();
+    type(keyB, true);
+    type(keyC, true);
+    type(keyC, false);
+    EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyC))) << "the callback hears it";
+    type(keyB, false);
+    EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyB)));
+    xdotool({"key", "d"});
+    ASSERT_TRUE(window->waitFor("KeyRelease 0x64 state=0x0"));
+    EXPECT_EQ(keyLines(window->lines()),
+              (std::vector<std::string>{"KeyPress 0x64 state=0x0", "KeyRelease 0x64 state=0x0"}));
+    EXPECT_TRUE(handle->isEnabled());
 }
 
 TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
