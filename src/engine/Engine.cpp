@@ -109,14 +109,16 @@ void Engine::loadProfile() {
                              (first ? "no bindings are active until the next reload"
                                     : "the bindings in force stay until the next reload"));
         if (first) {
-            wire(wiringOf({}, {})); // the tap's callback needs engines, even without bindings
+            wire(wiringOf({}, {}, {})); // the tap's callback needs engines, even without bindings
         }
         return;
     }
     services_.actions.setActiveGrid(configuration->resolution.grid);
     services_.actions.setZoneDetection(
         configuration->tuning.gestures.zoneDetection.value_or(ZoneDetection::center));
-    wire(wiringOf(std::move(configuration->resolution).bindings(), std::move(configuration->tuning)));
+    auto& resolution = configuration->resolution;
+    const auto read = std::move(resolution.sequenceFiles);
+    wire(wiringOf(std::move(resolution).bindings(), std::move(configuration->tuning), read));
 }
 
 void Engine::reload() {
@@ -129,7 +131,8 @@ void Engine::reload() {
     }
 }
 
-Engine::Wiring Engine::wiringOf(std::vector<ProfileBinding> bindings, ProfileStore::Tuning tuning) {
+Engine::Wiring Engine::wiringOf(std::vector<ProfileBinding> bindings, ProfileStore::Tuning tuning,
+                                const ProfileStore::SequenceReads& read) {
     Wiring wiring{std::move(bindings),
                   std::move(tuning),
                   services_.paths.activeProfileDir(),
@@ -140,9 +143,12 @@ Engine::Wiring Engine::wiringOf(std::vector<ProfileBinding> bindings, ProfileSto
         const auto file = sequence && binding.isEnabled()
                               ? ProfileStore::sequenceFile(*sequence, wiring.sequencesDir)
                               : std::nullopt;
-        if (file) {
-            wiring.sequences.push_back(*services_.store.readSequence(*file));
+        if (!file) {
+            continue;
         }
+        const auto found = read.find(file->native());
+        wiring.sequences.push_back(found != read.end() ? *found->second
+                                                       : *services_.store.readSequence(*file));
     }
     return wiring;
 }

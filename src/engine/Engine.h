@@ -93,7 +93,9 @@ private:
         std::vector<ProfileStore::ParsedSequence> sequences;
         bool operator==(const Wiring&) const = default;
     };
-    Wiring wiringOf(std::vector<ProfileBinding> bindings, ProfileStore::Tuning tuning);
+    // The sequence files come from read where the load has already read them.
+    Wiring wiringOf(std::vector<ProfileBinding> bindings, ProfileStore::Tuning tuning,
+                    const ProfileStore::SequenceReads& read);
     // Replaces the tables and engines, unless they were built from the same and no event has reached them
     // since: a configuration loaded again unchanged as the engine starts (after the launch's load, or the
     // load of a reload) leaves them in force. Readers on other threads keep what they took for the event or

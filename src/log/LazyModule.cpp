@@ -30,7 +30,16 @@ LazyModule::LazyModule(std::string file, std::string unavailable, EventLog& log,
 
 LazyModule::Folders LazyModule::installedFolders() {
     std::error_code error;
-    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    return foldersOf(std::filesystem::read_symlink("/proc/self/exe", error));
+}
+
+LazyModule::Folders LazyModule::foldersOf(const std::filesystem::path& executable) {
+    // Without the executable's own place, none: a folder relative to wherever the program was started,
+    // or the loader's own search, could hand it code that is not its own.
+    if (!executable.is_absolute()) {
+        return {};
+    }
+    const std::filesystem::path beside = executable.parent_path();
     return {beside, (beside / FW_MODULE_FOLDER).lexically_normal()};
 }
 
@@ -71,7 +80,7 @@ void* LazyModule::load() {
     for (const auto& folder : folders_) {
         searched += (searched.empty() ? "" : ", ") + folder.string();
     }
-    fail("not found in " + searched);
+    fail(searched.empty() ? "the program's own folder is unknown" : "not found in " + searched);
     return nullptr;
 }
 

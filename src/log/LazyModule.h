@@ -33,6 +33,8 @@ public:
 
     // Beside the executable (the build puts the modules there) and in the installed lib/fernwright folder.
     static Folders installedFolders();
+    // The same for the executable at that path; none when the path is not absolute.
+    static Folders foldersOf(const std::filesystem::path& executable);
 
 private:
     void* resolve(const char* name);

@@ -65,10 +65,11 @@ tl::expected<Resolution, std::string> resolve(ProfileStore& store) {
         capacity += item.info.enabled && *item.profile ? (*item.profile)->bindings.size() : 0;
     }
     resolution.resolved.reserve(capacity);
-    for (auto& [info, file, identities] : loaded) {
+    for (auto& [info, file, identities, sequences] : loaded) {
         if (!info.enabled) {
             continue;
         }
+        resolution.sequenceFiles.merge(sequences);
         if (!*file) {
             store.eventLog().append("Profiles: cannot load '" + escapedForLog(info.id) +
                                     "' — skipped: " + escapedForLog(file->error()));

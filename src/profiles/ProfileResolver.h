@@ -31,6 +31,9 @@ struct Resolution {
     std::map<std::string, std::vector<ProfileStore::IndexEntry>> conflicts;
     // The grid of the first enabled profile that loads, else the default grid.
     GridSpec grid = GridSpec::default_();
+    // The key-sequence files of the enabled profiles as the merge read them for the identities, for whoever
+    // goes on to use this resolution's sequences within the same load.
+    ProfileStore::SequenceReads sequenceFiles;
 
     // What the engine wires: the resolved bindings without their origin.
     std::vector<ProfileBinding> bindings() const&;

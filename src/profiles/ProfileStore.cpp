@@ -135,15 +135,6 @@ template <class Work> void forEachInParallel(std::size_t count, const Work& work
     worker();
 }
 
-std::vector<std::string> bindingIdentities(ProfileStore& store, const Profile& profile, const fs::path& dir) {
-    std::vector<std::string> identities;
-    identities.reserve(profile.bindings.size());
-    for (const auto& binding : profile.bindings) {
-        identities.push_back(binding.isEnabled() ? store.identity(binding.trigger, dir) : "");
-    }
-    return identities;
-}
-
 tl::expected<Profile, std::string> decodeProfile(std::string_view text) {
     return Profile::fromText(text).map_error([](const JsonError& error) { return error.describe(); });
 }
@@ -172,6 +163,25 @@ std::string sequenceIdentity(
         key += "@" + sequence->sourceDevice->matchKey();
     }
     return key;
+}
+
+// Each key-sequence file is checked on disk once per load, however many bindings name it; reads keeps it for
+// the rest of the load.
+std::vector<std::string> bindingIdentities(ProfileStore& store, const Profile& profile, const fs::path& dir,
+                                           ProfileStore::SequenceReads& reads) {
+    const auto read = [&](const fs::path& file) {
+        auto& parsed = reads[file.native()];
+        if (!parsed) {
+            parsed = store.readSequence(file);
+        }
+        return parsed;
+    };
+    std::vector<std::string> identities;
+    identities.reserve(profile.bindings.size());
+    for (const auto& binding : profile.bindings) {
+        identities.push_back(binding.isEnabled() ? sequenceIdentity(binding.trigger, dir, read) : "");
+    }
+    return identities;
 }
 
 struct ListingRow {
@@ -383,7 +393,7 @@ ProfileStore::IndexResult<void> ProfileStore::reconcile() {
         return tl::unexpected(opened.error());
     }
     SQLiteDB* db = *opened;
-    cachedIndex_.reset();
+    indexTrusted_ = false;
     const auto folders = scanFolders();
     if (!folders) {
         // Rows are only dropped for folders known to be gone, never because the folder could not be read.
@@ -495,7 +505,7 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
     std::set<fs::path> files;
     for (auto& info : *indexed) {
         files.insert(info.dir / "profile.json");
-        profiles.push_back({std::move(info), nullptr, {}});
+        profiles.push_back({std::move(info), nullptr, {}, {}});
     }
     // Only the files of listed profiles stay decoded: a removed or renamed profile's are let go.
     profileFiles_.keepOnly(files);
@@ -505,7 +515,7 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
         sequenceFiles_.forgetUnread();
     }
     forEachInParallel(profiles.size(), [&](std::size_t i) {
-        auto& [info, profile, identities] = profiles[i];
+        auto& [info, profile, identities, sequences] = profiles[i];
         // A save cut short (the process killed before its rename) leaves its temporary file beside the
         // profile; nothing else would ever remove it, and exports would carry it.
         removeAtomicWriteLeftovers(info.dir);
@@ -514,7 +524,7 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
             info.name = *(*profile)->name;
         }
         if (identify && *profile && info.enabled) {
-            identities = bindingIdentities(*this, **profile, info.dir);
+            identities = bindingIdentities(*this, **profile, info.dir, sequences);
         }
     });
     return profiles;
@@ -564,7 +574,7 @@ void ProfileStore::setEnabled(bool enabled, const std::string& id) {
     if (db_) {
         db_->run(Sql::updateEnabled, {std::int64_t{enabled ? 1 : 0}, id});
     }
-    cachedIndex_.reset();
+    indexTrusted_ = false;
 }
 
 void ProfileStore::move(const std::string& id, bool up) {
@@ -578,7 +588,7 @@ void ProfileStore::move(const std::string& id, bool up) {
         db_->run(Sql::updatePosition, {neighbour.position, it->id});
         db_->run(Sql::updatePosition, {it->position, neighbour.id});
     }
-    cachedIndex_.reset();
+    indexTrusted_ = false;
 }
 
 std::string ProfileStore::rename(const std::string& id, const std::string& newName) {
@@ -602,7 +612,7 @@ std::string ProfileStore::rename(const std::string& id, const std::string& newNa
         }
     }
     refreshContentHash(inEffect);
-    cachedIndex_.reset();
+    indexTrusted_ = false;
     return inEffect;
 }
 
@@ -763,7 +773,7 @@ std::optional<std::string> ProfileStore::profileIDWithContentHash(const std::str
 }
 
 std::shared_ptr<const ProfileStore::TriggerIndex> ProfileStore::triggerIndex() {
-    if (cachedIndex_) {
+    if (cachedIndex_ && indexTrusted_) {
         return cachedIndex_;
     }
     const auto loaded = loadIdentified();
@@ -773,25 +783,36 @@ std::shared_ptr<const ProfileStore::TriggerIndex> ProfileStore::triggerIndex() {
 
 std::shared_ptr<const ProfileStore::TriggerIndex>
 ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
-    if (cachedIndex_) {
-        return cachedIndex_;
-    }
-    auto index = std::make_shared<TriggerIndex>();
-    for (const auto& [info, file, identities] : loaded) {
+    // Only an enabled profile that decodes contributes, by its bindings and their identities; a load without
+    // identities has them computed here.
+    std::vector<std::vector<std::string>> computed(loaded.size());
+    std::vector<const std::vector<std::string>*> keys(loaded.size(), nullptr);
+    SequenceReads reads;
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const auto& [info, file, identities, sequences] = loaded[i];
         if (!info.enabled || !*file) {
             continue;
         }
-        const Profile& profile = **file;
-        // A load without identities has them computed here.
-        std::vector<std::string> computed;
-        const auto* keys = &identities;
-        if (identities.size() != profile.bindings.size()) {
-            computed = bindingIdentities(*this, profile, info.dir);
-            keys = &computed;
+        keys[i] = &identities;
+        if (identities.size() != (*file)->bindings.size()) {
+            computed[i] = bindingIdentities(*this, **file, info.dir, reads);
+            keys[i] = &computed[i];
         }
-        for (std::size_t j = 0; j < keys->size(); ++j) {
-            if (profile.bindings[j].isEnabled()) {
-                (*index)[(*keys)[j]].push_back({info.id, info.name, info.position});
+    }
+    indexTrusted_ = true;
+    if (cachedIndex_ && indexBuiltFrom(loaded, keys)) {
+        return cachedIndex_;
+    }
+    auto index = std::make_shared<TriggerIndex>();
+    std::vector<IndexSource> sources;
+    sources.reserve(loaded.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const auto& [info, file, identities, sequences] = loaded[i];
+        sources.push_back({info.id, info.name, info.position, keys[i] ? file : nullptr,
+                           keys[i] ? *keys[i] : std::vector<std::string>{}});
+        for (std::size_t j = 0; keys[i] && j < keys[i]->size(); ++j) {
+            if ((*file)->bindings[j].isEnabled()) {
+                (*index)[(*keys[i])[j]].push_back({info.id, info.name, info.position});
             }
         }
     }
@@ -800,7 +821,26 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
                          [](const IndexEntry& a, const IndexEntry& b) { return a.position < b.position; });
     }
     cachedIndex_ = std::move(index);
+    indexSources_ = std::move(sources);
     return cachedIndex_;
+}
+
+bool ProfileStore::indexBuiltFrom(const std::vector<LoadedProfile>& loaded,
+                                  const std::vector<const std::vector<std::string>*>& keys) const {
+    if (indexSources_.size() != loaded.size()) {
+        return false;
+    }
+    // The source holds its profile, so the same pointer is the same decoding.
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const auto& [id, name, position, profile, identities] = indexSources_[i];
+        const auto& [info, file, loadedIdentities, sequences] = loaded[i];
+        if (id != info.id || name != info.name || position != info.position ||
+            profile != (keys[i] ? file : nullptr) ||
+            (keys[i] ? identities != *keys[i] : !identities.empty())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string ProfileStore::resolvedIdentity(const TriggerSpec& trigger, const fs::path& profileDir) {

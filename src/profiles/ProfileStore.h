@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
+#include <unordered_map>
 #include <vector>
 
 namespace fw {
@@ -55,14 +56,26 @@ public:
     };
     // A profile.json as decoded, or why it cannot be read or decoded.
     using ProfileFile = ParsedFileCache<Profile>::Parsed;
+    // A key-sequence file as decoded, with the content key of its keystrokes.
+    struct SequenceFile {
+        KeySequenceDefinition definition;
+        std::string contentKey;
+        bool operator==(const SequenceFile&) const = default;
+    };
+    using ParsedSequence = tl::expected<SequenceFile, std::string>;
+    // Key-sequence files as one load read them, by path: the later steps of the same load take them from
+    // here instead of checking each file on disk again. Never kept from one load to the next, so a file
+    // changed in between is read afresh.
+    using SequenceReads = std::unordered_map<std::string, std::shared_ptr<const ParsedSequence>>;
     // A listed profile with its profile.json as decoded. The decoded file is shared with the store's cache
     // of decoded files, so a load copies no binding: a caller that edits the profile makes its own copy.
     struct LoadedProfile {
         ProfileInfo info;
         std::shared_ptr<const ProfileFile> profile; // never null
         // From loadIdentified(), for an enabled profile: the trigger identity of each binding in file order,
-        // empty for a disabled binding, which takes none.
+        // empty for a disabled binding, which takes none; and the key-sequence files they were read from.
         std::vector<std::string> identities;
+        SequenceReads sequences;
     };
 
     // Touches neither the disk nor the index: both are reached lazily by the operations. indexWaitMs: how
@@ -142,13 +155,15 @@ public:
     // The profile whose stored hash this is; absent also when the index has not been opened.
     std::optional<std::string> profileIDWithContentHash(const std::string& hash);
 
-    // Built on first use and kept until an operation that changes order, enabling or folders clears it.
+    // Built on first use and taken as it is until an operation that changes order, enabling or folders, or a
+    // reconciliation, has it checked against a new load.
     std::shared_ptr<const TriggerIndex> triggerIndex();
-    // The same, built from a load just made when nothing is cached, so that no file is read twice (best from
-    // loadIdentified(), whose identities it takes as they are).
+    // The same, from a load just made, so that no file is read twice (best from loadIdentified(), whose
+    // identities it takes as they are). Built again only when the load differs from the one the index was
+    // built from: a reconciliation that changed nothing leaves it as it is.
     std::shared_ptr<const TriggerIndex> triggerIndex(const std::vector<LoadedProfile>& loaded);
     // For writers outside the store (the editor's save, the profile manager) after they change a profile.
-    void clearTriggerIndex() { cachedIndex_.reset(); }
+    void clearTriggerIndex() { indexTrusted_ = false; }
     // Decodes the profile files and the key-sequence files of their enabled bindings on a thread of its own
     // while the rest of the program starts, so that the first listing, which waits for it, finds them
     // decoded.
@@ -165,13 +180,6 @@ public:
     // The same, with the sequence file as readSequence() gives it.
     std::string identity(const TriggerSpec& trigger, const std::filesystem::path& profileDir);
 
-    // A key-sequence file as decoded, with the content key of its keystrokes.
-    struct SequenceFile {
-        KeySequenceDefinition definition;
-        std::string contentKey;
-        bool operator==(const SequenceFile&) const = default;
-    };
-    using ParsedSequence = tl::expected<SequenceFile, std::string>;
     // A key-sequence file, failing as KeySequenceDefinition::load does, decoded again only once it has
     // changed: the identities of every load and each wiring of the key engine read the same files. A file
     // that nothing reads from one load to the next is let go. Any thread.
@@ -190,6 +198,10 @@ public:
 
 private:
     IndexResult<std::vector<LoadedProfile>> readListing(bool identify);
+    // Whether the cached trigger index was built from the same as this load, keys being the identities of
+    // each profile that contributes to it, null for one that does not.
+    bool indexBuiltFrom(const std::vector<LoadedProfile>& loaded,
+                        const std::vector<const std::vector<std::string>*>& keys) const;
     // The indexed profiles by ascending position as the index alone gives them: each named by its id.
     IndexResult<std::vector<ProfileInfo>> indexedProfiles();
     IndexResult<SQLiteDB*> openDBIfNeeded();
@@ -212,7 +224,20 @@ private:
     EventLog& eventLog_;
     int indexWaitMs_;
     std::unique_ptr<SQLiteDB> db_;
+    // What the cached trigger index was built from, for each listed profile: for a disabled or broken one
+    // no profile and no identities. Holding the profile keeps its address from being reused.
+    struct IndexSource {
+        std::string id;
+        std::string name;
+        std::int64_t position = 0;
+        std::shared_ptr<const ProfileFile> profile;
+        std::vector<std::string> identities;
+        bool operator==(const IndexSource&) const = default;
+    };
     std::shared_ptr<const TriggerIndex> cachedIndex_;
+    std::vector<IndexSource> indexSources_;
+    // Until a clearing operation, the index is taken as it is; after one, it is checked against a new load.
+    bool indexTrusted_ = false;
     ParsedFileCache<Profile> profileFiles_;
     ParsedFileCache<SequenceFile> sequenceFiles_;
     std::future<void> readingAhead_; // after the cache it fills, so that it ends first

@@ -4,6 +4,7 @@
 #include "profiles/ProfileLibrary.h"
 
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -605,6 +606,49 @@ TEST_F(ProfileStoreTest, TriggerIndexIsCachedUntilAClearingOperation) {
     put("a", profile("A", {binding(swipe(2, "up"), action("maximize"))}));
     store.clearTriggerIndex();
     EXPECT_TRUE(store.triggerIndex()->contains("gesture/trackpad/2/up"));
+}
+
+// Every load reconciles the index first. A reconciliation keeps the trigger index only while the load after
+// it gives the same one: whatever changed in between behind the store's back, the index is the one a store
+// that never saw the library before builds.
+TEST(ProfileStoreTriggerIndex, AReconciliationKeepsItOnlyWhileTheLoadGivesTheSame) {
+    using Library = ProfileLibrary;
+    const std::vector<std::pair<std::string, std::function<void(Library&)>>> changes = {
+        {"nothing", [](Library&) {}},
+        {"a binding",
+         [](Library& l) { l.put("b", profile("B", {binding(swipe(4, "up"), action("center"))})); }},
+        {"a sequence file",
+         [](Library& l) {
+             l.putInProfile("a", "s.json", sequence("s", 0.3, {{1, {}}}));
+         }},
+        {"a profile's name",
+         [](Library& l) { l.put("b", profile("Bee", {binding(swipe(3, "up"), action("center"))})); }},
+        {"the priorities", [](Library& l) { l.sql("UPDATE profiles SET position = 1 - position"); }},
+        {"an enabled flag", [](Library& l) { l.sql("UPDATE profiles SET enabled = 0 WHERE id = 'b'"); }},
+        {"a profile that no longer decodes", [](Library& l) { l.put("b", "{ broken"); }},
+        {"a new profile",
+         [](Library& l) { l.put("c", profile("C", {binding(swipe(3, "up"), action("sleep"))})); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        Library library;
+        library.put("a", profile("A", {binding(swipe(3, "up"), action("maximize")),
+                                       binding(keySequence("s.json"), action("lockScreen"))}));
+        library.put("b", profile("B", {binding(swipe(3, "up"), action("center"))}));
+        library.putInProfile("a", "s.json", sequence("s", 0.3, {{0, {}}, {11, {}}}));
+        ProfileStore& store = library.store;
+        store.bootstrap();
+        const auto before = store.triggerIndex();
+
+        change(library);
+        store.reconcile();
+        const auto after = store.triggerIndex(store.loadIdentified().value());
+
+        ProfileStore fresh(library.baseDir(), library.systemLog, library.eventLog);
+        EXPECT_EQ(*after, *fresh.triggerIndex());
+        EXPECT_EQ(after == before, what == "nothing");
+        EXPECT_EQ(store.triggerIndex(), after);
+    }
 }
 
 TEST(ProfileStoreIdentity, SequenceContentKeyUsesKeyCodesAndSortedModifiersOnly) {

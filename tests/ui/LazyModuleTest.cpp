@@ -43,6 +43,11 @@ TEST(LazyModule, LoadsFromTheFirstFolderThatHasItAndLogsAFailureOnce) {
          ClipPlayer::entryName,
          false,
          "[modules] libfernwright-clip-player.so cannot be loaded ("},
+        {"no folders",
+         {},
+         ClipPlayer::entryName,
+         false,
+         "[modules] libfernwright-clip-player.so cannot be loaded (the program's own folder is unknown)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,6 +63,16 @@ TEST(LazyModule, LoadsFromTheFirstFolderThatHasItAndLogsAFailureOnce) {
             EXPECT_THAT(logMessages(log), ElementsAre(AllOf(StartsWith(c.logged), HasSubstr("): no clips"))));
         }
     }
+}
+
+TEST(LazyModule, LooksOnlyBesideAnExecutableItKnowsTheFullPathOf) {
+    const auto folders = LazyModule::foldersOf("/opt/fw/bin/fernwright");
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0], "/opt/fw/bin");
+    EXPECT_TRUE(folders[1].is_absolute());
+    EXPECT_THAT(folders[1].string(), StartsWith("/opt/fw/"));
+    EXPECT_THAT(LazyModule::foldersOf("fernwright"), IsEmpty());
+    EXPECT_THAT(LazyModule::foldersOf(""), IsEmpty());
 }
 
 } // namespace
