@@ -48,7 +48,7 @@ Rect frameOf(const nlohmann::json& described) {
             number(described, "height")};
 }
 
-// KWin keeps frames in whole pixels.
+// Frames compare in whole pixels, where the program places windows.
 bool sameFrame(const Rect& a, const Rect& b) {
     return std::lround(a.minX()) == std::lround(b.minX()) && std::lround(a.minY()) == std::lround(b.minY()) &&
            std::lround(a.width()) == std::lround(b.width()) &&
@@ -224,13 +224,14 @@ WindowResult<void> KWinWindows::setFrame(CompositorWindowId id, const Rect& fram
     const auto moved = [](const CompositorWindow& now, const CompositorWindow& before) {
         return !sameFrame(now.frame, before.frame);
     };
+    // Whole pixels, as X11 and GNOME Shell place windows: KWin would keep a Wayland window between two.
     return write(
         id,
         {{"op", "frame"},
-         {"x", frame.minX()},
-         {"y", frame.minY()},
-         {"width", frame.width()},
-         {"height", frame.height()}},
+         {"x", std::lround(frame.minX())},
+         {"y", std::lround(frame.minY())},
+         {"width", std::lround(frame.width())},
+         {"height", std::lround(frame.height())}},
         [&frame](const CompositorWindow& now, const CompositorWindow&) {
             return sameFrame(now.frame, frame);
         },

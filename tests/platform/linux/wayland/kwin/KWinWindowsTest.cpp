@@ -121,6 +121,17 @@ TEST_F(KWinWindowsTest, EveryWindowOperationOnBothWindowsIsReadBack) {
     }
 }
 
+// A frame between pixels (a window centred where the spare room is odd) lands on whole pixels, as on X11;
+// KWin would keep a Wayland window half a pixel off.
+TEST_F(KWinWindowsTest, AFrameBetweenPixelsLandsOnWholePixels) {
+    for (const char* title : {"Wayland window", "X11 window"}) {
+        SCOPED_TRACE(title);
+        const CompositorWindowId id = find(title).id;
+        ASSERT_TRUE(channel->setFrame(id, {426.5, 266.5, 426.67, 266.4}));
+        EXPECT_EQ(channel->window(id)->frame, Rect(427, 267, 427, 266));
+    }
+}
+
 // A Wayland window takes a new size only once its client has drawn it: from a client that does not answer
 // (hung), the size it never took is refused, as the window did not change.
 TEST_F(KWinWindowsTest, ASizeAWindowNeverTakesIsRefused) {
