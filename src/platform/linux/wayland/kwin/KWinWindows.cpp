@@ -1,5 +1,7 @@
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 
+#include "platform/linux/wayland/CompositorWindowOwner.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -499,9 +501,11 @@ std::optional<CompositorWindow> KWinWindows::windowOf(const nlohmann::json& desc
     if (kwinId.empty()) {
         return std::nullopt;
     }
+    const std::string applicationId = text(described, "app");
     return CompositorWindow{.id = idOf(kwinId),
-                            .pid = static_cast<ProcessId>(number(described, "pid")),
-                            .applicationId = text(described, "app"),
+                            .pid =
+                                windowOwner(static_cast<ProcessId>(number(described, "pid")), applicationId),
+                            .applicationId = applicationId,
                             .title = text(described, "title"),
                             .frame = frameOf(described),
                             .minimized = flag(described, "minimized"),
