@@ -7,6 +7,7 @@
 #include "profiles/ProfileResolver.h"
 #include "profiles/SharedInstance.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace fw {
@@ -109,16 +110,14 @@ void Engine::loadProfile() {
                              (first ? "no bindings are active until the next reload"
                                     : "the bindings in force stay until the next reload"));
         if (first) {
-            wire(wiringOf({}, {}, {})); // the tap's callback needs engines, even without bindings
+            wire(wiringOf({}, {})); // the tap's callback needs engines, even without bindings
         }
         return;
     }
     services_.actions.setActiveGrid(configuration->resolution.grid);
     services_.actions.setZoneDetection(
         configuration->tuning.gestures.zoneDetection.value_or(ZoneDetection::center));
-    auto& resolution = configuration->resolution;
-    const auto read = std::move(resolution.sequenceFiles);
-    wire(wiringOf(std::move(resolution).bindings(), std::move(configuration->tuning), read));
+    wire(wiringOf(std::move(configuration->resolution), std::move(configuration->tuning)));
 }
 
 void Engine::reload() {
@@ -131,26 +130,42 @@ void Engine::reload() {
     }
 }
 
-Engine::Wiring Engine::wiringOf(std::vector<ProfileBinding> bindings, ProfileStore::Tuning tuning,
-                                const ProfileStore::SequenceReads& read) {
-    Wiring wiring{std::move(bindings),
+Engine::Wiring Engine::wiringOf(ProfileResolver::Resolution resolution, ProfileStore::Tuning tuning) {
+    Wiring wiring{{},
                   std::move(tuning),
                   services_.paths.activeProfileDir(),
                   MouseEngine::doubleClickInterval(services_.platform.systemPreferences()),
                   {}};
-    for (const auto& binding : wiring.bindings) {
+    const auto& read = resolution.sequenceFiles;
+    for (std::size_t position = 0; position < resolution.resolved.size(); ++position) {
+        const auto& [binding, profileID, profileName] = resolution.resolved[position];
         const auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind);
-        const auto file = sequence && binding.isEnabled()
-                              ? ProfileStore::sequenceFile(*sequence, wiring.sequencesDir)
+        // The file the merge took the binding's identity from: a path it left as written ("~" first) is
+        // inside the binding's own profile folder, whichever profile the editor has open.
+        const auto file = sequence
+                              ? ProfileStore::sequenceFile(*sequence, services_.store.profileDir(profileID))
                               : std::nullopt;
         if (!file) {
             continue;
         }
         const auto found = read.find(file->native());
-        wiring.sequences.push_back(found != read.end() ? *found->second
-                                                       : *services_.store.readSequence(*file));
+        wiring.sequences.push_back(
+            {position, found != read.end() ? found->second : services_.store.readSequence(*file)});
     }
+    wiring.bindings = std::move(resolution).bindings();
     return wiring;
+}
+
+decltype(KeyEngine::Services::loadSequence) Engine::sequenceReader(std::vector<ReadSequence> read,
+                                                                   ProfileStore& store) {
+    return [read = std::move(read), &store](std::size_t binding, const std::filesystem::path& file) {
+        const auto found = std::lower_bound(
+            read.begin(), read.end(), binding,
+            [](const ReadSequence& sequence, std::size_t position) { return sequence.binding < position; });
+        const auto parsed =
+            found != read.end() && found->binding == binding ? found->file : store.readSequence(file);
+        return parsed->map([](const ProfileStore::SequenceFile& sequence) { return sequence.definition; });
+    };
 }
 
 void Engine::wire(Wiring wiring) {
@@ -171,10 +186,7 @@ void Engine::wire(Wiring wiring) {
         KeyEngine::Services{services_.keyActions, services_.actions.keyEventSource(), platform.workspace(),
                             platform.deviceRegistry(), services_.repeatLoop, services_.clock, services_.log,
                             services_.trace, services_.out, services_.err,
-                            [&store = services_.store](const std::filesystem::path& file) {
-                                return store.readSequence(file)->map(
-                                    [](const ProfileStore::SequenceFile& read) { return read.definition; });
-                            }});
+                            sequenceReader(wiring.sequences, services_.store)});
     KeyEngine::setShared(keyEngine_);
     tap_.setSwallowable({keyEngine_->swallowableKeys(), mouseEngine_->swallowableButtons()});
     unused_ = std::move(wiring);

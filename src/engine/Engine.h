@@ -17,8 +17,10 @@
 #include "profiles/ConfigPaths.h"
 #include "profiles/DeviceKind.h"
 #include "profiles/ProfileBinding.h"
+#include "profiles/ProfileResolver.h"
 #include "profiles/ProfileStore.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -83,19 +85,31 @@ public:
     bool hasEventTap() const { return tap_.exists(); }
 
 private:
-    // What the tables and engines are built from. The key engine reads the sequence files itself, so they
-    // are part of it as they read now.
+    // The file of a key-sequence binding as the load read it.
+    struct ReadSequence {
+        std::size_t binding = 0;                                  // its position in the bindings
+        std::shared_ptr<const ProfileStore::ParsedSequence> file; // never null
+        // By content: a file found unchanged, or missing again, is the same at the next load.
+        bool operator==(const ReadSequence& other) const {
+            return binding == other.binding && *file == *other.file;
+        }
+    };
+    // What the tables and engines are built from. The key engine takes the sequence files as the load read
+    // them, so they are part of it.
     struct Wiring {
         std::vector<ProfileBinding> bindings;
         ProfileStore::Tuning tuning;
         std::filesystem::path sequencesDir;
         double doubleClickInterval = 0;
-        std::vector<ProfileStore::ParsedSequence> sequences;
+        std::vector<ReadSequence> sequences; // by ascending binding position
         bool operator==(const Wiring&) const = default;
     };
-    // The sequence files come from read where the load has already read them.
-    Wiring wiringOf(std::vector<ProfileBinding> bindings, ProfileStore::Tuning tuning,
-                    const ProfileStore::SequenceReads& read);
+    // The sequence files come from what the merge read for the identities where it has read them.
+    Wiring wiringOf(ProfileResolver::Resolution resolution, ProfileStore::Tuning tuning);
+    // The key engine's reader of sequence files: what the load read for each binding, a file it did not
+    // read from the disk now.
+    static decltype(KeyEngine::Services::loadSequence) sequenceReader(std::vector<ReadSequence> read,
+                                                                      ProfileStore& store);
     // Replaces the tables and engines, unless they were built from the same and no event has reached them
     // since: a configuration loaded again unchanged as the engine starts (after the launch's load, or the
     // load of a reload) leaves them in force. Readers on other threads keep what they took for the event or

@@ -55,7 +55,8 @@ KeyEngine::KeyEngine(const std::vector<ProfileBinding>& bindings, const std::fil
     , heldRepeatInterval_(seconds(settings.heldRepeatIntervalMs, 0.1))
     , heldRepeatOnKeyboards_(settings.heldRepeatOnKeyboards.value_or(false))
     , repeater_(services_.repeatLoop) {
-    for (const auto& binding : bindings) {
+    for (std::size_t position = 0; position < bindings.size(); ++position) {
+        const auto& binding = bindings[position];
         if (!binding.isEnabled()) {
             continue;
         }
@@ -64,20 +65,20 @@ KeyEngine::KeyEngine(const std::vector<ProfileBinding>& bindings, const std::fil
                            pressBindings_.push_back(
                                KeyPressBinding::from(trigger, binding.action, binding.hud));
                        },
-                       [&](const KeySequenceTrigger& trigger) { add(trigger, binding, baseDir); },
+                       [&](const KeySequenceTrigger& trigger) { add(trigger, binding, position, baseDir); },
                        [](const auto&) {},
                    },
                    binding.trigger.kind);
     }
 }
 
-void KeyEngine::add(const KeySequenceTrigger& trigger, const ProfileBinding& binding,
+void KeyEngine::add(const KeySequenceTrigger& trigger, const ProfileBinding& binding, std::size_t position,
                     const std::filesystem::path& baseDir) {
     const auto file = ProfileStore::sequenceFile(trigger, baseDir);
     if (!file) {
         return;
     }
-    auto definition = services_.loadSequence(*file);
+    auto definition = services_.loadSequence(position, *file);
     if (!definition) {
         services_.err << "WARNING: cannot load key sequence '" << trigger.file << "': " << definition.error()
                       << '\n';

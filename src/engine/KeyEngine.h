@@ -49,9 +49,13 @@ public:
         DebugTrace& trace;
         std::ostream& out; // "Loaded key sequence" lines
         std::ostream& err; // "WARNING: cannot load key sequence" lines
-        // How a sequence file is read: the profile store's decoded files in the program.
-        std::function<tl::expected<KeySequenceDefinition, std::string>(const std::filesystem::path&)>
-            loadSequence = &KeySequenceDefinition::load;
+        // The keystrokes of the key-sequence binding at this position of the bindings, whose file resolves
+        // to the path given: read from that file here; in the program, what the configuration load read.
+        std::function<tl::expected<KeySequenceDefinition, std::string>(std::size_t binding,
+                                                                       const std::filesystem::path& file)>
+            loadSequence = [](std::size_t, const std::filesystem::path& file) {
+                return KeySequenceDefinition::load(file);
+            };
     };
 
     // The merged bindings in priority order; relative key-sequence file paths resolve against baseDir. Never
@@ -81,7 +85,7 @@ public:
     void cancelRepeats() { repeater_.cancelAll(); }
 
 private:
-    void add(const KeySequenceTrigger& trigger, const ProfileBinding& binding,
+    void add(const KeySequenceTrigger& trigger, const ProfileBinding& binding, std::size_t position,
              const std::filesystem::path& baseDir);
     bool handleKey(KeyPhase phase, std::int64_t keyCode, std::uint64_t flags, bool isRepeat, double at,
                    const std::optional<std::string>& deviceKey);

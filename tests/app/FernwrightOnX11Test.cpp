@@ -157,12 +157,21 @@ public:
     static bool windowNamedOn(const PrivateXServer& on, const std::string& name) {
         return on.run({"xdotool", "search", "--onlyvisible", "--name", name}) == 0;
     }
-    // Chooses an item of the status menu by the keys that reach it from nothing chosen.
-    void statusMenu(const std::vector<std::string>& keys) const {
+    // Chooses an item of the status menu by the keys that reach it from nothing chosen, once the menu shows:
+    // keys typed before that are lost on a busy machine. False when the menu never showed.
+    bool statusMenu(const std::vector<std::string>& keys) const {
         xdotool({"mousemove", "12", "15", "click", "3"});
+        // The window manager frames the program's windows and the tray holds its icon, so a window of the
+        // program's right on the root is its open menu.
+        const auto menuShows = [&] {
+            return xdotool({"search", "--onlyvisible", "--maxdepth", "1", "--classname", "^fernwright$"});
+        };
+        if (!eventually(menuShows, 5s)) {
+            return false;
+        }
         std::vector<std::string> typing{"key", "--delay", "150"};
         typing.insert(typing.end(), keys.begin(), keys.end());
-        xdotool(typing);
+        return xdotool(typing);
     }
     // Ctrl+Q, then "Quit Fernwright" on the question, once it has the keyboard: keys sent before that are
     // lost on a busy machine.
@@ -176,8 +185,8 @@ public:
     void openEditor() const {
         ASSERT_TRUE(eventually(
             [&] {
-                statusMenu({"Down", "Down", "Down", "Down", "Return"});
-                return eventually([&] { return windowNamed("Profile Editor"); }, 2s);
+                return statusMenu({"Down", "Down", "Down", "Down", "Return"}) &&
+                       eventually([&] { return windowNamed("Profile Editor"); }, 2s);
             },
             20s))
             << "the editor never showed";
@@ -198,7 +207,7 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
     const Case cases[] = {
         {"the status menu's Quit",
          [](const QuitOnX11Test& t, Program&) {
-             t.statusMenu({"Up", "Return"});
+             ASSERT_TRUE(t.statusMenu({"Up", "Return"})) << "the status menu never showed";
          }},
         {"Ctrl+Q, then Quit Fernwright",
          [](const QuitOnX11Test& t, Program& program) { t.quitFromTheQuestion(program); }},

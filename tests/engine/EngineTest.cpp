@@ -278,6 +278,30 @@ TEST_F(EngineTest, EachSequenceFileIsDecodedOncePerVersionAndAnEditIsInForceAtTh
     EXPECT_EQ(lastLoaded(), "Loaded key sequence 'three' (3 keystrokes) ← " + sequenceFile.string());
 }
 
+// A sequence path the merge leaves as written ("~" first) names a file inside the binding's own profile
+// folder, for the identity the merge gives it and for the keystrokes the engine matches alike, whichever
+// profile the editor has open. "home" is listed first, so its folder is the one the editor opens.
+TEST_F(EngineTest, ATildeSequencePathIsReadInsideTheBindingsOwnProfileFolder) {
+    const auto putSequence = [&](const std::string& file, const std::string& name) {
+        rig.folder.put("config/profiles/" + file,
+                       R"({"name":")" + name + R"(","keystrokes":[{"keyCode":0,"downAt":0}]})");
+    };
+    putSequence("home/~/s.json", "home's");
+    putSequence("home/~/gone.json", "home's");
+    putSequence("work/~/s.json", "work's");
+    rig.writeBindings("home", {lockOnF5});
+    rig.writeBindings(
+        "work",
+        {R"({"trigger":{"type":"keySequence","file":"~/s.json"},"action":{"type":"lockScreen"}})",
+         R"({"trigger":{"type":"keySequence","file":"~/gone.json"},"action":{"type":"lockScreen"}})"});
+    rig.engine.start();
+    EXPECT_EQ(rig.paths.activeProfileDir(), rig.store.profileDir("home"));
+    EXPECT_EQ(rig.out.str(), "Loaded key sequence 'work's' (1 keystrokes) ← ~/s.json\n");
+    EXPECT_TRUE(rig.err.str().starts_with("WARNING: cannot load key sequence '~/gone.json': cannot read "))
+        << rig.err.str();
+    EXPECT_EQ(rig.store.decodedSequenceFiles(), 1u) << "nothing is read from the open profile's folder";
+}
+
 // The launch loads the configuration and the engine's start loads it again: found unchanged, the engines
 // the first load built stay in force. Anything changed in between is in force after the start, and once the
 // tap has been on, the engines may hold what they have seen, so a start after a stop builds afresh.

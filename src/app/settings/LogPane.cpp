@@ -25,7 +25,8 @@ LogPane::LogPane(Look look, QWidget* parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
     setFont(Theme::fontMonoCaption());
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line wraps at the pane's edge, so its end is read without scrolling sideways line by line.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette colours = Theme::palette(look);
     colours.setColor(QPalette::Base, look == Look::dark ? colours.color(QPalette::Base) : QColor(Qt::white));
     colours.setColor(QPalette::Text, look == Look::dark ? colours.color(QPalette::Text) : Theme::ink());

@@ -15,7 +15,7 @@
 namespace fw {
 
 // The running applications are the owners of the window manager's client windows: each process with a
-// window once (a client that does not name its process stands for one), in the order its first window was
+// window once (a client whose process is unknown stands for one), in the order its first window was
 // mapped, named and identified by the class part of its windows' WM_CLASS (the id the key engine's
 // application scope and the editor's app picker use). The frontmost one owns the active window, and also
 // shows its menus. On Wayland the compositor's window channel lists the windows (identified by the

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -467,6 +469,15 @@ TEST(LogPane, ArrivingLinesKeepAPersonsSelectionAndShowTheEnd) {
     const QScrollBar* bar = pane.verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST(LogPane, ALineLongerThanThePaneWrapsInsteadOfRunningOffItsEdge) {
+    LogPane pane(Look::light);
+    pane.resize(300, 100);
+    pane.show();
+    pane.fill({"[19:14:13.482] Session: X11 (display :711); every service goes through the X server"});
+    EXPECT_EQ(pane.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(pane.document()->firstBlock().layout()->lineCount(), 1);
 }
 
 TEST_F(SettingsWindowControllerTest, TheSwitchesAndTheEditorShortcutReachTheActions) {

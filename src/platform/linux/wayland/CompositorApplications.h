@@ -11,8 +11,9 @@
 
 namespace fw {
 
-// The running applications of a compositor's windows: each process with a window once, in stacking order
-// of its first window, named and identified by the compositor's application id.
+// The running applications of a compositor's windows: each process with a window once (or what stands for
+// one: windowOwner), in stacking order of its first window, named and identified by the compositor's
+// application id.
 std::vector<RunningApplication> applicationsOf(const std::vector<CompositorWindow>& windows);
 
 // The running applications as the compositor's window channel last told, kept from one change of its

@@ -19,7 +19,7 @@ using CompositorWindowId = std::uint64_t;
 // One normal window (no panels, docks or menus) of a Wayland or Xwayland client.
 struct CompositorWindow {
     CompositorWindowId id = 0;
-    ProcessId pid = 0;
+    ProcessId pid = 0;           // its application's (windowOwner); 0 when unknown
     std::string applicationId{}; // KWin's resource class, GNOME's wm_class: the id application scopes use
     std::string title{};
     Rect frame{}; // global coordinates: origin at the top-left corner of the primary screen, y down

@@ -8,9 +8,10 @@
 namespace fw {
 
 // What stands for the application of a window whose client does not say which process it is (no
-// _NET_WM_PID: xev, xmessage and many older clients): the X connection that made the window, numbered by its
-// resource-id base above 2^30. Process ids stay below 2^22, the kernel's limit, so the two kinds never meet,
-// and neither is ever zero or negative.
+// _NET_WM_PID: xev, xmessage and many older clients) and whose process the X server cannot tell either (a
+// client on another machine, a server without X-Resource): the X connection that made the window, numbered
+// by its resource-id base above 2^30. Process ids stay below 2^22, the kernel's limit, so the two kinds never
+// meet, and neither is ever zero or negative.
 inline constexpr ProcessId clientApplicationBase = ProcessId{1} << 30;
 
 // resourceIdMask: the part of a resource id a client picks; the server gives every client the same one.

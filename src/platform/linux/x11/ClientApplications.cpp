@@ -1,9 +1,12 @@
 #include "platform/linux/x11/ClientApplications.h"
 
+#include "platform/linux/x11/ClientApplicationId.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -19,6 +22,9 @@ std::vector<RunningApplication> applicationsOf(const std::vector<ClientWindow>& 
         RunningApplication application{client.pid, client.applicationClass, std::nullopt};
         if (!client.applicationClass.empty()) {
             application.name = client.applicationClass;
+        } else if (!isProcessId(client.pid)) {
+            // Its number is no process's: named as the X server knows the client, by its resource-id base.
+            application.name = fmt::format("X client {:#x}", client.pid & ~clientApplicationBase);
         }
         applications.push_back(std::move(application));
     }

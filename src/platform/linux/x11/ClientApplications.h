@@ -14,9 +14,10 @@
 
 namespace fw {
 
-// The running applications of the window manager's clients: each process with a window once (a client that
-// does not name its process counts as one of its own), in the order its first window appears in the client
-// list, named and identified by its windows' WM_CLASS class.
+// The running applications of the window manager's clients: each process with a window once (a client whose
+// process neither it nor the server names counts as one of its own), in the order its first window appears
+// in the client list, named and identified by its windows' WM_CLASS class. Without one, a process has no
+// name, and a client that stands for one is named by its X connection ("X client 0x1e00000").
 std::vector<RunningApplication> applicationsOf(const std::vector<ClientWindow>& clients);
 
 // The running applications as the window manager's client list last announced them, over a connection of

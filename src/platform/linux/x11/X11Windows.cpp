@@ -2,6 +2,7 @@
 
 #include "platform/linux/x11/ActiveWindowMemo.h"
 #include "platform/linux/x11/ClientApplicationId.h"
+#include "platform/linux/x11/ClientProcesses.h"
 #include "platform/linux/x11/SizeHints.h"
 
 #include <algorithm>
@@ -73,11 +74,11 @@ std::vector<ClientWindow> X11Windows::clients(bool stackingOrder) {
 
 std::optional<ClientWindow> X11Windows::client(xcb_window_t window) {
     drainEvents();
-    auto found = describe({window});
-    if (found.empty()) {
-        return std::nullopt;
-    }
-    return found.front();
+    return onlyOne(describe({window}));
+}
+
+std::optional<ClientWindow> X11Windows::onlyOne(std::vector<ClientWindow> described) {
+    return described.empty() ? std::nullopt : std::optional(std::move(described.front()));
 }
 
 X11Windows::Description X11Windows::askDescription(xcb_window_t window) {
@@ -112,13 +113,40 @@ std::vector<ClientWindow> X11Windows::describe(const std::vector<xcb_window_t>& 
     for (const xcb_window_t window : windows) {
         asked.push_back(askDescription(window));
     }
+    return describe(windows, asked);
+}
+
+std::vector<ClientWindow> X11Windows::describe(const std::vector<xcb_window_t>& windows,
+                                               const std::vector<Description>& asked) {
     std::vector<ClientWindow> described;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (auto entry = description(windows[i], asked[i])) {
             described.push_back(std::move(*entry));
         }
     }
+    findProcesses(described);
     return described;
+}
+
+// Asked only for the windows that need it, in a round trip of their own: most clients name their process.
+void X11Windows::findProcesses(std::vector<ClientWindow>& clients) {
+    std::vector<xcb_window_t> unnamed;
+    for (const ClientWindow& client : clients) {
+        if (!isProcessId(client.pid)) {
+            unnamed.push_back(client.window);
+        }
+    }
+    if (unnamed.empty()) {
+        return;
+    }
+    const auto processes = clientProcesses(connection_.get(), unnamed);
+    auto next = processes.begin();
+    for (ClientWindow& client : clients) {
+        if (!isProcessId(client.pid)) {
+            client.pid = next->value_or(client.pid);
+            ++next;
+        }
+    }
 }
 
 std::optional<xcb_window_t> X11Windows::activeWindow() {
@@ -149,7 +177,7 @@ std::optional<ClientWindow> X11Windows::readActiveClient() {
     const XcbReply<xcb_get_property_reply_t> reply{xcb_get_property_reply(c, activeCookie, nullptr)};
     lastActive_ = windowProperty(reply.get()).value_or(XCB_NONE);
     if (guessed && lastActive_ == guess) {
-        return description(guess, *guessed);
+        return onlyOne(describe({guess}, {*guessed}));
     }
     if (guessed) {
         for (const unsigned int sequence :

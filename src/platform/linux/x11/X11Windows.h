@@ -24,8 +24,8 @@ class ActiveWindowMemo;
 // A top-level window of another client, as the window manager lists it.
 struct ClientWindow {
     xcb_window_t window = XCB_NONE;
-    // Its application's: the process _NET_WM_PID names, or for a client that does not name one, the id of its
-    // X connection (clientApplicationId).
+    // Its application's: the process _NET_WM_PID names; for a client that does not name one, the process
+    // the X server knows it by (a local client's), or else the id of its X connection (clientApplicationId).
     ProcessId pid = 0;
     std::string applicationClass{}; // the class part of WM_CLASS ("Gedit"); empty when unset
     bool operator==(const ClientWindow&) const = default;
@@ -148,6 +148,12 @@ private:
                                                               xcb_atom_t type);
     WindowResult<std::vector<xcb_atom_t>> states(xcb_window_t window);
     std::vector<ClientWindow> describe(const std::vector<xcb_window_t>& windows);
+    // Those that are still there, of windows whose descriptions were asked for.
+    std::vector<ClientWindow> describe(const std::vector<xcb_window_t>& windows,
+                                       const std::vector<Description>& asked);
+    static std::optional<ClientWindow> onlyOne(std::vector<ClientWindow> described);
+    // Puts the process the server knows in place of the connection's id, where it knows one.
+    void findProcesses(std::vector<ClientWindow>& clients);
     Point globalOrigin();
     bool supports(Atom request);
     xcb_get_property_cookie_t supportedRequest();

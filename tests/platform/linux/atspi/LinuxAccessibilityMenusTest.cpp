@@ -4,6 +4,7 @@
 #include "log/LazyModule.h"
 #include "platform/AXNames.h"
 #include "platform/linux/atspi/AtspiMenus.h"
+#include "support/Eventually.h"
 #include "support/LogMessages.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
@@ -220,6 +221,22 @@ TEST_F(LinuxAccessibilityMenusTest, AWrongPathIsLoggedWithWhatThereIs) {
         EXPECT_THAT(act({"File", "New", "Window"}),
                     ElementsAre("Act on Menubar: “File › New” is not a submenu in " + name));
     }
+}
+
+// Tk, Java and many older toolkits' windows do not name their process (_NET_WM_PID): the server knows it.
+TEST_F(LinuxAccessibilityMenusTest, TheMenusOfAWindowThatNamesNoProcessAreClicked) {
+    const Running& app = running.front();
+    X11Windows windows(*connection);
+    const auto window = applicationWindow(windows, app.spec.applicationClass);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(server->run({"xprop", "-id", std::to_string(*window), "-remove", "_NET_WM_PID"}), 0);
+    bringToFront(app);
+    EXPECT_TRUE(eventually([&] {
+        const auto front = desktop->workspace().frontmostApplication();
+        return front && front->pid == app.process.pid();
+    }));
+    EXPECT_THAT(act({"File", "Open"}), ElementsAre());
+    EXPECT_EQ(readLine(app.reports.get(), 5s), "File > Open…");
 }
 
 TEST_F(LinuxAccessibilityMenusTest, WithoutAnAccessibilityBusTheMenuBarCannotBeRead) {

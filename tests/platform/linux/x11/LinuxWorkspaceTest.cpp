@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fmt/format.h>
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fw {
 namespace {
@@ -39,21 +41,20 @@ std::optional<RunningApplication> frontmostOnceItIs(const Workspace& workspace,
 const RunningApplication alpha{5001, "Alpha", "Alpha"};
 const RunningApplication beta{5002, "Beta", "Beta"};
 
-class LinuxWorkspaceTest : public XServerSuite<LinuxWorkspaceTest> {
-public:
-    static XServerOptions serverOptions() { return {.windowManager = WindowManager::openbox}; }
-
+// Two windows of two applications, Alpha and Beta, on a server of the suite's options.
+template <typename Suite> class WorkspaceSuite : public XServerSuite<Suite> {
 protected:
     void SetUp() override {
-        XServerSuite::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
+        XServerSuite<Suite>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) {
             return;
         }
-        first.emplace(server->display(), TestWindowSpec{.applicationClass = "Alpha", .pid = alpha.pid});
-        second.emplace(server->display(), TestWindowSpec{.applicationClass = "Beta", .pid = beta.pid});
+        const std::string& display = this->server->display();
+        first.emplace(display, TestWindowSpec{.applicationClass = "Alpha", .pid = alpha.pid});
+        second.emplace(display, TestWindowSpec{.applicationClass = "Beta", .pid = beta.pid});
         ASSERT_EQ(first->failure(), "");
         ASSERT_EQ(second->failure(), "");
-        workspace.emplace(launcher, log, server->display());
+        workspace.emplace(launcher, log, display);
     }
 
     QuietStdout quiet;
@@ -63,6 +64,20 @@ protected:
     std::optional<TestWindow> first;
     std::optional<TestWindow> second;
     std::optional<LinuxWorkspace> workspace;
+};
+
+class LinuxWorkspaceTest : public WorkspaceSuite<LinuxWorkspaceTest> {
+public:
+    static XServerOptions serverOptions() { return {.windowManager = WindowManager::openbox}; }
+};
+
+// A server that cannot tell which process a client is (without X-Resource), as for a client on another
+// machine.
+class UntoldProcessWorkspaceTest : public WorkspaceSuite<UntoldProcessWorkspaceTest> {
+public:
+    static XServerOptions serverOptions() {
+        return {.windowManager = WindowManager::openbox, .serverArguments = {"-extension", "X-Resource"}};
+    }
 };
 
 TEST_F(LinuxWorkspaceTest, EachClientProcessIsOneApplicationNamedByItsClass) {
@@ -133,20 +148,52 @@ TEST_F(LinuxWorkspaceTest, ThePlatformServesTheSessionsApplicationsAndWindows) {
     EXPECT_GT(std::get<Size>(*size).height, 300);
 }
 
-// xev, xmessage and many older clients name no process; a number no process can have is as good as none.
-TEST_F(LinuxWorkspaceTest, AClientThatNamesNoProcessIsAnApplicationOfItsOwn) {
+// xev, xmessage and many older clients name no process (_NET_WM_PID); a number no process can have is as good
+// as none. The server knows these clients' process: this test's own.
+TEST_F(LinuxWorkspaceTest, AWindowThatNamesNoProcessBelongsToItsClientsProcess) {
     TestWindow xmessage(server->display(), {.applicationClass = "Xmessage", .pid = 0});
     TestWindow garbled(server->display(), {.applicationClass = "Xev", .pid = -1});
     ASSERT_EQ(xmessage.failure(), "");
     ASSERT_EQ(garbled.failure(), "");
+    const RunningApplication own{::getpid(), "Xmessage", "Xmessage"};
+    EXPECT_THAT(workspace->runningApplications(), ElementsAre(alpha, beta, own));
+    EXPECT_TRUE(eventually([&] { return workspace->applicationWithBundleId("Xmessage") == own; }));
+
+    X11Windows windows(*connection);
+    ASSERT_TRUE(windows.activate(xmessage.id()));
+    EXPECT_EQ(frontmostOnceItIs(*workspace, own), own);
+
+    // A window of the same process that names it is the same application, named by its first window.
+    TestWindow named(server->display(), {.applicationClass = "Fwtest", .pid = ::getpid()});
+    ASSERT_EQ(named.failure(), "");
+    EXPECT_THAT(workspace->runningApplications(), ElementsAre(alpha, beta, own));
+    EXPECT_TRUE(workspace->hide(own.pid));
+    for (const xcb_window_t window : {xmessage.id(), garbled.id(), named.id()}) {
+        EXPECT_EQ(windows.minimized(window), true);
+    }
+    EXPECT_EQ(windows.minimized(first->id()), false);
+}
+
+// Without a process, a client is an application of its own, named by its class, or by its connection.
+TEST_F(UntoldProcessWorkspaceTest, AClientThatNamesNoProcessIsAnApplicationOfItsOwn) {
+    TestWindow xmessage(server->display(), {.applicationClass = "Xmessage", .pid = 0});
+    TestWindow garbled(server->display(), {.applicationClass = "Xev", .pid = -1});
+    ASSERT_EQ(xmessage.failure(), "");
+    ASSERT_EQ(garbled.failure(), "");
+    TestWindow nameless(server->display(), {.applicationClass = "", .pid = 0});
+    ASSERT_EQ(nameless.failure(), "");
     const auto running = workspace->runningApplications();
-    ASSERT_EQ(running.size(), 4u);
+    ASSERT_EQ(running.size(), 5u);
     const RunningApplication& xmessageApp = running[2];
     const RunningApplication& xevApp = running[3];
+    const RunningApplication& namelessApp = running[4];
     EXPECT_EQ(xmessageApp.bundleId, "Xmessage");
     EXPECT_EQ(xmessageApp.name, "Xmessage");
     EXPECT_EQ(xevApp.bundleId, "Xev");
-    for (const auto& app : {xmessageApp, xevApp}) {
+    EXPECT_EQ(namelessApp.bundleId, "");
+    const xcb_window_t resourceBase = nameless.id() & ~xcb_get_setup(connection->get())->resource_id_mask;
+    EXPECT_EQ(namelessApp.name, fmt::format("X client {:#x}", resourceBase));
+    for (const auto& app : {xmessageApp, xevApp, namelessApp}) {
         EXPECT_FALSE(isProcessId(app.pid)) << app.bundleId << " " << app.pid;
     }
     EXPECT_NE(xmessageApp.pid, xevApp.pid);
@@ -159,7 +206,7 @@ TEST_F(LinuxWorkspaceTest, AClientThatNamesNoProcessIsAnApplicationOfItsOwn) {
     EXPECT_EQ(windows.minimized(garbled.id()), false);
 }
 
-TEST_F(LinuxWorkspaceTest, TheFocusedWindowOfAClientThatNamesNoProcessCanBeMovedButShowsNoMenus) {
+TEST_F(UntoldProcessWorkspaceTest, TheFocusedWindowOfAClientThatNamesNoProcessCanBeMovedButShowsNoMenus) {
     TemporaryFolder folder;
     ManualExecutor mainQueue;
     LinuxPlatform platform(log, mainQueue, folder / "defaults.json", server->display());

@@ -91,15 +91,17 @@ std::optional<std::uint32_t> GnomeShellShortcuts::grab(const std::string& accele
         [&](sd_bus_message* m) { return sd_bus_message_append(m, "s", accelerator.c_str()); },
         [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &action); }, 2s);
     if (!answer) {
-        if (toldUnanswered_.insert(accelerator).second) {
-            log_.append("GNOME Shell: " + accelerator +
-                        " is not kept from the focused window until Fernwright's extension answers: " +
+        // Said once for every chord: unanswered, the extension keeps none.
+        if (!toldUnanswered_) {
+            toldUnanswered_ = true;
+            log_.append("GNOME Shell: no binding's key is kept from the focused window until Fernwright's "
+                        "extension answers: " +
                         answer.error());
         }
         retrySoon();
         return std::nullopt;
     }
-    toldUnanswered_.erase(accelerator);
+    toldUnanswered_ = false;
     if (action == 0) {
         if (toldTaken_.insert(accelerator).second) {
             log_.append("GNOME Shell: another shortcut holds " + accelerator +

@@ -43,7 +43,7 @@ private:
     std::set<std::string> wanted_;                 // the swallowed presses' accelerators
     std::map<std::string, std::uint32_t> grabbed_; // accelerator → GNOME Shell's action
     std::set<std::string> toldTaken_;              // accelerators already logged as another's
-    std::set<std::string> toldUnanswered_;         // accelerators logged as not grabbed, until one is
+    bool toldUnanswered_ = false;                  // logged that grabs go unanswered, until one is answered
     bool retrying_ = false;                        // grabWanted is to run again
     bool lifted_ = false;
     ThreadTimerLoop regrabs_{"gnome-shortcuts"}; // last: it ends before what its work reaches

@@ -1,5 +1,6 @@
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 
+#include "platform/linux/wayland/CompositorWindowOwner.h"
 #include "platform/linux/wayland/gnome/GnomeShellExtension.h"
 
 #include <chrono>
@@ -35,7 +36,7 @@ int readWindows(sd_bus_message* m, std::vector<CompositorWindow>& windows) {
                                 &minimized, &fullScreen);
         if (r > 0) {
             windows.push_back({.id = id,
-                               .pid = static_cast<ProcessId>(pid),
+                               .pid = windowOwner(static_cast<ProcessId>(pid), applicationId),
                                .applicationId = applicationId,
                                .title = title,
                                .frame = Rect(x, y, width, height),

@@ -1,5 +1,7 @@
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 
+#include "platform/linux/wayland/CompositorWindowOwner.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -48,7 +50,7 @@ Rect frameOf(const nlohmann::json& described) {
             number(described, "height")};
 }
 
-// KWin keeps frames in whole pixels.
+// Frames compare in whole pixels, where the program places windows.
 bool sameFrame(const Rect& a, const Rect& b) {
     return std::lround(a.minX()) == std::lround(b.minX()) && std::lround(a.minY()) == std::lround(b.minY()) &&
            std::lround(a.width()) == std::lround(b.width()) &&
@@ -224,13 +226,14 @@ WindowResult<void> KWinWindows::setFrame(CompositorWindowId id, const Rect& fram
     const auto moved = [](const CompositorWindow& now, const CompositorWindow& before) {
         return !sameFrame(now.frame, before.frame);
     };
+    // Whole pixels, as X11 and GNOME Shell place windows: KWin would keep a Wayland window between two.
     return write(
         id,
         {{"op", "frame"},
-         {"x", frame.minX()},
-         {"y", frame.minY()},
-         {"width", frame.width()},
-         {"height", frame.height()}},
+         {"x", std::lround(frame.minX())},
+         {"y", std::lround(frame.minY())},
+         {"width", std::lround(frame.width())},
+         {"height", std::lround(frame.height())}},
         [&frame](const CompositorWindow& now, const CompositorWindow&) {
             return sameFrame(now.frame, frame);
         },
@@ -498,9 +501,11 @@ std::optional<CompositorWindow> KWinWindows::windowOf(const nlohmann::json& desc
     if (kwinId.empty()) {
         return std::nullopt;
     }
+    const std::string applicationId = text(described, "app");
     return CompositorWindow{.id = idOf(kwinId),
-                            .pid = static_cast<ProcessId>(number(described, "pid")),
-                            .applicationId = text(described, "app"),
+                            .pid =
+                                windowOwner(static_cast<ProcessId>(number(described, "pid")), applicationId),
+                            .applicationId = applicationId,
                             .title = text(described, "title"),
                             .frame = frameOf(described),
                             .minimized = flag(described, "minimized"),

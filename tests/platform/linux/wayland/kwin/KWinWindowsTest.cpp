@@ -3,10 +3,14 @@
 #include "base/ManualExecutor.h"
 #include "platform/AXNames.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/x11/ClientApplicationId.h"
 #include "support/Eventually.h"
 #include "support/HeadlessKWin.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestWindow.h"
 #include "support/WaylandInputLogWindow.h"
 #include "support/WindowTitled.h"
 
@@ -118,6 +122,17 @@ TEST_F(KWinWindowsTest, EveryWindowOperationOnBothWindowsIsReadBack) {
 
         ASSERT_TRUE(channel->activate(id));
         EXPECT_EQ(channel->activeWindow().value_or(CompositorWindow{}).id, id);
+    }
+}
+
+// A frame between pixels (a window centred where the spare room is odd) lands on whole pixels, as on X11;
+// KWin would keep a Wayland window half a pixel off.
+TEST_F(KWinWindowsTest, AFrameBetweenPixelsLandsOnWholePixels) {
+    for (const char* title : {"Wayland window", "X11 window"}) {
+        SCOPED_TRACE(title);
+        const CompositorWindowId id = find(title).id;
+        ASSERT_TRUE(channel->setFrame(id, {426.5, 266.5, 426.67, 266.4}));
+        EXPECT_EQ(channel->window(id)->frame, Rect(427, 267, 427, 266));
     }
 }
 
@@ -280,6 +295,27 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
     EXPECT_EQ(platform.accessibility().attribute(std::get<AXElement>(*focused), ax::position),
               AXResult<AXValue>(AXValue{Point{100, 120}}));
     EXPECT_TRUE(eventually([&] { return platform.workspace().frontmostApplication().has_value(); }));
+}
+
+// xmessage, xev, Tk and older Java programs set no _NET_WM_PID, and KWin tells no process for their windows:
+// still their application is listed, is the frontmost one while its window is active, and can be hidden.
+TEST_F(KWinWindowsTest, AnXwaylandWindowWhoseProcessKWinDoesNotTellIsStillAnApplication) {
+    TestWindow xmessage(kwin->x11Display(),
+                        {.applicationClass = "Xmessage", .pid = 0, .title = "No process"});
+    ASSERT_EQ(xmessage.failure(), "");
+    ASSERT_TRUE(eventually([&] { return windowTitled(*channel, "No process").has_value(); }));
+    const CompositorWindow window = find("No process");
+    EXPECT_GT(window.pid, 0);
+    EXPECT_FALSE(isProcessId(window.pid)) << window.pid;
+
+    LinuxProcessLauncher launcher;
+    LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("the session is Wayland")), &*channel);
+    const RunningApplication xmessageApp{window.pid, "xmessage", "xmessage"};
+    EXPECT_THAT(workspace.runningApplications(), Contains(xmessageApp));
+    ASSERT_TRUE(channel->activate(window.id));
+    EXPECT_TRUE(eventually([&] { return workspace.frontmostApplication() == xmessageApp; }));
+    EXPECT_TRUE(workspace.hide(window.pid));
+    EXPECT_TRUE(channel->window(window.id)->minimized);
 }
 
 // Plasma 5 names its screens only in its support information: two virtual outputs side by side.
