@@ -2,6 +2,7 @@
 
 #include "editor/views/FieldConversions.h"
 #include "editor/views/LazyPopup.h"
+#include "editor/views/Tint.h"
 #include "platform/Workspace.h"
 #include "ui/HoverHighlight.h"
 #include "ui/Theme.h"
@@ -36,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : disabledOpacity);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::sky());
         painter.drawRoundedRect(QRectF(rect()), 6, 6);

@@ -13,7 +13,6 @@ namespace fw {
 namespace {
 
 constexpr int paddingX = 6, paddingY = 4;
-constexpr double disabledOpacity = 0.35;
 
 } // namespace
 

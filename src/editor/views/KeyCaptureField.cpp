@@ -128,8 +128,10 @@ void KeyCaptureField::showState() {
     button_->setText(recording() ? QStringLiteral("Cancel") : QStringLiteral("Record"));
     button_->setIcon(Symbols::pixmap(recording() ? Symbol::xmarkCircle : Symbol::recordCircle, symbolSide,
                                      tint, button_->devicePixelRatioF()));
+    // Tinted only while it takes clicks: disabled, the button keeps the theme's faded text.
     QPalette look = button_->palette();
-    look.setColor(QPalette::ButtonText, tint);
+    look.setColor(QPalette::Active, QPalette::ButtonText, tint);
+    look.setColor(QPalette::Inactive, QPalette::ButtonText, tint);
     button_->setPalette(look);
     button_->setToolTip(recording() ? recordingTip : idleTip);
     text_->setStyleSheet(plate(recording()));

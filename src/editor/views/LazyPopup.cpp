@@ -17,7 +17,6 @@ constexpr int trailingPadding = 3;
 constexpr int badgeSide = 16;
 constexpr int itemSpacing = 6;
 constexpr int leastGap = 2; // the flexible space between the title and the badge
-constexpr double disabledOpacity = 0.35;
 
 } // namespace
 

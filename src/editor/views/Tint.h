@@ -10,6 +10,10 @@
 
 namespace fw {
 
+// How strongly a control that ignores clicks fades, whether it was switched off itself or sits in a view
+// that was.
+inline constexpr double disabledOpacity = 0.35;
+
 // The colour at a fraction of its opacity, as the editor dims its ink.
 inline QColor atOpacity(QColor colour, double opacity) {
     colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));

@@ -168,6 +168,33 @@ TEST_F(FieldRowTest, SwitchesStoreTheirStateEvenWhenItIsTheDefault) {
     EXPECT_EQ(values.at("repeat"), FieldValue(true));
 }
 
+// In the combined view the cards are switched off as a whole; every control in them must then look it.
+TEST_F(FieldRowTest, ControlsInASwitchedOffCardLookSwitchedOff) {
+    struct Case {
+        FieldSpec field;
+        const char* control;
+    };
+    const Case cases[] = {
+        {fieldSpec("repeat", "Repeat", "", FieldKinds::Bool{true}), "fieldSwitch"},
+        {fieldSpec("keyCode", "Key", "", FieldKinds::Key{}), "keyCaptureButton"},
+        {fieldSpec("app", "Only in app", "", FieldKinds::AppPicker{}), "appRefresh"},
+    };
+    host.resize(480, 80);
+    host.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        make(c.field);
+        row->control().show();
+        auto* control = find<QWidget>(c.control);
+        ASSERT_NE(control, nullptr);
+        const QImage taking = control->grab().toImage();
+        host.setEnabled(false);
+        const QImage ignoring = control->grab().toImage();
+        host.setEnabled(true);
+        EXPECT_NE(taking, ignoring);
+    }
+}
+
 TEST_F(FieldRowTest, ModifierTogglesKeepTheFixedOrder) {
     make(fieldSpec("modifiers", "Modifiers", "", FieldKinds::Modifiers{}, true));
     find<QCheckBox>("modifierOption")->click();

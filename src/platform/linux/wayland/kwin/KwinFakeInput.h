@@ -4,21 +4,26 @@
 #include "platform/linux/evdev/EvdevOutput.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <tl/expected.hpp>
 
-struct wl_display;
-struct org_kde_kwin_fake_input;
-
 namespace fw {
+
+class LazyModule;
 
 // Posting through KWin's emulated input (org_kde_kwin_fake_input, version 4): keys by their evdev codes,
 // buttons, and pointer moves to a point of KWin's global coordinates. KWin offers it only to a program
 // whose installed desktop entry lists it under X-KDE-Wayland-Interfaces, matched by the executable. It
 // cannot let go of a key a person holds. A KWin that ends takes the connection with it: the next post or
 // warp connects to the KWin that started in its place. Any thread.
+//
+// The Wayland client library, with libffi that it loads, would cost every start on X11 milliseconds: only
+// a module of the program's own links it (libfernwright-kwin-fake-input.so, built from fakeinput/), loaded
+// at the first connect, which only happens on KWin's Wayland session. Without it nothing is posted, as
+// where KWin does not offer its fake input, and the activity log says why once.
 class KwinFakeInput final : public EvdevOutput {
 public:
     // How long a click waits after moving the pointer, beyond KWin's answer: KWin drops a button that
@@ -26,9 +31,33 @@ public:
     // this far apart still make a double click.
     static constexpr std::chrono::milliseconds moveSettles{200};
 
+    // What the module gives: one connection to KWin, with the fake input bound on it.
+    class Connection {
+    public:
+        virtual ~Connection() = default;
+        virtual void key(std::uint16_t code, bool down) = 0;
+        virtual void button(std::uint16_t code, bool down) = 0;
+        // The pointer's absolute move to that point of KWin's global coordinates.
+        virtual void moveTo(double x, double y) = 0;
+        // Sends what was asked and waits until KWin has taken it in; false when the connection broke.
+        virtual bool roundTrip() = 0;
+        // Whether KWin has closed its end, or an error ended it.
+        virtual bool broken() const = 0;
+    };
+
+    static constexpr const char* moduleFile = "libfernwright-kwin-fake-input.so";
+    // The module's one entry, with C linkage so it is found by this name: the fake input on the Wayland
+    // display of that name (the session's own when empty), or none, with why set to why it is not offered.
+    static constexpr const char* entryName = "fwKwinFakeInput";
+    using Entry = Connection*(const char* display, std::string& why);
+
     // KWin's emulated input on the Wayland display (the session's own when empty); none, after one log line
-    // saying why, where KWin does not offer it to this program.
+    // saying why, where KWin does not offer it to this program. Through the module beside the program or in
+    // its installed folder, loaded once for the process.
     static std::unique_ptr<KwinFakeInput> connect(EventLog& log, const std::string& display = {});
+    // Through the module that module loads (the tests').
+    static std::unique_ptr<KwinFakeInput> connect(EventLog& log, const std::string& display,
+                                                  LazyModule& module);
     ~KwinFakeInput() override;
     KwinFakeInput(const KwinFakeInput&) = delete;
     KwinFakeInput& operator=(const KwinFakeInput&) = delete;
@@ -39,35 +68,22 @@ public:
 
 private:
     class FakePosting;
-    // One connection to KWin, with the fake input bound on it.
-    struct Connection {
-        wl_display* display = nullptr;
-        org_kde_kwin_fake_input* input = nullptr;
+    // The fake input on that display through the module's entry, or why it is not offered.
+    static tl::expected<std::unique_ptr<Connection>, std::string> open(Entry& entry,
+                                                                       const std::string& display);
 
-        Connection() = default;
-        Connection(wl_display* display, org_kde_kwin_fake_input* input);
-        Connection(Connection&& other) noexcept;
-        Connection& operator=(Connection&& other) noexcept;
-        ~Connection();
-        // Whether KWin has closed its end, or an error ended it.
-        bool broken() const;
-    };
-    // The fake input on that display, or why it is not offered.
-    static tl::expected<Connection, std::string> open(const std::string& display);
-
-    KwinFakeInput(EventLog& log, std::string display, Connection connection);
+    KwinFakeInput(EventLog& log, std::string display, Entry& entry, std::unique_ptr<Connection> connection);
     // Holding lock_: connects again when KWin ended since the last use; false while no KWin offers it.
     bool reconnected();
     // Holding lock_: the pointer's absolute move, back once KWin has taken it in.
     bool moveTo(Point to);
-    // Sends what was asked and waits until KWin has taken it in; false when the connection broke.
-    bool roundTrip();
 
     EventLog& log_;
     const std::string display_;
-    std::mutex lock_; // guards the two below
-    Connection connection_;
-    bool lostTold_ = false; // the log said the connection is gone and not back
+    Entry& entry_;
+    std::mutex lock_;                        // guards the two below
+    std::unique_ptr<Connection> connection_; // none after KWin ended and did not come back
+    bool lostTold_ = false;                  // the log said the connection is gone and not back
 };
 
 } // namespace fw

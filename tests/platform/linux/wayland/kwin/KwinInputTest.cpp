@@ -1,3 +1,4 @@
+#include "log/LazyModule.h"
 #include "platform/linux/evdev/EvdevEventPoster.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/uinput/InputSink.h"
@@ -267,6 +268,35 @@ TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain
     EXPECT_THAT(logMessages(log), ::testing::IsSupersetOf(
                                       {"KWin: started again; its window script is loaded into it",
                                        "Posting keys: KWin started again; its fake input is opened again"}));
+}
+
+// Where no fake input is reached nothing is posted and the log says why: without the module, or with it
+// where no Wayland display answers. No KWin is asked.
+TEST(KwinFakeInputModule, WithoutItOrWithoutADisplayNothingConnectsAndTheLogSaysWhy) {
+    TemporaryFolder empty;
+    const std::string display = (empty / "wayland-none").string();
+    struct Case {
+        const char* name;
+        LazyModule::Folders folders;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"no module",
+         {empty.path()},
+         "[modules] libfernwright-kwin-fake-input.so cannot be loaded (not found in " +
+             empty.path().string() + "): keys and clicks are not posted"},
+        {"no display", LazyModule::installedFolders(),
+         "Posting keys: KWin's Wayland display cannot be reached (No such file or directory), so keys and "
+         "clicks are not posted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog log(
+            std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+        LazyModule module(KwinFakeInput::moduleFile, "keys and clicks are not posted", log, c.folders);
+        EXPECT_EQ(KwinFakeInput::connect(log, display, module), nullptr);
+        EXPECT_THAT(logMessages(log), ::testing::ElementsAre(c.logged));
+    }
 }
 
 } // namespace
