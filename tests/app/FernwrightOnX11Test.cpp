@@ -73,10 +73,11 @@ public:
         }
         return output.find(text) != std::string::npos;
     }
-    // Whether it ended within a few seconds, and with status 0.
+    // Whether it ended within a few seconds, and with status 0. What it printed meanwhile joins `output`.
     bool endsSoon() {
-        return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+        const bool ended = process.waitForFinished(5000);
+        output += process.readAllStandardOutput().toStdString();
+        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
     // The state letter of /proc/<pid>/stat: "T" while stopped.
     char state() const {
@@ -162,9 +163,13 @@ public:
     bool statusMenu(const std::vector<std::string>& keys) const {
         xdotool({"mousemove", "12", "15", "click", "3"});
         // The window manager frames the program's windows and the tray holds its icon, so a window of the
-        // program's right on the root is its open menu.
+        // program's right on the root is its open menu, or the icon's tooltip.
         const auto menuShows = [&] {
-            return xdotool({"search", "--onlyvisible", "--maxdepth", "1", "--classname", "^fernwright$"});
+            const char* script =
+                "for w in $(xdotool search --onlyvisible --maxdepth 1 --classname '^fernwright$'); do "
+                "xprop -id \"$w\" _NET_WM_WINDOW_TYPE | grep -qv TOOLTIP && exit 0; "
+                "done; exit 1";
+            return server->run({"sh", "-c", script}) == 0;
         };
         if (!eventually(menuShows, 5s)) {
             return false;
@@ -176,8 +181,13 @@ public:
     // Ctrl+Q, then "Quit Fernwright" on the question, once it has the keyboard: keys sent before that are
     // lost on a busy machine.
     void quitFromTheQuestion(Program& program) const {
-        xdotool({"key", "ctrl+q"});
-        ASSERT_TRUE(program.printed("[modal] run 'Quit Fernwright?'"));
+        // A busy machine can lose a key sent as the editor comes forward.
+        ASSERT_TRUE(eventually(
+            [&] {
+                xdotool({"key", "ctrl+q"});
+                return program.printed("[modal] run 'Quit Fernwright?'");
+            },
+            60s));
         ASSERT_TRUE(program.printed("didBecomeKey"));
         xdotool({"key", "--delay", "150", "Tab", "space"});
     }
