@@ -167,8 +167,8 @@ struct HoldingRelay final : EvdevRelay {
 TEST_F(EvdevInputTapTest, TheCallbackHearsTheReleaseOfAPressItHeardAfterTheTapTurnedOff) {
     FW_INSIDE_UMOCKDEV();
     plug("keyboard.umockdev", "/dev/input/event3", "ctrl-alt-m.keys");
-    ThreadTimerLoop loop{"evdev-tap-test"};
     const auto slow = reports.callback();
+    ThreadTimerLoop loop{"evdev-tap-test"}; // gone before `slow`, which a callback still running uses
     EvdevInputTap tap(
         {everything().eventMask, InputTap::Mode::active}, loop,
         [&](const InputEvent& event) {

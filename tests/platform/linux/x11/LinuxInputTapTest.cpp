@@ -103,10 +103,11 @@ protected:
             {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker}));
     }
 
-    ThreadTimerLoop loop{"tap-test"};
     Seen seen;
     std::optional<LinuxInputTap> taps;
     std::optional<LinuxEventPoster> poster;
+    // Last, so gone first: a callback still running when its test ends finishes before what it uses goes.
+    ThreadTimerLoop loop{"tap-test"};
 };
 
 const std::uint64_t keyMask = eventMask({InputEventType::keyDown, InputEventType::keyUp,
@@ -249,7 +250,10 @@ TEST_F(LinuxInputTapTest, AKeyPostedOntoItsOwnHeldTriggerArrivesAlone) {
         const auto isTrigger = [&](const InputEvent& event) {
             return event.keyCode == c.code && event.sourceUserData == 0;
         };
-        auto handle = taps->create({keyMask, InputTap::Mode::active}, loop, [&](const InputEvent& event) {
+        // After what the callback uses, before the tap: a callback still running as the case ends finishes
+        // before what it uses goes.
+        ThreadTimerLoop caseLoop{"tap-case"};
+        auto handle = taps->create({keyMask, InputTap::Mode::active}, caseLoop, [&](const InputEvent& event) {
             heard.add(event);
             if (!isTrigger(event)) {
                 return false;
@@ -258,7 +262,7 @@ TEST_F(LinuxInputTapTest, AKeyPostedOntoItsOwnHeldTriggerArrivesAlone) {
             if (c.mirrored) {
                 postKey(c.code, down);
             } else if (down) {
-                loop.post([&] { // as "Press a key" does, on another turn
+                caseLoop.post([&] { // as "Press a key" does, on another turn
                     postKey(c.code, true);
                     postKey(c.code, false);
                 });
@@ -350,7 +354,8 @@ TEST_F(LinuxInputTapTest, KeysTypedWhileASwallowedKeyIsHeldReachTheWindow) {
         const auto bound = [](const InputEvent& event) {
             return (event.keyCode == keyB || event.keyCode == keyP) && event.sourceUserData == 0;
         };
-        auto handle = taps->create({keyMask, InputTap::Mode::active}, loop, [&](const InputEvent& event) {
+        ThreadTimerLoop caseLoop{"tap-case"}; // after `heard`, which a callback still running uses
+        auto handle = taps->create({keyMask, InputTap::Mode::active}, caseLoop, [&](const InputEvent& event) {
             heard.add(event);
             return bound(event);
         });
