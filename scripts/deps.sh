@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libexpected-dev libsqlite3-dev libarchive-dev libicu-dev libfmt-dev
     qt6-base-dev qt6-qpa-plugins # the X11 platform plugin the program needs on a desktop
+    libfontconfig-dev # what Qt's font database lets go of as the program quits
     qt6-wayland # the Wayland platform plugin, for the program's windows where a Wayland session has no XWayland
     libqt6svg6 # Qt's SVG image plugin draws the editor's symbols from the program's own SVG glyphs
     # the gestures' demonstration clips: Qt Multimedia plays MP4 (H.264) through GStreamer

@@ -12,7 +12,13 @@ namespace fw {
 void TrayStatusItem::create(Handlers handlers) {
     handlers_ = std::move(handlers);
     QMetaObject::invokeMethod(
-        &placing_, [this] { tray(); }, Qt::QueuedConnection);
+        &placing_,
+        [this] {
+            made();
+            QMetaObject::invokeMethod(
+                &placing_, [this] { tray(); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TrayStatusItem::inPanel() const {
@@ -21,8 +27,11 @@ bool TrayStatusItem::inPanel() const {
 
 void TrayStatusItem::setActive(bool engineOn) {
     engineOn_ = engineOn;
-    if (tray_) {
+    if (placed()) {
         showIcon(*tray_, engineOn);
+    } else if (tray_) {
+        tray_->icon.setIcon(icon(engineOn));
+        rebuildMenu(tray_->menu);
     }
 }
 
@@ -32,7 +41,7 @@ void TrayStatusItem::showMenu() {
     placed.menu.popup(QCursor::pos());
 }
 
-TrayStatusItem::Tray& TrayStatusItem::tray() {
+TrayStatusItem::Tray& TrayStatusItem::made() {
     if (tray_) {
         return *tray_;
     }
@@ -45,21 +54,37 @@ TrayStatusItem::Tray& TrayStatusItem::tray() {
                      [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
     rebuildMenu(made.menu);
     if (engineOn_) {
-        showIcon(made, *engineOn_);
-    }
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && handlers_.noPanel) {
-        handlers_.noPanel();
+        made.icon.setIcon(icon(*engineOn_));
     }
     return made;
 }
 
+TrayStatusItem::Tray& TrayStatusItem::tray() {
+    Tray& tray = made();
+    if (shown_) {
+        return tray;
+    }
+    shown_ = true;
+    if (engineOn_) {
+        // Shown once it has its icon; without a tray now, Qt adds it when one appears.
+        tray.icon.show();
+    }
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && handlers_.noPanel) {
+        handlers_.noPanel();
+    }
+    return tray;
+}
+
 void TrayStatusItem::showIcon(Tray& tray, bool engineOn) {
-    // Panels are not recoloured for us here: the icon takes the colour of text on the desktop's windows.
-    tray.icon.setIcon(StatusIcon::icon(engineOn, QGuiApplication::palette().color(QPalette::WindowText)));
-    // Shown once it has its icon; without a tray now, Qt adds it when one appears.
+    tray.icon.setIcon(icon(engineOn));
     tray.icon.show();
     // Some trays copy the menu when it is set; the switch's title must not wait for the next opening.
     rebuildMenu(tray.menu);
+}
+
+QIcon TrayStatusItem::icon(bool engineOn) {
+    // Panels are not recoloured for us here: the icon takes the colour of text on the desktop's windows.
+    return StatusIcon::icon(engineOn, QGuiApplication::palette().color(QPalette::WindowText));
 }
 
 void TrayStatusItem::rebuildMenu(QMenu& menu) {

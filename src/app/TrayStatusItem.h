@@ -2,6 +2,7 @@
 
 #include "app/StatusItem.h"
 
+#include <QIcon>
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -13,9 +14,10 @@ namespace fw {
 // The status item as an icon in the desktop's system tray. Its menu is the tray icon's context menu, built
 // again from the delegate's items whenever it is about to open, so that its texts are current.
 //
-// The tray goes in on the turn of the event loop after create(), not during it: asking the desktop for its
-// tray waits on the session bus and the X server, and the launch that creates the item starts the engine
-// next, whose key bindings would wait for it. Main thread.
+// The tray goes in after create(), not during it: asking the desktop for its tray waits on the session bus
+// and the X server, and the launch that creates the item starts the engine next, whose key bindings would
+// wait for it. It goes in over two turns of the event loop, the icon made on the first and shown on the
+// second, so that a key's action that comes meanwhile runs in between instead of after both. Main thread.
 class TrayStatusItem final : public StatusItem {
 public:
     TrayStatusItem() = default;
@@ -29,8 +31,8 @@ public:
     // Opens the menu where the pointer is: the tray's own place for it is not known on every desktop.
     void showMenu() override;
 
-    // Whether the tray icon is made yet.
-    bool placed() const { return tray_ != nullptr; }
+    // Whether the tray icon is made and shown yet.
+    bool placed() const { return shown_; }
     // The menu as it was last built; the icon. Both put the item in now if it is not yet.
     QMenu& menu() { return tray().menu; }
     const QSystemTrayIcon& trayIcon() { return tray().icon; }
@@ -41,13 +43,17 @@ private:
         QSystemTrayIcon icon;
     };
 
+    // The icon and its menu, made now if they are not yet; shown by tray().
+    Tray& made();
     Tray& tray();
     void showIcon(Tray& tray, bool engineOn);
+    static QIcon icon(bool engineOn);
     void rebuildMenu(QMenu& menu);
     void activated(QSystemTrayIcon::ActivationReason reason);
 
     Handlers handlers_;
     std::optional<bool> engineOn_;
+    bool shown_ = false;
     // The context of the placing queued by create(): gone with the item, it is not run.
     QObject placing_;
     std::unique_ptr<Tray> tray_;

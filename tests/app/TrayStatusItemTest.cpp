@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace fw {
 namespace {
@@ -124,17 +125,23 @@ TEST_F(TrayStatusItemTest, AnAmpersandInATitleShowsAsWrittenAndMarksNoShortcutLe
 }
 
 // The engine starts right after the launch creates the item, and must not wait while the desktop is asked for
-// its tray: the tray goes in on the next turn of the event loop, with the icon last set, and says then that
-// there is none.
-TEST_F(TrayStatusItemTest, TheTrayGoesInOnTheNextTurnOfTheEventLoopWithTheLastIconSet) {
+// its tray: the icon is made on the next turn of the event loop and shown on the turn after, with the icon
+// last set, so that work posted meanwhile (a key's action) does not wait for the showing; it says then that
+// there is no tray.
+TEST_F(TrayStatusItemTest, TheTrayGoesInOverTheNextTurnsOfTheEventLoopWithTheLastIconSet) {
     int told = 0;
     TrayStatusItem later;
     later.create({.noPanel = [&told] { ++told; }});
     later.setActive(true);
     later.setActive(false);
+    std::optional<bool> placedBeforeAction;
+    QMetaObject::invokeMethod(
+        qApp, [&] { placedBeforeAction = later.placed(); }, Qt::QueuedConnection);
     EXPECT_FALSE(later.placed());
-    EXPECT_EQ(told, 0);
 
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placedBeforeAction, false);
+    EXPECT_EQ(told, 0);
     QCoreApplication::processEvents();
     ASSERT_TRUE(later.placed());
     EXPECT_EQ(told, 1) << "offscreen there is no tray";
@@ -143,12 +150,18 @@ TEST_F(TrayStatusItemTest, TheTrayGoesInOnTheNextTurnOfTheEventLoopWithTheLastIc
     ASSERT_EQ(shown.size(), QSize(36, 36));
     EXPECT_EQ(shown.pixelColor(23, 18).alpha(), 0) << "the icon of the engine switched off";
 
-    // An item gone before that turn leaves nothing queued behind.
-    auto gone = std::make_unique<TrayStatusItem>();
-    gone->create({.noPanel = [&told] { ++told; }});
-    gone.reset();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(told, 1);
+    // An item gone before those turns leaves nothing queued behind, nor one gone between them.
+    for (const int turns : {0, 1}) {
+        auto gone = std::make_unique<TrayStatusItem>();
+        gone->create({.noPanel = [&told] { ++told; }});
+        for (int turn = 0; turn < turns; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        gone.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, 1) << turns;
+    }
 }
 
 // A picture for a person to look at, checked as it was saved: every item's text drew, enabled ones darker

@@ -13,6 +13,7 @@
 #include "app/icons/AppIconRenderer.h"
 #include "app/main/AppRuntime.h"
 #include "app/main/ApplicationWindows.h"
+#include "app/main/FontconfigRelease.h"
 #include "base/AtomicFile.h"
 #include "base/InstanceLock.h"
 #include "log/EventLog.h"
@@ -177,6 +178,7 @@ int Application::run(int& argc, char** argv) {
     ProfileStore store(configDir, systemLog, log);
     store.readAhead();
     QApplication application(argc, argv);
+    const FontconfigRelease fontconfigRelease;
     configure(application);
     ApplicationIconImages iconImages;
     ApplicationIcon appIcon([&iconImages] { return iconImages.icon(); });

@@ -160,7 +160,8 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
         }
         return fake(x, type, *keycode, marker);
     };
-    const bool ok = withModifiers(x, key.flags, marker, post, key.down ? &aside_[*keycode] : nullptr);
+    const bool ok = withModifiers(x, key.flags, key.down ? key.flags : 0, marker, post,
+                                  key.down ? &aside_[*keycode] : nullptr);
     if (!key.down) {
         pressAsideAgain(x, *keycode, marker);
     }
@@ -226,8 +227,9 @@ bool LinuxEventPoster::settleCommand(XcbConnection& x, bool opensSwitcher, std::
     return fake(x, XCB_KEY_PRESS, *commandStandIn_, marker);
 }
 
-bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std::int64_t marker,
-                                     const std::function<bool()>& post, std::vector<HeldKey>* aside) {
+bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std::uint64_t press,
+                                     std::int64_t marker, const std::function<bool()>& post,
+                                     std::vector<HeldKey>* aside) {
     // Lock keys toggle when pressed: they neither take part nor are touched.
     const auto isModifier = [&](xcb_keycode_t keycode) {
         return (keyboard_->modifierBitsOf(keycode) & ~keyboard_->lockBits()) != 0 &&
@@ -265,7 +267,7 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
     }
     std::vector<xcb_keycode_t> pressed;
     for (const std::uint64_t flag : modifierFlags) {
-        if ((flags & flag) == 0 || (down & flag) != 0) {
+        if ((press & flag) == 0 || (down & flag) != 0) {
             continue;
         }
         const auto keycode = keyboard_->keycodeOfFlag(flag);
@@ -332,7 +334,7 @@ bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click
     }
     const auto type = static_cast<std::uint8_t>(click.down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE);
     const auto button = xButton(click.button);
-    return withModifiers(x, click.flags, marker, [&] { return fake(x, type, button, marker); });
+    return withModifiers(x, click.flags, click.flags, marker, [&] { return fake(x, type, button, marker); });
 }
 
 bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker) {

@@ -21,13 +21,15 @@ std::uint64_t switcherFlagForDesktop(const std::string& currentDesktop);
 std::uint64_t switcherFlagFromEnvironment();
 
 // Posts keys, media keys and clicks through XTest, on a connection of its own, as if typed and clicked:
-// a key's modifier flags become real presses of the modifier keys around it, a media key its XF86 key, a
-// click a pointer move and the button. A key or click carries exactly its own modifiers: those the person
-// still holds (from the trigger's chord, say) are let go around it and pressed again after it, or, for a
-// key, after its release (by the tap, when one reads it). Command held
-// and then Tab, the way the app switcher opens, holds the desktop's switcher modifier instead of Super, so
-// that the desktop's own switcher opens. Every posted press and release is written in the ledger with its
-// mark. Dock swipes and gestures have no counterpart on X. Any thread.
+// a key's modifier flags become real presses of the modifier keys around its press, a media key its XF86
+// key, a click a pointer move and the button. Around a key's release alone, a modifier pressed and let go
+// would read as a tap of that modifier, which opens GNOME's overview for Super and an application's menu bar
+// for Alt. A key or click carries exactly its own modifiers: those the person still holds (from the
+// trigger's chord, say) are let go around it and pressed again after it, or, for a key, after its release
+// (by the tap, when one reads it). Command held and then Tab, the way the app switcher opens, holds the
+// desktop's switcher modifier instead of Super, so that the desktop's own switcher opens. Every posted press
+// and release is written in the ledger with its mark. Dock swipes and gestures have no counterpart on X.
+// Any thread.
 class LinuxEventPoster final : public EventPoster {
 public:
     LinuxEventPoster(EventLog& log, X11Display display, PostedInputLedger& ledger,
@@ -55,10 +57,10 @@ private:
                          std::int64_t marker);
     bool postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker);
     bool postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker);
-    // Lets go of the held modifiers that are not in `flags` and presses those of `flags` that are not held,
+    // Lets go of the held modifiers that are not in `flags` and presses those of `press` that are not held,
     // runs `post`, and puts every modifier back as it was; with `aside`, the person's modifiers it let go
     // stay let go and are added there instead.
-    bool withModifiers(XcbConnection& x, std::uint64_t flags, std::int64_t marker,
+    bool withModifiers(XcbConnection& x, std::uint64_t flags, std::uint64_t press, std::int64_t marker,
                        const std::function<bool()>& post, std::vector<HeldKey>* aside = nullptr);
     // A key pressed or released on one keyboard device: the XTest one through the core request, any other
     // as that device's own event; either way with its record in the ledger.

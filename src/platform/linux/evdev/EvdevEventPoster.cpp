@@ -97,7 +97,8 @@ bool EvdevEventPoster::postKey(Posting& output, const KeyboardEvent& key) {
     if (!code) {
         return false;
     }
-    return withModifiers(output, key.flags, [&] { return output.key(*code, key.down); });
+    return withModifiers(output, key.flags, key.down ? key.flags : 0,
+                         [&] { return output.key(*code, key.down); });
 }
 
 bool EvdevEventPoster::postClick(Posting& output, const MouseButtonEvent& click) {
@@ -110,7 +111,8 @@ bool EvdevEventPoster::postClick(Posting& output, const MouseButtonEvent& click)
     if (click.down && output.placesPointer() && !output.move(click.location)) {
         return false;
     }
-    return withModifiers(output, click.flags, [&] { return output.button(*button, click.down); });
+    return withModifiers(output, click.flags, click.flags,
+                         [&] { return output.button(*button, click.down); });
 }
 
 bool EvdevEventPoster::postMedia(Posting& output, const SystemDefinedEvent& media) {
@@ -119,7 +121,7 @@ bool EvdevEventPoster::postMedia(Posting& output, const SystemDefinedEvent& medi
     return code && output.key(*code, key->down);
 }
 
-bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags,
+bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::uint64_t press,
                                      const std::function<bool()>& post) {
     std::uint64_t down = held_;
     std::vector<std::uint16_t> lifted;
@@ -151,7 +153,7 @@ bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags,
     }
     std::vector<std::uint16_t> pressed;
     for (const auto& modifier : modifierKeys) {
-        if ((flags & modifier.flag) != 0 && (down & modifier.flag) == 0) {
+        if ((press & modifier.flag) != 0 && (down & modifier.flag) == 0) {
             ok = output.key(modifier.left, true) && ok;
             pressed.push_back(modifier.left);
         }

@@ -14,11 +14,13 @@ namespace fw {
 
 // Posts keys, media keys and clicks as evdev keys and buttons through an output (the program's own virtual
 // devices, a compositor's emulated input). A key or click carries exactly its own modifiers: a held
-// modifier it does not have is let go around it and pressed again after it. The desktop counts a key down
-// per device, so only the device that holds a modifier can let it go: the output can for the keyboards it
-// has taken from the desktop; for any other keyboard the posted key goes out with the modifier held, and
-// the log says so once. Modifier keys posted alone stay held by the poster until posted up. Dock swipes and
-// gestures have no counterpart here. Any thread.
+// modifier it does not have is let go around it and pressed again after it. A key's modifiers are pressed
+// around its press only: pressed and let go again around its release alone, they would read as a tap of
+// the modifier, which opens GNOME's overview for Super and an application's menu bar for Alt. The desktop
+// counts a key down per device, so only the device that holds a modifier can let it go: the output can for
+// the keyboards it has taken from the desktop; for any other keyboard the posted key goes out with the
+// modifier held, and the log says so once. Modifier keys posted alone stay held by the poster until posted
+// up. Dock swipes and gestures have no counterpart here. Any thread.
 class EvdevEventPoster final : public EventPoster {
 public:
     // The evdev key that types a symbol on the desktop's keymap without modifiers; none when no key does.
@@ -49,9 +51,10 @@ private:
     bool postKey(Posting& output, const KeyboardEvent& key);
     bool postClick(Posting& output, const MouseButtonEvent& click);
     bool postMedia(Posting& output, const SystemDefinedEvent& media);
-    // Lets go of the held modifiers that are not in `flags` and presses those of `flags` that are not held,
+    // Lets go of the held modifiers that are not in `flags` and presses those of `press` that are not held,
     // runs `post`, and puts every modifier back as it was.
-    bool withModifiers(Posting& output, std::uint64_t flags, const std::function<bool()>& post);
+    bool withModifiers(Posting& output, std::uint64_t flags, std::uint64_t press,
+                       const std::function<bool()>& post);
 
     Parts parts_;
     OnceNotice cannotLift_;

@@ -61,13 +61,13 @@ protected:
                              .heldElsewhere = [this] { return heldElsewhere; }}};
 };
 
+// The modifiers go around the press only: around the release alone, Super would read as a tap of its own
+// and open the overview.
 TEST_F(EvdevEventPosterTest, AKeyGoesOutWithExactlyItsModifiers) {
     ASSERT_TRUE(typed(keyA, command | shift));
-    EXPECT_EQ(keys.lines(), (Lines{"KEY_LEFTMETA 1",  "SYN_REPORT", "KEY_LEFTSHIFT 1", "SYN_REPORT",
-                                   "KEY_A 1",         "SYN_REPORT", "KEY_LEFTSHIFT 0", "SYN_REPORT",
-                                   "KEY_LEFTMETA 0",  "SYN_REPORT", "KEY_LEFTMETA 1",  "SYN_REPORT",
-                                   "KEY_LEFTSHIFT 1", "SYN_REPORT", "KEY_A 0",         "SYN_REPORT",
-                                   "KEY_LEFTSHIFT 0", "SYN_REPORT", "KEY_LEFTMETA 0",  "SYN_REPORT"}));
+    EXPECT_EQ(keys.lines(), (Lines{"KEY_LEFTMETA 1", "SYN_REPORT", "KEY_LEFTSHIFT 1", "SYN_REPORT", "KEY_A 1",
+                                   "SYN_REPORT", "KEY_LEFTSHIFT 0", "SYN_REPORT", "KEY_LEFTMETA 0",
+                                   "SYN_REPORT", "KEY_A 0", "SYN_REPORT"}));
     EXPECT_TRUE(mouse.written.empty());
 }
 

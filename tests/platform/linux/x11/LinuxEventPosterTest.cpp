@@ -111,14 +111,14 @@ TEST_F(LinuxEventPosterTest, AKeyCarriesExactlyItsFlagsWhileThePersonHoldsAChord
     }
 }
 
+// Around the press only: around the release alone, Super would read as a tap of its own and open the
+// overview, and Alt an application's menu bar.
 TEST_F(LinuxEventPosterTest, AKeysFlagsBecomeModifierPressesAroundIt) {
     LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
     EXPECT_THAT(post(poster, {key(keyB, true, command | shift), key(keyB, false, command | shift)}),
                 ElementsAre("KeyPress 0xffeb state=0x0", "KeyPress 0xffe1 state=0x40",
                             "KeyPress 0x62 state=0x41", "KeyRelease 0xffe1 state=0x41",
-                            "KeyRelease 0xffeb state=0x40", "KeyPress 0xffeb state=0x0",
-                            "KeyPress 0xffe1 state=0x40", "KeyRelease 0x62 state=0x41",
-                            "KeyRelease 0xffe1 state=0x41", "KeyRelease 0xffeb state=0x40"));
+                            "KeyRelease 0xffeb state=0x40", "KeyRelease 0x62 state=0x0"));
     EXPECT_EQ(ledger.take(PostedInputLedger::Kind::key, 56, true), kSyntheticKeyMarker)
         << "b's press, key code 56";
 }
