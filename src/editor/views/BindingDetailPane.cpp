@@ -81,7 +81,9 @@ QWidget* BindingDetailPane::buildDetail() {
     cards_->setObjectName(QStringLiteral("detailCards"));
     cards_->setWidgetResizable(true);
     cards_->setFrameShape(QFrame::NoFrame);
-    cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // At the narrowest windows the two cards together can need more than the area's width: the rest scrolls
+    // into view rather than being cut off.
+    cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cards_->viewport()->setAutoFillBackground(false);
     // Until a binding shows its cards the tour points at this area for each; the cards' own marks lie

@@ -21,12 +21,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace fw {
 
 namespace {
 
 constexpr int triggerPickerWidth = 180, actionPickerWidth = 290;
+constexpr int cardSpacing = 12;
 
 // The actions that move a window into a zone of the profile's grid, and so show the grid.
 bool movesToZone(const std::string& actionKind) {
@@ -113,7 +115,7 @@ DetailCards::DetailCards(EditorState& state, const EditorSchema& schema, FieldSe
     setObjectName(QStringLiteral("detailEditor"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(cardSpacing);
     row->setSizeConstraint(QLayout::SetNoConstraint);
     row->addWidget(buildTriggerCard(services.menus), 1, Qt::AlignTop);
     row->addWidget(buildActionCard(services.menus), 1, Qt::AlignTop);
@@ -334,6 +336,17 @@ std::optional<int> DetailCards::videoWidth() const {
     return videoWidth_;
 }
 
+QSize DetailCards::minimumSizeHint() const {
+    int video = 0;
+    if (video_ != nullptr) {
+        video = video_->placeholder() != nullptr ? VideoPlaceholder::boxWidth
+                                                 : videoWidths[std::size(videoWidths) - 1];
+    }
+    const int trigger = std::max(triggerFields_->minimumSizeHint().width(), video);
+    const int action = std::max(actionFields_->minimumSizeHint().width(), descriptionMinWidth);
+    return {trigger + action + 4 * Card::margin + cardSpacing, sizeHint().height()};
+}
+
 bool DetailCards::actionStacked() const {
     return actionBox_->direction() == QBoxLayout::TopToBottom;
 }
@@ -347,7 +360,7 @@ void DetailCards::resizeEvent(QResizeEvent* event) {
 // and finally moves below the fields; the description moves below the action's fields.
 void DetailCards::arrange() {
     // Each card has half the row; its content, the card's inside.
-    const int room = (width() - 12) / 2 - 2 * Card::margin;
+    const int room = (width() - cardSpacing) / 2 - 2 * Card::margin;
     // The fields at their narrowest: beside the video their longest note wraps rather than pushing the
     // video below them, where the card would grow taller than the detail area shows.
     const int fieldsWidth = triggerFields_->minimumSizeHint().width();

@@ -57,8 +57,9 @@ public:
     std::optional<int> videoWidth() const;
     bool actionStacked() const;
 
-    // Any width: the cards pick the layout that fits whatever they are given.
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+    // Down to the width at which each card's narrowest layout still shows its fields whole, the cards pick
+    // the layout that fits whatever they are given; below it they keep that width and their area scrolls.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

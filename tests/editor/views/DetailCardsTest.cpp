@@ -2,6 +2,7 @@
 
 #include "DetailCardsRig.h"
 #include "editor/views/Card.h"
+#include "editor/views/EditorView.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/FieldRow.h"
 #include "editor/views/KindFields.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <memory>
 
 namespace fw {
@@ -201,6 +203,25 @@ TEST_F(DetailCardsTest, TheVideoStepsDownAndFinallyMovesBelowTheFields) {
     const std::vector<int> widths = videoWidthsAcross(detail);
     EXPECT_EQ(widths.front(), 340);
     EXPECT_EQ(widths.back(), 160) << "below the fields";
+}
+
+// The zone action's screen choice is the widest row of the cards; at the narrowest window it must still be
+// reachable, not cut off at the edge of the cards' area.
+TEST_F(DetailCardsTest, AtTheNarrowestWindowTheCardsScrollToTheirRightEdge) {
+    Json zone = action("moveToZone");
+    zone["zone"] = 3;
+    put("work", profile("Work", {binding(keyPress(40), zone)}));
+    opened({EditorView::minimumWidth, 900});
+    QScrollArea& area = pane->detail().cardSlot();
+    for (const char* name : {"triggerFields", "actionFields"}) {
+        SCOPED_TRACE(name);
+        const QWidget* fields = find(name);
+        ASSERT_NE(fields, nullptr);
+        EXPECT_GE(fields->width(), fields->minimumSizeHint().width()) << "no row squeezed under its text";
+        area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
+        const QPoint rightEdge = fields->mapTo(area.viewport(), QPoint(fields->width(), 0));
+        EXPECT_LE(rightEdge.x(), area.viewport()->width()) << "its right edge can be scrolled to";
+    }
 }
 
 TEST_F(DetailCardsTest, WithoutItsClipTheCardKeepsThePlaceholdersWholeWidthAtEveryStep) {
