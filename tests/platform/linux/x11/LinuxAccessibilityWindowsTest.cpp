@@ -82,6 +82,18 @@ protected:
         return Rect(std::get<Point>(*position), std::get<Size>(*size));
     }
 
+    // Whether the frame reads back as `to` within a while: a busy window manager is late. Each read comes
+    // on a new turn of the main queue, as at a person's next press, since within one turn a read serves
+    // the next.
+    bool readsBack(const Rect& to) {
+        return eventually(
+            [&] {
+                mainQueue.drain();
+                return frame() == to;
+            },
+            5s);
+    }
+
     // As the window actions write a frame: size, position, size.
     void setFrame(const Rect& to) {
         EXPECT_EQ(ax().setAttribute(element, ax::size, to.size), AXError::success);
@@ -115,7 +127,7 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, EveryFrameWrittenIsReadBackExactly) {
         SCOPED_TRACE(testing::PrintToString(
             std::vector{target.minX(), target.minY(), target.width(), target.height()}));
         this->setFrame(target);
-        EXPECT_TRUE(eventually([&] { return this->frame() == target; }, 2s)); // a busy window manager is late
+        EXPECT_TRUE(this->readsBack(target));
     }
     EXPECT_EQ(this->ax().attribute(this->element, ax::title), AXResult<AXValue>(std::string("Test window")));
 }
@@ -124,7 +136,7 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, AClientDrawnShadowIsLeftOutOfTheFrame)
     this->show({.pid = this->pid, .shadow = {10, 14, 6, 20}});
     const Rect target{200, 100, 700, 500};
     this->setFrame(target);
-    EXPECT_TRUE(eventually([&] { return this->frame() == target; }, 2s)); // a busy window manager is late
+    EXPECT_TRUE(this->readsBack(target));
     // The client area is the frame without the decorations, with the shadow around it.
     const auto decor = this->decorations();
     EXPECT_EQ(this->clientSize(), (Size{700.0 - decor[0] - decor[1] + 24, 500.0 - decor[2] - decor[3] + 26}));
@@ -133,6 +145,12 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, AClientDrawnShadowIsLeftOutOfTheFrame)
 TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowThatKeepsToItsSizeStepsIsReadBackAsItIs) {
     this->show({.width = 400, .height = 300, .pid = this->pid, .widthIncrement = 7, .heightIncrement = 13});
     this->setFrame({100, 100, 800, 600});
+    // A busy window manager is late: the window is read afresh once it has taken its new size.
+    EXPECT_TRUE(eventually([&] {
+        this->mainQueue.drain();
+        return this->clientSize() != Size{400, 300};
+    }));
+    this->mainQueue.drain();
     const auto frame = this->frame();
     ASSERT_TRUE(frame);
     const auto decor = this->decorations();
@@ -150,13 +168,13 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, FullScreenCoversTheMonitorAndComesBack
 
     ASSERT_EQ(ax.setAttribute(this->element, ax::fullScreen, true), AXError::success);
     EXPECT_EQ(ax.attribute(this->element, ax::fullScreen), AXResult<AXValue>(true));
-    // Read back once the window manager has taken its decorations off (and then put them back), however
-    // long after the resize a busy one gets to that.
-    EXPECT_EQ(this->frame(), primaryBounds);
+    // Read back once the window manager has resized the window and taken its decorations off (and then put
+    // them back), which a busy one gets to late.
+    EXPECT_TRUE(this->readsBack(primaryBounds));
 
     ASSERT_EQ(ax.setAttribute(this->element, ax::fullScreen, false), AXError::success);
     EXPECT_EQ(ax.attribute(this->element, ax::fullScreen), AXResult<AXValue>(false));
-    EXPECT_EQ(this->frame(), before);
+    EXPECT_TRUE(this->readsBack(before));
 }
 
 TYPED_TEST(LinuxAccessibilityWindowsTest, MinimisingAndRestoring) {
