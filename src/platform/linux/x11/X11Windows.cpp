@@ -18,12 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// How long a read waits for the window manager to carry out a move or resize as foreseen; a slow one still
-// acts later, unobserved. Once the window has taken a size that was not foreseen, a pause this long without
-// a further change ends the wait.
-constexpr auto outcomeTime = 250ms;
+// Once the window has taken a size that was not foreseen, a pause this long without a further change ends
+// the wait for the window manager.
 constexpr auto quietTime = 30ms;
-constexpr auto stateTime = 500ms;
 
 constexpr std::uint32_t sourceTool = 2; // requests come from a tool acting for the user
 constexpr std::uint32_t iconicState = 3;
@@ -374,7 +371,7 @@ std::pair<bool, Size> X11Windows::grantedClientSize(xcb_window_t window, Size re
 void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size from,
                         std::optional<Edges> decoration) {
     seen_.erase(window);
-    const Outcome outcome{frame, from, decoration, Clock::now() + outcomeTime};
+    const Outcome outcome{frame, from, decoration, Clock::now() + context_.outcomeTime};
     // Subscribed before the request goes out, so the window manager's answer cannot come first.
     select(window, eventsOf(outcome));
     outcomes_[window] = outcome;
@@ -598,7 +595,7 @@ WindowResult<bool> X11Windows::requestState(xcb_window_t watched, std::initializ
         context_.activeWindow->forget(); // the request may change which window is active
     }
     request();
-    const auto deadline = Clock::now() + stateTime;
+    const auto deadline = Clock::now() + context_.stateTime;
     auto answer = check();
     while (
         answer && !*answer &&
@@ -707,7 +704,7 @@ xcb_timestamp_t X11Windows::serverTime() {
             time = notify.time;
             return true;
         },
-        Clock::now() + stateTime);
+        Clock::now() + context_.stateTime);
     return time;
 }
 

@@ -43,6 +43,10 @@ struct X11WindowsContext {
     // Where the active window and its owner, once read, serve the rest of the main queue's turn; without
     // one, each call reads them.
     ActiveWindowMemo* activeWindow = nullptr;
+    // How long a read waits for the window manager to carry out a move or resize as foreseen, and a state
+    // request for the property that tells; a slow window manager still acts later, unobserved.
+    std::chrono::milliseconds outcomeTime{250};
+    std::chrono::milliseconds stateTime{500};
 };
 
 // Other clients' top-level windows through the window manager (EWMH and ICCCM), in global coordinates:

@@ -143,7 +143,8 @@ TEST_F(X11WindowsUnderOpenboxTest, AWindowThatSnapsToItsCellsIsReadBackWithoutWa
     ASSERT_EQ(window.failure(), "");
     ConfigureWatch watch(server->display(), window.id());
     ManualExecutor mainQueue;
-    X11Windows windows(*connection, {.writes = &mainQueue});
+    // A deadline far beyond a busy window manager's answer, so that ending at once stands out from it.
+    X11Windows windows(*connection, {.writes = &mainQueue, .outcomeTime = 5s});
     const auto maximise = [&] {
         EXPECT_TRUE(windows.resize(window.id(), {1280, 800}));
         EXPECT_TRUE(windows.move(window.id(), {0, 0}));
@@ -169,16 +170,17 @@ TEST_F(X11WindowsUnderOpenboxTest, AWindowThatSnapsToItsCellsIsReadBackWithoutWa
     // Asked again, the window is already at the size it would be given: there is nothing to wait for.
     const auto [again, againWait] = maximise();
     EXPECT_EQ(again, first);
-    EXPECT_LT(againWait, 50ms);
+    EXPECT_LT(againWait, 1s);
     EXPECT_TRUE(watch.sizes().empty());
 }
 
 // Activation, full screen and minimising each wait for the window manager's change of the property that
-// tells; a state that already holds ends the wait at once, far from its half-second deadline.
+// tells; a state that already holds ends the wait at once, far from its deadline (here one beyond a busy
+// window manager's answer).
 TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheStateHolds) {
     TestWindow window(server->display(), {});
     ASSERT_EQ(window.failure(), "");
-    X11Windows windows(*connection);
+    X11Windows windows(*connection, {.outcomeTime = 5s, .stateTime = 5s});
     const auto quick = [](const auto& request) {
         const auto started = std::chrono::steady_clock::now();
         EXPECT_TRUE(request());
@@ -189,21 +191,21 @@ TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheSt
     ASSERT_TRUE(before);
     ASSERT_TRUE(windows.activate(window.id()));
     EXPECT_EQ(windows.activeWindow(), window.id());
-    EXPECT_LT(quick([&] { return windows.activate(window.id()); }), 100ms);
+    EXPECT_LT(quick([&] { return windows.activate(window.id()); }), 1s);
 
     ASSERT_TRUE(windows.setFullScreen(window.id(), true));
     EXPECT_EQ(windows.fullScreen(window.id()), true);
     // The state changes before the window manager resizes the window and takes the decorations off: the
     // frame is read back once both are done.
     EXPECT_EQ(windows.frame(window.id()), Rect(0, 0, 1920, 1080));
-    EXPECT_LT(quick([&] { return windows.setFullScreen(window.id(), true); }), 100ms);
+    EXPECT_LT(quick([&] { return windows.setFullScreen(window.id(), true); }), 1s);
     ASSERT_TRUE(windows.setFullScreen(window.id(), false));
     EXPECT_EQ(windows.fullScreen(window.id()), false);
     EXPECT_EQ(windows.frame(window.id()), before);
 
     ASSERT_TRUE(windows.minimize(window.id()));
     EXPECT_EQ(windows.minimized(window.id()), true);
-    EXPECT_LT(quick([&] { return windows.minimize(window.id()); }), 100ms);
+    EXPECT_LT(quick([&] { return windows.minimize(window.id()); }), 1s);
 }
 
 // A window made full screen here and closed so leaves nothing behind: a window that takes its number next,
