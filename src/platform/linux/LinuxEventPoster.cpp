@@ -200,7 +200,8 @@ bool LinuxEventPoster::postModifierKey(XcbConnection& x, std::uint64_t flag, xcb
             return false;
         }
         held_ &= ~flag;
-        const auto standIn = *commandStandIn_;
+        // Without a press of its own before, the release goes out as the key's, like any other modifier's.
+        const auto standIn = commandStandIn_.value_or(keycode);
         commandStandIn_.reset();
         ownModifierKeys_.erase(standIn);
         return fake(x, XCB_KEY_RELEASE, standIn, marker);

@@ -237,7 +237,8 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
             .output = *output,
             .keyOfKeysym = [this](std::uint32_t keysym) { return layoutKeys_->keyOf(keysym); },
             .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys_->keyOfKeyCode(keyCode); },
-            .heldElsewhere = std::move(heldElsewhere)});
+            .heldElsewhere = std::move(heldElsewhere),
+            .switcherFlag = switcherFlagFromEnvironment()});
     }
 }
 

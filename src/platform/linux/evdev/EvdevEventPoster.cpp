@@ -54,6 +54,8 @@ std::optional<std::uint16_t> buttonCode(std::int64_t button) {
     return codes[static_cast<std::size_t>(button)];
 }
 
+constexpr std::int64_t tabKey = 48;
+
 } // namespace
 
 EvdevEventPoster::EvdevEventPoster(Parts parts)
@@ -88,6 +90,9 @@ bool EvdevEventPoster::movePointer(Point to) {
 bool EvdevEventPoster::postKey(Posting& output, const KeyboardEvent& key) {
     const auto keysym = Keysyms::keysymOfKey(key.keyCode);
     if (const auto flag = keysym ? Keysyms::flagOfKeysym(*keysym) : std::nullopt) {
+        if (*flag == Keysyms::commandFlag) {
+            return postCommand(output, key.down);
+        }
         const auto code = codeOfFlag(*flag);
         held_ = key.down ? held_ | *flag : held_ & ~*flag;
         return output.key(*code, key.down);
@@ -97,13 +102,42 @@ bool EvdevEventPoster::postKey(Posting& output, const KeyboardEvent& key) {
     if (!code) {
         return false;
     }
+    const bool opensSwitcher = key.keyCode == tabKey && key.down && (key.flags & Keysyms::commandFlag) != 0;
+    if (!settleCommand(output, opensSwitcher)) {
+        return false;
+    }
     return withModifiers(output, key.flags, key.down ? key.flags : 0,
                          [&] { return output.key(*code, key.down); });
 }
 
+bool EvdevEventPoster::postCommand(Posting& output, bool down) {
+    if (down) {
+        held_ |= Keysyms::commandFlag;
+        commandPending_ = !commandStandIn_;
+        return true;
+    }
+    if (!settleCommand(output, false)) {
+        return false;
+    }
+    held_ &= ~Keysyms::commandFlag;
+    // Without a press of its own before, the release goes out as Super's, like any other modifier's.
+    const auto standIn = commandStandIn_.value_or(KEY_LEFTMETA);
+    commandStandIn_.reset();
+    return output.key(standIn, false);
+}
+
+bool EvdevEventPoster::settleCommand(Posting& output, bool opensSwitcher) {
+    if (!commandPending_) {
+        return true;
+    }
+    commandPending_ = false;
+    commandStandIn_ = codeOfFlag(opensSwitcher ? parts_.switcherFlag : Keysyms::commandFlag);
+    return commandStandIn_ && output.key(*commandStandIn_, true);
+}
+
 bool EvdevEventPoster::postClick(Posting& output, const MouseButtonEvent& click) {
     const auto button = buttonCode(click.button);
-    if (!button) {
+    if (!button || !settleCommand(output, false)) {
         return false;
     }
     // Where the desktop's layout is not known, the click goes where the pointer is: a click put back
@@ -118,7 +152,7 @@ bool EvdevEventPoster::postClick(Posting& output, const MouseButtonEvent& click)
 bool EvdevEventPoster::postMedia(Posting& output, const SystemDefinedEvent& media) {
     const auto key = postedMediaKey(media);
     const auto code = key ? parts_.keyOfKeysym(key->keysym) : std::nullopt;
-    return code && output.key(*code, key->down);
+    return code && settleCommand(output, false) && output.key(*code, key->down);
 }
 
 bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::uint64_t press,

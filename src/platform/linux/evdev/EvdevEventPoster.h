@@ -4,6 +4,7 @@
 #include "platform/EventPoster.h"
 #include "platform/linux/OnceNotice.h"
 #include "platform/linux/evdev/EvdevOutput.h"
+#include "platform/linux/keys/Keysyms.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,9 @@ namespace fw {
 // counts a key down per device, so only the device that holds a modifier can let it go: the output can for
 // the keyboards it has taken from the desktop; for any other keyboard the posted key goes out with the
 // modifier held, and the log says so once. Modifier keys posted alone stay held by the poster until posted
-// up. Dock swipes and gestures have no counterpart here. Any thread.
+// up. Command held and then Tab, the way the app switcher opens, holds the desktop's switcher modifier
+// instead of Super, so that the desktop's own switcher opens (KWin's is Alt+Tab). Dock swipes and gestures
+// have no counterpart here. Any thread.
 class EvdevEventPoster final : public EventPoster {
 public:
     // The evdev key that types a symbol on the desktop's keymap without modifiers; none when no key does.
@@ -37,6 +40,8 @@ public:
         KeyOfKeysym keyOfKeysym;
         KeyOfKeyCode keyOfKeyCode;
         HeldElsewhere heldElsewhere;
+        // The flag of the modifier the desktop's application switcher is held with (switcherFlagForDesktop).
+        std::uint64_t switcherFlag = Keysyms::commandFlag;
     };
 
     explicit EvdevEventPoster(Parts parts);
@@ -51,6 +56,9 @@ private:
     bool postKey(Posting& output, const KeyboardEvent& key);
     bool postClick(Posting& output, const MouseButtonEvent& click);
     bool postMedia(Posting& output, const SystemDefinedEvent& media);
+    bool postCommand(Posting& output, bool down);
+    // A Command posted down is held back until the next key tells whether it opens the switcher.
+    bool settleCommand(Posting& output, bool opensSwitcher);
     // Lets go of the held modifiers that are not in `flags` and presses those of `press` that are not held,
     // runs `post`, and puts every modifier back as it was.
     bool withModifiers(Posting& output, std::uint64_t flags, std::uint64_t press,
@@ -58,7 +66,10 @@ private:
 
     Parts parts_;
     OnceNotice cannotLift_;
-    std::uint64_t held_ = 0; // modifier flags held by posted modifier keys; guarded by the output
+    // Guarded by the output.
+    std::uint64_t held_ = 0;                      // modifier flags held by posted modifier keys
+    bool commandPending_ = false;                 // Command is down but not pressed yet
+    std::optional<std::uint16_t> commandStandIn_; // the key pressed for a held Command
 };
 
 } // namespace fw

@@ -109,6 +109,41 @@ TEST_F(EvdevEventPosterTest, AModifierKeyPostedAloneStaysHeldForTheKeysAfterIt) 
                                  "KEY_LEFTMETA 0"}));
 }
 
+// Command held for Tab, the way the app switcher opens, holds the desktop's switcher modifier instead (KWin's
+// is Alt); Command held for another key is Super; a release of Command posted without its press lets go of
+// nothing.
+TEST_F(EvdevEventPosterTest, CommandHeldForTabHoldsTheDesktopsSwitcherModifier) {
+    struct Case {
+        std::uint64_t switcher;
+        Lines tab;
+    };
+    const Case cases[] = {
+        {option, {"KEY_LEFTALT 1", "KEY_TAB 1", "KEY_TAB 0", "KEY_LEFTALT 0"}},
+        {command, {"KEY_LEFTMETA 1", "KEY_TAB 1", "KEY_TAB 0", "KEY_LEFTMETA 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switcher);
+        EvdevEventPoster switching{{.log = log,
+                                    .output = output,
+                                    .keyOfKeysym = keymap.ofKeysym(),
+                                    .keyOfKeyCode = keymap.ofKeyCode(),
+                                    .heldElsewhere = {},
+                                    .switcherFlag = c.switcher}};
+        const auto holdingCommand = [&](std::int64_t code) {
+            keys.clear();
+            EXPECT_TRUE(postKey(switching, keyCommand, true, command));
+            EXPECT_TRUE(postTyped(switching, code, command));
+            EXPECT_TRUE(postKey(switching, keyCommand, false, 0));
+            return keyLines();
+        };
+        EXPECT_EQ(holdingCommand(keyTab), c.tab);
+        EXPECT_EQ(holdingCommand(keyA), (Lines{"KEY_LEFTMETA 1", "KEY_A 1", "KEY_A 0", "KEY_LEFTMETA 0"}));
+        keys.clear();
+        EXPECT_TRUE(postKey(switching, keyCommand, false, 0));
+        EXPECT_EQ(keyLines(), Lines{});
+    }
+}
+
 TEST_F(EvdevEventPosterTest, WhatCannotBePostedIsRefused) {
     EXPECT_FALSE(typed(keyF19)); // the keymap has no key for it
     EXPECT_FALSE(poster.post({MouseButtonEvent{.button = 8}}));

@@ -150,12 +150,13 @@ TEST_F(RemoteDesktopOutputTest, WhatWaitedForASessionThatRefusesItIsSaidNotToHav
 }
 
 TEST_F(RemoteDesktopOutputTest, AKeyPostedDownKeepsItsSessionOpenUntilPostedUp) {
-    // The app switcher: Command held while Tab is typed now and then.
+    // As for the app switcher: Command held while a key is typed now and then.
     ASSERT_TRUE(key(keyCommand, true, command));
+    ASSERT_TRUE(typed(keyA, command));
     timers.runPending();
     timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds * 4);
     ASSERT_TRUE(key(keyCommand, false));
-    EXPECT_EQ(taken(), (Lines{"open", "KEY_LEFTMETA 1", "KEY_LEFTMETA 0"}));
+    EXPECT_EQ(taken(), (Lines{"open", "KEY_LEFTMETA 1", "KEY_A 1", "KEY_A 0", "KEY_LEFTMETA 0"}));
     timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
     EXPECT_EQ(taken(), (Lines{"close"}));
 }
