@@ -142,7 +142,7 @@ Engine::Wiring Engine::wiringOf(ProfileResolver::Resolution resolution, ProfileS
         const auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind);
         // The file the merge took the binding's identity from: a path it left as written ("~" first) is
         // inside the binding's own profile folder, whichever profile the editor has open.
-        const auto file = sequence
+        const auto file = sequence && binding.isEnabled()
                               ? ProfileStore::sequenceFile(*sequence, services_.store.profileDir(profileID))
                               : std::nullopt;
         if (!file) {
