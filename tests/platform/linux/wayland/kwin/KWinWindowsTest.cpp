@@ -312,7 +312,9 @@ TEST_F(KWinWindowsTest, AnXwaylandWindowWhoseProcessKWinDoesNotTellIsStillAnAppl
     LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("the session is Wayland")), &*channel);
     const RunningApplication xmessageApp{window.pid, "xmessage", "xmessage"};
     EXPECT_THAT(workspace.runningApplications(), Contains(xmessageApp));
-    ASSERT_TRUE(channel->activate(window.id));
+    // KWin lists an Xwayland window before Xwayland has shown it, and until then takes no focus for it: on
+    // a loaded machine that can last longer than one activation waits.
+    ASSERT_TRUE(eventually([&] { return channel->activate(window.id).has_value(); }));
     EXPECT_TRUE(eventually([&] { return workspace.frontmostApplication() == xmessageApp; }));
     EXPECT_TRUE(workspace.hide(window.pid));
     EXPECT_TRUE(channel->window(window.id)->minimized);
