@@ -8,10 +8,11 @@ namespace fw {
 
 // A question that stops the program until the user chooses one of its buttons.
 struct ModalQuestion {
-    std::string title;                // the heading inside the dialog, not its window title
-    std::string message;              // may hold line breaks
-    std::vector<std::string> buttons; // left to right; the first answers Return; never empty
-    bool input = false;               // a text field under the message
+    std::string title;   // the heading inside the dialog, not its window title
+    std::string message; // may hold line breaks
+    std::vector<std::string>
+        buttons;        // left to right; the first answers Return unless destructive; never empty
+    bool input = false; // a text field under the message
     // Lines listed under the message in a box of their own that scrolls, each kept whole: what a choice
     // would let in, which the user must be able to read in full.
     std::vector<std::string> details{};
@@ -21,6 +22,9 @@ struct ModalQuestion {
     // The button Escape and a closing of the window press, where it is not the one its label gives
     // (a lone "OK" that only dismisses, for one).
     std::optional<int> cancel{};
+    // The first button destroys what it names and cannot be undone: Return presses the cancelling button
+    // instead, which is the filled one and has the focus, so that a hurried Return or Space loses nothing.
+    bool destructive = false;
 };
 
 struct ModalAnswer {

@@ -38,6 +38,13 @@ std::optional<int> ModalDialog::cancelButton(const ModalQuestion& question) {
     return std::nullopt;
 }
 
+std::optional<int> ModalDialog::defaultButton(const ModalQuestion& question) {
+    if (question.destructive) {
+        return cancelButton(question);
+    }
+    return question.buttons.empty() ? std::nullopt : std::optional<int>(0);
+}
+
 ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
     ModalDialogView view(question);
     const ActivationPolicy::Value previous = ActivationPolicy::current();

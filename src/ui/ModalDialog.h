@@ -23,6 +23,8 @@ public:
     // The button Escape presses: the question's own choice, else the first after the first that reads
     // exactly "Cancel" or "Quit".
     static std::optional<int> cancelButton(const ModalQuestion& question);
+    // The button Return presses: the first, or for a destructive question the one Escape presses.
+    static std::optional<int> defaultButton(const ModalQuestion& question);
 };
 
 // The dialogs of the running program.

@@ -47,7 +47,8 @@ QLabel* plainLabel(const std::string& text, const QFont& font, const QColor& col
 
 ModalDialogView::ModalDialogView(const ModalQuestion& question, QWidget* parent)
     : QDialog(parent, dialogFlags)
-    , cancel_(ModalDialog::cancelButton(question)) {
+    , cancel_(ModalDialog::cancelButton(question))
+    , default_(ModalDialog::defaultButton(question)) {
     setWindowTitle(QStringLiteral("Fernwright"));
     setWindowModality(Qt::ApplicationModal);
     setPalette(Theme::palette(Look::light));
@@ -130,15 +131,19 @@ QWidget* ModalDialogView::buttonRow(const std::vector<std::string>& labels) {
     layout->setSpacing(10);
     layout->addStretch(1);
     for (int index = 0; index < static_cast<int>(labels.size()); ++index) {
+        const bool isDefault = index == default_;
         auto* button =
-            new ThemedButton(QString::fromStdString(labels[static_cast<std::size_t>(index)]), index == 0);
+            new ThemedButton(QString::fromStdString(labels[static_cast<std::size_t>(index)]), isDefault);
         button->setObjectName(QStringLiteral("dialogButton%1").arg(index));
         connect(button, &QPushButton::clicked, this, [this, index] { choose(index); });
         layout->addWidget(button);
+        if (isDefault) {
+            defaultButton_ = button;
+        }
     }
-    if (!labels.empty()) {
-        addShortcut(QKeySequence(Qt::Key_Return), 0);
-        addShortcut(QKeySequence(Qt::Key_Enter), 0);
+    if (default_) {
+        addShortcut(QKeySequence(Qt::Key_Return), *default_);
+        addShortcut(QKeySequence(Qt::Key_Enter), *default_);
     }
     if (cancel_) {
         addShortcut(QKeySequence(Qt::Key_Escape), *cancel_);
@@ -189,6 +194,10 @@ void ModalDialogView::leave() {
 void ModalDialogView::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!field_) {
+        // Space presses the button with the focus: never one that Return would not press.
+        if (defaultButton_) {
+            defaultButton_->setFocus();
+        }
         return;
     }
     field_->setFocus();
@@ -203,7 +212,9 @@ bool ModalDialogView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            choose(0);
+            if (default_) {
+                choose(*default_);
+            }
             return true;
         }
     }

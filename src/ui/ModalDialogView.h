@@ -10,9 +10,9 @@ class QEventLoop;
 namespace fw {
 
 // The modal dialog's window: the icon beside the heading and the message, the optional field, and the
-// buttons at the right edge with the first one filled. Always the light look, whatever the desktop's.
-// Only a button, its key or a closing of the window answers: a window closed by the window manager answers
-// like Escape, or with ModalDialog::dismissed where no button answers Escape. Main thread.
+// buttons at the right edge with the one Return presses filled. Always the light look, whatever the
+// desktop's. Only a button, its key or a closing of the window answers: a window closed by the window manager
+// answers like Escape, or with ModalDialog::dismissed where no button answers Escape. Main thread.
 class ModalDialogView final : public QDialog {
 public:
     static constexpr int minimumWidth = 460;
@@ -55,6 +55,8 @@ private:
     void settle(ModalAnswer answer);
 
     std::optional<int> cancel_;
+    std::optional<int> default_;
+    QWidget* defaultButton_ = nullptr;
     QWidget* field_ = nullptr;
     std::function<QString()> fieldText_;
     ModalAnswer answer_;

@@ -5,6 +5,7 @@
 #include "support/QuietStdout.h"
 #include "ui/ModalDialogView.h"
 #include "ui/Theme.h"
+#include "ui/ThemedButton.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,6 +57,7 @@ TEST_F(ModalDialogTest, ReturnPressesTheFirstButtonAndEscapeOnlyACancelOrQuitBut
         Qt::Key key;
         int answer;
         std::optional<int> cancel{};
+        bool destructive = false;
     };
     const Case cases[] = {
         {{"Keep Running in the Tray", "Quit Fernwright"}, Qt::Key_Return, 0},
@@ -73,12 +75,22 @@ TEST_F(ModalDialogTest, ReturnPressesTheFirstButtonAndEscapeOnlyACancelOrQuitBut
         {{"OK"}, Qt::Key_Return, 0, 0},
         {{"OK"}, Qt::Key_Escape, ModalDialog::dismissed},
         {{"Keep", "Cancel"}, Qt::Key_Escape, 0, 0},
+        // Where the first button destroys, Return and Enter cancel as Escape does; with no button to
+        // cancel, they press nothing.
+        {{"Delete", "Cancel"}, Qt::Key_Return, 1, {}, true},
+        {{"Delete", "Cancel"}, Qt::Key_Enter, 1, {}, true},
+        {{"Delete", "Cancel"}, Qt::Key_Escape, 1, {}, true},
+        {{"Delete", "Later"}, Qt::Key_Return, ModalDialog::dismissed, {}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.buttons) + " key " + std::to_string(c.key));
+        SCOPED_TRACE(testing::PrintToString(c.buttons) + " key " + std::to_string(c.key) +
+                     (c.destructive ? " destructive" : ""));
         bool stillUp = false;
-        const ModalQuestion question{
-            .title = "Title", .message = "Message", .buttons = c.buttons, .cancel = c.cancel};
+        const ModalQuestion question{.title = "Title",
+                                     .message = "Message",
+                                     .buttons = c.buttons,
+                                     .cancel = c.cancel,
+                                     .destructive = c.destructive};
         const ModalAnswer answer = run(question, [&](ModalDialogView& view) {
             key(view, c.key);
             // An answer leaves the window up; only a key that answers nothing leaves it unanswered.
@@ -98,6 +110,31 @@ TEST_F(ModalDialogTest, AClickAnswersWithItsButtonsIndex) {
         QTest::mouseClick(view.findChild<QPushButton*>("dialogButton1"), Qt::LeftButton);
     });
     EXPECT_EQ(answer, (ModalAnswer{1, ""}));
+}
+
+TEST_F(ModalDialogTest, ADestructiveQuestionFillsAndFocusesTheSafeButtonSoOnlyAClickDestroys) {
+    const ModalQuestion deletion{.title = "Delete profile?",
+                                 .message = "Gone for good.",
+                                 .buttons = {"Delete", "Cancel"},
+                                 .destructive = true};
+    const auto button = [](ModalDialogView& view, int index) {
+        return view.findChild<ThemedButton*>(QStringLiteral("dialogButton%1").arg(index));
+    };
+    bool safeFilled = false;
+    bool destroyerFilled = true;
+    const ModalAnswer spaced = run(deletion, [&](ModalDialogView& view) {
+        safeFilled = button(view, 1)->prominent();
+        destroyerFilled = button(view, 0)->prominent();
+        // Space presses the button with the focus.
+        key(view, Qt::Key_Space);
+    });
+    EXPECT_TRUE(safeFilled);
+    EXPECT_FALSE(destroyerFilled);
+    EXPECT_EQ(spaced.index, 1);
+
+    const ModalAnswer clicked =
+        run(deletion, [&](ModalDialogView& view) { QTest::mouseClick(button(view, 0), Qt::LeftButton); });
+    EXPECT_EQ(clicked.index, 0);
 }
 
 TEST_F(ModalDialogTest, AClosedWindowAnswersAsEscapeWouldAndNeverAsTheFirstButton) {

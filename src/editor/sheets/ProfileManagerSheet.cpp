@@ -451,8 +451,10 @@ void ProfileManagerSheet::askDelete() {
     if (!state_.pendingDeleteID()) {
         return;
     }
-    const ModalAnswer answer = dialogs_.ask(
-        {.title = "Delete profile?", .message = deleteMessage(), .buttons = {"Delete", "Cancel"}});
+    const ModalAnswer answer = dialogs_.ask({.title = "Delete profile?",
+                                             .message = deleteMessage(),
+                                             .buttons = {"Delete", "Cancel"},
+                                             .destructive = true});
     // The request of the moment of the answer is the one confirmed.
     const std::optional<std::string> pending = state_.pendingDeleteID();
     state_.setPendingDeleteID(std::nullopt);

@@ -216,6 +216,7 @@ TEST_F(ProfileManagerSheetTest, DeletingAsksFirstAndNamesTheEditedProfile) {
               "deleted. This cannot be undone.\n\nYou are currently editing this profile (unsaved changes "
               "will be lost).");
     EXPECT_EQ(dialogs.asked[0].buttons, (std::vector<std::string>{"Delete", "Cancel"}));
+    EXPECT_TRUE(dialogs.asked[0].destructive) << "Return must not delete";
     EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games"}));
     EXPECT_EQ(editor->pendingDeleteID(), std::nullopt);
 
