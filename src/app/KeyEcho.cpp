@@ -4,6 +4,7 @@
 #include "base/PrivateFile.h"
 #include "log/TimeFormatter.h"
 #include "profiles/ModifierName.h"
+#include "profiles/ModifierSymbols.h"
 
 #include <fmt/format.h>
 #include <optional>
@@ -21,24 +22,26 @@ constexpr std::uint64_t commandFlag = ModifierFlags::command;
 // Events of one step that follow each other without a pause, at their time after the start.
 struct Burst {
     double at;
-    std::optional<const char*> line;
+    std::optional<std::string> line;
     std::vector<KeyboardEvent> keys;
 };
 
-const std::vector<Burst>& steps() {
-    static const std::vector<Burst> bursts{
+std::vector<Burst> steps() {
+    return {
         {0.5, "A: posting plain F19 (kc=80) down/up…", {{f19, true, 0}, {f19, false, 0}}},
         {1.5,
          "B: posting Super held + Super+F19 down/up + Super up (switcher pattern)…",
          {{command, true, commandFlag}}},
         {1.52, std::nullopt, {{f19, true, commandFlag}, {f19, false, commandFlag}}},
         {1.62, std::nullopt, {{command, false, 0}}},
-        {2.5, "C: posting REAL Super+Tab (kc=48), Esc-cancelled…", {{command, true, commandFlag}}},
+        // Command with Tab goes out as the keys that open the desktop's own switcher.
+        {2.5,
+         "C: posting REAL " + switcherKeys(switcherModifierFromEnvironment()) + " (kc=48), Esc-cancelled…",
+         {{command, true, commandFlag}}},
         {2.52, std::nullopt, {{tab, true, commandFlag}, {tab, false, commandFlag}}},
         {2.82, std::nullopt, {{escape, true, commandFlag}, {escape, false, commandFlag}}},
         {2.87, std::nullopt, {{command, false, 0}}},
     };
-    return bursts;
 }
 
 } // namespace
@@ -91,8 +94,9 @@ void KeyEcho::emit(const std::string& line) {
 }
 
 void KeyEcho::scheduleSteps() {
-    for (const Burst& burst : steps()) {
-        steps_.push_back(services_.mainLoop.scheduleOnce(burst.at, [this, &burst] {
+    for (Burst& burst : steps()) {
+        const double at = burst.at;
+        steps_.push_back(services_.mainLoop.scheduleOnce(at, [this, burst = std::move(burst)] {
             if (burst.line) {
                 emit(*burst.line);
             }

@@ -111,6 +111,10 @@ std::string name(const ActOnMenubarAction& a) {
 template <class Tag> std::string name(const PlainAction<Tag>&) {
     return std::string(Tag::displayName);
 }
+std::string name(const PreviousAppAction&) {
+    return std::string(PreviousAppTag::displayName) + " (" + switcherKeys(switcherModifierFromEnvironment()) +
+           ")";
+}
 
 } // namespace
 

@@ -277,7 +277,8 @@ struct AppExposeTag {
 };
 struct PreviousAppTag {
     static constexpr std::string_view type = "previousApp";
-    static constexpr std::string_view displayName = "previous app (Super+Tab)";
+    // Followed by the keys that are posted for it, which depend on the desktop.
+    static constexpr std::string_view displayName = "previous app";
 };
 struct ToggleFullscreenTag {
     static constexpr std::string_view type = "fullscreen";

@@ -39,6 +39,12 @@ std::string_view modifierWord(ModifierName name) {
     return labelOf(name).word;
 }
 
+std::string switcherKeys(SwitcherModifier modifier) {
+    const ModifierName held =
+        modifier == SwitcherModifier::super ? ModifierName::command : ModifierName::option;
+    return std::string(modifierSymbol(held)) + "+Tab";
+}
+
 std::span<const ModifierName> modifiersInShownOrder() {
     return shownOrder;
 }

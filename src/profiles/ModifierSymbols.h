@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SwitcherModifier.h"
 #include "profiles/ModifierName.h"
 
 #include <optional>
@@ -26,6 +27,10 @@ std::string modifierSymbols(const std::optional<std::vector<ModifierName>>& name
 // The modifiers' names joined with "+" in the same order, without a trailing "+": "Ctrl+Alt"; nothing for
 // none.
 std::string modifierNames(std::span<const ModifierName> names);
+
+// The keys that open the desktop's own application switcher: "Super+Tab" or "Alt+Tab". Command with Tab,
+// the way the switcher is asked for, is posted as these.
+std::string switcherKeys(SwitcherModifier modifier);
 
 // The modifiers in the order they are shown: Ctrl, Alt, Shift, Super.
 std::span<const ModifierName> modifiersInShownOrder();

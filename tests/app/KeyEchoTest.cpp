@@ -7,6 +7,7 @@
 #include "platform/fake/FakeInputTap.h"
 #include "platform/fake/FakePermissions.h"
 #include "support/LocalTime.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 #include "support/TextLines.h"
 
@@ -53,6 +54,7 @@ protected:
     }
     std::vector<std::string> printedLines() const { return textLines(out.str()); }
 
+    ScopedEnvironmentVariable desktop{"XDG_CURRENT_DESKTOP", "KDE"};
     FakeJournal journal;
     FakePermissions permissions{journal};
     FakeInputTap taps{journal};
@@ -91,7 +93,7 @@ TEST_F(KeyEchoTest, EchoesEveryKeyDownWhilePostingTheThreeStepsThenEnds) {
         "A: posting plain F19 (kc=80) down/up…",
         "[14:03:07.512] keyDown kc=80 flags=0x0 src=0x-1",
         "B: posting Super held + Super+F19 down/up + Super up (switcher pattern)…",
-        "C: posting REAL Super+Tab (kc=48), Esc-cancelled…",
+        "C: posting REAL Alt+Tab (kc=48), Esc-cancelled…", // Command with Tab, as KDE Plasma switches
     };
     EXPECT_EQ(printedLines(), expected);
     std::string fileText;

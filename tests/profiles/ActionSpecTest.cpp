@@ -1,6 +1,7 @@
 #include "profiles/ActionSpec.h"
 
 #include "base/JsonValue.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +267,6 @@ TEST(ActionSpec, DisplayNames) {
         {R"({"type": "actOnMenubar", "menuPath": "View>Zoom", "separator": ""})", "act on menu View › Zoom"},
         {R"({"type": "missionControl"})", "overview"},
         {R"({"type": "appExpose"})", "app windows"},
-        {R"({"type": "previousApp"})", "previous app (Super+Tab)"},
         {R"({"type": "fullscreen"})", "toggle fullscreen"},
         {R"({"type": "sleep"})", "sleep computer"},
         {R"({"type": "lockScreen"})", "lock screen"},
@@ -278,6 +278,19 @@ TEST(ActionSpec, DisplayNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
         EXPECT_EQ(action(c.json).displayName(), c.name);
+    }
+}
+
+TEST(ActionSpec, ThePreviousAppIsNamedByTheKeysPostedForItOnThisDesktop) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"GNOME", "previous app (Super+Tab)"}, {"ubuntu:GNOME", "previous app (Super+Tab)"},
+        {"KDE", "previous app (Alt+Tab)"},     {"XFCE", "previous app (Alt+Tab)"},
+        {nullptr, "previous app (Alt+Tab)"},
+    };
+    for (const auto& [desktop, name] : cases) {
+        SCOPED_TRACE(desktop ? desktop : "no desktop named");
+        const ScopedEnvironmentVariable current("XDG_CURRENT_DESKTOP", desktop);
+        EXPECT_EQ(action(R"({"type": "previousApp"})").displayName(), name);
     }
 }
 

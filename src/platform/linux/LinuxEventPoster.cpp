@@ -7,7 +7,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <variant>
 #include <xcb/xinput.h>
@@ -56,13 +55,12 @@ bool grabKeyboard(XcbConnection& x, std::uint16_t master) {
 
 } // namespace
 
-std::uint64_t switcherFlagForDesktop(const std::string& currentDesktop) {
-    return currentDesktop.find("GNOME") != std::string::npos ? Keysyms::commandFlag : Keysyms::optionFlag;
+std::uint64_t switcherFlag(SwitcherModifier modifier) {
+    return modifier == SwitcherModifier::super ? Keysyms::commandFlag : Keysyms::optionFlag;
 }
 
 std::uint64_t switcherFlagFromEnvironment() {
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    return switcherFlagForDesktop(desktop ? desktop : "");
+    return switcherFlag(switcherModifierFromEnvironment());
 }
 
 LinuxEventPoster::LinuxEventPoster(EventLog& log, X11Display display, PostedInputLedger& ledger,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EventPoster.h"
+#include "platform/SwitcherModifier.h"
 #include "platform/linux/x11/KeyHolders.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Keyboard.h"
@@ -16,8 +17,8 @@
 
 namespace fw {
 
-// The modifier the desktop's own application switcher is held with: Super on GNOME, Alt elsewhere.
-std::uint64_t switcherFlagForDesktop(const std::string& currentDesktop);
+// The flag of the modifier the desktop's own application switcher is held with.
+std::uint64_t switcherFlag(SwitcherModifier modifier);
 std::uint64_t switcherFlagFromEnvironment();
 
 // Posts keys, media keys and clicks through XTest, on a connection of its own, as if typed and clicked:

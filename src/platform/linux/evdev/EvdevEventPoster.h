@@ -40,7 +40,7 @@ public:
         KeyOfKeysym keyOfKeysym;
         KeyOfKeyCode keyOfKeyCode;
         HeldElsewhere heldElsewhere;
-        // The flag of the modifier the desktop's application switcher is held with (switcherFlagForDesktop).
+        // The flag of the modifier the desktop's application switcher is held with (switcherFlag).
         std::uint64_t switcherFlag = Keysyms::commandFlag;
     };
 

@@ -8,6 +8,7 @@
 #include "support/LogMessages.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 #include "support/X11Desktop.h"
 
@@ -60,23 +61,6 @@ struct Running {
     MenuApplication spec;
     FileDescriptor reports;
     Subprocess process;
-};
-
-// Sets an environment variable (or unsets it, with nothing) while it lives.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value)
-        : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            previous_ = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~EnvironmentVariable() { previous_ ? ::setenv(name_, previous_->c_str(), 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
 };
 
 // Menu bars of a GTK and a Qt application, reached over a private session's accessibility bus (one bus
@@ -242,8 +226,8 @@ TEST_F(LinuxAccessibilityMenusTest, TheMenusOfAWindowThatNamesNoProcessAreClicke
 TEST_F(LinuxAccessibilityMenusTest, WithoutAnAccessibilityBusTheMenuBarCannotBeRead) {
     const Running& app = running.front();
     bringToFront(app);
-    const EnvironmentVariable noSession("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    const EnvironmentVariable noBus("AT_SPI_BUS_ADDRESS", nullptr);
+    const ScopedEnvironmentVariable noSession("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    const ScopedEnvironmentVariable noBus("AT_SPI_BUS_ADDRESS", nullptr);
     Accessibility& ax = desktop->accessibility();
     EXPECT_EQ(ax.attribute(ax.applicationElement(app.process.pid()), ax::menuBar),
               tl::unexpected(AXError::cannotComplete));

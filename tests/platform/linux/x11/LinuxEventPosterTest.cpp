@@ -176,10 +176,10 @@ TEST_F(LinuxEventPosterTest, MediaKeysMissingKeysAndClicks) {
 }
 
 TEST(SwitcherModifierTest, SuperOnGnomeAltElsewhere) {
-    EXPECT_EQ(switcherFlagForDesktop("GNOME"), Keysyms::commandFlag);
-    EXPECT_EQ(switcherFlagForDesktop("ubuntu:GNOME"), Keysyms::commandFlag);
-    EXPECT_EQ(switcherFlagForDesktop("KDE"), Keysyms::optionFlag);
-    EXPECT_EQ(switcherFlagForDesktop(""), Keysyms::optionFlag);
+    EXPECT_EQ(switcherFlag(switcherModifierForDesktop("GNOME")), Keysyms::commandFlag);
+    EXPECT_EQ(switcherFlag(switcherModifierForDesktop("ubuntu:GNOME")), Keysyms::commandFlag);
+    EXPECT_EQ(switcherFlag(switcherModifierForDesktop("KDE")), Keysyms::optionFlag);
+    EXPECT_EQ(switcherFlag(switcherModifierForDesktop("")), Keysyms::optionFlag);
 }
 
 } // namespace
