@@ -203,6 +203,9 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {
+    const auto logSession = [this, &log](bool movesPointer) {
+        log.append(sessionLine(session_, display_, compositor_ != nullptr, movesPointer));
+    };
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;
     if (uinput_) {
@@ -221,7 +224,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                         ? RemoteDesktopOutput::Warp([this](Point to) { return compositor_->warpCursor(to); })
                         : RemoteDesktopOutput::Warp()});
         heldElsewhere = [this] { return heldKeys_.all(); };
-    } else if (onKwin(session_) && (kwinInput_ = KwinFakeInput::connect(log))) {
+    } else if (onKwin(session_) && (kwinInput_ = KwinFakeInput::connectInBackground(log, {}, logSession))) {
         output = kwinInput_.get();
         heldElsewhere = [this] { return heldKeys_.all(); };
     }
@@ -229,7 +232,10 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     if (auto* kwin = dynamic_cast<KWinWindows*>(compositor_.get()); kwin && kwinInput_) {
         kwin->setWarp([input = kwinInput_.get()](Point to) { return input->warp(to); });
     }
-    log.append(sessionLine(session_, display_, compositor_ != nullptr, !onKwin(session_) || kwinInput_));
+    // On KWin the session line waits for the fake input's opening, which tells whether the pointer moves.
+    if (!kwinInput_) {
+        logSession(!onKwin(session_));
+    }
     if (output) {
         layoutKeys_.emplace(keyboardLayouts(session_));
         evdevPoster_.emplace(EvdevEventPoster::Parts{
@@ -262,7 +268,10 @@ std::string LinuxPlatform::postingService() const {
     if (uinput_ || !evdevPoster_) {
         return {};
     }
-    return kwinInput_ ? "KWin's fake input" : "GNOME's remote desktop";
+    if (kwinInput_) {
+        return kwinInput_->offered() ? "KWin's fake input" : "";
+    }
+    return "GNOME's remote desktop";
 }
 
 } // namespace fw
