@@ -132,21 +132,20 @@ MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& se
     return mutterMonitorIdentities(log);
 }
 
-// The window channel of the session's compositor, where the program has one for it.
+// The window channel of the session's compositor, where the program has one for it. answeringChanged: told
+// each time GNOME Shell switches Fernwright's extension on or off.
 std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxSession& session,
-                                                     BusService* bus) {
+                                                     BusService* bus,
+                                                     GnomeShellWindows::AnsweringListener answeringChanged) {
     if (!session.isWayland() || !bus) {
         return nullptr;
     }
     switch (session.compositor) {
     case LinuxSession::Compositor::kwin:
         return std::make_unique<KWinWindows>(log, *bus);
-    case LinuxSession::Compositor::gnomeShell: {
+    case LinuxSession::Compositor::gnomeShell:
         // Kept while the extension is off too: switched on from the settings window, it answers at once.
-        auto channel = std::make_unique<GnomeShellWindows>(log, *bus);
-        channel->answers();
-        return channel;
-    }
+        return std::make_unique<GnomeShellWindows>(log, *bus, std::move(answeringChanged));
     case LinuxSession::Compositor::sway:
     case LinuxSession::Compositor::other:
         break;
@@ -154,19 +153,45 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
     return nullptr;
 }
 
-// movesPointer: whether the compositor's channel can move the pointer.
-std::string sessionLine(const LinuxSession& session, const X11Display& display, bool compositorChannel,
-                        bool movesPointer) {
+// What the compositor's window channel does for the session now.
+enum class ChannelState {
+    none,    // the program has no channel for this compositor
+    answers, // windows, running applications, displays and the pointer go through it
+    silent,  // it is there but does not answer: Fernwright's GNOME Shell extension is off or not loaded
+};
+
+ChannelState channelState(CompositorWindows* channel) {
+    if (!channel) {
+        return ChannelState::none;
+    }
+    auto* extension = dynamic_cast<GnomeShellWindows*>(channel);
+    return !extension || extension->answers() ? ChannelState::answers : ChannelState::silent;
+}
+
+// channelName: the channel as the settings window names it. movesPointer: whether the channel can move the
+// pointer.
+std::string sessionLine(const LinuxSession& session, const X11Display& display, ChannelState channel,
+                        const std::string& channelName, bool movesPointer) {
     if (!session.isWayland()) {
         return fmt::format("Session: X11 ({}); every service goes through the X server",
                            display ? "display " + *display : display.error());
     }
     const std::string compositor = session.compositorName();
-    if (compositorChannel) {
+    switch (channel) {
+    case ChannelState::answers:
         return fmt::format(
             "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
             "running applications, displays and the pointer go through {}{}",
             compositor, compositor, movesPointer ? "" : ", which cannot move the pointer on its own");
+    case ChannelState::silent:
+        return fmt::format(
+            "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
+            "running applications, displays and the pointer go through {}, which is not "
+            "answering: until it is switched on, window actions, display lists and pointer "
+            "moves answer as unavailable",
+            compositor, channelName);
+    case ChannelState::none:
+        break;
     }
     return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
                        "displays and the pointer have no Wayland service on {} yet, so window actions, "
@@ -181,7 +206,13 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     : session_(std::move(session))
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
-    , compositor_(compositorWindows(log, session_, bus_.get()))
+    , compositor_(compositorWindows(log, session_, bus_.get(),
+                                    [this, &log](bool answering) {
+                                        log.append(sessionLine(session_, display_,
+                                                               answering ? ChannelState::answers
+                                                                         : ChannelState::silent,
+                                                               windowChannel(), true));
+                                    }))
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_))
     , activeWindow_(mainQueue)
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get(), &activeWindow_)
@@ -204,7 +235,8 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {
     const auto logSession = [this, &log](bool movesPointer) {
-        log.append(sessionLine(session_, display_, compositor_ != nullptr, movesPointer));
+        log.append(
+            sessionLine(session_, display_, channelState(compositor_.get()), windowChannel(), movesPointer));
     };
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;
