@@ -163,8 +163,8 @@ TEST_F(GnomeShellExtensionLive, TheSessionLineSaysWhetherWindowsGoThroughTheExte
     };
     const auto silent = testing::HasSubstr(
         "Windows, running applications, displays and the pointer go through Fernwright's GNOME Shell "
-        "extension, which is not answering: until it is switched on, window actions, display lists and "
-        "pointer moves answer as unavailable");
+        "extension, which is not answering: until it is switched on, window actions, application lists, "
+        "display lists and pointer moves answer as unavailable");
     const auto through = testing::EndsWith("Windows, running applications, displays and the pointer go "
                                            "through GNOME Shell");
     {
