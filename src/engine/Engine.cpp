@@ -27,12 +27,14 @@ struct Configuration {
     ProfileStore::Tuning tuning;
 };
 
-// The profiles as read for the merge and the tuning, or why the index could not be read.
-tl::expected<Configuration, std::string> readConfiguration(ProfileStore& store) {
+// The profiles as read for the merge and the tuning, or why the index could not be read. A profile skipped
+// for a reason `told` gives is not logged again.
+tl::expected<Configuration, std::string> readConfiguration(ProfileStore& store,
+                                                           const std::map<std::string, std::string>& told) {
     if (auto ready = store.bootstrap(); !ready) {
         return tl::unexpected(ready.error());
     }
-    auto listing = ProfileResolver::list(store);
+    auto listing = ProfileResolver::list(store, told);
     if (!listing) {
         return tl::unexpected(listing.error());
     }
@@ -73,7 +75,7 @@ void Engine::start() {
     if (running_) {
         return;
     }
-    loadProfile();
+    load(lastFailures_);
     registerDevicesIfNeeded();
     for (const auto device : registeredDevices_) {
         services_.platform.multitouchSource().start(device);
@@ -100,21 +102,29 @@ void Engine::stop() {
 }
 
 void Engine::loadProfile() {
+    load({});
+}
+
+void Engine::load(LoadFailures told) {
     services_.paths.ensureDir();
-    auto configuration = readConfiguration(services_.store);
+    auto configuration = readConfiguration(services_.store, told.profiles);
     if (!configuration) {
         // An index that cannot be read (locked by another program, out of reach) is no empty library: the
         // bindings in force stay rather than all going off.
         const bool first = !keyEngine_;
-        services_.log.append("Engine: cannot read the profile index (" + configuration.error() + ") — " +
-                             (first ? "no bindings are active until the next reload"
-                                    : "the bindings in force stay until the next reload"));
+        if (told.index != configuration.error()) {
+            services_.log.append("Engine: cannot read the profile index (" + configuration.error() + ") — " +
+                                 (first ? "no bindings are active until the next reload"
+                                        : "the bindings in force stay until the next reload"));
+        }
         if (first) {
             // The tap's callback needs engines, even without bindings.
             wire(wiringOf(mergedOf({}, {}), {}));
         }
+        lastFailures_ = {configuration.error(), {}};
         return;
     }
+    lastFailures_ = {std::nullopt, configuration->listing.skipped};
     auto sources = ProfileResolver::sourcesOf(configuration->listing);
     if (!merged_ || merged_->sources != sources) {
         merged_ = mergedOf(ProfileResolver::merge(std::move(configuration->listing)), std::move(sources));

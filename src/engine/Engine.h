@@ -23,9 +23,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace fw {
@@ -76,7 +78,9 @@ public:
     // held back for a multi-click and repeating keys end with it, and an open app switcher commits.
     void stop();
     // Reads the enabled profiles and the stored tuning and wires them, running or not. When the profile
-    // index cannot be read, the configuration in force stays, with a log line that says why.
+    // index cannot be read, the configuration in force stays, with a log line that says why. The load of a
+    // start leaves out a line the load before it wrote already, for the same failure: a reload, and the
+    // launch, load twice.
     void loadProfile();
     // What every change of the configuration calls: a running engine is stopped, loaded and started again,
     // a stopped one only loaded.
@@ -132,6 +136,14 @@ private:
     // Devices attached after the first registration that found any are never picked up.
     void registerDevicesIfNeeded();
 
+    // What a load could not read.
+    struct LoadFailures {
+        std::optional<std::string> index;            // why the profile index could not be read
+        std::map<std::string, std::string> profiles; // why each profile it skipped could not be loaded, by id
+    };
+    // Loads, with no log line for a failure that `told` gives already, for the same reason.
+    void load(LoadFailures told);
+
     Services services_;
     RecognizerActivity touchActivity_;
     Suppressor suppressor_;
@@ -145,6 +157,7 @@ private:
     // have seen (held keys, a sequence under way, clicks held back), and the next load builds afresh.
     std::optional<Wiring> unused_;
     std::optional<Merged> merged_; // from the last load that could read the index
+    LoadFailures lastFailures_;    // of the latest load
 };
 
 // The kind of a multitouch device by its family id; a device whose family cannot be read is a trackpad.

@@ -76,19 +76,24 @@ std::vector<Source> sourcesOf(const Listing& listing) {
     return sources;
 }
 
-tl::expected<Listing, std::string> list(ProfileStore& store) {
+tl::expected<Listing, std::string> list(ProfileStore& store, const std::map<std::string, std::string>& told) {
     auto loaded = store.loadIdentified();
     if (!loaded) {
         return tl::unexpected(std::move(loaded.error()));
     }
     auto index = store.triggerIndex(*loaded);
+    std::map<std::string, std::string> skipped;
     for (const auto& [info, file, identities, sequences] : *loaded) {
-        if (info.enabled && !*file) {
+        if (!info.enabled || *file) {
+            continue;
+        }
+        if (const auto said = told.find(info.id); said == told.end() || said->second != file->error()) {
             store.eventLog().append("Profiles: cannot load '" + escapedForLog(info.id) +
                                     "' — skipped: " + escapedForLog(file->error()));
         }
+        skipped.emplace(info.id, file->error());
     }
-    return Listing{std::move(*loaded), std::move(index)};
+    return Listing{std::move(*loaded), std::move(index), std::move(skipped)};
 }
 
 Resolution merge(Listing listing) {

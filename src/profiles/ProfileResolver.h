@@ -47,6 +47,8 @@ struct Resolution {
 struct Listing {
     std::vector<ProfileStore::LoadedProfile> loaded; // with the identities of the enabled profiles
     std::shared_ptr<const ProfileStore::TriggerIndex> index;
+    // Why each enabled profile that could not be loaded is skipped, by profile id.
+    std::map<std::string, std::string> skipped;
 };
 
 // What a merge is made from, for one listed profile: how it is listed, its profile.json as decoded and, when
@@ -64,9 +66,11 @@ struct Source {
 // Listings with equal sources merge alike: a load that finds them so need not merge again.
 std::vector<Source> sourcesOf(const Listing& listing);
 
-// A profile that cannot be loaded is skipped with a line in the activity log that says why. Fails, with
-// the reason, only when the index cannot be read: that is no empty library.
-tl::expected<Listing, std::string> list(ProfileStore& store);
+// A profile that cannot be loaded is skipped with a line in the activity log that says why, unless `told`
+// (the `skipped` of a load just before) gave that same reason for it already. Fails, with the reason, only
+// when the index cannot be read: that is no empty library.
+tl::expected<Listing, std::string> list(ProfileStore& store,
+                                        const std::map<std::string, std::string>& told = {});
 // The merge of a listing.
 Resolution merge(Listing listing);
 // Both.

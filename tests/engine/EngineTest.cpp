@@ -195,9 +195,10 @@ TEST_F(EngineTest, AReloadWhileTheIndexIsLockedKeepsTheBindingsInForceAndSaysWhy
         const auto lock = rig.lockedIndex();
         rig.engine.reload();
     }
-    EXPECT_EQ(rig.logged().back(),
-              "Engine: cannot read the profile index (database is locked) — the bindings in "
-              "force stay until the next reload");
+    // Once, though the reload loaded twice.
+    EXPECT_EQ(containing(rig.logged(), "profile index"),
+              (Lines{"Engine: cannot read the profile index (database is locked) — the bindings in "
+                     "force stay until the next reload"}));
     EXPECT_EQ(rig.send(keyDown(96)), "drop");
     EXPECT_TRUE(rig.engine.running());
 }
@@ -235,16 +236,45 @@ TEST_F(EngineTest, EachProfileFileIsDecodedOncePerVersionHoweverOftenItIsLoaded)
     EXPECT_EQ(rig.send(keyDown(96)), "pass");
     EXPECT_EQ(rig.send(keyDown(98)), "drop");
 
-    // A rewrite that does not decode is reported at each load and decoded once; the other profile stays
-    // in force.
+    // A rewrite that does not decode is decoded once, and said once by the reload that loaded it twice;
+    // the other profile stays in force.
     ASSERT_TRUE(writeFileAtomically(workFile, R"({"bindings":[)"));
     rig.engine.reload();
     EXPECT_EQ(rig.store.decodedProfileFiles(), 4u);
     const std::string skipped = "Profiles: cannot load 'work' — skipped: line 1, column 14: expected a "
                                 "value, found the end of the text";
-    EXPECT_EQ(containing(rig.logged(), "cannot load"), (Lines{skipped, skipped}));
+    EXPECT_EQ(containing(rig.logged(), "cannot load"), (Lines{skipped}));
     EXPECT_EQ(rig.send(keyDown(97)), "pass");
     EXPECT_EQ(rig.send(keyDown(98)), "drop");
+}
+
+// The launch loads, then starts, which loads again; so does every reload of a running engine. Each says
+// once why a profile is skipped, and a load after the failure changed says the new reason.
+TEST_F(EngineTest, ASkippedProfileIsSaidOnceByTheLaunchAndByEachReload) {
+    rig.writeBindings("home",
+                      {R"({"trigger":{"type":"keyPress","keyCode":98},"action":{"type":"lockScreen"}})"});
+    rig.writeProfile("work", R"({"bindings":[)");
+    const auto skippedLines = [&] { return containing(rig.logged(), "cannot load"); };
+    const std::string endOfText = "Profiles: cannot load 'work' — skipped: line 1, column 14: expected a "
+                                  "value, found the end of the text";
+    const std::string unknownTrigger = "Profiles: cannot load 'work' — skipped: bindings[0].trigger.type: "
+                                       "unknown trigger type 'swipe'";
+
+    rig.engine.loadProfile();
+    rig.engine.start();
+    EXPECT_EQ(skippedLines(), (Lines{endOfText}));
+    rig.engine.reload();
+    EXPECT_EQ(skippedLines(), (Lines{endOfText, endOfText}));
+
+    rig.writeProfile("work", R"({"bindings":[{"trigger":{"type":"swipe"}}]})");
+    rig.engine.reload();
+    EXPECT_EQ(skippedLines(), (Lines{endOfText, endOfText, unknownTrigger}));
+    EXPECT_EQ(rig.send(keyDown(98)), "drop") << "the profile that loads is in force";
+
+    // Stopped, a reload loads once, and says it.
+    rig.engine.stop();
+    rig.engine.reload();
+    EXPECT_EQ(skippedLines(), (Lines{endOfText, endOfText, unknownTrigger, unknownTrigger}));
 }
 
 // The loads take a sequence file's identity and the key engine its keystrokes from one decoding of each
