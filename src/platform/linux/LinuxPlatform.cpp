@@ -255,6 +255,13 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {
+    const auto logSession = [this, &log](bool movesPointer, bool posts) {
+        log.append(sessionLine(session_, display_,
+                               {.channel = channelState(compositor_.get()),
+                                .channelName = windowChannel(),
+                                .movesPointer = movesPointer,
+                                .posts = posts}));
+    };
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;
     if (uinput_) {
@@ -273,7 +280,9 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                         ? RemoteDesktopOutput::Warp([this](Point to) { return compositor_->warpCursor(to); })
                         : RemoteDesktopOutput::Warp()});
         heldElsewhere = [this] { return heldKeys_.all(); };
-    } else if (onKwin(session_) && (kwinInput_ = KwinFakeInput::connect(log))) {
+    } else if (onKwin(session_) &&
+               (kwinInput_ = KwinFakeInput::connectInBackground(
+                    log, {}, [logSession](bool offered) { logSession(offered, offered); }))) {
         output = kwinInput_.get();
         heldElsewhere = [this] { return heldKeys_.all(); };
     }
@@ -291,11 +300,10 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
             .heldElsewhere = std::move(heldElsewhere),
             .switcherFlag = switcherFlagFromEnvironment()});
     }
-    log.append(sessionLine(session_, display_,
-                           {.channel = channelState(compositor_.get()),
-                            .channelName = windowChannel(),
-                            .movesPointer = !onKwin(session_) || kwinInput_,
-                            .posts = evdevPoster_.has_value()}));
+    // On KWin the session line waits for the fake input's opening, which tells whether anything is posted.
+    if (!kwinInput_) {
+        logSession(!onKwin(session_), evdevPoster_.has_value());
+    }
 }
 
 std::string LinuxPlatform::windowChannel() const {
@@ -318,7 +326,10 @@ std::string LinuxPlatform::postingService() const {
     if (uinput_ || !evdevPoster_) {
         return {};
     }
-    return kwinInput_ ? "KWin's fake input" : "GNOME's remote desktop";
+    if (kwinInput_) {
+        return kwinInput_->offered() ? "KWin's fake input" : "";
+    }
+    return "GNOME's remote desktop";
 }
 
 } // namespace fw
