@@ -273,11 +273,13 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
         log, mainQueue, folder / "defaults.json", tl::unexpected(std::string("the session is Wayland")),
         LinuxSession{
             LinuxSession::Kind::wayland, LinuxSession::Compositor::kwin, {DesktopFamily::kde, "KDE"}});
-    EXPECT_THAT(logMessages(log),
-                Contains(HasSubstr(
-                    "Session: Wayland on KWin; keys and buttons are read from the input "
-                    "devices. Windows, running applications, displays and the pointer go through KWin, "
-                    "which cannot move the pointer on its own")));
+    // Said once KWin has answered whether it offers its fake input, which the test's executable lacks.
+    const auto said =
+        Contains(HasSubstr("Session: Wayland on KWin; keys and buttons are read from the input "
+                           "devices. Windows, running applications, displays and the pointer go "
+                           "through KWin, which cannot move the pointer on its own"));
+    EXPECT_TRUE(eventually([&] { return ::testing::Value(logMessages(log), said); }))
+        << ::testing::PrintToString(logMessages(log));
     EXPECT_EQ(platform.windowChannel(), "KWin's scripting") << "as the settings window names it";
     const RunningApplication waylandApplication{waylandWindow->pid(), applicationId, applicationId};
     EXPECT_TRUE(eventually([&] {
