@@ -35,6 +35,12 @@ void DefaultProfileQuestion::ask() {
             "whether to start it enabled or disabled.",
         .buttons = {"Enable Default Profile", "Disable Default Profile"},
     });
+    // The window closed or the program quitting under the question is no answer: the profile stays as it
+    // is, and the question stays open for the next tour's end.
+    if (answer.index != 0 && answer.index != 1) {
+        services_.log.append("[onboarding] default profile prompt closed without an answer");
+        return;
+    }
     const bool enable = answer.index == 0;
     services_.store.setEnabled(enable, profileID);
     if (services_.editor.hasState()) {

@@ -13,7 +13,8 @@ class ProfileStore;
 class UserDefaults;
 
 // Once the guided tour is over, asks one time whether the built-in profile "default" starts enabled, and
-// keeps the answer in the library. The preference "defaultProfilePromptAnswered" remembers that it was
+// keeps the answer in the library. A question closed without a button's answer changes nothing and is asked
+// again after a later tour. The preference "defaultProfilePromptAnswered" remembers that it was
 // answered; it is never cleared. Main thread.
 class DefaultProfileQuestion {
 public:

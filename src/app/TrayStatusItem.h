@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ShortcutMenu.h"
 #include "app/StatusItem.h"
 
 #include <QIcon>
@@ -39,7 +40,7 @@ public:
 
 private:
     struct Tray {
-        QMenu menu;
+        ShortcutMenu menu;
         QSystemTrayIcon icon;
     };
 

@@ -23,24 +23,24 @@ std::string registrationLine(DeviceKind kind, const std::optional<InputDeviceRef
 }
 
 struct Configuration {
-    ProfileResolver::Resolution resolution;
+    ProfileResolver::Listing listing;
     ProfileStore::Tuning tuning;
 };
 
-// The merged profiles and the tuning, or why the index could not be read.
+// The profiles as read for the merge and the tuning, or why the index could not be read.
 tl::expected<Configuration, std::string> readConfiguration(ProfileStore& store) {
     if (auto ready = store.bootstrap(); !ready) {
         return tl::unexpected(ready.error());
     }
-    auto resolution = ProfileResolver::resolve(store);
-    if (!resolution) {
-        return tl::unexpected(resolution.error());
+    auto listing = ProfileResolver::list(store);
+    if (!listing) {
+        return tl::unexpected(listing.error());
     }
     auto tuning = store.tuning();
     if (!tuning) {
         return tl::unexpected(tuning.error());
     }
-    return Configuration{std::move(*resolution), std::move(*tuning)};
+    return Configuration{std::move(*listing), std::move(*tuning)};
 }
 
 } // namespace
@@ -110,14 +110,19 @@ void Engine::loadProfile() {
                              (first ? "no bindings are active until the next reload"
                                     : "the bindings in force stay until the next reload"));
         if (first) {
-            wire(wiringOf({}, {})); // the tap's callback needs engines, even without bindings
+            // The tap's callback needs engines, even without bindings.
+            wire(wiringOf(mergedOf({}, {}), {}));
         }
         return;
     }
-    services_.actions.setActiveGrid(configuration->resolution.grid);
+    auto sources = ProfileResolver::sourcesOf(configuration->listing);
+    if (!merged_ || merged_->sources != sources) {
+        merged_ = mergedOf(ProfileResolver::merge(std::move(configuration->listing)), std::move(sources));
+    }
+    services_.actions.setActiveGrid(merged_->grid);
     services_.actions.setZoneDetection(
         configuration->tuning.gestures.zoneDetection.value_or(ZoneDetection::center));
-    wire(wiringOf(std::move(configuration->resolution), std::move(configuration->tuning)));
+    wire(wiringOf(*merged_, std::move(configuration->tuning)));
 }
 
 void Engine::reload() {
@@ -130,12 +135,9 @@ void Engine::reload() {
     }
 }
 
-Engine::Wiring Engine::wiringOf(ProfileResolver::Resolution resolution, ProfileStore::Tuning tuning) {
-    Wiring wiring{{},
-                  std::move(tuning),
-                  services_.paths.activeProfileDir(),
-                  MouseEngine::doubleClickInterval(services_.platform.systemPreferences()),
-                  {}};
+Engine::Merged Engine::mergedOf(ProfileResolver::Resolution resolution,
+                                std::vector<ProfileResolver::Source> sources) {
+    Merged merged{std::move(sources), resolution.grid, nullptr, {}};
     const auto& read = resolution.sequenceFiles;
     for (std::size_t position = 0; position < resolution.resolved.size(); ++position) {
         const auto& [binding, profileID, profileName] = resolution.resolved[position];
@@ -149,11 +151,16 @@ Engine::Wiring Engine::wiringOf(ProfileResolver::Resolution resolution, ProfileS
             continue;
         }
         const auto found = read.find(file->native());
-        wiring.sequences.push_back(
+        merged.sequences.push_back(
             {position, found != read.end() ? found->second : services_.store.readSequence(*file)});
     }
-    wiring.bindings = std::move(resolution).bindings();
-    return wiring;
+    merged.bindings = std::make_shared<const std::vector<ProfileBinding>>(std::move(resolution).bindings());
+    return merged;
+}
+
+Engine::Wiring Engine::wiringOf(const Merged& merged, ProfileStore::Tuning tuning) {
+    return {merged.bindings, std::move(tuning), services_.paths.activeProfileDir(),
+            MouseEngine::doubleClickInterval(services_.platform.systemPreferences()), merged.sequences};
 }
 
 decltype(KeyEngine::Services::loadSequence) Engine::sequenceReader(std::vector<ReadSequence> read,
@@ -172,7 +179,7 @@ void Engine::wire(Wiring wiring) {
     if (unused_ == wiring) {
         return;
     }
-    const auto& bindings = wiring.bindings;
+    const auto& bindings = *wiring.bindings;
     const auto& settings = wiring.tuning.gestures;
     auto tables = TouchBindings::build(bindings, settings);
     services_.recognizer.install(std::move(tables), PalmLimits::from(wiring.tuning.palm));

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "profiles/ConfigPaths.h"
 #include "profiles/DeviceKind.h"
+#include "profiles/GridSpec.h"
 #include "profiles/ProfileBinding.h"
 #include "profiles/ProfileResolver.h"
 #include "profiles/ProfileStore.h"
@@ -91,21 +92,34 @@ private:
         std::shared_ptr<const ProfileStore::ParsedSequence> file; // never null
         // By content: a file found unchanged, or missing again, is the same at the next load.
         bool operator==(const ReadSequence& other) const {
-            return binding == other.binding && *file == *other.file;
+            return binding == other.binding && (file == other.file || *file == *other.file);
         }
     };
     // What the tables and engines are built from. The key engine takes the sequence files as the load read
     // them, so they are part of it.
     struct Wiring {
-        std::vector<ProfileBinding> bindings;
+        std::shared_ptr<const std::vector<ProfileBinding>> bindings; // never null; shared with the merge
         ProfileStore::Tuning tuning;
         std::filesystem::path sequencesDir;
         double doubleClickInterval = 0;
         std::vector<ReadSequence> sequences; // by ascending binding position
-        bool operator==(const Wiring&) const = default;
+        bool operator==(const Wiring& other) const {
+            return (bindings == other.bindings || *bindings == *other.bindings) && tuning == other.tuning &&
+                   sequencesDir == other.sequencesDir && doubleClickInterval == other.doubleClickInterval &&
+                   sequences == other.sequences;
+        }
+    };
+    // The merge the engine wires, with what it was made from: a load that finds the same profiles and
+    // sequence files takes it as it is, merging and copying no binding again.
+    struct Merged {
+        std::vector<ProfileResolver::Source> sources;
+        GridSpec grid;
+        std::shared_ptr<const std::vector<ProfileBinding>> bindings; // never null
+        std::vector<ReadSequence> sequences;                         // by ascending binding position
     };
     // The sequence files come from what the merge read for the identities where it has read them.
-    Wiring wiringOf(ProfileResolver::Resolution resolution, ProfileStore::Tuning tuning);
+    Merged mergedOf(ProfileResolver::Resolution resolution, std::vector<ProfileResolver::Source> sources);
+    Wiring wiringOf(const Merged& merged, ProfileStore::Tuning tuning);
     // The key engine's reader of sequence files: what the load read for each binding, a file it did not
     // read from the disk now.
     static decltype(KeyEngine::Services::loadSequence) sequenceReader(std::vector<ReadSequence> read,
@@ -130,6 +144,7 @@ private:
     // What the engines in force were built from, until the tap is enabled: from then on they hold what they
     // have seen (held keys, a sequence under way, clicks held back), and the next load builds afresh.
     std::optional<Wiring> unused_;
+    std::optional<Merged> merged_; // from the last load that could read the index
 };
 
 // The kind of a multitouch device by its family id; a device whose family cannot be read is a trackpad.

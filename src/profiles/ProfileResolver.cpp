@@ -3,6 +3,7 @@
 #include "log/EventLog.h"
 #include "log/LogText.h"
 
+#include <algorithm>
 #include <set>
 
 namespace fw::ProfileResolver {
@@ -46,33 +47,70 @@ ProfileBinding absolutized(ProfileBinding binding, const std::filesystem::path& 
     return binding;
 }
 
-tl::expected<Resolution, std::string> resolve(ProfileStore& store) {
-    auto listed = store.loadIdentified();
-    if (!listed) {
-        return tl::unexpected(std::move(listed.error()));
+namespace {
+
+// The same decoding, or one alike: a file that cannot be read is decoded afresh at every read.
+template <class Parsed> bool sameRead(const std::shared_ptr<Parsed>& a, const std::shared_ptr<Parsed>& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+} // namespace
+
+bool Source::operator==(const Source& other) const {
+    if (id != other.id || name != other.name || enabled != other.enabled || position != other.position ||
+        !sameRead(profile, other.profile) || sequences.size() != other.sequences.size()) {
+        return false;
     }
-    auto& loaded = *listed;
+    return std::all_of(sequences.begin(), sequences.end(), [&](const auto& read) {
+        const auto found = other.sequences.find(read.first);
+        return found != other.sequences.end() && sameRead(read.second, found->second);
+    });
+}
+
+std::vector<Source> sourcesOf(const Listing& listing) {
+    std::vector<Source> sources;
+    sources.reserve(listing.loaded.size());
+    for (const auto& [info, file, identities, sequences] : listing.loaded) {
+        sources.push_back({info.id, info.name, info.enabled, info.position, file, sequences});
+    }
+    return sources;
+}
+
+tl::expected<Listing, std::string> list(ProfileStore& store) {
+    auto loaded = store.loadIdentified();
+    if (!loaded) {
+        return tl::unexpected(std::move(loaded.error()));
+    }
+    auto index = store.triggerIndex(*loaded);
+    for (const auto& [info, file, identities, sequences] : *loaded) {
+        if (info.enabled && !*file) {
+            store.eventLog().append("Profiles: cannot load '" + escapedForLog(info.id) +
+                                    "' — skipped: " + escapedForLog(file->error()));
+        }
+    }
+    return Listing{std::move(*loaded), std::move(index)};
+}
+
+Resolution merge(Listing listing) {
     Resolution resolution;
     bool gridChosen = false;
     std::set<std::string> seen;
-    for (const auto& [key, entries] : *store.triggerIndex(loaded)) {
+    for (const auto& [key, entries] : *listing.index) {
         if (entries.size() > 1) {
             resolution.conflicts.emplace(key, entries);
         }
     }
     std::size_t capacity = 0;
-    for (const auto& item : loaded) {
+    for (const auto& item : listing.loaded) {
         capacity += item.info.enabled && *item.profile ? (*item.profile)->bindings.size() : 0;
     }
     resolution.resolved.reserve(capacity);
-    for (auto& [info, file, identities, sequences] : loaded) {
+    for (auto& [info, file, identities, sequences] : listing.loaded) {
         if (!info.enabled) {
             continue;
         }
         resolution.sequenceFiles.merge(sequences);
         if (!*file) {
-            store.eventLog().append("Profiles: cannot load '" + escapedForLog(info.id) +
-                                    "' — skipped: " + escapedForLog(file->error()));
             continue;
         }
         const Profile& profile = **file;
@@ -91,6 +129,10 @@ tl::expected<Resolution, std::string> resolve(ProfileStore& store) {
         }
     }
     return resolution;
+}
+
+tl::expected<Resolution, std::string> resolve(ProfileStore& store) {
+    return list(store).map(merge);
 }
 
 } // namespace fw::ProfileResolver

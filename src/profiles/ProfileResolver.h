@@ -4,8 +4,10 @@
 #include "profiles/ProfileBinding.h"
 #include "profiles/ProfileStore.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tl/expected.hpp>
 #include <vector>
@@ -41,8 +43,33 @@ struct Resolution {
     std::vector<ProfileBinding> bindings() &&;
 };
 
+// The profiles as one load reads them for a merge, and the store's trigger index as it stands after it.
+struct Listing {
+    std::vector<ProfileStore::LoadedProfile> loaded; // with the identities of the enabled profiles
+    std::shared_ptr<const ProfileStore::TriggerIndex> index;
+};
+
+// What a merge is made from, for one listed profile: how it is listed, its profile.json as decoded and, when
+// it is enabled, the key-sequence files its bindings' identities were read from. A file found unchanged is
+// the same decoding; one that cannot be read again, or decodes again alike, is the same by content.
+struct Source {
+    std::string id;
+    std::string name;
+    bool enabled = true;
+    std::int64_t position = 0;
+    std::shared_ptr<const ProfileStore::ProfileFile> profile;
+    ProfileStore::SequenceReads sequences;
+    bool operator==(const Source& other) const;
+};
+// Listings with equal sources merge alike: a load that finds them so need not merge again.
+std::vector<Source> sourcesOf(const Listing& listing);
+
 // A profile that cannot be loaded is skipped with a line in the activity log that says why. Fails, with
 // the reason, only when the index cannot be read: that is no empty library.
+tl::expected<Listing, std::string> list(ProfileStore& store);
+// The merge of a listing.
+Resolution merge(Listing listing);
+// Both.
 tl::expected<Resolution, std::string> resolve(ProfileStore& store);
 
 // The binding with the relative file of a key-sequence trigger, a shell-file action and an AppleScript-file

@@ -6,6 +6,7 @@
 #include "platform/fake/FakeUserDefaults.h"
 #include "profiles/ProfileLibrary.h"
 #include "ui/FakeDialogs.h"
+#include "ui/ModalDialog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -83,6 +84,23 @@ TEST_F(DefaultProfileQuestionTest, TheFirstButtonEnablesAndAnOpenEditorRefreshes
     EXPECT_TRUE(library.store.info("default")->enabled);
     EXPECT_THAT(calls(), ElementsAre("editor.afterManagerMutation")) << "the editor reloads the engine";
     EXPECT_THAT(answers(), ElementsAre("[onboarding] default profile prompt answered: enable=true"));
+}
+
+TEST_F(DefaultProfileQuestionTest, ClosedWithoutAButtonItChangesNothingAndAsksAgainLater) {
+    // The window manager's close control, or the program quitting while the question is up.
+    dialogs.answerNext({.index = ModalDialog::dismissed});
+    question.maybeAsk();
+    mainQueue.drain();
+    EXPECT_TRUE(library.store.info("default")->enabled);
+    EXPECT_EQ(defaults.stored(DefaultProfileQuestion::answeredKey), std::nullopt);
+    EXPECT_THAT(calls(), IsEmpty());
+    EXPECT_THAT(answers(), ElementsAre("[onboarding] default profile prompt closed without an answer"));
+
+    dialogs.answerNext({.index = 1});
+    question.maybeAsk();
+    mainQueue.drain();
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_FALSE(library.store.info("default")->enabled);
 }
 
 TEST_F(DefaultProfileQuestionTest, WithoutTheProfileOrOnceAnsweredMeanwhileNothingIsAskedOrStored) {

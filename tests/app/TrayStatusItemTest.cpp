@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -112,6 +113,22 @@ TEST_F(TrayStatusItemTest, ConfigFolderAndQuitReachTheirServices) {
     choose("Open config folder");
     choose("Quit Fernwright");
     EXPECT_EQ(journal.entries(), (Journal{"paths.reveal", "app.quit"}));
+}
+
+TEST_F(TrayStatusItemTest, TheOpenMenuAnswersTheShortcutsItShowsWhereItsItemIsEnabled) {
+    lines();
+    QMenu& menu = tray.menu();
+    menu.popup(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    journal.clear();
+    QTest::keyClick(&menu, Qt::Key_E, Qt::ControlModifier); // "Edit Profile…", disabled without a window
+    QApplication::processEvents();
+    EXPECT_TRUE(journal.entries().empty());
+    EXPECT_TRUE(menu.isVisible());
+    QTest::keyClick(&menu, Qt::Key_Q, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(journal.entries(), (Journal{"app.quit"}));
+    EXPECT_FALSE(menu.isVisible());
 }
 
 TEST_F(TrayStatusItemTest, AnAmpersandInATitleShowsAsWrittenAndMarksNoShortcutLetter) {

@@ -347,6 +347,24 @@ TEST_F(EngineTest, AStartKeepsTheEnginesOfALoadJustBeforeOnlyWhenNothingHasChang
     EXPECT_EQ(rig.send(mouseEvent(2, true)), "drop") << "the binding added is in force";
 }
 
+// A load that reads every file as the load before takes that load's merge; one that finds the profiles
+// listed otherwise, with no file changed, merges again.
+TEST_F(EngineTest, ALoadOfUnchangedFilesMergesAgainWhenTheProfilesAreListedOtherwise) {
+    rig.writeBindings("home",
+                      {R"({"trigger":{"type":"keyPress","keyCode":98},"action":{"type":"lockScreen"}})"});
+    rig.engine.loadProfile();
+    rig.engine.start();
+    ASSERT_EQ(rig.send(keyDown(98)), "drop");
+    const std::vector<std::pair<bool, std::string>> steps = {{false, "pass"}, {true, "drop"}};
+    for (const auto& [enabled, expected] : steps) {
+        rig.store.setEnabled(enabled, "home");
+        rig.engine.reload();
+        EXPECT_EQ(rig.send(keyDown(98)), expected) << "home enabled: " << enabled;
+        EXPECT_EQ(rig.send(keyDown(96)), "drop") << "work's binding stays";
+    }
+    EXPECT_EQ(rig.store.decodedProfileFiles(), 2u);
+}
+
 TEST(EngineClassify, MagicMiceAreFamilies112And113) {
     FakeJournal journal;
     FakeMultitouchSource source{journal};

@@ -214,7 +214,8 @@ int Application::run(int& argc, char** argv) {
         runtime.platform.x11Display(),
         session.isWayland() ? std::optional(session.compositorName()) : std::nullopt,
         session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell,
-        runtime.platform.postingService(), runtime.platform.windowChannel());
+        [&platform = runtime.platform] { return platform.postingService(); },
+        runtime.platform.windowChannel());
     // Made with the windows it opens, before them: the settings window reaches it and goes before it.
     std::optional<AppDelegate> delegate;
     ApplicationWindows windows({runtime, log, dialogs, updates, menuBars, loginItem, desktopAccess});

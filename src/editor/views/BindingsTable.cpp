@@ -44,6 +44,8 @@ BindingsTable::BindingsTable(MenuPresenter& menus, Callbacks callbacks, QWidget*
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
+    // Rows are chosen whole with the arrows; Tab walking the cells would hold the keyboard in the list.
+    setTabKeyNavigation(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

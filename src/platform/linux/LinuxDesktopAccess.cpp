@@ -34,7 +34,8 @@ DesktopReadings readServer(const X11Display& display) {
 } // namespace
 
 LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland,
-                                       bool gnomeShell, std::string postingService, std::string channel)
+                                       bool gnomeShell, std::function<std::string()> postingService,
+                                       std::string channel)
     : display_(std::move(display))
     , wayland_(std::move(wayland))
     , postingService_(std::move(postingService))
@@ -62,7 +63,7 @@ DesktopReadings LinuxDesktopAccess::read() {
             readings.readableMice += device.node.pointer && device.readable ? 1 : 0;
         }
         readings.uinputWritable = uinputWritable();
-        readings.postingService = postingService_;
+        readings.postingService = postingService_ ? postingService_() : "";
         readings.channel = channel_;
     }
     if (gnomeShell_) {

@@ -5,7 +5,9 @@
 #include "platform/linux/wayland/gnome/GnomeShellExtension.h"
 #include "platform/linux/x11/X11Session.h"
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace fw {
@@ -20,10 +22,11 @@ public:
     // wayland: the compositor's name on a Wayland session, whose keyboards, mice and /dev/uinput are then
     // looked at on every read as well; gnomeShell: that compositor is GNOME Shell, whose state of
     // Fernwright's extension is asked on every read; postingService: the desktop's own service the program
-    // posts through where /dev/uinput is not writable, empty where it has none; channel: the compositor's
-    // channel for windows, displays and the pointer, empty where the program has none there.
+    // posts through where /dev/uinput is not writable, empty where it has none, asked on every read as the
+    // desktop may answer late; channel: the compositor's channel for windows, displays and the pointer,
+    // empty where the program has none there.
     explicit LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland = std::nullopt,
-                                bool gnomeShell = false, std::string postingService = {},
+                                bool gnomeShell = false, std::function<std::string()> postingService = {},
                                 std::string channel = {});
 
     DesktopReadings read() override;
@@ -36,7 +39,7 @@ private:
 
     X11Display display_;
     std::optional<std::string> wayland_;
-    std::string postingService_;
+    std::function<std::string()> postingService_;
     std::string channel_;
     std::optional<DesktopReadings> server_;
     UdevPtr<udev> udev_;

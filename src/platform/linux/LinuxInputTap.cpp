@@ -20,7 +20,7 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, 
         return createEvdev(options, thread, std::move(callback));
     }
     if (!display_) {
-        return fail("not available without an X11 desktop (" + display_.error() + ")");
+        return nullptr; // the session's line says there is no X server
     }
     auto x = XcbConnection::open(*display_);
     if (!x) {

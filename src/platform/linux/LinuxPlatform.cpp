@@ -132,21 +132,20 @@ MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& se
     return mutterMonitorIdentities(log);
 }
 
-// The window channel of the session's compositor, where the program has one for it.
+// The window channel of the session's compositor, where the program has one for it. answeringChanged: told
+// each time GNOME Shell switches Fernwright's extension on or off.
 std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxSession& session,
-                                                     BusService* bus) {
+                                                     BusService* bus,
+                                                     GnomeShellWindows::AnsweringListener answeringChanged) {
     if (!session.isWayland() || !bus) {
         return nullptr;
     }
     switch (session.compositor) {
     case LinuxSession::Compositor::kwin:
         return std::make_unique<KWinWindows>(log, *bus);
-    case LinuxSession::Compositor::gnomeShell: {
+    case LinuxSession::Compositor::gnomeShell:
         // Kept while the extension is off too: switched on from the settings window, it answers at once.
-        auto channel = std::make_unique<GnomeShellWindows>(log, *bus);
-        channel->answers();
-        return channel;
-    }
+        return std::make_unique<GnomeShellWindows>(log, *bus, std::move(answeringChanged));
     case LinuxSession::Compositor::sway:
     case LinuxSession::Compositor::other:
         break;
@@ -154,24 +153,70 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
     return nullptr;
 }
 
-// movesPointer: whether the compositor's channel can move the pointer.
-std::string sessionLine(const LinuxSession& session, const X11Display& display, bool compositorChannel,
-                        bool movesPointer) {
+// What the compositor's window channel does for the session now.
+enum class ChannelState {
+    none,    // the program has no channel for this compositor
+    answers, // windows, running applications, displays and the pointer go through it
+    silent,  // it is there but does not answer: Fernwright's GNOME Shell extension is off or not loaded
+};
+
+ChannelState channelState(CompositorWindows* channel) {
+    if (!channel) {
+        return ChannelState::none;
+    }
+    auto* extension = dynamic_cast<GnomeShellWindows*>(channel);
+    return !extension || extension->answers() ? ChannelState::answers : ChannelState::silent;
+}
+
+// What serves the session's windows and posted input, for the line that names the session.
+struct SessionReach {
+    ChannelState channel = ChannelState::none;
+    std::string channelName{}; // as the settings window names it
+    bool movesPointer = true;  // the channel can move the pointer
+    bool posts = true;         // on Wayland: keys and clicks can be posted
+};
+
+std::string windowsReach(const std::string& compositor, const SessionReach& reach) {
+    switch (reach.channel) {
+    case ChannelState::answers:
+        return fmt::format("Windows, running applications, displays and the pointer go through {}{}",
+                           compositor,
+                           reach.movesPointer ? "" : ", which cannot move the pointer on its own");
+    case ChannelState::silent:
+        return fmt::format(
+            "Windows, running applications, displays and the pointer go through {}, which is not "
+            "answering: until it is switched on, window actions, application lists, display "
+            "lists and pointer moves answer as unavailable",
+            reach.channelName);
+    case ChannelState::none:
+        break;
+    }
+    return fmt::format(
+        "Windows, running applications, displays and the pointer have no Wayland service on {} "
+        "yet, so window actions, application lists, display lists and pointer moves answer as "
+        "unavailable",
+        compositor);
+}
+
+// The one line that names the session and what it leaves out; the services that are left out say nothing
+// more of it.
+std::string sessionLine(const LinuxSession& session, const X11Display& display, const SessionReach& reach) {
     if (!session.isWayland()) {
-        return fmt::format("Session: X11 ({}); every service goes through the X server",
-                           display ? "display " + *display : display.error());
+        if (!display) {
+            return fmt::format(
+                "Session: X11 ({}); every service goes through the X server, so without one no "
+                "key or button binding fires, and window actions, application lists, display "
+                "lists, pointer moves and posted keys and clicks answer as unavailable",
+                display.error());
+        }
+        return fmt::format("Session: X11 (display {}); every service goes through the X server", *display);
     }
     const std::string compositor = session.compositorName();
-    if (compositorChannel) {
-        return fmt::format(
-            "Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
-            "running applications, displays and the pointer go through {}{}",
-            compositor, compositor, movesPointer ? "" : ", which cannot move the pointer on its own");
-    }
-    return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. Windows, "
-                       "displays and the pointer have no Wayland service on {} yet, so window actions, "
-                       "display lists and pointer moves answer as unavailable",
-                       compositor, compositor);
+    return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. {}{}",
+                       compositor, windowsReach(compositor, reach),
+                       reach.posts ? ""
+                                   : ". Keys and clicks cannot be posted without a writable /dev/uinput, so "
+                                     "posted keys and clicks answer as unavailable");
 }
 
 } // namespace
@@ -181,7 +226,14 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     : session_(std::move(session))
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
-    , compositor_(compositorWindows(log, session_, bus_.get()))
+    , compositor_(compositorWindows(
+          log, session_, bus_.get(),
+          // GNOME Shell's channel moves the pointer, and mutter's remote desktop posts where uinput does not.
+          [this, &log](bool answering) {
+              log.append(sessionLine(session_, display_,
+                                     {.channel = answering ? ChannelState::answers : ChannelState::silent,
+                                      .channelName = windowChannel()}));
+          }))
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_))
     , activeWindow_(mainQueue)
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get(), &activeWindow_)
@@ -203,6 +255,13 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {
+    const auto logSession = [this, &log](bool movesPointer, bool posts) {
+        log.append(sessionLine(session_, display_,
+                               {.channel = channelState(compositor_.get()),
+                                .channelName = windowChannel(),
+                                .movesPointer = movesPointer,
+                                .posts = posts}));
+    };
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;
     if (uinput_) {
@@ -221,7 +280,9 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                         ? RemoteDesktopOutput::Warp([this](Point to) { return compositor_->warpCursor(to); })
                         : RemoteDesktopOutput::Warp()});
         heldElsewhere = [this] { return heldKeys_.all(); };
-    } else if (onKwin(session_) && (kwinInput_ = KwinFakeInput::connect(log))) {
+    } else if (onKwin(session_) &&
+               (kwinInput_ = KwinFakeInput::connectInBackground(
+                    log, {}, [logSession](bool offered) { logSession(offered, offered); }))) {
         output = kwinInput_.get();
         heldElsewhere = [this] { return heldKeys_.all(); };
     }
@@ -229,7 +290,6 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     if (auto* kwin = dynamic_cast<KWinWindows*>(compositor_.get()); kwin && kwinInput_) {
         kwin->setWarp([input = kwinInput_.get()](Point to) { return input->warp(to); });
     }
-    log.append(sessionLine(session_, display_, compositor_ != nullptr, !onKwin(session_) || kwinInput_));
     if (output) {
         layoutKeys_.emplace(keyboardLayouts(session_));
         evdevPoster_.emplace(EvdevEventPoster::Parts{
@@ -239,6 +299,10 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
             .keyOfKeyCode = [this](std::int64_t keyCode) { return layoutKeys_->keyOfKeyCode(keyCode); },
             .heldElsewhere = std::move(heldElsewhere),
             .switcherFlag = switcherFlagFromEnvironment()});
+    }
+    // On KWin the session line waits for the fake input's opening, which tells whether anything is posted.
+    if (!kwinInput_) {
+        logSession(!onKwin(session_), evdevPoster_.has_value());
     }
 }
 
@@ -262,7 +326,10 @@ std::string LinuxPlatform::postingService() const {
     if (uinput_ || !evdevPoster_) {
         return {};
     }
-    return kwinInput_ ? "KWin's fake input" : "GNOME's remote desktop";
+    if (kwinInput_) {
+        return kwinInput_->offered() ? "KWin's fake input" : "";
+    }
+    return "GNOME's remote desktop";
 }
 
 } // namespace fw

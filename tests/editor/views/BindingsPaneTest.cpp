@@ -264,6 +264,21 @@ TEST_F(BindingsPaneTest, TheCheckboxAsksToSwitchTheBindingAndLeavesTheSelection)
     EXPECT_TRUE(find<SentenceStrip>("sentenceStrip")->content().disabled);
 }
 
+TEST_F(BindingsPaneTest, TabLeavesTheListBothWaysWithoutMovingTheSelection) {
+    mixed();
+    shown();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    clickCell(1, Model::trigger);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key);
+        table().setFocus();
+        QTest::keyClick(&table(), key);
+        EXPECT_FALSE(table().hasFocus()) << "the keyboard is not held among the list's cells";
+        EXPECT_EQ(state->selection(), idAt(1));
+    }
+}
+
 TEST_F(BindingsPaneTest, TypingANameWritesThroughAndRenamesTheRow) {
     mixed();
     shown();

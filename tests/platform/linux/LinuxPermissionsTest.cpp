@@ -36,9 +36,7 @@ TEST_F(LinuxPermissionsTest, OffX11NothingIsTrustedAndTheSettingsSayWhatIsNeeded
     EXPECT_FALSE(permissions.isTrusted());
     EXPECT_FALSE(permissions.requestTrust());
     permissions.openAccessibilitySettings();
-    EXPECT_THAT(logMessages(log),
-                ElementsAre("Permissions: not available without an X11 desktop (the session is Wayland)",
-                            HasSubstr("choose the desktop's \"on Xorg\" session")));
+    EXPECT_THAT(logMessages(log), ElementsAre(HasSubstr("choose the desktop's \"on Xorg\" session")));
 }
 
 // On Wayland: a keyboard to read and a way to post. umockdev offers no /dev/uinput, as a machine without the

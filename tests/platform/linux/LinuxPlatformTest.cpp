@@ -2,6 +2,7 @@
 
 #include "base/ManualExecutor.h"
 #include "platform/fake/FakeProcessLauncher.h"
+#include "platform/linux/evdev/InputDevices.h"
 #include "support/QuietStdout.h"
 #include "support/TemporaryFolder.h"
 
@@ -12,8 +13,10 @@ namespace fw {
 namespace {
 
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 class LinuxPlatformTest : public testing::Test {
 protected:
@@ -22,10 +25,8 @@ protected:
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
 };
 
-TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
-    ManualExecutor mainQueue;
-    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
-                           tl::unexpected(std::string("no DISPLAY is set")));
+// Asks every service twice, as the program would, where none of them has anything to reach.
+void askEveryServiceTwice(LinuxPlatform& platform, const std::string& noX11) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(platform.permissions().isTrusted());
         EXPECT_FALSE(platform.permissions().requestTrust());
@@ -42,18 +43,49 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndSaysSoOnce) {
         EXPECT_TRUE(platform.workspace().runningApplications().empty());
         EXPECT_EQ(platform.multitouchSource().deviceList(), std::vector<MultitouchDevice>{});
         EXPECT_EQ(platform.deviceRegistry().properties(7), std::nullopt);
-        ManualExecutor loop;
-        EXPECT_EQ(platform.inputTap().create({}, loop, [](const InputEvent&) { return false; }), nullptr);
         EXPECT_EQ(platform.desktopCommands().run(DesktopCommand::showDesktop),
-                  tl::unexpected(std::string("not available without an X11 desktop (no DISPLAY is set)")));
+                  tl::unexpected("not available without an X11 desktop (" + noX11 + ")"));
     }
+}
+
+TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndTheSessionLineAloneSaysWhy) {
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
+                           tl::unexpected(std::string("no DISPLAY is set")),
+                           LinuxSession{.kind = LinuxSession::Kind::x11});
+    askEveryServiceTwice(platform, "no DISPLAY is set");
+    ManualExecutor loop;
+    EXPECT_EQ(platform.inputTap().create({}, loop, [](const InputEvent&) { return false; }), nullptr);
     EXPECT_THAT(log.snapshot(),
-                ElementsAre(HasSubstr("Displays: "), HasSubstr("Accessibility: "), HasSubstr("Workspace: "),
-                            HasSubstr("Session: X11 (no DISPLAY is set)"), HasSubstr("Permissions: "),
-                            HasSubstr("Pointer: "), HasSubstr("Posting events: "), HasSubstr("Multitouch: "),
-                            HasSubstr("Input tap: ")));
+                ElementsAre(HasSubstr("Session: X11 (no DISPLAY is set); every service goes through the X "
+                                      "server, so without one no key or button binding fires, and window "
+                                      "actions, application lists, display lists, pointer moves and posted "
+                                      "keys and clicks answer as unavailable"),
+                            HasSubstr("Multitouch: ")));
     platform.userDefaults().set("engineEnabled", false);
     EXPECT_TRUE(std::filesystem::exists(folder / "defaults.json"));
+}
+
+// A compositor the program has no channel for: one line names everything it leaves out, however many services
+// find no X server.
+TEST_F(LinuxPlatformTest, OnAnUnknownCompositorTheSessionLineAloneNamesWhatIsUnavailable) {
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(
+        log, mainQueue, folder / "defaults.json", tl::unexpected(std::string("the session is Wayland")),
+        LinuxSession{.kind = LinuxSession::Kind::wayland, .compositor = LinuxSession::Compositor::sway});
+    askEveryServiceTwice(platform, "the session is Wayland");
+    const std::string posting = uinputWritable()
+                                    ? ""
+                                    : ". Keys and clicks cannot be posted without a writable "
+                                      "/dev/uinput, so posted keys and clicks answer as unavailable";
+    EXPECT_THAT(
+        log.snapshot(),
+        Contains(HasSubstr("Session: Wayland on sway; keys and buttons are read from the input devices. "
+                           "Windows, running applications, displays and the pointer have no Wayland "
+                           "service on sway yet, so window actions, application lists, display lists "
+                           "and pointer moves answer as unavailable" +
+                           posting)));
+    EXPECT_THAT(log.snapshot(), Each(Not(HasSubstr("not available without an X11 desktop"))));
 }
 
 TEST_F(LinuxPlatformTest, AWaylandSessionSaysOnceWhatServesItAndWhatHasNoServiceThere) {
@@ -65,8 +97,8 @@ TEST_F(LinuxPlatformTest, AWaylandSessionSaysOnceWhatServesItAndWhatHasNoService
     EXPECT_THAT(
         log.snapshot(),
         Contains(HasSubstr("Session: Wayland on GNOME Shell; keys and buttons are read from the input "
-                           "devices. Windows, displays and the pointer have no Wayland service on GNOME "
-                           "Shell yet")));
+                           "devices. Windows, running applications, displays and the pointer have no "
+                           "Wayland service on GNOME Shell yet")));
     // Without a keyboard to read or a way to post, the program is not trusted, and nothing else breaks.
     EXPECT_FALSE(platform.permissions().isTrusted());
     EXPECT_TRUE(platform.displays().activeDisplays().empty());
@@ -102,8 +134,7 @@ TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
     EXPECT_FALSE(workspace.openFile("/tmp"));
     EXPECT_THAT(
         log.snapshot(),
-        ElementsAre(HasSubstr("Workspace: not available without an X11 desktop"),
-                    HasSubstr("Workspace: not a URL to open: \"--help\""),
+        ElementsAre(HasSubstr("Workspace: not a URL to open: \"--help\""),
                     HasSubstr("Workspace: no file to open"),
                     HasSubstr("Workspace: cannot open /home/someone/.config/fernwright with "
                               "/usr/bin/xdg-open: no application on this desktop opens it"),

@@ -36,7 +36,8 @@ XcbConnection* X11Session::connection() {
     if (!opened_) {
         opened_ = true;
         if (!display_) {
-            fail(display_.error());
+            // A session without an X server is told once for every service, where the platform says which
+            // session it is.
             return nullptr;
         }
         auto opened = XcbConnection::open(*display_);

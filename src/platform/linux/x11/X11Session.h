@@ -18,10 +18,11 @@ using X11Display = tl::expected<std::string, std::string>;
 // X clients, and the pointer and the other windows are out of its reach) or there is no DISPLAY.
 X11Display x11DisplayFromEnvironment();
 
-// A service's own connection to the session's X server, opened on first use. Where the session is not X11,
-// the server cannot be reached or the connection has broken, there is no connection, and the service says
-// so once in the activity log and answers as its callers' failure paths expect. Any thread hands out the
-// connection; using it is the owner's to serialise.
+// A service's own connection to the session's X server, opened on first use. Where the session has no X
+// server, the server cannot be reached or the connection has broken, there is no connection, and the service
+// answers as its callers' failure paths expect. A server that cannot be reached or a broken connection the
+// service says once in the activity log; a session without an X server it leaves to the one line that names
+// the session. Any thread hands out the connection; using it is the owner's to serialise.
 class X11Session {
 public:
     // service: how the log line starts ("Displays").

@@ -441,15 +441,14 @@ TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
     EXPECT_THAT(logMessages(log), Contains(HasSubstr("did not answer within 250 ms")));
 }
 
-TEST_F(LinuxInputTapTest, WithoutAnXServerThereIsNoTapAndOneLine) {
+TEST_F(LinuxInputTapTest, WithoutAnXServerThereIsNoTapAndNoLineOfItsOwn) {
     LinuxInputTap none(log, tl::unexpected(std::string("no DISPLAY is set")), ledger);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(
             none.create({keyMask, InputTap::Mode::listenOnly}, loop, [](const InputEvent&) { return false; }),
             nullptr);
     }
-    EXPECT_THAT(logMessages(log),
-                testing::ElementsAre("Input tap: not available without an X11 desktop (no DISPLAY is set)"));
+    EXPECT_THAT(logMessages(log), testing::IsEmpty()) << "the session's line says it";
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST_F(LinuxPointerTest, PointsBeyondTheScreenStopAtItsEdgeAndBeyondXAreRefused)
     EXPECT_EQ(serverPointer(), (Point{1290, 10}));
 }
 
-TEST(LinuxPointerWithoutXTest, ReadsTheOriginRefusesToMoveAndSaysSoOnce) {
+TEST(LinuxPointerWithoutXTest, ReadsTheOriginAndRefusesToMoveLeavingTheSessionLineToSayWhy) {
     QuietStdout quiet;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     const X11Display none = tl::unexpected(std::string("the session is Wayland"));
@@ -67,10 +67,7 @@ TEST(LinuxPointerWithoutXTest, ReadsTheOriginRefusesToMoveAndSaysSoOnce) {
         EXPECT_EQ(pointer.location(), Point{});
         EXPECT_FALSE(pointer.warp({1, 2}));
     }
-    EXPECT_EQ(
-        logMessages(log),
-        (std::vector<std::string>{"Displays: not available without an X11 desktop (the session is Wayland)",
-                                  "Pointer: not available without an X11 desktop (the session is Wayland)"}));
+    EXPECT_EQ(logMessages(log), std::vector<std::string>{});
 }
 
 } // namespace

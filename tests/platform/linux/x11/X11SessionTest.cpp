@@ -19,12 +19,12 @@ protected:
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
 };
 
-TEST_F(X11SessionTest, WithoutADisplayThereIsNoConnectionAndOneLine) {
+// The session's own line says there is no X server, once for every service.
+TEST_F(X11SessionTest, WithoutADisplayThereIsNoConnectionAndNoLineOfItsOwn) {
     X11Session session(log, "Displays", tl::unexpected(std::string("no DISPLAY is set")));
     EXPECT_EQ(session.connection(), nullptr);
     EXPECT_EQ(session.connection(), nullptr);
-    EXPECT_THAT(logMessages(log),
-                ElementsAre("Displays: not available without an X11 desktop (no DISPLAY is set)"));
+    EXPECT_THAT(logMessages(log), testing::IsEmpty());
 }
 
 TEST_F(X11SessionTest, AnUnreachableServerIsNamedOnce) {

@@ -56,32 +56,44 @@ SdBus* GnomeShellExtension::bus() {
 }
 
 GnomeShellExtension::State GnomeShellExtension::state() {
-    std::optional<int> state;
-    std::string error;
+    State read;
     const auto answer =
         bus()
             ? bus()->call(
                   extensions("GetExtensionInfo"),
                   [](sd_bus_message* m) { return sd_bus_message_append(m, "s", uuid); },
-                  [&](sd_bus_message* m) { return readInfo(m, state, error); })
+                  [&](sd_bus_message* m) {
+                      auto state = readState(m);
+                      read = state.value_or(State{});
+                      return state ? 0 : state.error();
+                  })
             : tl::expected<void, std::string>(tl::unexpected(std::string("the session bus is out of reach")));
     if (!answer) {
         return {.problem = "GNOME Shell does not answer: " + answer.error()};
     }
+    return read;
+}
+
+tl::expected<GnomeShellExtension::State, int> GnomeShellExtension::readState(sd_bus_message* m) {
+    std::optional<int> state;
+    std::string error;
+    if (const int r = readInfo(m, state, error); r < 0) {
+        return tl::unexpected(r);
+    }
     switch (state.value_or(0)) {
     case enabled:
-        return {.running = true};
+        return State{.running = true};
     case disabled:
     case initialized:
-        return {.problem = "installed but switched off", .enableable = true};
+        return State{.problem = "installed but switched off", .enableable = true};
     case failed:
-        return {.problem = "GNOME Shell could not load it: " + error};
+        return State{.problem = "GNOME Shell could not load it: " + error};
     case outOfDate:
-        return {.problem =
-                    "this GNOME Shell does not take the installed form (built for another GNOME version)"};
+        return State{
+            .problem = "this GNOME Shell does not take the installed form (built for another GNOME version)"};
     default:
         // Installed after this login began, or not installed at all: GNOME Shell reads the folder at login.
-        return {.problem = "not loaded by GNOME Shell", .enableable = true};
+        return State{.problem = "not loaded by GNOME Shell", .enableable = true};
     }
 }
 

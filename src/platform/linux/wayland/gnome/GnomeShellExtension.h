@@ -27,6 +27,9 @@ public:
     explicit GnomeShellExtension(std::string sessionBus = {});
 
     State state();
+    // The state an extension info dictionary (a{sv}, as GetExtensionInfo answers and ExtensionStateChanged
+    // tells) gives, read from m; the failure in sd-bus's number.
+    static tl::expected<State, int> readState(sd_bus_message* m);
     // Asks GNOME Shell to enable the extension: at once where it has loaded it, at the next login where it
     // was installed after this one began. The failure in GNOME Shell's words.
     tl::expected<void, std::string> enable();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fmt/format.h>
+#include <string_view>
 #include <thread>
 
 namespace fw {
@@ -70,7 +71,7 @@ bool extensionAnswers(BusService& bus) {
 
 } // namespace
 
-GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus)
+GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus, AnsweringListener answeringChanged)
     : bus_(bus)
     , silent_(log,
               fmt::format(
@@ -78,7 +79,27 @@ GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus)
                   "applications, the pointer and usable areas answer as unavailable and GNOME Shell "
                   "takes no key for a binding; switch it on with \"Grant…\" in Fernwright's settings or with "
                   "\"gnome-extensions enable {}\", then log out and in again",
-                  GnomeShellExtension::uuid, GnomeShellExtension::uuid)) {}
+                  GnomeShellExtension::uuid, GnomeShellExtension::uuid))
+    , answeringChanged_(std::move(answeringChanged)) {
+    if (answeringChanged_) {
+        extensionChanges_ = bus_.matchSignal(DbusSignalMatch{.sender = bus_.ownerOf(shellService),
+                                                             .path = "/org/gnome/Shell",
+                                                             .interface = "org.gnome.Shell.Extensions",
+                                                             .member = "ExtensionStateChanged"},
+                                             [this](sd_bus_message* m) { extensionStateChanged(m); });
+    }
+}
+
+void GnomeShellWindows::extensionStateChanged(sd_bus_message* m) {
+    const char* uuid = nullptr;
+    if (sd_bus_message_read(m, "s", &uuid) <= 0 || std::string_view(uuid) != GnomeShellExtension::uuid) {
+        return;
+    }
+    const auto state = GnomeShellExtension::readState(m);
+    if (state && answering_.exchange(state->running) != state->running) {
+        answeringChanged_(state->running);
+    }
+}
 
 tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
                                                         const DbusMessageStep& writeArguments,
@@ -95,6 +116,7 @@ tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
 bool GnomeShellWindows::answers() {
     const std::lock_guard serial(lock_);
     const bool answering = extensionAnswers(bus_);
+    answering_ = answering;
     if (!answering) {
         silent_.tell();
     }

@@ -5,6 +5,8 @@
 #include "platform/linux/dbus/BusService.h"
 #include "platform/linux/wayland/CompositorWindows.h"
 
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -14,7 +16,11 @@ namespace fw {
 // service: the extension answers that connection only, because it owns Fernwright's name. Any thread.
 class GnomeShellWindows final : public CompositorWindows {
 public:
-    GnomeShellWindows(EventLog& log, BusService& bus);
+    // Told with whether the extension answers now, each time GNOME Shell switches it on or off after the
+    // first answers(); on the bus service's thread.
+    using AnsweringListener = std::function<void(bool answering)>;
+
+    GnomeShellWindows(EventLog& log, BusService& bus, AnsweringListener answeringChanged = {});
 
     // Whether the extension answers: it is installed, enabled and loaded by the running GNOME Shell. When it
     // does not, the activity log says once how to enable it.
@@ -56,7 +62,13 @@ private:
     // A signal of the extension's, to handler.
     BusService::Subscription matchChannelSignal(const char* member, BusService::SignalHandler handler);
 
+    // GNOME Shell's word that it switched the extension on or off.
+    void extensionStateChanged(sd_bus_message* m);
+
     BusService::Subscription focusChanges_, windowChanges_;
+    AnsweringListener answeringChanged_;
+    std::atomic<bool> answering_ = false; // as last seen
+    BusService::Subscription extensionChanges_;
 };
 
 } // namespace fw

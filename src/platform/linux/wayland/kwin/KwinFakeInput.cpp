@@ -35,10 +35,19 @@ private:
     KwinFakeInput& owner_;
 };
 
+namespace {
+
+// Once for the process, as the dynamic loader keeps a library once.
+LazyModule& processModule() {
+    static LazyModule module(KwinFakeInput::moduleFile,
+                             "keys and clicks are not posted through KWin's fake input");
+    return module;
+}
+
+} // namespace
+
 std::unique_ptr<KwinFakeInput> KwinFakeInput::connect(EventLog& log, const std::string& display) {
-    // Once for the process, as the dynamic loader keeps a library once.
-    static LazyModule module(moduleFile, "keys and clicks are not posted through KWin's fake input");
-    return connect(log, display, module);
+    return connect(log, display, processModule());
 }
 
 std::unique_ptr<KwinFakeInput> KwinFakeInput::connect(EventLog& log, const std::string& display,
@@ -53,6 +62,24 @@ std::unique_ptr<KwinFakeInput> KwinFakeInput::connect(EventLog& log, const std::
         return nullptr;
     }
     return std::unique_ptr<KwinFakeInput>(new KwinFakeInput(log, display, *entry, std::move(*connection)));
+}
+
+std::unique_ptr<KwinFakeInput> KwinFakeInput::connectInBackground(EventLog& log, const std::string& display,
+                                                                  Opened opened) {
+    auto* entry = processModule().entry<Entry>(entryName);
+    if (entry == nullptr) {
+        return nullptr; // the module's log line says why
+    }
+    std::unique_ptr<KwinFakeInput> input(new KwinFakeInput(log, display, *entry, nullptr));
+    input->opening_ = std::jthread([input = input.get(), opened = std::move(opened)] {
+        const std::lock_guard guard(input->lock_);
+        // A post that came first may have opened it.
+        const bool offered = input->reconnected();
+        if (opened) {
+            opened(offered);
+        }
+    });
+    return input;
 }
 
 tl::expected<std::unique_ptr<KwinFakeInput::Connection>, std::string>
@@ -70,7 +97,8 @@ KwinFakeInput::KwinFakeInput(EventLog& log, std::string display, Entry& entry,
     : log_(log)
     , display_(std::move(display))
     , entry_(entry)
-    , connection_(std::move(connection)) {}
+    , connection_(std::move(connection))
+    , everOpened_(connection_ != nullptr) {}
 
 KwinFakeInput::~KwinFakeInput() = default;
 
@@ -80,15 +108,20 @@ bool KwinFakeInput::reconnected() {
     }
     connection_.reset();
     auto opened = open(entry_, display_);
+    refused_ = !opened;
     if (!opened) {
         if (!std::exchange(lostTold_, true)) {
-            log_.append("Posting keys: KWin ended and its fake input is not back: " + opened.error());
+            log_.append(everOpened_
+                            ? "Posting keys: KWin ended and its fake input is not back: " + opened.error()
+                            : "Posting keys: " + opened.error());
         }
         return false;
     }
     connection_ = std::move(*opened);
     lostTold_ = false;
-    log_.append("Posting keys: KWin started again; its fake input is opened again");
+    if (std::exchange(everOpened_, true)) {
+        log_.append("Posting keys: KWin started again; its fake input is opened again");
+    }
     return true;
 }
 

@@ -3,11 +3,14 @@
 #include "log/EventLog.h"
 #include "platform/linux/evdev/EvdevOutput.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <tl/expected.hpp>
 
 namespace fw {
@@ -58,6 +61,17 @@ public:
     // Through the module that module loads (the tests').
     static std::unique_ptr<KwinFakeInput> connect(EventLog& log, const std::string& display,
                                                   LazyModule& module);
+    // Told on the opening's thread when the first opening has ended: whether KWin offers the fake input.
+    using Opened = std::function<void(bool offered)>;
+    // The same, opened on a thread of its own: KWin reads the whole executable of a program it offers the
+    // fake input, twice, before it answers that program at all (seconds for one with debug information),
+    // and a start should not wait for that. A post or warp waits until the opening has ended, so keys come
+    // in the order they were posted. None only without the module; where KWin does not offer the fake
+    // input, the log says why once and nothing is posted.
+    static std::unique_ptr<KwinFakeInput> connectInBackground(EventLog& log, const std::string& display = {},
+                                                              Opened opened = {});
+    // Whether KWin offers the fake input as far as is known: also while it is being opened.
+    bool offered() const { return !refused_; }
     ~KwinFakeInput() override;
     KwinFakeInput(const KwinFakeInput&) = delete;
     KwinFakeInput& operator=(const KwinFakeInput&) = delete;
@@ -72,8 +86,10 @@ private:
     static tl::expected<std::unique_ptr<Connection>, std::string> open(Entry& entry,
                                                                        const std::string& display);
 
+    // Without a connection, the first post or warp opens one.
     KwinFakeInput(EventLog& log, std::string display, Entry& entry, std::unique_ptr<Connection> connection);
-    // Holding lock_: connects again when KWin ended since the last use; false while no KWin offers it.
+    // Holding lock_: connects when there is no connection yet or KWin ended since the last use; false while
+    // no KWin offers it.
     bool reconnected();
     // Holding lock_: the pointer's absolute move, back once KWin has taken it in.
     bool moveTo(Point to);
@@ -81,9 +97,12 @@ private:
     EventLog& log_;
     const std::string display_;
     Entry& entry_;
-    std::mutex lock_;                        // guards the two below
-    std::unique_ptr<Connection> connection_; // none after KWin ended and did not come back
-    bool lostTold_ = false;                  // the log said the connection is gone and not back
+    std::mutex lock_;                        // guards the three below
+    std::unique_ptr<Connection> connection_; // none before the opening and after KWin ended for good
+    bool everOpened_ = false;
+    bool lostTold_ = false;             // the log said the connection is not there
+    std::atomic<bool> refused_ = false; // the last opening found no fake input offered
+    std::jthread opening_;              // last: ends before what it uses
 };
 
 } // namespace fw

@@ -1,10 +1,15 @@
 #include "platform/linux/wayland/gnome/GnomeShellExtension.h"
 
+#include "base/ManualExecutor.h"
+#include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/dbus/SdBus.h"
+#include "support/Eventually.h"
 #include "support/HeadlessGnomeShell.h"
+#include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -80,6 +85,11 @@ protected:
     }
 
     static SdBus connect() { return SdBus::session(shell->sessionBus()).value(); }
+    static tl::expected<void, std::string> disable(SdBus& bus) {
+        return bus.call(
+            {"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions", "DisableExtension"},
+            [](sd_bus_message* m) { return sd_bus_message_append(m, "s", GnomeShellExtension::uuid); });
+    }
     static void takeFernwrightsName(SdBus& bus) {
         ASSERT_TRUE(bus.call(requestName, [](sd_bus_message* m) {
             return sd_bus_message_append(m, "su", "org.fernwright.Fernwright", 0u);
@@ -127,9 +137,7 @@ TEST_F(GnomeShellExtensionLive, TheSettingsWindowSeesTheExtensionSwitchedOffAndS
     GnomeShellExtension extension(shell->sessionBus());
     EXPECT_EQ(extension.state(), GnomeShellExtension::State{.running = true});
     auto bus = connect();
-    ASSERT_TRUE(
-        bus.call({"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions", "DisableExtension"},
-                 [](sd_bus_message* m) { return sd_bus_message_append(m, "s", GnomeShellExtension::uuid); }));
+    ASSERT_TRUE(disable(bus));
     EXPECT_EQ(extension.state(),
               (GnomeShellExtension::State{.problem = "installed but switched off", .enableable = true}));
 
@@ -138,6 +146,46 @@ TEST_F(GnomeShellExtensionLive, TheSettingsWindowSeesTheExtensionSwitchedOffAndS
     auto fernwright = connect();
     takeFernwrightsName(fernwright);
     EXPECT_TRUE(fernwright.call(listWindows)) << "the channel is back";
+}
+
+// The log's account of the session, which the settings window shows, stays true as the extension is switched
+// on and off while the program runs.
+TEST_F(GnomeShellExtensionLive, TheSessionLineSaysWhetherWindowsGoThroughTheExtensionAsItIsSwitchedOnAndOff) {
+    auto bus = connect();
+    ASSERT_TRUE(disable(bus));
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    const auto sessionLines = [&] {
+        std::vector<std::string> lines;
+        std::ranges::copy_if(logMessages(log), std::back_inserter(lines),
+                             [](const std::string& line) { return line.starts_with("Session: "); });
+        return lines;
+    };
+    const auto silent = testing::HasSubstr(
+        "Windows, running applications, displays and the pointer go through Fernwright's GNOME Shell "
+        "extension, which is not answering: until it is switched on, window actions, application lists, "
+        "display lists and pointer moves answer as unavailable");
+    const auto through = testing::EndsWith("Windows, running applications, displays and the pointer go "
+                                           "through GNOME Shell");
+    {
+        TemporaryFolder folder;
+        ManualExecutor mainQueue;
+        LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
+                               tl::unexpected(std::string("the session is Wayland")),
+                               LinuxSession{LinuxSession::Kind::wayland,
+                                            LinuxSession::Compositor::gnomeShell,
+                                            {DesktopFamily::gnome, "GNOME"}});
+        EXPECT_THAT(sessionLines(), testing::ElementsAre(silent));
+
+        ASSERT_TRUE(GnomeShellExtension(shell->sessionBus()).enable());
+        EXPECT_TRUE(eventually([&] { return sessionLines().size() == 2; }));
+        EXPECT_THAT(sessionLines(), testing::ElementsAre(silent, through));
+
+        ASSERT_TRUE(disable(bus));
+        EXPECT_TRUE(eventually([&] { return sessionLines().size() == 3; }));
+        EXPECT_THAT(sessionLines(), testing::ElementsAre(silent, through, silent));
+    }
+    ASSERT_TRUE(GnomeShellExtension(shell->sessionBus()).enable());
 }
 
 } // namespace

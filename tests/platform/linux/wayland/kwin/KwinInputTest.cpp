@@ -121,6 +121,27 @@ protected:
     std::optional<KWinWindows> windows;
 };
 
+// KWin answers a program it offers the fake input only once it has read the whole executable, seconds for
+// this one: opened on a thread of its own, keys posted at once wait for it and arrive in their order.
+TEST_F(KwinInputTest, KeysPostedWhileTheFakeInputOpensArriveInOrder) {
+    const auto shown = window(HeadlessKWin::Client::wayland, "posted while opening");
+    input =
+        KwinFakeInput::connectInBackground(log, (kwin->runtimeFolder() / kwin->waylandDisplay()).string());
+    ASSERT_TRUE(input);
+    EXPECT_TRUE(input->offered());
+    ASSERT_TRUE(pressKeys({{KEY_A, true}, {KEY_A, false}, {KEY_B, true}, {KEY_B, false}}));
+    ASSERT_TRUE(pressKeys({{KEY_C, true}, {KEY_C, false}}));
+    EXPECT_TRUE(shown->waitFor("KeyPress c state=0x0")) << ::testing::PrintToString(shown->lines());
+    EXPECT_THAT(shown->lines(), ::testing::IsSupersetOf({"KeyPress a state=0x0", "KeyPress b state=0x0"}));
+    std::vector<std::string> presses;
+    std::ranges::copy_if(shown->lines(), std::back_inserter(presses),
+                         [](const std::string& line) { return line.starts_with("KeyPress"); });
+    EXPECT_EQ(presses, (std::vector<std::string>{"KeyPress a state=0x0", "KeyPress b state=0x0",
+                                                 "KeyPress c state=0x0"}));
+    EXPECT_TRUE(input->offered());
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
 // KWin offers its fake input to a client whose executable a desktop entry names by its full path under Exec
 // (the PATH is not searched), as the install writes the program's entry and scripts/run.sh one for a build.
 TEST_F(KwinInputTest, FakeInputIsOfferedToAProgramOnceAnEntryNamesItsPath) {
@@ -297,6 +318,25 @@ TEST(KwinFakeInputModule, WithoutItOrWithoutADisplayNothingConnectsAndTheLogSays
         EXPECT_EQ(KwinFakeInput::connect(log, display, module), nullptr);
         EXPECT_THAT(logMessages(log), ::testing::ElementsAre(c.logged));
     }
+}
+
+// Opened on its own thread, a fake input that no display offers refuses the posts that waited for it and
+// says why once, as an opening at once does.
+TEST(KwinFakeInputModule, OpenedInTheBackgroundWithoutADisplayRefusesPostsAndSaysWhyOnce) {
+    TemporaryFolder empty;
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    const auto input = KwinFakeInput::connectInBackground(log, (empty / "wayland-none").string());
+    ASSERT_TRUE(input);
+    const auto typeA = [](EvdevOutput::Posting& posting) {
+        return posting.key(KEY_A, true) && posting.key(KEY_A, false);
+    };
+    EXPECT_FALSE(input->post(typeA));
+    EXPECT_FALSE(input->offered());
+    EXPECT_FALSE(input->warp({10, 10}));
+    EXPECT_THAT(logMessages(log),
+                ::testing::ElementsAre("Posting keys: KWin's Wayland display cannot be reached (No such file "
+                                       "or directory), so keys and clicks are not posted"));
 }
 
 } // namespace
