@@ -19,6 +19,11 @@ bool isWebPage(const std::string& address) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"https" || url.scheme() == u"http");
 }
 
+// A notice the user only acknowledges: Escape and closing its window dismiss it as its OK does.
+ModalQuestion notice(std::string title, std::string message) {
+    return {.title = std::move(title), .message = std::move(message), .buttons = {"OK"}, .cancel = 0};
+}
+
 } // namespace
 
 FeedUpdater::FeedUpdater(std::string feed, std::string version, Services services)
@@ -104,9 +109,8 @@ void FeedUpdater::finished(const FeedFetched& fetched, bool userAsked) {
     }
     listener_->upToDate();
     if (userAsked) {
-        services_.dialogs.ask({.title = "You're up to date",
-                               .message = "Fernwright " + version_ + " is the newest version available.",
-                               .buttons = {"OK"}});
+        services_.dialogs.ask(
+            notice("You're up to date", "Fernwright " + version_ + " is the newest version available."));
     }
 }
 
@@ -122,6 +126,7 @@ void FeedUpdater::report(const UpdateFeedItem& newer) {
     if (hasPage) {
         question.buttons.insert(question.buttons.begin(), "Open Release Page");
     }
+    question.cancel = static_cast<int>(question.buttons.size()) - 1; // "Later"
     if (services_.dialogs.ask(question).index == 0 && hasPage) {
         services_.openURL(newer.releasePage);
     }
@@ -133,10 +138,9 @@ void FeedUpdater::noFeed(bool userAsked) {
         listener_->aborted("this build of Fernwright has no update feed");
     }
     if (userAsked) {
-        services_.dialogs.ask({.title = "No update checks in this build",
-                               .message = "This build of Fernwright has no update feed. Its new versions "
-                                          "come the way it was installed.",
-                               .buttons = {"OK"}});
+        services_.dialogs.ask(notice("No update checks in this build",
+                                     "This build of Fernwright has no update feed. Its new versions come "
+                                     "the way it was installed."));
     }
 }
 
@@ -145,7 +149,7 @@ void FeedUpdater::abort(const std::string& reason, bool userAsked) {
         listener_->aborted(reason);
     }
     if (userAsked) {
-        services_.dialogs.ask({.title = "Update check failed", .message = reason, .buttons = {"OK"}});
+        services_.dialogs.ask(notice("Update check failed", reason));
     }
 }
 

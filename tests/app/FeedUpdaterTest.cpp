@@ -178,6 +178,7 @@ TEST_F(FeedUpdaterTest, AUsersCheckReportsWhatTheFeedHolds) {
         EXPECT_EQ(linesOfCheck(), c.lines);
         ASSERT_EQ(dialogs.asked.size(), 1u);
         EXPECT_EQ(dialogs.asked[0].title, c.notice);
+        EXPECT_EQ(dialogs.asked[0].cancel, 0) << "Escape dismisses the notice";
     }
     EXPECT_THAT(journal.entries("open"), IsEmpty());
 }
@@ -194,6 +195,7 @@ TEST_F(FeedUpdaterTest, ANewerReleaseIsNamedAndOnlyItsPageOpensWhenAsked) {
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "Fernwright 0.2 is available");
     EXPECT_EQ(dialogs.asked[0].buttons, (std::vector<std::string>{"Open Release Page", "Later"}));
+    EXPECT_EQ(dialogs.asked[0].cancel, 1) << "Escape answers Later";
     EXPECT_THAT(journal.entries("open"), ElementsAre("open https://example.org/releases/0.2"));
 
     // "Later" opens nothing, and a link that is no web page is never offered.
@@ -205,6 +207,7 @@ TEST_F(FeedUpdaterTest, ANewerReleaseIsNamedAndOnlyItsPageOpensWhenAsked) {
         linesOfCheck();
     }
     EXPECT_EQ(dialogs.asked.back().buttons, std::vector<std::string>{"Later"});
+    EXPECT_EQ(dialogs.asked.back().cancel, 0);
     EXPECT_THAT(journal.entries("open"), ElementsAre("open https://example.org/releases/0.2"));
 }
 
@@ -228,6 +231,7 @@ TEST_F(FeedUpdaterTest, AFailedFetchOrAMissingFeedAbortsSayingWhy) {
                 ElementsAre("[updates] aborted: this build of Fernwright has no update feed"));
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "No update checks in this build");
+    EXPECT_EQ(dialogs.asked[0].cancel, 0);
     EXPECT_EQ(dialogs.asked[0].message,
               "This build of Fernwright has no update feed. Its new versions come the way it was installed.");
 }

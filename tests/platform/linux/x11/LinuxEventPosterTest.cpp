@@ -156,6 +156,21 @@ TEST_F(LinuxEventPosterTest, CommandHeldForAnotherKeyIsSuper) {
                             "KeyRelease 0x62 state=0x40", "KeyRelease 0xffeb state=0x40"));
 }
 
+// A Command release whose press the poster never posted (a recording that starts mid-chord) is Super's, as
+// any other modifier's release is its key's: it lets go of a Super held on the posting keyboard, whatever
+// Command stood in for last, and of nothing when none is held.
+TEST_F(LinuxEventPosterTest, CommandReleasedWithoutItsPressLetsGoOfSuper) {
+    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
+    EXPECT_THAT(post(poster, {key(keyCommand, false, 0)}), testing::IsEmpty());
+    post(poster, {key(keyCommand, true, command), key(keyTab, true, command), key(keyTab, false, command),
+                  key(keyCommand, false, 0)}); // Alt stands in for Command here
+    const std::uint16_t xtest = keyboardDevice(true);
+    typeOn(xtest, *X11Keyboard::load(connection->get()).keycodeOf(XK_Super_L), true);
+    ASSERT_TRUE(window->waitFor("KeyPress 0xffeb state=0x0"));
+    EXPECT_THAT(post(poster, {key(keyCommand, false, 0)}), ElementsAre("KeyRelease 0xffeb state=0x40"));
+    EXPECT_THAT(downOn(xtest), testing::IsEmpty());
+}
+
 TEST_F(LinuxEventPosterTest, MediaKeysMissingKeysAndClicks) {
     LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
     const auto play = [](bool down) {

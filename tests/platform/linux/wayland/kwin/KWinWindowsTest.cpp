@@ -338,6 +338,47 @@ TEST(KWinScreensTest, EachOfKWinsScreensIsNamedByItsConnector) {
                                                                 {"Virtual-1", right, right, false}}));
 }
 
+// With two screens, a window made full screen fills the screen that holds its middle, and leaving full
+// screen gives it back the frame it had there, also when it reached into the first screen.
+TEST(KWinScreensTest, AWindowLeavingFullScreenOnTheSecondScreenGetsItsFrameThereBack) {
+    if (!HeadlessKWin::missingTools().empty()) {
+        GTEST_SKIP() << HeadlessKWin::missingTools();
+    }
+    if (!WaylandInputLogWindow::missingTools().empty()) {
+        GTEST_SKIP() << WaylandInputLogWindow::missingTools();
+    }
+    const auto kwin = HeadlessKWin::startIfInstalled({.outputs = 2});
+    ASSERT_EQ(kwin->failure(), "");
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    auto bus = BusService::start(log, kwin->sessionBus());
+    ASSERT_TRUE(bus) << bus.error();
+    KWinWindows channel(log, **bus);
+    const WaylandInputLogWindow wayland(kwin->clientEnvironment(), applicationId, "Wayland window");
+    const WaylandInputLogWindow x11(kwin->clientEnvironment(HeadlessKWin::Client::x11), applicationId,
+                                    "X11 window");
+    const Rect right{1280, 0, 1280, 800};
+    struct Case {
+        const char* title;
+        Rect frame;
+    };
+    const Case cases[] = {{"Wayland window", {1400, 60, 500, 350}},
+                          {"Wayland window", {1100, 200, 600, 400}},
+                          {"X11 window", {1900, 300, 420, 330}},
+                          {"X11 window", {1050, 100, 600, 400}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " at " + std::to_string(c.frame.minX()));
+        const auto found = windowTitled(channel, c.title);
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(channel.setFrame(found->id, c.frame));
+        ASSERT_TRUE(channel.activate(found->id));
+        ASSERT_TRUE(channel.setFullScreen(found->id, true));
+        EXPECT_EQ(channel.window(found->id)->frame, right);
+        ASSERT_TRUE(channel.setFullScreen(found->id, false));
+        EXPECT_FALSE(channel.window(found->id)->fullScreen);
+        EXPECT_EQ(channel.window(found->id)->frame, c.frame);
+    }
+}
+
 class KWinWindowsWithoutAnswersTest : public ::testing::Test {
 protected:
     void SetUp() override {
