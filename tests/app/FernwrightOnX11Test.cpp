@@ -73,9 +73,10 @@ public:
         }
         return output.find(text) != std::string::npos;
     }
-    // Whether it ended within a few seconds, and with status 0. What it printed meanwhile joins `output`.
+    // Whether it ended, and with status 0, within the half minute a busy machine can take to tear the
+    // windows and threads down; a program that hangs never ends. What it printed meanwhile joins `output`.
     bool endsSoon() {
-        const bool ended = process.waitForFinished(5000);
+        const bool ended = process.waitForFinished(30'000);
         output += process.readAllStandardOutput().toStdString();
         return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
@@ -158,25 +159,44 @@ public:
     static bool windowNamedOn(const PrivateXServer& on, const std::string& name) {
         return on.run({"xdotool", "search", "--onlyvisible", "--name", name}) == 0;
     }
-    // Chooses an item of the status menu by the keys that reach it from nothing chosen, once the menu shows:
-    // keys typed before that are lost on a busy machine. False when the menu never showed.
+    // Whether the program's icon shows in the tray where the tests click: the program puts it there once it
+    // has started, which takes a while on a busy machine, and a click on the empty tray does nothing.
+    bool trayIconShows() const {
+        const char* script = "for w in $(xdotool search --onlyvisible --classname '^fernwright$'); do "
+                             "eval \"$(xdotool getwindowgeometry --shell \"$w\")\"; "
+                             "[ $X -le 12 ] && [ $((X + WIDTH)) -gt 12 ] && "
+                             "[ $Y -le 15 ] && [ $((Y + HEIGHT)) -gt 15 ] && exit 0; "
+                             "done; exit 1";
+        return server->run({"sh", "-c", script}) == 0;
+    }
+    // Whether the status menu is open: the window manager frames the program's windows and the tray holds
+    // its icon, so a window of the program's right on the root is its open menu, or the icon's tooltip.
+    bool statusMenuShows() const {
+        const char* script =
+            "for w in $(xdotool search --onlyvisible --maxdepth 1 --classname '^fernwright$'); do "
+            "xprop -id \"$w\" _NET_WM_WINDOW_TYPE | grep -qv TOOLTIP && exit 0; "
+            "done; exit 1";
+        return server->run({"sh", "-c", script}) == 0;
+    }
+    // Chooses an item of the status menu by the keys that reach it from nothing chosen, once the icon and
+    // then the menu show: keys typed before that are lost on a busy machine. True once the menu took the
+    // keys and closed; false when it never showed or kept open, closed again for the caller to try anew.
     bool statusMenu(const std::vector<std::string>& keys) const {
+        if (!eventually([&] { return trayIconShows(); }, 60s)) {
+            return false;
+        }
         xdotool({"mousemove", "12", "15", "click", "3"});
-        // The window manager frames the program's windows and the tray holds its icon, so a window of the
-        // program's right on the root is its open menu, or the icon's tooltip.
-        const auto menuShows = [&] {
-            const char* script =
-                "for w in $(xdotool search --onlyvisible --maxdepth 1 --classname '^fernwright$'); do "
-                "xprop -id \"$w\" _NET_WM_WINDOW_TYPE | grep -qv TOOLTIP && exit 0; "
-                "done; exit 1";
-            return server->run({"sh", "-c", script}) == 0;
-        };
-        if (!eventually(menuShows, 5s)) {
+        if (!eventually([&] { return statusMenuShows(); }, 10s)) {
             return false;
         }
         std::vector<std::string> typing{"key", "--delay", "150"};
         typing.insert(typing.end(), keys.begin(), keys.end());
-        return xdotool(typing);
+        xdotool(typing);
+        if (eventually([&] { return !statusMenuShows(); }, 5s)) {
+            return true;
+        }
+        xdotool({"key", "Escape"});
+        return false;
     }
     // Ctrl+Q, then "Quit Fernwright" on the question, once it has the keyboard: keys sent before that are
     // lost on a busy machine.
@@ -195,10 +215,12 @@ public:
     void openEditor() const {
         ASSERT_TRUE(eventually(
             [&] {
-                return statusMenu({"Down", "Down", "Down", "Down", "Return"}) &&
-                       eventually([&] { return windowNamed("Profile Editor"); }, 2s);
+                return statusMenu({"Down", "Down", "Down", "Down", "Return"});
             },
-            20s))
+            60s))
+            << "the status menu never took the keys";
+        // A busy machine takes seconds to build the editor.
+        ASSERT_TRUE(eventually([&] { return windowNamed("Profile Editor"); }, 30s))
             << "the editor never showed";
         xdotool({"search", "--name", "Profile Editor", "windowactivate", "--sync"});
     }
@@ -217,7 +239,12 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
     const Case cases[] = {
         {"the status menu's Quit",
          [](const QuitOnX11Test& t, Program&) {
-             ASSERT_TRUE(t.statusMenu({"Up", "Return"})) << "the status menu never showed";
+             ASSERT_TRUE(eventually(
+                 [&] {
+                     return t.statusMenu({"Up", "Return"});
+                 },
+                 60s))
+                 << "the status menu never took the keys";
          }},
         {"Ctrl+Q, then Quit Fernwright",
          [](const QuitOnX11Test& t, Program& program) { t.quitFromTheQuestion(program); }},
@@ -260,7 +287,7 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
         if (untrusted) {
             // The gate shows in the settings window, from which the editor opens too.
             ASSERT_TRUE(program.press("Open Profile Editor…"));
-            ASSERT_TRUE(eventually([&] { return windowNamedOn(desktop, "Profile Editor"); }, 10s));
+            ASSERT_TRUE(eventually([&] { return windowNamedOn(desktop, "Profile Editor"); }, 30s));
         } else {
             openEditor();
         }

@@ -6,6 +6,8 @@
 #include "support/UmockdevTestbed.h"
 #include "support/WaylandInputLogWindow.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -43,13 +45,18 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
         {"trigger":{"type":"keyPress","keyCode":46,"modifiers":["control","option"]},"action":{"type":"maximize"}}]})");
     rig.engine.start();
 
-    const auto usable = gnome.channel.screens().at(0).usableArea;
+    // A GNOME Shell busy with its start can leave a read unanswered: the screen is there once it answers.
+    std::vector<CompositorScreen> screens;
+    ASSERT_TRUE(eventually([&] { return !(screens = gnome.channel.screens()).empty(); }));
+    const auto usable = screens.front().usableArea;
     EXPECT_TRUE(eventually([&] {
         rig.mainQueue.runPending();
         windowQueue.runPending();
-        return gnome.channel.activeWindow()->frame == usable;
+        const auto active = gnome.channel.activeWindow(); // nothing while GNOME Shell leaves it unanswered
+        return active && active->frame == usable;
     })) << "from "
-        << before.size.width << "×" << before.size.height;
+        << before.size.width << "×" << before.size.height
+        << "; the window services said: " << fmt::format("{}", fmt::join(log.snapshot(), "\n"));
 }
 
 } // namespace

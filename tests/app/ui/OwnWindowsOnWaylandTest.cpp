@@ -356,7 +356,9 @@ TEST(OwnWindowsOnGnomeShellTest, EachPositionPutsTheCardWhereGnomeShellShowsIt) 
         auto bus = BusService::start(log, shell->sessionBus());
         ASSERT_TRUE(bus) << bus.error();
         GnomeShellWindows channel(log, **bus);
-        const auto screens = channel.screens();
+        // A GNOME Shell busy with its start can leave a read unanswered.
+        std::vector<CompositorScreen> screens;
+        ASSERT_TRUE(eventually([&] { return !(screens = channel.screens()).empty(); }));
         ASSERT_EQ(screens.size(), 1u);
         ASSERT_EQ(screens.front().geometry, screen.frame);
         screen.usable = screens.front().usableArea;
@@ -364,6 +366,9 @@ TEST(OwnWindowsOnGnomeShellTest, EachPositionPutsTheCardWhereGnomeShellShowsIt) 
     }
     OwnWindows windows(shell->x11ClientEnvironment());
     ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+    // Placed while GNOME Shell leaves the program's read unanswered, a card goes to the corner of no screen.
+    ASSERT_TRUE(eventually([&] { return windows.command("screens") == "screens 1"; }))
+        << "the program never saw the screen";
     TemporaryFolder folder;
     const TakePicture take = [&](const QRect& area) -> tl::expected<Picture, std::string> {
         const auto file = folder / "picture.png";
