@@ -63,6 +63,19 @@ void PostedInputLedger::pressAgainAfter(std::uint32_t keycode, Waiting waiting) 
     keys.keys.insert(keys.keys.end(), waiting.keys.begin(), waiting.keys.end());
 }
 
+std::vector<std::uint32_t> PostedInputLedger::heldWaitingFor(std::uint32_t keycode) {
+    const std::lock_guard guard(lock_);
+    std::vector<std::uint32_t> held;
+    if (const auto found = waiting_.find(keycode); found != waiting_.end()) {
+        for (const HeldKey& key : found->second.keys) {
+            if (aside_.contains(key.keycode)) {
+                held.push_back(key.keycode);
+            }
+        }
+    }
+    return held;
+}
+
 PostedInputLedger::Waiting PostedInputLedger::takeWaitingFor(std::uint32_t keycode) {
     const std::lock_guard guard(lock_);
     const auto found = waiting_.find(keycode);

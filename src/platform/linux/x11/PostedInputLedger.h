@@ -58,6 +58,9 @@ public:
     // again then. Only with a tap reading, else the poster presses them again itself.
     void pressAgainAfter(std::uint32_t keycode, Waiting waiting);
     // The tap, reading the release of a posted key: the keys waiting for it that the person still holds,
+    // which stay waiting.
+    std::vector<std::uint32_t> heldWaitingFor(std::uint32_t keycode);
+    // The tap, reading the release of a posted key: the keys waiting for it that the person still holds,
     // which it presses again now (each taken back as by takeAside).
     Waiting takeWaitingFor(std::uint32_t keycode);
     // The poster, about to post again: every waiting key the person still holds, which stays set aside.

@@ -531,23 +531,50 @@ void XInputTap::answerSwallowedKey(const xcb_input_key_press_event_t& pressed) {
 }
 
 std::optional<XInputTap::KeyEventSeen> XInputTap::waitingKeyEvent() {
+    const std::size_t read = readAhead();
+    for (auto event = early_.end() - static_cast<std::ptrdiff_t>(read); event != early_.end(); ++event) {
+        const auto type = xinputEventType(event->get());
+        if (type == XCB_INPUT_KEY_PRESS || type == XCB_INPUT_KEY_RELEASE) {
+            return KeyEventSeen{reinterpret_cast<const xcb_input_key_press_event_t*>(event->get())->detail,
+                                type == XCB_INPUT_KEY_PRESS};
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t XInputTap::readAhead() {
     xcb_connection_t* c = x_->get();
     const XcbReply<xcb_get_input_focus_reply_t> roundTrip{
         xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
-    std::optional<KeyEventSeen> first;
+    std::size_t read = 0;
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_queued_event(c)}) {
-        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
-        const bool key =
-            (event->response_type & ~0x80) == XCB_GE_GENERIC && x_->xinput() &&
-            generic->extension == x_->xinput()->majorOpcode &&
-            (generic->event_type == XCB_INPUT_KEY_PRESS || generic->event_type == XCB_INPUT_KEY_RELEASE);
-        if (key && !first) {
-            first = KeyEventSeen{reinterpret_cast<const xcb_input_key_press_event_t*>(event.get())->detail,
-                                 generic->event_type == XCB_INPUT_KEY_PRESS};
-        }
         early_.push_back(std::move(event));
+        ++read;
     }
-    return first;
+    return read;
+}
+
+void XInputTap::letGoAhead(const std::vector<std::uint32_t>& keycodes) {
+    for (const auto& event : early_) {
+        if (xinputEventType(event.get()) != XCB_INPUT_RAW_KEY_RELEASE) {
+            continue;
+        }
+        const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
+        const bool person = !xtestDevices_.contains(static_cast<std::uint16_t>(raw->sourceid)) &&
+                            !ledger_.awaits(Kind::lift, raw->detail, false);
+        if (person && std::ranges::find(keycodes, raw->detail) != keycodes.end()) {
+            ledger_.letGo(raw->detail); // read again in turn, it changes nothing more
+        }
+    }
+}
+
+std::optional<std::uint16_t> XInputTap::xinputEventType(const xcb_generic_event_t* event) const {
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if ((event->response_type & ~0x80) != XCB_GE_GENERIC || !x_->xinput() ||
+        generic->extension != x_->xinput()->majorOpcode) {
+        return std::nullopt;
+    }
+    return generic->event_type;
 }
 
 void XInputTap::allow(std::uint16_t device, std::uint8_t mode) {
@@ -698,12 +725,28 @@ void XInputTap::followAside(std::uint32_t keycode, bool down, bool own, std::uin
 
 void XInputTap::pressWaitingAgain(std::uint32_t keycode) {
     const auto pressing = ledger_.holdPressingAgain();
+    const auto held = ledger_.heldWaitingFor(keycode);
+    // The person may have let go of a waiting key just after the posted release: pressed again then, it
+    // would be down for a moment after they let go, and a key typed meanwhile would come with it. With the
+    // server held, no other client's input comes between reading what the server made so far and the press,
+    // so a release that came first is seen, and one that comes later lets go of the pressed key itself.
+    // Taken only after the lock, which the poster holds across its own requests.
+    xcb_connection_t* c = x_->get();
+    if (!held.empty()) {
+        xcb_grab_server(c);
+        readAhead();
+        letGoAhead(held);
+    }
     const auto waiting = ledger_.takeWaitingFor(keycode);
     for (auto key = waiting.keys.rbegin(); key != waiting.keys.rend(); ++key) {
         for (const KeyDevice& device : key->devices) {
             fakeKeyOn(*x_, ledger_, device, true, key->keycode,
                       device.synthetic ? waiting.marker : kSyntheticKeyMarker);
         }
+    }
+    if (!held.empty()) {
+        xcb_ungrab_server(c);
+        x_->flush();
     }
 }
 

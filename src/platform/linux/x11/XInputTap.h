@@ -116,6 +116,13 @@ private:
         bool down = false;
     };
     std::optional<KeyEventSeen> waitingKeyEvent();
+    // Reads every event the server has made so far into early_, after one round trip; answers how many
+    // came.
+    std::size_t readAhead();
+    // Tells the ledger of the person's releases of these keys among the events read ahead.
+    void letGoAhead(const std::vector<std::uint32_t>& keycodes);
+    // An XInput event's type; none for every other event.
+    std::optional<std::uint16_t> xinputEventType(const xcb_generic_event_t* event) const;
     void allow(std::uint16_t device, std::uint8_t mode);
     void stopRepeating(xcb_keycode_t keycode, bool down);
     void repeatHeldKey();

@@ -90,6 +90,8 @@ TEST_F(X11KeyMapTest, AKeyPressedInAWindowIsTheKeyTheTapMatches) {
             });
         ASSERT_NE(tap, nullptr);
         tap->setEnabled(true);
+        // The tap starts listening on its own thread: a key pressed before that never reaches it.
+        ASSERT_TRUE(dynamic_cast<XInputTap&>(*tap).waitUntilInForce(5s));
         window->forget();
         ASSERT_EQ(server->run({"xdotool", "key", c.keys}), 0);
         // xdotool has ended, so the server has sent every event: one round trip brings them.
