@@ -456,9 +456,11 @@ void ProfileStore::renumber() {
 void ProfileStore::readAhead() {
     readingAhead_ = std::async(std::launch::async, [this, folders = scanFolders()] {
         const auto ids = folders.value_or(std::vector<std::string>{});
+        std::vector<StartRead> reads(ids.size());
         forEachInParallel(ids.size(), [&](std::size_t i) {
             const auto dir = profileDir(ids[i]);
-            const auto profile = profileFiles_.read(dir / "profile.json");
+            auto& [profile, sequences] = reads[i];
+            profile = profileFiles_.read(dir / "profile.json");
             if (!*profile) {
                 return;
             }
@@ -467,10 +469,15 @@ void ProfileStore::readAhead() {
                 const auto file =
                     sequence && binding.isEnabled() ? sequenceFile(*sequence, dir) : std::nullopt;
                 if (file) {
-                    readSequence(*file);
+                    sequences.emplace(file->native(), readSequence(*file));
                 }
             }
         });
+        StartReads byFolder;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            byFolder.emplace(profileDir(ids[i]), std::move(reads[i]));
+        }
+        return byFolder;
     });
 }
 
@@ -494,7 +501,7 @@ ProfileStore::IndexResult<std::vector<ProfileInfo>> ProfileStore::indexedProfile
 
 ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore::readListing(bool identify) {
     if (readingAhead_.valid()) {
-        readingAhead_.get();
+        startReads_ = readingAhead_.get();
     }
     auto indexed = indexedProfiles();
     if (!indexed) {
@@ -509,7 +516,7 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
     }
     // Only the files of listed profiles stay decoded: a removed or renamed profile's are let go.
     profileFiles_.keepOnly(files);
-    if (identify) {
+    if (identify && startReads_.empty()) {
         // The identities read the sequence files afresh: one no binding has asked for since the previous
         // load (deleted, renamed, no longer named) is let go.
         sequenceFiles_.forgetUnread();
@@ -524,6 +531,11 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
             info.name = *(*profile)->name;
         }
         if (identify && *profile && info.enabled) {
+            // The start has checked the sequence files of a profile.json it finds unchanged.
+            if (const auto read = startReads_.find(info.dir);
+                read != startReads_.end() && read->second.profile == profile) {
+                sequences = read->second.sequences;
+            }
             identities = bindingIdentities(*this, **profile, info.dir, sequences);
         }
     });

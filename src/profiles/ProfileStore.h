@@ -166,8 +166,11 @@ public:
     void clearTriggerIndex() { indexTrusted_ = false; }
     // Decodes the profile files and the key-sequence files of their enabled bindings on a thread of its own
     // while the rest of the program starts, so that the first listing, which waits for it, finds them
-    // decoded.
+    // decoded. Until endStart(), the loads take the key-sequence files of a profile whose profile.json they
+    // find as the read-ahead did as it read them, checking none on disk again: once per start.
     void readAhead();
+    // From now on every load checks each key-sequence file on disk.
+    void endStart() { startReads_.clear(); }
     // How many times a profile.json has been decoded by the listings since the store was made.
     std::uint64_t decodedProfileFiles() const { return profileFiles_.parses(); }
     // And a key-sequence file, by the loads and the key engine's wirings.
@@ -240,7 +243,14 @@ private:
     bool indexTrusted_ = false;
     ParsedFileCache<Profile> profileFiles_;
     ParsedFileCache<SequenceFile> sequenceFiles_;
-    std::future<void> readingAhead_; // after the cache it fills, so that it ends first
+    // The read-ahead's reads of one profile folder: its profile.json and the key-sequence files it names.
+    struct StartRead {
+        std::shared_ptr<const ProfileFile> profile;
+        SequenceReads sequences;
+    };
+    using StartReads = std::map<std::filesystem::path, StartRead>;
+    StartReads startReads_;                // until endStart()
+    std::future<StartReads> readingAhead_; // after the cache it fills, so that it ends first
 };
 
 } // namespace fw

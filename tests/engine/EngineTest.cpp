@@ -41,6 +41,16 @@ protected:
         return entries;
     }
 
+    // The last "Loaded key sequence" line the wirings wrote.
+    std::string lastLoadedSequence() const {
+        std::istringstream out(rig.out.str());
+        std::string line, last;
+        while (std::getline(out, line)) {
+            last = line.starts_with("Loaded key sequence") ? line : last;
+        }
+        return last;
+    }
+
     EngineRig rig;
     MultitouchDevice pad = 0;
 };
@@ -255,27 +265,53 @@ TEST_F(EngineTest, EachSequenceFileIsDecodedOncePerVersionAndAnEditIsInForceAtTh
         rig.folder.put("config/profiles/work/sequences/s.json",
                        R"({"name":")" + name + R"(","keystrokes":[)" + keystrokes + "]}");
     };
-    const auto lastLoaded = [&] {
-        std::istringstream out(rig.out.str());
-        std::string line, last;
-        while (std::getline(out, line)) {
-            last = line.starts_with("Loaded key sequence") ? line : last;
-        }
-        return last;
-    };
     writeSequence("two", R"({"keyCode":0,"downAt":0},{"keyCode":11,"downAt":0.1})");
     rig.writeBindings("work", {R"({"trigger":{"type":"keySequence","file":"sequences/s.json"},)"
                                R"("action":{"type":"lockScreen"}})"});
     rig.engine.loadProfile();
     rig.engine.start();
     EXPECT_EQ(rig.store.decodedSequenceFiles(), 1u);
-    EXPECT_EQ(lastLoaded(), "Loaded key sequence 'two' (2 keystrokes) ← " + sequenceFile.string());
+    EXPECT_EQ(lastLoadedSequence(), "Loaded key sequence 'two' (2 keystrokes) ← " + sequenceFile.string());
 
     writeSequence("three",
                   R"({"keyCode":0,"downAt":0},{"keyCode":11,"downAt":0.1},{"keyCode":1,"downAt":0.2})");
     rig.engine.reload();
     EXPECT_EQ(rig.store.decodedSequenceFiles(), 2u);
-    EXPECT_EQ(lastLoaded(), "Loaded key sequence 'three' (3 keystrokes) ← " + sequenceFile.string());
+    EXPECT_EQ(lastLoadedSequence(), "Loaded key sequence 'three' (3 keystrokes) ← " + sequenceFile.string());
+}
+
+// The launch's loads take the sequence files as the read-ahead found them, checking each once per start;
+// a profile.json changed since has its files read again, and after the start every load reads them again.
+TEST_F(EngineTest, TheLaunchChecksEachSequenceFileOnceUnlessItsProfileChanged) {
+    const auto writeSequence = [&](const std::string& name) {
+        rig.folder.put("config/profiles/work/sequences/s.json",
+                       R"({"name":")" + name + R"(","keystrokes":[{"keyCode":0,"downAt":0}]})");
+    };
+    const auto loaded = [&](const std::string& name) {
+        return "Loaded key sequence '" + name + "' (1 keystrokes) ← " +
+               (rig.folder / "config/profiles/work/sequences/s.json").string();
+    };
+    const std::string sequenceBinding =
+        R"({"trigger":{"type":"keySequence","file":"sequences/s.json"},"action":{"type":"lockScreen"}})";
+    writeSequence("read ahead");
+    rig.writeBindings("work", {lockOnF5, sequenceBinding});
+    ASSERT_TRUE(rig.store.bootstrap()); // listed, so that the listing that waits for the read-ahead keeps it
+    rig.store.readAhead();
+    rig.store.list();
+    writeSequence("during the start");
+    rig.engine.loadProfile();
+    rig.engine.start();
+    EXPECT_EQ(lastLoadedSequence(), loaded("read ahead"));
+    rig.store.endStart();
+    rig.engine.reload();
+    EXPECT_EQ(lastLoadedSequence(), loaded("during the start"));
+
+    rig.store.readAhead();
+    rig.store.list();
+    writeSequence("with its profile");
+    rig.writeBindings("work", {sequenceBinding, lockOnF5});
+    rig.engine.reload();
+    EXPECT_EQ(lastLoadedSequence(), loaded("with its profile"));
 }
 
 // A sequence path the merge leaves as written ("~" first) names a file inside the binding's own profile

@@ -254,8 +254,9 @@ int Application::run(int& argc, char** argv) {
                                                     }
                                                 });
     }
-    runtime.mainQueue.post([&delegate, &opened, &urls, &appIcon, &iconImages, &configDir] {
+    runtime.mainQueue.post([&delegate, &store, &opened, &urls, &appIcon, &iconImages, &configDir] {
         delegate->applicationDidFinishLaunching();
+        store.endStart();
         // A save of the preferences cut short (the process killed before its rename) leaves its temporary
         // file here. Only the one instance may tidy, and between two turns of the main queue no write of its
         // own is under way: tidied once the bindings are armed, which do not read these files.
