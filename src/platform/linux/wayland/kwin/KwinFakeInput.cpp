@@ -71,14 +71,27 @@ std::unique_ptr<KwinFakeInput> KwinFakeInput::connectInBackground(EventLog& log,
         return nullptr; // the module's log line says why
     }
     std::unique_ptr<KwinFakeInput> input(new KwinFakeInput(log, display, *entry, nullptr));
-    input->opening_ = std::jthread([input = input.get(), opened = std::move(opened)] {
-        const std::lock_guard guard(input->lock_);
-        // A post that came first may have opened it.
-        const bool offered = input->reconnected();
+    input->opening_ = std::make_shared<Opening>();
+    // The thread keeps its own of what it opens with: its owner may be gone before KWin answers.
+    std::thread([input = input.get(), opening = input->opening_, &entry = *entry, display,
+                 opened = std::move(opened)] {
+        auto result = open(entry, display);
+        const std::lock_guard guard(opening->lock);
+        if (opening->abandoned) {
+            return;
+        }
+        // The owner's destruction waits for this lock, so it is there until the end.
+        const bool offered = result.has_value();
+        if (!offered) {
+            input->log_.append("Posting keys: " + result.error());
+        }
+        input->refused_ = !offered;
+        opening->result = std::move(result);
+        opening->ended.notify_all();
         if (opened) {
             opened(offered);
         }
-    });
+    }).detach();
     return input;
 }
 
@@ -100,9 +113,30 @@ KwinFakeInput::KwinFakeInput(EventLog& log, std::string display, Entry& entry,
     , connection_(std::move(connection))
     , everOpened_(connection_ != nullptr) {}
 
-KwinFakeInput::~KwinFakeInput() = default;
+KwinFakeInput::~KwinFakeInput() {
+    if (opening_) {
+        const std::lock_guard guard(opening_->lock);
+        opening_->abandoned = true;
+    }
+}
+
+void KwinFakeInput::takeOpening() {
+    std::unique_lock guard(opening_->lock);
+    opening_->ended.wait(guard, [this] { return opening_->result.has_value(); });
+    if (auto& result = *opening_->result) {
+        connection_ = std::move(*result);
+        everOpened_ = true;
+    } else {
+        lostTold_ = true; // the opening said why
+    }
+    guard.unlock();
+    opening_.reset();
+}
 
 bool KwinFakeInput::reconnected() {
+    if (opening_) {
+        takeOpening();
+    }
     if (connection_ && !connection_->broken()) {
         return true;
     }

@@ -5,12 +5,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <tl/expected.hpp>
 
 namespace fw {
@@ -67,7 +68,8 @@ public:
     // fake input, twice, before it answers that program at all (seconds for one with debug information),
     // and a start should not wait for that. A post or warp waits until the opening has ended, so keys come
     // in the order they were posted. None only without the module; where KWin does not offer the fake
-    // input, the log says why once and nothing is posted.
+    // input, the log says why once and nothing is posted. Destroying it does not wait for a KWin that has
+    // not answered yet: the opening ends on its own and tells no one.
     static std::unique_ptr<KwinFakeInput> connectInBackground(EventLog& log, const std::string& display = {},
                                                               Opened opened = {});
     // Whether KWin offers the fake input as far as is known: also while it is being opened.
@@ -88,21 +90,31 @@ private:
 
     // Without a connection, the first post or warp opens one.
     KwinFakeInput(EventLog& log, std::string display, Entry& entry, std::unique_ptr<Connection> connection);
+    // The first opening, made on a thread of its own that outlives its owner when KWin is slow to answer.
+    struct Opening {
+        std::mutex lock; // guards the two below; the owner's destruction waits for it
+        std::condition_variable ended;
+        bool abandoned = false; // the owner is gone: the thread touches nothing of it
+        std::optional<tl::expected<std::unique_ptr<Connection>, std::string>> result;
+    };
+
     // Holding lock_: connects when there is no connection yet or KWin ended since the last use; false while
     // no KWin offers it.
     bool reconnected();
+    // Holding lock_: takes what the first opening found, once it has ended.
+    void takeOpening();
     // Holding lock_: the pointer's absolute move, back once KWin has taken it in.
     bool moveTo(Point to);
 
     EventLog& log_;
     const std::string display_;
     Entry& entry_;
-    std::mutex lock_;                        // guards the three below
+    std::mutex lock_;                        // guards the four below
     std::unique_ptr<Connection> connection_; // none before the opening and after KWin ended for good
     bool everOpened_ = false;
     bool lostTold_ = false;             // the log said the connection is not there
+    std::shared_ptr<Opening> opening_;  // until its result is taken
     std::atomic<bool> refused_ = false; // the last opening found no fake input offered
-    std::jthread opening_;              // last: ends before what it uses
 };
 
 } // namespace fw

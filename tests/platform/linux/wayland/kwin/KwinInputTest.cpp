@@ -1,3 +1,4 @@
+#include "base/FileDescriptor.h"
 #include "log/LazyModule.h"
 #include "platform/linux/evdev/EvdevEventPoster.h"
 #include "platform/linux/keys/Keysyms.h"
@@ -17,9 +18,12 @@
 #include "support/WindowTitled.h"
 
 #include <fstream>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace fw {
 namespace {
@@ -337,6 +341,30 @@ TEST(KwinFakeInputModule, OpenedInTheBackgroundWithoutADisplayRefusesPostsAndSay
     EXPECT_THAT(logMessages(log),
                 ::testing::ElementsAre("Posting keys: KWin's Wayland display cannot be reached (No such file "
                                        "or directory), so keys and clicks are not posted"));
+}
+
+// A KWin that has not answered the opening yet keeps no one waiting at the input's end, as at a quit: the
+// opening is left to end on its own and tells no one.
+TEST(KwinFakeInputModule, AnInputStillOpeningEndsWithoutWaitingForKWin) {
+    TemporaryFolder folder;
+    // A Wayland display that takes the connection and never answers, as a KWin busy reading the executable.
+    const std::string path = (folder / "wayland-silent").string();
+    FileDescriptor silent(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(silent.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(silent.get(), 4), 0);
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    auto input = KwinFakeInput::connectInBackground(log, path);
+    ASSERT_TRUE(input);
+    auto ended = std::async(std::launch::async, [&input] { input.reset(); });
+    const bool endedAtOnce = ended.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    silent.close(); // the display hangs up, which ends an opening still waiting for it
+    ended.wait();
+    EXPECT_TRUE(endedAtOnce) << "the input's end waited for a display that never answers";
 }
 
 } // namespace
