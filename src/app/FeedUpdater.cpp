@@ -19,11 +19,6 @@ bool isWebPage(const std::string& address) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"https" || url.scheme() == u"http");
 }
 
-// A notice the user only acknowledges: Escape and closing its window dismiss it as its OK does.
-ModalQuestion notice(std::string title, std::string message) {
-    return {.title = std::move(title), .message = std::move(message), .buttons = {"OK"}, .cancel = 0};
-}
-
 } // namespace
 
 FeedUpdater::FeedUpdater(std::string feed, std::string version, Services services)
@@ -109,8 +104,8 @@ void FeedUpdater::finished(const FeedFetched& fetched, bool userAsked) {
     }
     listener_->upToDate();
     if (userAsked) {
-        services_.dialogs.ask(
-            notice("You're up to date", "Fernwright " + version_ + " is the newest version available."));
+        services_.dialogs.ask(ModalQuestion::notice(
+            "You're up to date", "Fernwright " + version_ + " is the newest version available."));
     }
 }
 
@@ -138,9 +133,10 @@ void FeedUpdater::noFeed(bool userAsked) {
         listener_->aborted("this build of Fernwright has no update feed");
     }
     if (userAsked) {
-        services_.dialogs.ask(notice("No update checks in this build",
-                                     "This build of Fernwright has no update feed. Its new versions come "
-                                     "the way it was installed."));
+        services_.dialogs.ask(
+            ModalQuestion::notice("No update checks in this build",
+                                  "This build of Fernwright has no update feed. Its new versions come "
+                                  "the way it was installed."));
     }
 }
 
@@ -149,7 +145,7 @@ void FeedUpdater::abort(const std::string& reason, bool userAsked) {
         listener_->aborted(reason);
     }
     if (userAsked) {
-        services_.dialogs.ask(notice("Update check failed", reason));
+        services_.dialogs.ask(ModalQuestion::notice("Update check failed", reason));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -25,6 +26,12 @@ struct ModalQuestion {
     // The first button destroys what it names and cannot be undone: Return presses the cancelling button
     // instead, which is the filled one and has the focus, so that a hurried Return or Space loses nothing.
     bool destructive = false;
+
+    // A notice the user only acknowledges: its lone "OK" answers Return, Escape and a closing of its window
+    // alike, so no key leaves it standing in the way.
+    static ModalQuestion notice(std::string title, std::string message) {
+        return {.title = std::move(title), .message = std::move(message), .buttons = {"OK"}, .cancel = 0};
+    }
 };
 
 struct ModalAnswer {

@@ -151,16 +151,12 @@ std::string ProfileImportQuestion::describe(const ActionSpec& action) {
 }
 
 ModalQuestion ProfileImportQuestion::duplicateNotice(const std::string& name) {
-    return {
-        .title = "Already added",
-        .message = "This profile's content is identical to “" + name +
-                   "”, which you already have. Nothing was imported.",
-        .buttons = {"OK"},
-    };
+    return ModalQuestion::notice("Already added", "This profile's content is identical to “" + name +
+                                                      "”, which you already have. Nothing was imported.");
 }
 
 ModalQuestion ProfileImportQuestion::failureNotice(const std::string& reason) {
-    return {.title = "Import failed", .message = reason, .buttons = {"OK"}};
+    return ModalQuestion::notice("Import failed", reason);
 }
 
 std::optional<ProfileInterchange::ImportResult>

@@ -152,6 +152,19 @@ TEST_F(ModalDialogTest, AClosedWindowAnswersAsEscapeWouldAndNeverAsTheFirstButto
     EXPECT_THAT(logMessages(log), testing::Contains(StartsWith("[modal] ⚑ willClose vis=true key=true")));
 }
 
+TEST_F(ModalDialogTest, ANoticeGoesWithItsOkWhicheverWayItIsDismissed) {
+    const std::pair<const char*, std::function<void(ModalDialogView&)>> ways[] = {
+        {"Return", [](ModalDialogView& view) { key(view, Qt::Key_Return); }},
+        {"Escape", [](ModalDialogView& view) { key(view, Qt::Key_Escape); }},
+        {"Space", [](ModalDialogView& view) { key(view, Qt::Key_Space); }},
+        {"closed", [](ModalDialogView& view) { view.close(); }},
+    };
+    for (const auto& [way, act] : ways) {
+        SCOPED_TRACE(way);
+        EXPECT_EQ(run(ModalQuestion::notice("Import failed", "Not a profile."), act).index, 0);
+    }
+}
+
 TEST_F(ModalDialogTest, ALoopEndedByTheProgramQuittingIsNoAnswer) {
     // Quitting ends every running loop with its own code, here 0: the first button's index.
     const ModalAnswer answer = run(quitQuestion, [](ModalDialogView&) { QCoreApplication::exit(0); });

@@ -200,7 +200,7 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     if (inputWithheld(readings)) {
         steps.push_back(inputGroupFix + " The command for a terminal is below.");
     }
-    ModalQuestion question{.title = "Give Fernwright access", .message = {}, .buttons = {"OK"}};
+    ModalQuestion question = ModalQuestion::notice("Give Fernwright access", {});
     if (steps.empty()) {
         question.message = "Nothing to grant: on this desktop Fernwright already reaches everything it uses.";
         return question;
@@ -226,15 +226,12 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
 
 ModalQuestion channelEnabledQuestion(const tl::expected<void, std::string>& enabled) {
     if (!enabled) {
-        return {.title = "The extension could not be switched on.",
-                .message = enabled.error(),
-                .buttons = {"OK"}};
+        return ModalQuestion::notice("The extension could not be switched on.", enabled.error());
     }
-    return {.title = "Fernwright's GNOME Shell extension is switched on.",
-            .message =
-                "If Fernwright still cannot reach windows, log out and in again: GNOME Shell loads a newly "
-                "installed extension only at login.",
-            .buttons = {"OK"}};
+    return ModalQuestion::notice(
+        "Fernwright's GNOME Shell extension is switched on.",
+        "If Fernwright still cannot reach windows, log out and in again: GNOME Shell loads a newly installed "
+        "extension only at login.");
 }
 
 } // namespace fw

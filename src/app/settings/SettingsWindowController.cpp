@@ -99,11 +99,8 @@ SettingsActions SettingsWindowController::buildActions() {
 
 void SettingsWindowController::setLogin(bool on) {
     if (const auto done = services_.loginItem.setEnabled(on); !done) {
-        services_.dialogs.ask({
-            .title = std::string("Could not ") + (on ? "enable" : "disable") + " launch at login.",
-            .message = done.error(),
-            .buttons = {"OK"},
-        });
+        services_.dialogs.ask(ModalQuestion::notice(
+            std::string("Could not ") + (on ? "enable" : "disable") + " launch at login.", done.error()));
     }
     loginEnabledCache_ = services_.loginItem.registered();
     refresh();

@@ -464,7 +464,7 @@ void ProfileManagerSheet::askDelete() {
 }
 
 void ProfileManagerSheet::tell(const std::string& title, const std::string& message) {
-    dialogs_.ask({.title = title, .message = message, .buttons = {"OK"}});
+    dialogs_.ask(ModalQuestion::notice(title, message));
 }
 
 void ProfileManagerSheet::importAndReport(const std::filesystem::path& file) {

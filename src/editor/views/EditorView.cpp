@@ -186,13 +186,10 @@ void EditorView::askSwitch() {
 }
 
 void EditorView::askSystemGesture() {
-    dialogs_.ask(
-        {.title = "Also a system gesture",
-         .message = *state_.systemGestureAlert() +
-                    "\n\nBoth will react to the same touch. If that's not what you want, change this "
-                    "trigger or turn the system gesture off.",
-         .buttons = {"OK"},
-         .cancel = 0});
+    dialogs_.ask(ModalQuestion::notice("Also a system gesture",
+                                       *state_.systemGestureAlert() +
+                                           "\n\nBoth will react to the same touch. If that's not what you "
+                                           "want, change this trigger or turn the system gesture off."));
     state_.setSystemGestureAlert(std::nullopt);
 }
 

@@ -109,6 +109,7 @@ TEST(AccessFacts, GrantListsTheStepsThisDesktopStillNeeds) {
         const ModalQuestion question = grantQuestion(c.readings);
         EXPECT_EQ(question.title, "Give Fernwright access");
         EXPECT_EQ(question.buttons, std::vector<std::string>{"OK"});
+        EXPECT_EQ(question.cancel, 0) << "Escape dismisses the steps";
         EXPECT_EQ(stepStarts(question.message), c.steps) << question.message;
         EXPECT_EQ(question.details, c.details);
     }
@@ -220,6 +221,11 @@ TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {
         const ModalQuestion question = grantQuestion(readings);
         EXPECT_EQ(stepStarts(question.message), c.steps) << question.message;
         EXPECT_EQ(question.buttons, c.buttons);
+        EXPECT_EQ(question.cancel, static_cast<int>(c.buttons.size()) - 1) << "Escape answers OK";
+    }
+    for (const auto& enabled :
+         {tl::expected<void, std::string>{}, tl::expected<void, std::string>{tl::unexpect, "no extension"}}) {
+        EXPECT_EQ(channelEnabledQuestion(enabled).cancel, 0) << "Escape dismisses the notice";
     }
 }
 

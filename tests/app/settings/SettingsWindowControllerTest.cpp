@@ -268,6 +268,7 @@ TEST_F(SettingsWindowControllerTest, LaunchAtLoginShowsTheRealStateAndSaysWhyItF
     settings->actions().toggleLogin(false);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "Could not disable launch at login.");
+    EXPECT_EQ(dialogs.asked[0].cancel, 0) << "Escape dismisses the notice";
     EXPECT_EQ(dialogs.asked[0].message, "the login item service failed");
     EXPECT_TRUE(settings->model().loginEnabled);
     EXPECT_TRUE(settings->window().findChild<QAbstractButton*>("loginSwitch")->isChecked());

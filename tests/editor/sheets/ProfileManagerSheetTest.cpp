@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <ranges>
 
 namespace fw {
 
@@ -292,6 +293,9 @@ TEST_F(ProfileManagerSheetTest, ImportAsksWhatTheProfileRunsAndReportsEachOutcom
     EXPECT_EQ(dialogs.asked.back().title, "Import failed");
     EXPECT_FALSE(dialogs.asked.back().message.empty());
     EXPECT_EQ(ids().size(), 3u);
+    for (const ModalQuestion& notice : dialogs.asked | std::views::drop(2)) {
+        EXPECT_EQ(notice.cancel, 0) << notice.title << ": Escape dismisses the notice";
+    }
 
     click("managerDone");
     EXPECT_EQ(editor->highlightProfileID(), std::nullopt);
@@ -388,6 +392,7 @@ TEST_F(ProfileManagerSheetTest, ExportWritesTheStoredProfileAndReportsAPlaceThat
     EXPECT_EQ(files.asked.back().panel.proposedName, "Combined.fwprofile");
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "Export failed");
+    EXPECT_EQ(dialogs.asked[0].cancel, 0) << "Escape dismisses the notice";
     EXPECT_EQ(dialogs.asked[0].message, "The profile could not be written to " + nowhere.string() + ".");
     EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games"}));
 }
