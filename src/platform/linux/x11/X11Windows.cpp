@@ -301,9 +301,41 @@ void X11Windows::flush(xcb_window_t window) {
     if (found == batches_.end()) {
         return;
     }
-    const Batch pending = found->second;
+    Batch pending = found->second;
     batches_.erase(found);
+    if (pending.size && *pending.size != pending.from.frame().size) {
+        releaseMaximized(window, pending);
+    }
     send(window, pending);
+}
+
+void X11Windows::releaseMaximized(xcb_window_t window, Batch& pending) {
+    if (maximized(window) != true) {
+        return;
+    }
+    const auto released = requestState(
+        window, {Atom::netWmState},
+        [&] {
+            sendToRoot(window, Atom::netWmState,
+                       {stateRemove, connection_[Atom::netWmStateMaximizedVert],
+                        connection_[Atom::netWmStateMaximizedHorz], sourceTool, 0});
+        },
+        [&] { return maximized(window).map([](bool is) { return !is; }); });
+    // The window manager has restored the frame and its decorations by the time it announces the state.
+    if (released == true) {
+        if (auto now = readPlacement(window)) {
+            pending.from = *now;
+        }
+    }
+}
+
+WindowResult<bool> X11Windows::maximized(xcb_window_t window) {
+    const xcb_atom_t vertical = connection_[Atom::netWmStateMaximizedVert];
+    const xcb_atom_t horizontal = connection_[Atom::netWmStateMaximizedHorz];
+    return states(window).map([&](const auto& list) {
+        return std::ranges::any_of(
+            list, [&](xcb_atom_t state) { return state == vertical || state == horizontal; });
+    });
 }
 
 void X11Windows::send(xcb_window_t window, const Batch& pending) {
