@@ -2,6 +2,7 @@
 
 #include "editor/model/EditorSchema.h"
 #include "editor/views/SentenceStrip.h"
+#include "editor/views/TabStops.h"
 #include "editor/views/Tint.h"
 #include "ui/InfoDot.h"
 #include "ui/OnboardingAnchors.h"
@@ -81,6 +82,8 @@ QWidget* BindingDetailPane::buildDetail() {
     cards_->setObjectName(QStringLiteral("detailCards"));
     cards_->setWidgetResizable(true);
     cards_->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the controls on the cards; the area itself shows no focus and takes no keys worth a stop.
+    cards_->setFocusPolicy(Qt::NoFocus);
     // At the narrowest windows the two cards together can need more than the area's width: the rest scrolls
     // into view rather than being cut off.
     cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -183,6 +186,7 @@ void BindingDetailPane::show(const EditableBinding& binding) {
             detailCards_->refresh();
         }
     }
+    orderTabStops();
     nameNotes_->setEnabled(editable);
     setTextQuietly(*name_, qs(binding.name));
     setTextQuietly(*notes_, qs(binding.notes));
@@ -194,6 +198,16 @@ void BindingDetailPane::show(const EditableBinding& binding) {
         .systemWarning = qsOpt(systemWarning(binding)),
         .crossProfile = cross ? std::optional(qs(cross->text)) : std::nullopt,
     });
+}
+
+void BindingDetailPane::orderTabStops() {
+    // The cards' rows come and go with the kinds chosen: Tab follows them as they read, then the name and
+    // the notes below them.
+    std::vector<QWidget*> stops =
+        detailCards_ != nullptr ? tabStopsInLayoutOrder(*detailCards_) : std::vector<QWidget*>{};
+    stops.push_back(name_);
+    stops.push_back(notes_);
+    chainTabStops(stops);
 }
 
 std::optional<std::string> BindingDetailPane::systemWarning(const EditableBinding& binding) const {

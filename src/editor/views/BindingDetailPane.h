@@ -51,6 +51,7 @@ private:
     QWidget* buildDetail();
     QWidget* buildNameNotesRow();
     void show(const EditableBinding& binding);
+    void orderTabStops();
     void writeThrough(const std::function<void(EditableBinding&)>& change);
     std::optional<std::string> systemWarning(const EditableBinding& binding) const;
 

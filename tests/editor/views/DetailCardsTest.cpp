@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <memory>
 
 namespace fw {
@@ -298,6 +299,40 @@ TEST_F(DetailCardsTest, TheTourPointsAtEachCardOnceItShows) {
         }
         EXPECT_EQ(anchors.at(target), QRectF(shown));
     }
+}
+
+TEST_F(DetailCardsTest, TabGoesFromTheListButtonsDownEachCardAsItReadsThenToTheNameAndNotes) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Where the focus goes: the control's own name, or its row's for the controls rows share.
+    const auto tabbedThrough = [&](int presses) {
+        find<QWidget>("removeBinding")->setFocus(Qt::TabFocusReason);
+        std::vector<std::string> names;
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QWidget* focus = QApplication::focusWidget();
+            const QString own = focus->objectName();
+            const bool shared = own == "kindPopup" || own == "enumPopup" || own == "fieldSwitch" ||
+                                own.startsWith("step") || own.startsWith("modifier");
+            names.push_back((shared ? focus->parentWidget()->objectName() : own).toStdString());
+        }
+        return names;
+    };
+    EXPECT_EQ(tabbedThrough(10),
+              (std::vector<std::string>{"triggerKindPicker", "field_device", "field_fingers", "field_fingers",
+                                        "field_direction", "touchCaptureButton", "actionKindPicker",
+                                        "messageSwitch", "bindingName", "bindingNotes"}));
+
+    // Rows built for another kind take their places in the order too.
+    state->setTriggerKind("keyPress", idAt(0));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(tabbedThrough(13),
+              (std::vector<std::string>{"triggerKindPicker", "keyCaptureButton", "field_modifiers",
+                                        "field_modifiers", "field_modifiers", "field_modifiers", "appPopup",
+                                        "appRefresh", "field_suppress", "field_repeatWhenHeld",
+                                        "actionKindPicker", "messageSwitch", "bindingName"}));
 }
 
 } // namespace
