@@ -1,5 +1,6 @@
 #include "ui/ThemedButton.h"
 
+#include "ui/FocusRing.h"
 #include "ui/HoverHighlight.h"
 #include "ui/Theme.h"
 
@@ -40,22 +41,18 @@ QSize ThemedButton::sizeHint() const {
 }
 
 bool ThemedButton::showsFocus() const {
-    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    return FocusRing::shows(*this);
 }
 
 // Inside the button's own rectangle, which its layout gives no margin: an accent ring along the edge of a
 // plain button, and a white one just inside the edge of an accent-filled one.
 void ThemedButton::paintFocusRing(QPainter& painter, const QRectF& area) const {
-    const QPen pen = painter.pen();
-    painter.setBrush(Qt::NoBrush);
     if (prominent_) {
-        painter.setPen(QPen(QColor(Qt::white), focusRingWidth));
-        painter.drawRoundedRect(area.adjusted(2, 2, -2, -2), cornerRadius - 2, cornerRadius - 2);
+        FocusRing::paint(painter, area.adjusted(2, 2, -2, -2), cornerRadius - 2, Qt::white);
     } else {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), focusRingWidth));
-        painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+        FocusRing::paint(painter, area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
+                         palette().color(QPalette::Highlight));
     }
-    painter.setPen(pen);
 }
 
 void ThemedButton::paintEvent(QPaintEvent*) {

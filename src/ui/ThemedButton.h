@@ -16,7 +16,6 @@ class HoverHighlight;
 class ThemedButton final : public QPushButton {
 public:
     static constexpr double cornerRadius = 6;
-    static constexpr double focusRingWidth = 2;
 
     ThemedButton(const QString& label, bool prominent, QWidget* parent = nullptr);
 

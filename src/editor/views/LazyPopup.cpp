@@ -2,6 +2,7 @@
 
 #include "editor/views/Symbols.h"
 #include "editor/views/Tint.h"
+#include "ui/FocusRing.h"
 #include "ui/Theme.h"
 
 #include <QFontMetrics>
@@ -67,6 +68,10 @@ void LazyPopup::paintEvent(QPaintEvent*) {
     QRectF glyphArea(0, 0, glyph, glyph);
     glyphArea.moveCenter(QRectF(badge).center());
     Symbols::paint(painter, Symbol::chevronUpDown, glyphArea, Qt::white);
+    if (FocusRing::shows(*this)) {
+        painter.setOpacity(1.0);
+        FocusRing::paint(painter, field.adjusted(0.5, 0.5, -0.5, -0.5), 6, Theme::sky());
+    }
 }
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "editor/views/Switch.h"
 
 #include "editor/views/Tint.h"
+#include "ui/FocusRing.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
@@ -40,6 +41,11 @@ void Switch::paintEvent(QPaintEvent*) {
     const double x = isChecked() ? track.right() - inset - knob : track.left() + inset;
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(x, track.top() + inset, knob, knob));
+    if (FocusRing::shows(*this)) {
+        // Around the track, where a switch that is on is already the accent: the ring is the ink's.
+        painter.setOpacity(1.0);
+        FocusRing::paint(painter, track.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, Theme::ink());
+    }
 }
 
 } // namespace fw

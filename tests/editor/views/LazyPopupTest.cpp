@@ -2,6 +2,7 @@
 
 #include "FakeMenuPresenter.h"
 #include "editor/views/QtMenuPresenter.h"
+#include "editor/views/Switch.h"
 #include "support/PictureChecks.h"
 #include "ui/Theme.h"
 
@@ -164,6 +165,36 @@ TEST(QtMenuPresenter, AChoosersMenuOpensBelowItByClickOrKeyAndAListsMenuAtThePoi
     EXPECT_EQ(opened(ask), onList);
     QCursor::setPos(window.mapToGlobal(QPoint(280, 10)));
     EXPECT_EQ(opened(ask), list.mapToGlobal(QPoint(0, 50)));
+}
+
+TEST(LazyPopup, TheKeyboardsFocusRingsAChooserAndASwitchAndAClicksDoesNot) {
+    FakeMenuPresenter presenter;
+    QWidget sheet;
+    Theme::applySheetLook(sheet);
+    LazyPopup popup(presenter, 160, &sheet);
+    popup.setTitle(QStringLiteral("Swipe"));
+    popup.move(10, 10);
+    Switch toggle(&sheet);
+    toggle.move(10, 50);
+    sheet.resize(200, 90);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const auto edge = [](QWidget& control) {
+        return control.grab().toImage().pixelColor(1, control.height() / 2);
+    };
+    const QColor popupAtRest = edge(popup), toggleAtRest = edge(toggle);
+
+    QTest::mouseClick(&popup, Qt::LeftButton);
+    ASSERT_TRUE(popup.hasFocus());
+    EXPECT_EQ(edge(popup), popupAtRest) << "a click's focus";
+    QTest::keyClick(&popup, Qt::Key_Tab);
+    ASSERT_TRUE(toggle.hasFocus());
+    EXPECT_TRUE(near(edge(toggle), Theme::ink(), 40)) << "the switch's ring";
+    EXPECT_EQ(edge(popup), popupAtRest) << "the ring leaves with the focus";
+    QTest::keyClick(&toggle, Qt::Key_Tab);
+    ASSERT_TRUE(popup.hasFocus());
+    EXPECT_TRUE(near(edge(popup), Theme::sky(), 40)) << "the chooser's ring";
+    EXPECT_EQ(edge(toggle), toggleAtRest);
 }
 
 TEST(LazyPopup, DrawsTheTitleOnAWhiteFieldWithTheAccentBadgeAtTheTrailingEdge) {

@@ -1,0 +1,23 @@
+#include "ui/FocusRing.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QWidget>
+
+namespace fw::FocusRing {
+
+bool shows(const QWidget& control) {
+    return control.hasFocus() && control.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void paint(QPainter& painter, const QRectF& area, double radius, const QColor& colour) {
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(QPen(colour, width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(area, radius, radius);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+}
+
+} // namespace fw::FocusRing
