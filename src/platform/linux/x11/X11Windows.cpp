@@ -313,16 +313,26 @@ void X11Windows::releaseMaximized(xcb_window_t window, Batch& pending) {
     if (maximized(window) != true) {
         return;
     }
-    const auto released = requestState(
-        window, {Atom::netWmState},
+    // The window manager announces the state before it puts the window's own decorations back, from which
+    // the client size of the new frame follows: the wait is for both, and where the decorations stay the
+    // same, it ends at its deadline.
+    const Edges maximizedDecoration = pending.from.decoration;
+    requestState(
+        window, {Atom::netWmState, Atom::netFrameExtents},
         [&] {
             sendToRoot(window, Atom::netWmState,
                        {stateRemove, connection_[Atom::netWmStateMaximizedVert],
                         connection_[Atom::netWmStateMaximizedHorz], sourceTool, 0});
         },
-        [&] { return maximized(window).map([](bool is) { return !is; }); });
-    // The window manager has restored the frame and its decorations by the time it announces the state.
-    if (released == true) {
+        [&]() -> WindowResult<bool> {
+            const auto still = maximized(window);
+            if (!still || *still) {
+                return still.map([](bool) { return false; });
+            }
+            return readPlacement(window).map(
+                [&](const Placement& now) { return now.decoration != maximizedDecoration; });
+        });
+    if (maximized(window) == false) {
         if (auto now = readPlacement(window)) {
             pending.from = *now;
         }
