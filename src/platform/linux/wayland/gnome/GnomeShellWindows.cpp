@@ -120,8 +120,8 @@ void GnomeShellWindows::observe(const tl::expected<void, std::string>& answer) {
     const auto now = answer ? GnomeShellReach::answers : reachOfFailure(answer.error());
     const std::lock_guard guard(reachLock_);
     if (now == GnomeShellReach::late) {
-        // Late from the first question on, GNOME Shell is named so in the session's account already.
-        if (reach_ != GnomeShellReach::late && !std::exchange(toldLate_, true)) {
+        // Until the first question, and while late from it on, the session's account says it instead.
+        if (asked_ && reach_ != GnomeShellReach::late && !std::exchange(toldLate_, true)) {
             log_.append(
                 fmt::format("GNOME Shell did not answer Fernwright's extension within {} s (it is busy "
                             "with its start, or the machine is loaded): until it answers, windows, "
