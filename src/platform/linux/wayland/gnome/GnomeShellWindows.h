@@ -7,7 +7,6 @@
 #include "platform/linux/wayland/CompositorWindows.h"
 #include "platform/linux/wayland/gnome/GnomeShellReach.h"
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
