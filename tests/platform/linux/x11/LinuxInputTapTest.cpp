@@ -98,6 +98,12 @@ protected:
         arguments.insert(arguments.begin(), "xdotool");
         ASSERT_EQ(server->run(arguments), 0);
     }
+    bool heldInServer(xcb_keycode_t keycode) const {
+        xcb_connection_t* c = connection->get();
+        const XcbReply<xcb_query_keymap_reply_t> keymap{
+            xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)};
+        return keymap && (keymap->keys[keycode / 8] >> (keycode % 8) & 1) != 0;
+    }
     void postKey(std::int64_t code, bool down, std::uint64_t flags = 0) {
         ASSERT_TRUE(poster->post(
             {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker}));
@@ -389,6 +395,21 @@ TEST_F(LinuxInputTapTest, TheProgramsHeldModifierIsNotThePersons) {
         const auto own = persons(InputEventType::keyDown, keyF1);
         ASSERT_TRUE(own);
         EXPECT_EQ(own->flags, optionFlag) << "the person's own Alt still counts";
+
+        // A key posted while the person holds Control goes out without it, and Control is pressed again
+        // after: still the person's.
+        const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
+        type(control, true);
+        postKey(keyC, true);
+        postKey(keyC, false);
+        ASSERT_TRUE(eventually([&] { return heldInServer(control); }, 5s));
+        const xcb_keycode_t f5 = *keyboard.keycodeOfKey(keyF5);
+        type(f5, true);
+        type(f5, false);
+        type(control, false);
+        const auto withControl = persons(InputEventType::keyDown, keyF5);
+        ASSERT_TRUE(withControl);
+        EXPECT_EQ(withControl->flags, controlFlag);
     }
 }
 
