@@ -351,22 +351,23 @@ TEST_F(LinuxInputTapTest, TheProgramsHeldModifierIsNotThePersons) {
         const auto type = [&](xcb_keycode_t keycode, bool down) {
             typeOn(*connection, device, keycode, down);
         };
-        const auto persons = [&](InputEventType type, std::int64_t code) {
-            return heard.waitFor([=](const InputEvent& event) {
-                return event.type == type && event.keyCode == code && event.sourceUserData == 0;
+        // The flags of the person's press of a key typed now.
+        const auto typedFlags = [&](std::int64_t code) -> std::optional<std::uint64_t> {
+            const xcb_keycode_t keycode = *keyboard.keycodeOfKey(code);
+            type(keycode, true);
+            type(keycode, false);
+            const auto typed = heard.waitFor([=](const InputEvent& event) {
+                return event.type == InputEventType::keyDown && event.keyCode == code &&
+                       event.sourceUserData == 0;
             });
+            return typed ? std::optional(typed->flags) : std::nullopt;
         };
 
         postKey(keyOption, true);
         const auto held = heard.waitFor(key(InputEventType::flagsChanged, keyOption));
         ASSERT_TRUE(held);
         EXPECT_EQ(held->flags, optionFlag) << "the program's own press carries its modifier";
-        const xcb_keycode_t f6 = *keyboard.keycodeOfKey(keyF6);
-        type(f6, true);
-        type(f6, false);
-        const auto again = persons(InputEventType::keyDown, keyF6);
-        ASSERT_TRUE(again);
-        EXPECT_EQ(again->flags, 0U) << "the person holds no modifier";
+        EXPECT_EQ(typedFlags(keyF6), 0U) << "the person holds no modifier";
 
         type(shift, true);
         xdotool({"click", "1"});
@@ -388,13 +389,8 @@ TEST_F(LinuxInputTapTest, TheProgramsHeldModifierIsNotThePersons) {
             [](const InputEvent& event) { return event.keyCode == keyOption && event.flags == 0; }));
         const xcb_keycode_t alt = *keyboard.keycodeOf(0xffe9); // Alt_L
         type(alt, true);
-        const xcb_keycode_t f1 = *keyboard.keycodeOfKey(keyF1);
-        type(f1, true);
-        type(f1, false);
+        EXPECT_EQ(typedFlags(keyF1), optionFlag) << "the person's own Alt still counts";
         type(alt, false);
-        const auto own = persons(InputEventType::keyDown, keyF1);
-        ASSERT_TRUE(own);
-        EXPECT_EQ(own->flags, optionFlag) << "the person's own Alt still counts";
 
         // A key posted while the person holds Control goes out without it, and Control is pressed again
         // after: still the person's.
@@ -403,13 +399,8 @@ TEST_F(LinuxInputTapTest, TheProgramsHeldModifierIsNotThePersons) {
         postKey(keyC, true);
         postKey(keyC, false);
         ASSERT_TRUE(eventually([&] { return heldInServer(control); }, 5s));
-        const xcb_keycode_t f5 = *keyboard.keycodeOfKey(keyF5);
-        type(f5, true);
-        type(f5, false);
+        EXPECT_EQ(typedFlags(keyF5), controlFlag);
         type(control, false);
-        const auto withControl = persons(InputEventType::keyDown, keyF5);
-        ASSERT_TRUE(withControl);
-        EXPECT_EQ(withControl->flags, controlFlag);
     }
 }
 
