@@ -49,7 +49,9 @@ tl::expected<StampedText, std::string> readStampedFile(const std::filesystem::pa
     }
     StampedText read{FileStamp::of(info), {}};
     read.text.reserve(static_cast<std::size_t>(info.st_size));
-    std::array<char, 64 * 1024> chunk{};
+    // Left uninitialised: read() fills what is used, and zeroing 64 KB for every file read costs more than
+    // reading a small file.
+    std::array<char, 64 * 1024> chunk;
     for (;;) {
         const ssize_t n = ::read(fd->get(), chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) {

@@ -35,6 +35,7 @@ struct DesktopReadings {
     std::string channel{};
     std::string channelProblem{};   // why the channel does not answer; empty when it does
     bool channelEnableable = false; // DesktopAccess::enableChannel switches it on
+    bool channelLate = false;       // the compositor did not answer in time: nothing to mend
 
     bool operator==(const DesktopReadings&) const = default;
 };

@@ -4,9 +4,27 @@
 
 namespace fw {
 
+namespace {
+
+// Whether the list names the desktop: its entries are compared whole and case-sensitively, as desktop
+// entries compare theirs, so "ubuntu:GNOME" names GNOME and "GNOME-Flashback" or "gnome" do not.
+bool names(std::string_view list, std::string_view desktop) {
+    for (;;) {
+        const auto colon = list.find(':');
+        if (list.substr(0, colon) == desktop) {
+            return true;
+        }
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        list.remove_prefix(colon + 1);
+    }
+}
+
+} // namespace
+
 SwitcherModifier switcherModifierForDesktop(std::string_view currentDesktop) {
-    return currentDesktop.find("GNOME") != std::string_view::npos ? SwitcherModifier::super
-                                                                  : SwitcherModifier::alt;
+    return names(currentDesktop, "GNOME") ? SwitcherModifier::super : SwitcherModifier::alt;
 }
 
 SwitcherModifier switcherModifierFromEnvironment() {

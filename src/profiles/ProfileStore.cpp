@@ -459,19 +459,14 @@ void ProfileStore::readAhead() {
         std::vector<StartRead> reads(ids.size());
         forEachInParallel(ids.size(), [&](std::size_t i) {
             const auto dir = profileDir(ids[i]);
-            auto& [profile, sequences] = reads[i];
+            auto& [profile, sequences, identities] = reads[i];
             profile = profileFiles_.read(dir / "profile.json");
             if (!*profile) {
                 return;
             }
-            for (const auto& binding : (*profile)->bindings) {
-                const auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind);
-                const auto file =
-                    sequence && binding.isEnabled() ? sequenceFile(*sequence, dir) : std::nullopt;
-                if (file) {
-                    sequences.emplace(file->native(), readSequence(*file));
-                }
-            }
+            // The identities read the same sequence files, so they are worked out here too: the launch's
+            // loads take them as they are rather than on the main thread, twice.
+            identities = bindingIdentities(*this, **profile, dir, sequences);
         });
         StartReads byFolder;
         for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -531,12 +526,15 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
             info.name = *(*profile)->name;
         }
         if (identify && *profile && info.enabled) {
-            // The start has checked the sequence files of a profile.json it finds unchanged.
+            // The start has checked the sequence files of a profile.json it finds unchanged, and worked
+            // out the identities from them.
             if (const auto read = startReads_.find(info.dir);
                 read != startReads_.end() && read->second.profile == profile) {
                 sequences = read->second.sequences;
+                identities = read->second.identities;
+            } else {
+                identities = bindingIdentities(*this, **profile, info.dir, sequences);
             }
-            identities = bindingIdentities(*this, **profile, info.dir, sequences);
         }
     });
     return profiles;

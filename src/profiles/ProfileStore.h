@@ -167,7 +167,8 @@ public:
     // Decodes the profile files and the key-sequence files of their enabled bindings on a thread of its own
     // while the rest of the program starts, so that the first listing, which waits for it, finds them
     // decoded. Until endStart(), the loads take the key-sequence files of a profile whose profile.json they
-    // find as the read-ahead did as it read them, checking none on disk again: once per start.
+    // find as the read-ahead did as it read them, checking none on disk again: once per start. They take the
+    // trigger identities it worked out from them too, so no load of the launch works them out again.
     void readAhead();
     // From now on every load checks each key-sequence file on disk.
     void endStart() { startReads_.clear(); }
@@ -243,10 +244,12 @@ private:
     bool indexTrusted_ = false;
     ParsedFileCache<Profile> profileFiles_;
     ParsedFileCache<SequenceFile> sequenceFiles_;
-    // The read-ahead's reads of one profile folder: its profile.json and the key-sequence files it names.
+    // The read-ahead's reads of one profile folder: its profile.json, the key-sequence files it names, and
+    // the trigger identities of its bindings as those give them.
     struct StartRead {
         std::shared_ptr<const ProfileFile> profile;
         SequenceReads sequences;
+        std::vector<std::string> identities;
     };
     using StartReads = std::map<std::filesystem::path, StartRead>;
     StartReads startReads_;                // until endStart()

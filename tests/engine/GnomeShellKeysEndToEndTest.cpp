@@ -19,6 +19,17 @@ const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
 
 using GnomeShellServices = testing::CompositorServices<GnomeShellWindows>;
 
+// Whether GNOME Shell answers a few questions in a row at once, as it does when nothing keeps it busy.
+bool answersPromptly(GnomeShellWindows& channel) {
+    for (int i = 0; i < 5; ++i) {
+        const auto asked = std::chrono::steady_clock::now();
+        if (!channel.activeWindow() || std::chrono::steady_clock::now() - asked > 250ms) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaximiseTheWindowInFront) {
     FW_INSIDE_UMOCKDEV();
     if (const auto missing = HeadlessGnomeShell::missingTools() + WaylandInputLogWindow::missingTools();
@@ -37,6 +48,14 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
     ASSERT_TRUE(eventually([&] { return gnome.channel.activeWindow().has_value(); }));
     const auto before = gnome.channel.activeWindow()->frame;
 
+    // A GNOME Shell busy with its start can leave a read unanswered: the screen is there once it answers.
+    std::vector<CompositorScreen> screens;
+    ASSERT_TRUE(eventually([&] { return !(screens = gnome.channel.screens()).empty(); }));
+    const auto usable = screens.front().usableArea;
+    // On a loaded machine it stays busy for a while after it answers: a key pressed then would find the
+    // maximising unanswered.
+    ASSERT_TRUE(eventually([&] { return answersPromptly(gnome.channel); }, 60s)) << "GNOME Shell stays busy";
+
     fw::testing::UmockdevTestbed bed;
     bed.addFromFile(fixtures + "keyboard.umockdev");
     bed.events("/dev/input/event3", fw::testing::TouchRecording::load(fixtures + "ctrl-alt-m.keys").evemu());
@@ -45,10 +64,6 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
         {"trigger":{"type":"keyPress","keyCode":46,"modifiers":["control","option"]},"action":{"type":"maximize"}}]})");
     rig.engine.start();
 
-    // A GNOME Shell busy with its start can leave a read unanswered: the screen is there once it answers.
-    std::vector<CompositorScreen> screens;
-    ASSERT_TRUE(eventually([&] { return !(screens = gnome.channel.screens()).empty(); }));
-    const auto usable = screens.front().usableArea;
     EXPECT_TRUE(eventually([&] {
         rig.mainQueue.runPending();
         windowQueue.runPending();

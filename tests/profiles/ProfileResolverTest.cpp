@@ -81,6 +81,22 @@ TEST_F(ProfileResolverTest, KeySequencesWithTheSameKeystrokesCollideWhateverThei
     EXPECT_TRUE(resolution.conflicts.contains("seq-content/" + sha256Hex("1:command,2:")));
 }
 
+// The launch's loads take the identities the read-ahead worked out with the files it read, but only for a
+// profile.json they find as it read it: a profile saved since has them worked out again, for the bindings it
+// now has, so two equal triggers in it still collide.
+TEST_F(ProfileResolverTest, TheLaunchWorksTheIdentitiesOutAgainForAProfileSavedAfterTheReadAhead) {
+    put("a",
+        profile("A", {binding(keyPress(4), action("maximize")), binding(keyPress(5), action("center"))}));
+    store.readAhead();
+    store.list(); // the read-ahead has ended
+    put("a", profile("A", {binding(keyPress(4), action("maximize")), binding(keyPress(4), action("center")),
+                           binding(keyPress(6), action("lockScreen"))}));
+    const auto resolution = resolve();
+
+    EXPECT_THAT(origins(resolution), ElementsAre("a A maximize window", "a A lock screen"));
+    EXPECT_EQ(resolution.conflicts.at("key/4//"), (std::vector{Entry{"a", "A", 0}, Entry{"a", "A", 0}}));
+}
+
 // The merge makes paths absolute in its own copies: the profiles the store keeps decoded, and the next merge
 // takes, stay as their files say.
 TEST_F(ProfileResolverTest, AMergeLeavesTheProfilesAsTheStoreReadThem) {

@@ -71,7 +71,8 @@ TestWindow::TestWindow(const std::string& display, const TestWindowSpec& spec) {
     connection_->flush();
     const auto wm =
         readProperty(c, connection_->root(), (*connection_)[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW);
-    if (!waitUntilShown(windowProperty(wm.get()).has_value(), showTimeout)) {
+    managed_ = windowProperty(wm.get()).has_value();
+    if (!waitUntilShown(managed_, showTimeout)) {
         failure_ = "the test window did not show";
     }
 }
@@ -85,8 +86,24 @@ void TestWindow::destroy() {
         xcb_destroy_window(connection_->get(), window_);
         XcbReply<xcb_get_input_focus_reply_t>{
             xcb_get_input_focus_reply(connection_->get(), xcb_get_input_focus(connection_->get()), nullptr)};
+        // The server gives a closed client's window numbers to the next client: a window that took this
+        // number while the window manager still listed this one would pass for shown and be mistaken for it.
+        const auto deadline = Clock::now() + showTimeout;
+        while (managed_ && listed() && Clock::now() < deadline) {
+            pollfd ready{connection_->fileDescriptor(), POLLIN, 0};
+            ::poll(&ready, 1, 20);
+            while (XcbReply<xcb_generic_event_t>{xcb_poll_for_event(connection_->get())}) {
+            }
+        }
         window_ = XCB_NONE;
     }
+}
+
+bool TestWindow::listed() const {
+    const auto list = readProperty(connection_->get(), connection_->root(),
+                                   (*connection_)[Atom::netClientList], XCB_ATOM_WINDOW);
+    const auto clients = propertyValues32(list.get(), XCB_ATOM_WINDOW).value_or(std::vector<std::uint32_t>{});
+    return std::ranges::count(clients, window_) > 0;
 }
 
 // Managed: listed in the client list with its frame extents set. Unmanaged: viewable.
@@ -97,14 +114,9 @@ bool TestWindow::waitUntilShown(bool managed, std::chrono::milliseconds timeout)
     while (Clock::now() < deadline) {
         bool shown = false;
         if (managed) {
-            const auto list =
-                readProperty(c, connection_->root(), (*connection_)[Atom::netClientList], XCB_ATOM_WINDOW);
-            const auto clients =
-                propertyValues32(list.get(), XCB_ATOM_WINDOW).value_or(std::vector<std::uint32_t>{});
             const auto extents =
                 readProperty(c, window_, (*connection_)[Atom::netFrameExtents], XCB_ATOM_CARDINAL);
-            shown = std::ranges::count(clients, window_) > 0 &&
-                    propertyValues32(extents.get(), XCB_ATOM_CARDINAL).has_value();
+            shown = listed() && propertyValues32(extents.get(), XCB_ATOM_CARDINAL).has_value();
         } else {
             XcbReply<xcb_get_window_attributes_reply_t> attributes{
                 xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr)};

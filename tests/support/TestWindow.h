@@ -40,9 +40,12 @@ public:
 
 private:
     bool waitUntilShown(bool managed, std::chrono::milliseconds timeout);
+    // Whether the window manager lists the window among its clients.
+    bool listed() const;
 
     std::unique_ptr<XcbConnection> connection_;
     xcb_window_t window_ = XCB_NONE;
+    bool managed_ = false; // a window manager was running when the window was made
     std::string failure_;
 };
 

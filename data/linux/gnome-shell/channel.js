@@ -271,6 +271,12 @@ class FernwrightChannel {
 
     GrabAcceleratorAsync(parameters, invocation) {
         this._serve(parameters, invocation, ([accelerator]) => {
+            // Asked again because the first answer came too late for Fernwright, a grab keeps its action: mutter
+            // would refuse the accelerator a second grab, and the first would stay unknown to Fernwright.
+            for (const [held, grabbed] of this._grabs) {
+                if (grabbed === accelerator)
+                    return new GLib.Variant('(u)', [held]);
+            }
             const action = global.display.grab_accelerator(accelerator, Meta.KeyBindingFlags.NONE);
             if (action !== Meta.KeyBindingAction.NONE) {
                 Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action), Shell.ActionMode.ALL);

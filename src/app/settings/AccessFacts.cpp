@@ -25,7 +25,7 @@ const std::string enableChannelButton = "Enable Extension";
 // The step that switches the compositor's channel on, or mends it; empty when it answers. switchedOnBy: where
 // the person finds the program's offer to switch it on.
 std::string channelStep(const DesktopReadings& readings, const std::string& switchedOnBy) {
-    if (readings.channel.empty() || readings.channelProblem.empty()) {
+    if (readings.channel.empty() || readings.channelProblem.empty() || readings.channelLate) {
         return "";
     }
     if (readings.channelEnableable) {
@@ -47,7 +47,8 @@ AccessFact channel(const DesktopReadings& readings) {
     }
     fact.available = readings.channelProblem.empty();
     fact.seen = readings.channel + (fact.available ? " answers" : ", " + readings.channelProblem);
-    fact.fix = channelStep(readings, "\"Grant…\" offers to");
+    fact.fix = readings.channelLate ? "None: it is asked again every second."
+                                    : channelStep(readings, "\"Grant…\" offers to");
     return fact;
 }
 

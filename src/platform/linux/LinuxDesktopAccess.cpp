@@ -70,6 +70,7 @@ DesktopReadings LinuxDesktopAccess::read() {
         const auto extension = gnomeShell_->state();
         readings.channelProblem = extension.problem;
         readings.channelEnableable = extension.enableable;
+        readings.channelLate = extension.late;
     }
     return readings;
 }

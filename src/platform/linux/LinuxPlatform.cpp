@@ -132,11 +132,11 @@ MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& se
     return mutterMonitorIdentities(log);
 }
 
-// The window channel of the session's compositor, where the program has one for it. answeringChanged: told
-// each time GNOME Shell switches Fernwright's extension on or off.
+// The window channel of the session's compositor, where the program has one for it. reachChanged: told
+// each time GNOME Shell switches Fernwright's extension on or off, or answers at last.
 std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxSession& session,
                                                      BusService* bus,
-                                                     GnomeShellWindows::AnsweringListener answeringChanged) {
+                                                     GnomeShellWindows::ReachListener reachChanged) {
     if (!session.isWayland() || !bus) {
         return nullptr;
     }
@@ -145,7 +145,7 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
         return std::make_unique<KWinWindows>(log, *bus);
     case LinuxSession::Compositor::gnomeShell:
         // Kept while the extension is off too: switched on from the settings window, it answers at once.
-        return std::make_unique<GnomeShellWindows>(log, *bus, std::move(answeringChanged));
+        return std::make_unique<GnomeShellWindows>(log, *bus, std::move(reachChanged));
     case LinuxSession::Compositor::sway:
     case LinuxSession::Compositor::other:
         break;
@@ -158,14 +158,27 @@ enum class ChannelState {
     none,    // the program has no channel for this compositor
     answers, // windows, running applications, displays and the pointer go through it
     silent,  // it is there but does not answer: Fernwright's GNOME Shell extension is off or not loaded
+    late,    // GNOME Shell has not answered in time yet
 };
+
+ChannelState channelStateOf(GnomeShellReach reach) {
+    switch (reach) {
+    case GnomeShellReach::answers:
+        return ChannelState::answers;
+    case GnomeShellReach::off:
+        return ChannelState::silent;
+    case GnomeShellReach::late:
+        break;
+    }
+    return ChannelState::late;
+}
 
 ChannelState channelState(CompositorWindows* channel) {
     if (!channel) {
         return ChannelState::none;
     }
     auto* extension = dynamic_cast<GnomeShellWindows*>(channel);
-    return !extension || extension->answers() ? ChannelState::answers : ChannelState::silent;
+    return extension ? channelStateOf(extension->reach()) : ChannelState::answers;
 }
 
 // What serves the session's windows and posted input, for the line that names the session.
@@ -188,6 +201,12 @@ std::string windowsReach(const std::string& compositor, const SessionReach& reac
             "answering: until it is switched on, window actions, application lists, display "
             "lists and pointer moves answer as unavailable",
             reach.channelName);
+    case ChannelState::late:
+        return fmt::format(
+            "Windows, running applications, displays and the pointer go through {}, but {} has not answered "
+            "in time yet (it is busy with its start, or the machine is loaded): until it answers, window "
+            "actions, application lists, display lists and pointer moves answer as unavailable",
+            reach.channelName, compositor);
     case ChannelState::none:
         break;
     }
@@ -229,10 +248,9 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , compositor_(compositorWindows(
           log, session_, bus_.get(),
           // GNOME Shell's channel moves the pointer, and mutter's remote desktop posts where uinput does not.
-          [this, &log](bool answering) {
+          [this, &log](GnomeShellReach reach) {
               log.append(sessionLine(session_, display_,
-                                     {.channel = answering ? ChannelState::answers : ChannelState::silent,
-                                      .channelName = windowChannel()}));
+                                     {.channel = channelStateOf(reach), .channelName = windowChannel()}));
           }))
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_))
     , activeWindow_(mainQueue)

@@ -188,15 +188,17 @@ TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {
         const char* name;
         std::string problem;
         bool enableable;
+        bool late;
         bool available;
         std::vector<std::string> steps;
         std::vector<std::string> buttons;
     };
     const Case cases[] = {
-        {"running", "", false, true, {}, {"OK"}},
+        {"running", "", false, false, true, {}, {"OK"}},
         {"switched off",
          "installed but switched off",
          true,
+         false,
          false,
          {"1. Switch on Fernwri"},
          {"Enable Extension", "OK"}},
@@ -204,14 +206,18 @@ TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {
          "this GNOME Shell does not take the installed form",
          false,
          false,
+         false,
          {"1. Install Fernwrigh"},
          {"OK"}},
+        // A busy GNOME Shell says nothing of the extension: there is nothing to install or switch on.
+        {"late", "GNOME Shell has not answered in time yet", false, true, false, {}, {"OK"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DesktopReadings readings = base;
         readings.channelProblem = c.problem;
         readings.channelEnableable = c.enableable;
+        readings.channelLate = c.late;
         const AccessFact fact = accessFacts(readings)[4];
         EXPECT_EQ(fact.available, c.available);
         EXPECT_EQ(fact.fix.empty(), c.available);

@@ -301,9 +301,51 @@ void X11Windows::flush(xcb_window_t window) {
     if (found == batches_.end()) {
         return;
     }
-    const Batch pending = found->second;
+    Batch pending = found->second;
     batches_.erase(found);
+    if (pending.size && *pending.size != pending.from.frame().size) {
+        releaseMaximized(window, pending);
+    }
     send(window, pending);
+}
+
+void X11Windows::releaseMaximized(xcb_window_t window, Batch& pending) {
+    if (maximized(window) != true) {
+        return;
+    }
+    // The window manager announces the state before it puts the window's own decorations back, from which
+    // the client size of the new frame follows: the wait is for both, and where the decorations stay the
+    // same, it ends at its deadline.
+    const Edges maximizedDecoration = pending.from.decoration;
+    requestState(
+        window, {Atom::netWmState, Atom::netFrameExtents},
+        [&] {
+            sendToRoot(window, Atom::netWmState,
+                       {stateRemove, connection_[Atom::netWmStateMaximizedVert],
+                        connection_[Atom::netWmStateMaximizedHorz], sourceTool, 0});
+        },
+        [&]() -> WindowResult<bool> {
+            const auto still = maximized(window);
+            if (!still || *still) {
+                return still.map([](bool) { return false; });
+            }
+            return readPlacement(window).map(
+                [&](const Placement& now) { return now.decoration != maximizedDecoration; });
+        });
+    if (maximized(window) == false) {
+        if (auto now = readPlacement(window)) {
+            pending.from = *now;
+        }
+    }
+}
+
+WindowResult<bool> X11Windows::maximized(xcb_window_t window) {
+    const xcb_atom_t vertical = connection_[Atom::netWmStateMaximizedVert];
+    const xcb_atom_t horizontal = connection_[Atom::netWmStateMaximizedHorz];
+    return states(window).map([&](const auto& list) {
+        return std::ranges::any_of(
+            list, [&](xcb_atom_t state) { return state == vertical || state == horizontal; });
+    });
 }
 
 void X11Windows::send(xcb_window_t window, const Batch& pending) {

@@ -138,6 +138,10 @@ private:
     WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
+    // A window the window manager keeps maximised takes no other size: it leaves that state first, and the
+    // batch then starts from the frame the window manager gives it back.
+    void releaseMaximized(xcb_window_t window, Batch& pending);
+    WindowResult<bool> maximized(xcb_window_t window);
     void send(xcb_window_t window, const Batch& batch);
     // Whether a window manager takes moves and resizes, and what size it grants the window for that one.
     std::pair<bool, Size> grantedClientSize(xcb_window_t window, Size requested);

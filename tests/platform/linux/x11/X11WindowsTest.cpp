@@ -208,6 +208,42 @@ TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheSt
     EXPECT_LT(quick([&] { return windows.minimize(window.id()); }), 1s);
 }
 
+// A window the window manager keeps maximised, as a double click on its title leaves it, takes no other
+// size: a write of another frame takes it out of that state first, so that the frame lands where asked.
+TEST_F(X11WindowsUnderOpenboxTest, AMaximisedWindowLeavesThatStateToTakeAnotherFrame) {
+    TestWindow window(server->display(), {});
+    ASSERT_EQ(window.failure(), "");
+    ManualExecutor mainQueue;
+    X11Windows windows(*connection, {.writes = &mainQueue, .outcomeTime = 5s, .stateTime = 5s});
+    xcb_client_message_event_t maximise{};
+    maximise.response_type = XCB_CLIENT_MESSAGE;
+    maximise.format = 32;
+    maximise.window = window.id();
+    maximise.type = (*connection)[Atom::netWmState];
+    maximise.data.data32[0] = 1; // add
+    maximise.data.data32[1] = (*connection)[Atom::netWmStateMaximizedVert];
+    maximise.data.data32[2] = (*connection)[Atom::netWmStateMaximizedHorz];
+    maximise.data.data32[3] = 2;
+    xcb_send_event(connection->get(), 0, connection->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&maximise));
+    connection->flush();
+    ASSERT_TRUE(eventually([&] {
+        mainQueue.drain();
+        const auto frame = windows.frame(window.id());
+        return frame && frame->size == Size{1920, 1080};
+    }));
+
+    // Size, position, size: as the window actions write the left half of the screen.
+    ASSERT_TRUE(windows.resize(window.id(), {960, 1080}));
+    ASSERT_TRUE(windows.move(window.id(), {0, 0}));
+    ASSERT_TRUE(windows.resize(window.id(), {960, 1080}));
+    mainQueue.drain();
+    EXPECT_EQ(windows.frame(window.id()), Rect(0, 0, 960, 1080));
+    mainQueue.drain();
+    EXPECT_EQ(windows.frame(window.id()), Rect(0, 0, 960, 1080)) << "the window manager keeps it there";
+}
+
 // A window made full screen here and closed so leaves nothing behind: a window that takes its number next,
 // undecorated and made full screen by another program, leaves full screen without waiting for decorations
 // it never wears.

@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/gnome/GnomeShellExtension.h"
 
 #include "platform/linux/GnomeSettings.h"
+#include "platform/linux/wayland/gnome/GnomeShellReach.h"
 
 #include <algorithm>
 #include <vector>
@@ -68,6 +69,12 @@ GnomeShellExtension::State GnomeShellExtension::state() {
                       return state ? 0 : state.error();
                   })
             : tl::expected<void, std::string>(tl::unexpected(std::string("the session bus is out of reach")));
+    if (!answer && reachOfFailure(answer.error()) == GnomeShellReach::late) {
+        return {.problem =
+                    "GNOME Shell has not answered in time yet (it is busy with its start, or the machine "
+                    "is loaded)",
+                .late = true};
+    }
     if (!answer) {
         return {.problem = "GNOME Shell does not answer: " + answer.error()};
     }

@@ -20,6 +20,9 @@ public:
         std::string problem{};
         // Whether switching it on through GNOME Shell is what it lacks.
         bool enableable = false;
+        // GNOME Shell did not answer in time (busy with its start, or on a loaded machine): nothing is
+        // known of the extension yet.
+        bool late = false;
         bool operator==(const State&) const = default;
     };
 

@@ -1,6 +1,9 @@
 #include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
 
 #include "platform/linux/wayland/gnome/GnomeAccelerator.h"
+#include "platform/linux/wayland/gnome/GnomeShellReach.h"
+
+#include <fmt/format.h>
 
 namespace fw {
 
@@ -13,6 +16,9 @@ using namespace std::chrono_literals;
 constexpr double regrabDelay = 0.1;
 // How soon grabs the extension did not answer are asked for again.
 constexpr double retryDelay = 2;
+// Grabs and releases are asked for on the tap's thread, which reads every key: a longer wait would hold up
+// the keyboard.
+constexpr auto callTimeout = 2s;
 
 DbusMethod channel(const char* member) {
     return {"org.gnome.Shell", "/org/fernwright/Fernwright/Shell", "org.fernwright.Fernwright.Shell", member};
@@ -89,19 +95,28 @@ std::optional<std::uint32_t> GnomeShellShortcuts::grab(const std::string& accele
     const auto answer = bus_.call(
         channel("GrabAccelerator"),
         [&](sd_bus_message* m) { return sd_bus_message_append(m, "s", accelerator.c_str()); },
-        [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &action); }, 2s);
+        [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &action); }, callTimeout);
     if (!answer) {
         // Said once for every chord: unanswered, the extension keeps none.
         if (!toldUnanswered_) {
             toldUnanswered_ = true;
-            log_.append("GNOME Shell: no binding's key is kept from the focused window until Fernwright's "
-                        "extension answers: " +
-                        answer.error());
+            log_.append(
+                reachOfFailure(answer.error()) == GnomeShellReach::late
+                    ? fmt::format("GNOME Shell: no binding's key is kept from the focused window until "
+                                  "GNOME Shell answers Fernwright's extension (it did not within {} s: "
+                                  "it is busy with its start, or the machine is loaded)",
+                                  callTimeout.count())
+                    : "GNOME Shell: no binding's key is kept from the focused window until "
+                      "Fernwright's extension answers: " +
+                          answer.error());
         }
         retrySoon();
         return std::nullopt;
     }
-    toldUnanswered_ = false;
+    if (std::exchange(toldUnanswered_, false)) {
+        log_.append("GNOME Shell: Fernwright's extension answers, and the bindings' keys are kept from the "
+                    "focused window again");
+    }
     if (action == 0) {
         if (toldTaken_.insert(accelerator).second) {
             log_.append("GNOME Shell: another shortcut holds " + accelerator +
@@ -129,12 +144,12 @@ void GnomeShellShortcuts::retrySoon() {
 void GnomeShellShortcuts::release(std::uint32_t action) {
     (void)bus_.call(
         channel("ReleaseAccelerator"),
-        [&](sd_bus_message* m) { return sd_bus_message_append(m, "u", action); }, {}, 2s);
+        [&](sd_bus_message* m) { return sd_bus_message_append(m, "u", action); }, {}, callTimeout);
 }
 
 void GnomeShellShortcuts::releaseAll() {
     if (!grabbed_.empty()) {
-        (void)bus_.call(channel("ReleaseAccelerators"), {}, {}, 2s);
+        (void)bus_.call(channel("ReleaseAccelerators"), {}, {}, callTimeout);
         grabbed_.clear();
     }
 }

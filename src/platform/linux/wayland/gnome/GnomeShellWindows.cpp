@@ -63,25 +63,32 @@ bool sameFrame(const Rect& a, const Rect& b) {
            std::lround(a.size.height) == std::lround(b.size.height);
 }
 
-// Whether Fernwright's GNOME Shell extension answers the bus service's connection.
-bool extensionAnswers(BusService& bus) {
-    return bus.call(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {}, 2s)
-        .has_value();
+// Window actions wait for their calls on the main thread, which a longer wait would freeze. A GNOME Shell
+// that is asked again in the background gets no longer either: answering later, it would not serve them.
+constexpr auto callTimeout = 2s;
+// How soon a late GNOME Shell is asked again.
+constexpr double askAgainDelay = 2;
+
+// Asks the extension something it answers at once, to learn whether it answers the bus service's
+// connection.
+tl::expected<void, std::string> probe(BusService& bus) {
+    return bus.call(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {}, callTimeout);
 }
 
 } // namespace
 
-GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus, AnsweringListener answeringChanged)
-    : bus_(bus)
-    , silent_(log,
-              fmt::format(
-                  "GNOME Shell: Fernwright's extension ({}) does not answer, so windows, running "
-                  "applications, the pointer and usable areas answer as unavailable and GNOME Shell "
-                  "takes no key for a binding; switch it on with \"Grant…\" in Fernwright's settings or with "
-                  "\"gnome-extensions enable {}\", then log out and in again",
-                  GnomeShellExtension::uuid, GnomeShellExtension::uuid))
-    , answeringChanged_(std::move(answeringChanged)) {
-    if (answeringChanged_) {
+GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus, ReachListener reachChanged)
+    : log_(log)
+    , bus_(bus)
+    , off_(log,
+           fmt::format("GNOME Shell: Fernwright's extension ({}) is not loaded or is switched off, so "
+                       "windows, running applications, the pointer and usable areas answer as "
+                       "unavailable and GNOME Shell takes no key for a binding; switch it on with "
+                       "\"Grant…\" in Fernwright's settings or with \"gnome-extensions enable {}\", then "
+                       "log out and in again",
+                       GnomeShellExtension::uuid, GnomeShellExtension::uuid))
+    , reachChanged_(std::move(reachChanged)) {
+    if (reachChanged_) {
         extensionChanges_ = bus_.matchSignal(DbusSignalMatch{.sender = bus_.ownerOf(shellService),
                                                              .path = "/org/gnome/Shell",
                                                              .interface = "org.gnome.Shell.Extensions",
@@ -95,10 +102,79 @@ void GnomeShellWindows::extensionStateChanged(sd_bus_message* m) {
     if (sd_bus_message_read(m, "s", &uuid) <= 0 || std::string_view(uuid) != GnomeShellExtension::uuid) {
         return;
     }
-    const auto state = GnomeShellExtension::readState(m);
-    if (state && answering_.exchange(state->running) != state->running) {
-        answeringChanged_(state->running);
+    if (const auto state = GnomeShellExtension::readState(m)) {
+        const std::lock_guard guard(reachLock_);
+        (void)settle(state->running ? GnomeShellReach::answers : GnomeShellReach::off);
     }
+}
+
+bool GnomeShellWindows::settle(GnomeShellReach now) {
+    if (std::exchange(reach_, now) == now || !asked_ || !reachChanged_) {
+        return false;
+    }
+    reachChanged_(now);
+    return true;
+}
+
+void GnomeShellWindows::observe(const tl::expected<void, std::string>& answer) {
+    const auto now = answer ? GnomeShellReach::answers : reachOfFailure(answer.error());
+    const std::lock_guard guard(reachLock_);
+    if (now == GnomeShellReach::late) {
+        // Until the first question, and while late from it on, the session's account says it instead.
+        if (asked_ && reach_ != GnomeShellReach::late && !std::exchange(toldLate_, true)) {
+            log_.append(
+                fmt::format("GNOME Shell did not answer Fernwright's extension within {} s (it is busy "
+                            "with its start, or the machine is loaded): until it answers, windows, "
+                            "running applications, the pointer and usable areas answer as unavailable",
+                            callTimeout.count()));
+        }
+        return;
+    }
+    const bool toldLate = std::exchange(toldLate_, false);
+    if (now == GnomeShellReach::off) {
+        off_.tell();
+    }
+    // GNOME Shell tells when it switches the extension on or off: a call's outcome settles only what a late
+    // GNOME Shell left open, or shows the extension answering.
+    const bool settles = reach_ == GnomeShellReach::late || now == GnomeShellReach::answers;
+    if (!(settles && settle(now)) && toldLate) {
+        log_.append("GNOME Shell answers Fernwright's extension again");
+    }
+}
+
+GnomeShellReach GnomeShellWindows::reach() {
+    const auto answer = probe(bus_);
+    const auto now = answer ? GnomeShellReach::answers : reachOfFailure(answer.error());
+    const std::lock_guard guard(reachLock_);
+    reach_ = now;
+    asked_ = true;
+    if (now == GnomeShellReach::off) {
+        off_.tell();
+    } else if (now == GnomeShellReach::late) {
+        askAgainSoon();
+    }
+    return now;
+}
+
+void GnomeShellWindows::askAgainSoon() {
+    if (std::exchange(askingAgain_, true)) {
+        return;
+    }
+    askAgain_.scheduleOnce(askAgainDelay, [this] {
+        {
+            const std::lock_guard guard(reachLock_);
+            askingAgain_ = false;
+            if (reach_ != GnomeShellReach::late) {
+                return;
+            }
+        }
+        // Without the calls' lock: a window action need not wait behind this question.
+        observe(probe(bus_));
+        const std::lock_guard guard(reachLock_);
+        if (reach_ == GnomeShellReach::late) {
+            askAgainSoon();
+        }
+    });
 }
 
 tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
@@ -106,21 +182,11 @@ tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
                                                         const DbusMessageStep& readReply) {
     const std::lock_guard serial(lock_);
     auto answer = bus_.call(DbusMethod{shellService, channelPath, channelInterface, member}, writeArguments,
-                            readReply, 2s);
-    if (!answer && answer.error().find(noSuchWindow) == std::string::npos) {
-        silent_.tell();
+                            readReply, callTimeout);
+    if (answer || answer.error().find(noSuchWindow) == std::string::npos) {
+        observe(answer);
     }
     return answer;
-}
-
-bool GnomeShellWindows::answers() {
-    const std::lock_guard serial(lock_);
-    const bool answering = extensionAnswers(bus_);
-    answering_ = answering;
-    if (!answering) {
-        silent_.tell();
-    }
-    return answering;
 }
 
 tl::expected<std::vector<CompositorWindow>, std::string>

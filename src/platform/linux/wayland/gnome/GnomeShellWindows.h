@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/ThreadTimerLoop.h"
 #include "log/EventLog.h"
 #include "platform/linux/OnceNotice.h"
 #include "platform/linux/dbus/BusService.h"
 #include "platform/linux/wayland/CompositorWindows.h"
+#include "platform/linux/wayland/gnome/GnomeShellReach.h"
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,18 +14,22 @@
 namespace fw {
 
 // The channel of Fernwright's own GNOME Shell extension (data/linux/gnome-shell), on the program's bus
-// service: the extension answers that connection only, because it owns Fernwright's name. Any thread.
+// service: the extension answers that connection only, because it owns Fernwright's name. A GNOME Shell
+// that is busy (with its start, or on a loaded machine) can leave a call unanswered for a while: that call
+// fails, but it says nothing of the extension, so the activity log then says the shell is late, not that
+// the extension is off. Any thread.
 class GnomeShellWindows final : public CompositorWindows {
 public:
-    // Told with whether the extension answers now, each time GNOME Shell switches it on or off after the
-    // first answers(); on the bus service's thread.
-    using AnsweringListener = std::function<void(bool answering)>;
+    // Told with the extension's reach each time it changes after the first reach(): GNOME Shell switches
+    // the extension on or off, or answers at last; on the bus service's thread or the channel's own.
+    using ReachListener = std::function<void(GnomeShellReach reach)>;
 
-    GnomeShellWindows(EventLog& log, BusService& bus, AnsweringListener answeringChanged = {});
+    GnomeShellWindows(EventLog& log, BusService& bus, ReachListener reachChanged = {});
 
-    // Whether the extension answers: it is installed, enabled and loaded by the running GNOME Shell. When it
-    // does not, the activity log says once how to enable it.
-    bool answers();
+    // Asks whether the extension answers now. When it is off, the activity log says once how to switch it
+    // on. When GNOME Shell is late, it is asked again in the background until it answers, and the listener
+    // hears what it says then.
+    GnomeShellReach reach();
 
     std::vector<CompositorWindow> windows() override;
     std::optional<CompositorWindow> activeWindow() override;
@@ -56,8 +61,16 @@ private:
                               const DbusMessageStep& writeArguments,
                               const std::function<bool(const CompositorWindow&)>& done);
 
+    // Takes in what a call's outcome shows of the extension's reach.
+    void observe(const tl::expected<void, std::string>& answer);
+    // The reach is now; the listener hears of a change once reach() has been asked. Whether it heard.
+    bool settle(GnomeShellReach now);
+    // Has GNOME Shell asked again in a while, on the channel's own thread, while it is late.
+    void askAgainSoon();
+
+    EventLog& log_;
     BusService& bus_;
-    OnceNotice silent_;
+    OnceNotice off_;
     std::mutex lock_; // serialises calls
     // A signal of the extension's, to handler.
     BusService::Subscription matchChannelSignal(const char* member, BusService::SignalHandler handler);
@@ -66,9 +79,14 @@ private:
     void extensionStateChanged(sd_bus_message* m);
 
     BusService::Subscription focusChanges_, windowChanges_;
-    AnsweringListener answeringChanged_;
-    std::atomic<bool> answering_ = false; // as last seen
+    ReachListener reachChanged_;
+    std::mutex reachLock_;                         // guards everything below up to the subscription
+    GnomeShellReach reach_ = GnomeShellReach::off; // as last seen
+    bool asked_ = false;                           // reach() has told the caller once
+    bool askingAgain_ = false;                     // GNOME Shell is to be asked again
+    bool toldLate_ = false; // logged that GNOME Shell leaves calls unanswered, until it answers one
     BusService::Subscription extensionChanges_;
+    ThreadTimerLoop askAgain_{"gnome-reach"}; // last: it ends before what its work reaches
 };
 
 } // namespace fw

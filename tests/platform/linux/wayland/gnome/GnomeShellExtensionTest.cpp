@@ -1,9 +1,8 @@
 #include "platform/linux/wayland/gnome/GnomeShellExtension.h"
 
-#include "base/ManualExecutor.h"
-#include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/dbus/SdBus.h"
 #include "support/Eventually.h"
+#include "support/GnomeWaylandPlatform.h"
 #include "support/HeadlessGnomeShell.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
@@ -133,6 +132,19 @@ TEST_F(GnomeShellExtensionLive, AnswersOnlyTheOwnerOfFernwrightsNameAndFreesItsG
     EXPECT_NE(grab(next, "<Control><Alt>y").value_or(0), 0u);
 }
 
+// A grab whose answer came too late for the program is asked for again: it keeps its action, so that the
+// program knows the grab it holds (to lift it for a posted key) and the chord is not said to be another's.
+TEST_F(GnomeShellExtensionLive, AGrabAskedForAgainKeepsItsAction) {
+    auto fernwright = connect();
+    takeFernwrightsName(fernwright);
+    tl::expected<std::uint32_t, std::string> first = tl::unexpected(std::string("not asked"));
+    ASSERT_TRUE(eventually([&] { return (first = grab(fernwright, "<Control><Alt>j")).has_value(); }))
+        << first.error();
+    EXPECT_NE(*first, 0u);
+    EXPECT_EQ(grab(fernwright, "<Control><Alt>j"), first);
+    EXPECT_NE(grab(fernwright, "<Control><Alt>k").value_or(*first), *first);
+}
+
 TEST_F(GnomeShellExtensionLive, TheSettingsWindowSeesTheExtensionSwitchedOffAndSwitchesItBackOn) {
     GnomeShellExtension extension(shell->sessionBus());
     EXPECT_EQ(extension.state(), GnomeShellExtension::State{.running = true});
@@ -168,13 +180,7 @@ TEST_F(GnomeShellExtensionLive, TheSessionLineSaysWhetherWindowsGoThroughTheExte
     const auto through = testing::EndsWith("Windows, running applications, displays and the pointer go "
                                            "through GNOME Shell");
     {
-        TemporaryFolder folder;
-        ManualExecutor mainQueue;
-        LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
-                               tl::unexpected(std::string("the session is Wayland")),
-                               LinuxSession{LinuxSession::Kind::wayland,
-                                            LinuxSession::Compositor::gnomeShell,
-                                            {DesktopFamily::gnome, "GNOME"}});
+        const GnomeWaylandPlatform platform(log);
         EXPECT_THAT(sessionLines(), testing::ElementsAre(silent));
 
         ASSERT_TRUE(GnomeShellExtension(shell->sessionBus()).enable());

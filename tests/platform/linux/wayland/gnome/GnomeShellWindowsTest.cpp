@@ -91,7 +91,7 @@ TEST_F(GnomeShellWindowsTest, ListsTheNormalWindowsBottomToTopWithTheirProcessAp
     EXPECT_LT(windows[1].id, std::uint64_t(1) << 56);
     EXPECT_EQ(channel->window(windows[1].id), windows[1]);
     EXPECT_EQ(channel->window(windows[1].id + 1000).error(), WindowFault::gone);
-    EXPECT_TRUE(channel->answers());
+    EXPECT_EQ(channel->reach(), GnomeShellReach::answers);
 }
 
 TEST_F(GnomeShellWindowsTest, EveryChangeIsCarriedOutWhenItReturnsAndAGoneWindowSaysSo) {
