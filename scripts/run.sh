@@ -9,8 +9,17 @@ if [ ! -x build/src/app/fernwright ]; then
     echo "The fernwright executable is not part of the build yet; the libraries and tests were built."
     exit 0
 fi
-# On Plasma's Wayland, KWin lets the built program post keys and clicks only through an entry naming it.
+program=build/src/app/fernwright
+# On Plasma's Wayland, KWin lets the program post keys and clicks only through an entry naming it, and
+# before it answers the program at all it reads the whole executable while the desktop stands still:
+# seconds for the build with its debug information. A stripped copy installed in a folder of the build's
+# own, which the entry names, keeps that pause short.
 if [ -n "${WAYLAND_DISPLAY:-}" ] && [[ "${XDG_CURRENT_DESKTOP:-}" == *KDE* ]]; then
-    bash scripts/kwin-entry.sh build/src/app/fernwright
+    if ! cmake --install build --prefix "$PWD/build/stripped" --strip >build/stripped-install.log 2>&1; then
+        cat build/stripped-install.log >&2
+        exit 1
+    fi
+    program=build/stripped/bin/fernwright
+    bash scripts/kwin-entry.sh "$program"
 fi
-exec build/src/app/fernwright "$@"
+exec "$program" "$@"

@@ -35,9 +35,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         .command = [this](StatusCommand command) { perform(command); },
         .click = [this](StatusClick click) { statusItemClicked(click); },
         .noPanel =
-            [&log = services_.log] {
-                log.append("Status item: the desktop has no system tray, so the status icon cannot be shown; "
-                           "Fernwright keeps running and shows it when a tray appears");
+            [&log = services_.log](bool appearsLater) {
+                log.append(
+                    std::string("Status item: the desktop has no system tray, so the status icon cannot be "
+                                "shown; Fernwright keeps running and shows it ") +
+                    (appearsLater ? "when an X11 system tray appears"
+                                  : "at its next start where the desktop has a tray"));
             },
     });
     item.setActive(engineEnabled());

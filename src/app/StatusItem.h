@@ -17,9 +17,9 @@ public:
         std::function<StatusMenu()> menu{};
         std::function<void(StatusCommand)> command{};
         std::function<void(StatusClick)> click{};
-        // Told once, when the item goes in, if the desktop has no place for status items; the item then
-        // appears when one turns up.
-        std::function<void()> noPanel{};
+        // Told once, when the item goes in, if the desktop has no place for status items: whether the item
+        // then appears when one turns up.
+        std::function<void(bool appearsLater)> noPanel{};
     };
 
     virtual ~StatusItem() = default;

@@ -70,7 +70,9 @@ TrayStatusItem::Tray& TrayStatusItem::tray() {
         tray.icon.show();
     }
     if (!QSystemTrayIcon::isSystemTrayAvailable() && handlers_.noPanel) {
-        handlers_.noPanel();
+        // Qt asks for a StatusNotifier host once, when the icon is made, and after that watches only for an
+        // X11 tray, which a Wayland client cannot use.
+        handlers_.noPanel(QGuiApplication::platformName() == QLatin1String("xcb"));
     }
     return tray;
 }

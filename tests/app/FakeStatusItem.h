@@ -15,7 +15,7 @@ public:
         journal_.record("status.create");
         handlers_ = std::move(handlers);
         if (!placeable && handlers_.noPanel) {
-            handlers_.noPanel();
+            handlers_.noPanel(false);
         }
     }
     bool inPanel() const override { return placeable; }

@@ -147,8 +147,12 @@ TEST_F(TrayStatusItemTest, AnAmpersandInATitleShowsAsWrittenAndMarksNoShortcutLe
 // there is no tray.
 TEST_F(TrayStatusItemTest, TheTrayGoesInOverTheNextTurnsOfTheEventLoopWithTheLastIconSet) {
     int told = 0;
+    const auto noTray = [&told](bool appearsLater) {
+        ++told;
+        EXPECT_FALSE(appearsLater) << "no X11 tray is watched for offscreen";
+    };
     TrayStatusItem later;
-    later.create({.noPanel = [&told] { ++told; }});
+    later.create({.noPanel = noTray});
     later.setActive(true);
     later.setActive(false);
     std::optional<bool> placedBeforeAction;
@@ -170,7 +174,7 @@ TEST_F(TrayStatusItemTest, TheTrayGoesInOverTheNextTurnsOfTheEventLoopWithTheLas
     // An item gone before those turns leaves nothing queued behind, nor one gone between them.
     for (const int turns : {0, 1}) {
         auto gone = std::make_unique<TrayStatusItem>();
-        gone->create({.noPanel = [&told] { ++told; }});
+        gone->create({.noPanel = noTray});
         for (int turn = 0; turn < turns; ++turn) {
             QCoreApplication::processEvents();
         }

@@ -4,6 +4,7 @@
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/FakeInput.h"
+#include "platform/linux/x11/ServerGrab.h"
 #include "platform/linux/x11/XButtons.h"
 
 #include <algorithm>
@@ -759,9 +760,9 @@ void XInputTap::pressWaitingAgain(std::uint32_t keycode) {
     // server held, no other client's input comes between reading what the server made so far and the press,
     // so a release that came first is seen, and one that comes later lets go of the pressed key itself.
     // Taken only after the lock, which the poster holds across its own requests.
-    xcb_connection_t* c = x_->get();
+    std::optional<ServerGrab> hold;
     if (!held.empty()) {
-        xcb_grab_server(c);
+        hold.emplace(*x_);
         readAhead();
         letGoAhead(held);
     }
@@ -771,10 +772,6 @@ void XInputTap::pressWaitingAgain(std::uint32_t keycode) {
             fakeKeyOn(*x_, ledger_, device, true, key->keycode,
                       device.synthetic ? waiting.marker : kSyntheticKeyMarker);
         }
-    }
-    if (!held.empty()) {
-        xcb_ungrab_server(c);
-        x_->flush();
     }
 }
 

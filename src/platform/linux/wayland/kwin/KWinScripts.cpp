@@ -88,7 +88,8 @@ var screenList = function () {{
 var describe = function (w, o) {{
     if (!w) {{ return null; }}
     var g = w.frameGeometry;
-    return {{id: String(w.internalId), pid: w.pid, app: String(w.resourceClass), title: String(w.caption),
+    return {{id: String(w.internalId), pid: w.pid, xid: w.windowId || 0, app: String(w.resourceClass),
+            title: String(w.caption),
             x: g.x - o.x, y: g.y - o.y, width: g.width, height: g.height, minimized: !!w.minimized,
             fullScreen: !!w.fullScreen, active: w === activeWindow()}};
 }};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
+#include <limits>
 #include <pthread.h>
 #include <regex>
 #include <stdlib.h>
@@ -115,7 +116,8 @@ KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
     , options_(std::move(options))
     , folder_(freshFolder(options_.scriptFolder))
     , scriptName_(bus_.ownsName() ? "fernwright-windows" : folder_.filename().string())
-    , noWarp_(log, "KWin: its scripting cannot move the pointer, so a pointer move is refused") {
+    , noWarp_(log, "KWin: its scripting cannot move the pointer, so a pointer move is refused")
+    , xwayland_(options_.xwaylandDisplay) {
     std::string failure;
     api_ = kwinApiOfVersion(askVersion(bus_, failure));
     if (!failure.empty()) {
@@ -503,13 +505,34 @@ std::optional<CompositorWindow> KWinWindows::windowOf(const nlohmann::json& desc
     }
     const std::string applicationId = text(described, "app");
     return CompositorWindow{.id = idOf(kwinId),
-                            .pid =
-                                windowOwner(static_cast<ProcessId>(number(described, "pid")), applicationId),
+                            .pid = windowOwner(processOf(kwinId, described), applicationId),
                             .applicationId = applicationId,
                             .title = text(described, "title"),
                             .frame = frameOf(described),
                             .minimized = flag(described, "minimized"),
                             .fullScreen = flag(described, "fullScreen")};
+}
+
+ProcessId KWinWindows::processOf(const std::string& kwinId, const nlohmann::json& described) {
+    const auto told = static_cast<ProcessId>(number(described, "pid"));
+    const auto xid = static_cast<std::int64_t>(number(described, "xid"));
+    if (told > 0 || xid <= 0 || xid > std::numeric_limits<std::uint32_t>::max()) {
+        return told;
+    }
+    {
+        std::lock_guard hold(idsLock_);
+        if (const auto found = xwaylandProcesses_.find(kwinId); found != xwaylandProcesses_.end()) {
+            return found->second;
+        }
+    }
+    // Not kept while unknown: Xwayland may not be reached yet.
+    const auto process = xwayland_.processOf(static_cast<std::uint32_t>(xid));
+    if (!process) {
+        return 0;
+    }
+    std::lock_guard hold(idsLock_);
+    xwaylandProcesses_.insert_or_assign(kwinId, *process);
+    return *process;
 }
 
 CompositorWindowId KWinWindows::idOf(const std::string& kwinId) {

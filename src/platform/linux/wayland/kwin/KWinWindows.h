@@ -5,6 +5,7 @@
 #include "platform/linux/dbus/BusService.h"
 #include "platform/linux/wayland/CompositorWindows.h"
 #include "platform/linux/wayland/kwin/KWinScripts.h"
+#include "platform/linux/wayland/kwin/XwaylandProcesses.h"
 
 #include <atomic>
 #include <chrono>
@@ -38,6 +39,9 @@ public:
         // Where the script is written for KWin to read, in a fresh folder removed at the end; by default
         // the user's runtime folder, which KWin sees as the program does.
         std::filesystem::path scriptFolder{};
+        // Xwayland's X display, which tells the processes of X11 windows KWin tells none for ("" for
+        // $DISPLAY, which KWin sets for its session).
+        std::string xwaylandDisplay{};
     };
 
     // Asks KWin for its version and loads the script.
@@ -97,6 +101,9 @@ private:
     // windows' owners.
     bool putLocked(CompositorWindow window);
     std::optional<CompositorWindow> windowOf(const nlohmann::json& described);
+    // The process of the described window: KWin's word, or for an Xwayland window whose client sets no
+    // _NET_WM_PID, Xwayland's, asked once per window; 0 when neither knows.
+    ProcessId processOf(const std::string& kwinId, const nlohmann::json& described);
     CompositorWindowId idOf(const std::string& kwinId);
     std::optional<std::string> kwinIdOf(CompositorWindowId id);
     // On the bus service's thread: KWin's calls and the bus's word that KWin came or went.
@@ -138,9 +145,11 @@ private:
     bool reload_ = false;
     bool stopping_ = false;
 
-    std::mutex idsLock_; // guards ids_ and kwinIds_
+    std::mutex idsLock_; // guards the three below
     std::map<std::string, CompositorWindowId> ids_;
     std::map<CompositorWindowId, std::string> kwinIds_;
+    std::map<std::string, ProcessId> xwaylandProcesses_; // by KWin's id, as Xwayland told them
+    XwaylandProcesses xwayland_;
 
     std::mutex focusLock_; // guards the listeners and told_
     FocusListener listener_;

@@ -71,10 +71,17 @@ std::unique_ptr<KwinFakeInput> KwinFakeInput::connectInBackground(EventLog& log,
         return nullptr; // the module's log line says why
     }
     std::unique_ptr<KwinFakeInput> input(new KwinFakeInput(log, display, *entry, nullptr));
-    input->opening_ = std::make_shared<Opening>();
+    const std::lock_guard guard(input->lock_);
+    input->startOpening(true, std::move(opened));
+    return input;
+}
+
+void KwinFakeInput::startOpening(bool first, Opened opened) {
+    opening_ = std::make_shared<Opening>(first);
+    overdue_ = false;
+    overdueTold_ = false;
     // The thread keeps its own of what it opens with: its owner may be gone before KWin answers.
-    std::thread([input = input.get(), opening = input->opening_, &entry = *entry, display,
-                 opened = std::move(opened)] {
+    std::thread([this, opening = opening_, &entry = entry_, display = display_, opened = std::move(opened)] {
         auto result = open(entry, display);
         const std::lock_guard guard(opening->lock);
         if (opening->abandoned) {
@@ -82,17 +89,16 @@ std::unique_ptr<KwinFakeInput> KwinFakeInput::connectInBackground(EventLog& log,
         }
         // The owner's destruction waits for this lock, so it is there until the end.
         const bool offered = result.has_value();
-        if (!offered) {
-            input->log_.append("Posting keys: " + result.error());
+        if (!offered && opening->first) {
+            log_.append("Posting keys: " + result.error());
         }
-        input->refused_ = !offered;
+        refused_ = !offered;
         opening->result = std::move(result);
         opening->ended.notify_all();
         if (opened) {
             opened(offered);
         }
     }).detach();
-    return input;
 }
 
 tl::expected<std::unique_ptr<KwinFakeInput::Connection>, std::string>
@@ -120,43 +126,50 @@ KwinFakeInput::~KwinFakeInput() {
     }
 }
 
-void KwinFakeInput::takeOpening() {
+bool KwinFakeInput::tookOpening() {
     std::unique_lock guard(opening_->lock);
-    opening_->ended.wait(guard, [this] { return opening_->result.has_value(); });
-    if (auto& result = *opening_->result) {
-        connection_ = std::move(*result);
-        everOpened_ = true;
-    } else {
-        lostTold_ = true; // the opening said why
-    }
-    guard.unlock();
-    opening_.reset();
-}
-
-bool KwinFakeInput::reconnected() {
-    if (opening_) {
-        takeOpening();
-    }
-    if (connection_ && !connection_->broken()) {
-        return true;
-    }
-    connection_.reset();
-    auto opened = open(entry_, display_);
-    refused_ = !opened;
-    if (!opened) {
-        if (!std::exchange(lostTold_, true)) {
-            log_.append(everOpened_
-                            ? "Posting keys: KWin ended and its fake input is not back: " + opened.error()
-                            : "Posting keys: " + opened.error());
+    const auto ended = [this] { return opening_->result.has_value(); };
+    if (!ended() && (overdue_ || !opening_->ended.wait_for(guard, openingWait, ended))) {
+        overdue_ = true;
+        if (!std::exchange(overdueTold_, true)) {
+            log_.append("Posting keys: KWin has not yet answered the opening of its fake input, so keys and "
+                        "clicks are not posted until it does");
         }
         return false;
     }
-    connection_ = std::move(*opened);
+    auto result = std::move(*opening_->result);
+    const bool toldWhy = opening_->first;
+    guard.unlock();
+    opening_.reset();
+    took(std::move(result), toldWhy);
+    return true;
+}
+
+void KwinFakeInput::took(tl::expected<std::unique_ptr<Connection>, std::string> result, bool toldWhy) {
+    if (!result) {
+        if (!std::exchange(lostTold_, true) && !toldWhy) {
+            log_.append(everOpened_
+                            ? "Posting keys: KWin ended and its fake input is not back: " + result.error()
+                            : "Posting keys: " + result.error());
+        }
+        return;
+    }
+    connection_ = std::move(*result);
     lostTold_ = false;
     if (std::exchange(everOpened_, true)) {
         log_.append("Posting keys: KWin started again; its fake input is opened again");
     }
-    return true;
+}
+
+bool KwinFakeInput::reconnected() {
+    if (connection_ && !connection_->broken()) {
+        return true;
+    }
+    connection_.reset();
+    if (!opening_) {
+        startOpening(false, {});
+    }
+    return tookOpening() && connection_ != nullptr;
 }
 
 bool KwinFakeInput::post(const std::function<bool(Posting&)>& post) {

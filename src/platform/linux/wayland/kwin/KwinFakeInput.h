@@ -62,14 +62,20 @@ public:
     // Through the module that module loads (the tests').
     static std::unique_ptr<KwinFakeInput> connect(EventLog& log, const std::string& display,
                                                   LazyModule& module);
+    // How long a post or warp waits for KWin to answer an opening under way. KWin reads the whole executable
+    // of a program it offers the fake input, twice, before it answers that program at all: a few hundredths
+    // of a second for a stripped one, seconds for one with debug information, and a KWin that never answers
+    // keeps the opening waiting for good. The main thread posts too, and must not stand still for that; a
+    // binding's key is posted from the input tap's callback, which must answer within a quarter of a second
+    // or the tap goes off.
+    static constexpr std::chrono::milliseconds openingWait{100};
+
     // Told on the opening's thread when the first opening has ended: whether KWin offers the fake input.
     using Opened = std::function<void(bool offered)>;
-    // The same, opened on a thread of its own: KWin reads the whole executable of a program it offers the
-    // fake input, twice, before it answers that program at all (seconds for one with debug information),
-    // and a start should not wait for that. A post or warp waits until the opening has ended, so keys come
-    // in the order they were posted. None only without the module; where KWin does not offer the fake
-    // input, the log says why once and nothing is posted. Destroying it does not wait for a KWin that has
-    // not answered yet: the opening ends on its own and tells no one.
+    // The same, opened on a thread of its own, so that a start does not wait for KWin. None only without
+    // the module; where KWin does not offer the fake input, the log says why once and nothing is posted.
+    // Destroying it does not wait for a KWin that has not answered yet: the opening ends on its own and
+    // tells no one.
     static std::unique_ptr<KwinFakeInput> connectInBackground(EventLog& log, const std::string& display = {},
                                                               Opened opened = {});
     // Whether KWin offers the fake input as far as is known: also while it is being opened.
@@ -78,6 +84,10 @@ public:
     KwinFakeInput(const KwinFakeInput&) = delete;
     KwinFakeInput& operator=(const KwinFakeInput&) = delete;
 
+    // A post or warp that finds KWin's fake input being opened (at the start, or again after KWin started
+    // again) waits for it up to openingWait; past that it is refused, and so is every other until KWin has
+    // answered, with one log line, so that what goes out keeps the order in which it was posted and nothing
+    // refused goes out later. Each is back once KWin has taken it in.
     bool post(const std::function<bool(Posting&)>& post) override;
     // Puts the pointer there at once, as nothing follows that KWin must take in first.
     bool warp(Point to);
@@ -90,30 +100,40 @@ private:
 
     // Without a connection, the first post or warp opens one.
     KwinFakeInput(EventLog& log, std::string display, Entry& entry, std::unique_ptr<Connection> connection);
-    // The first opening, made on a thread of its own that outlives its owner when KWin is slow to answer.
+    // An opening, made on a thread of its own that outlives its owner when KWin is slow to answer.
     struct Opening {
-        std::mutex lock; // guards the two below; the owner's destruction waits for it
+        explicit Opening(bool first)
+            : first(first) {}
+        const bool first; // the start's: its thread says in the log why KWin does not offer the fake input
+        std::mutex lock;  // guards the two below; the owner's destruction waits for it
         std::condition_variable ended;
         bool abandoned = false; // the owner is gone: the thread touches nothing of it
         std::optional<tl::expected<std::unique_ptr<Connection>, std::string>> result;
     };
 
+    // Holding lock_: opens the fake input on a thread of its own.
+    void startOpening(bool first, Opened opened);
     // Holding lock_: connects when there is no connection yet or KWin ended since the last use; false while
-    // no KWin offers it.
+    // no KWin offers it or KWin has not answered in time.
     bool reconnected();
-    // Holding lock_: takes what the first opening found, once it has ended.
-    void takeOpening();
+    // Holding lock_: takes what the opening found, once it has ended; false while it has not, after waiting
+    // for it as long as a post may.
+    bool tookOpening();
+    // Holding lock_: the connection an opening found, or says why there is none.
+    void took(tl::expected<std::unique_ptr<Connection>, std::string> result, bool toldWhy);
     // Holding lock_: the pointer's absolute move, back once KWin has taken it in.
     bool moveTo(Point to);
 
     EventLog& log_;
     const std::string display_;
     Entry& entry_;
-    std::mutex lock_;                        // guards the four below
-    std::unique_ptr<Connection> connection_; // none before the opening and after KWin ended for good
+    std::mutex lock_;                        // guards the six below
+    std::unique_ptr<Connection> connection_; // none while opening and after KWin ended for good
     bool everOpened_ = false;
     bool lostTold_ = false;             // the log said the connection is not there
     std::shared_ptr<Opening> opening_;  // until its result is taken
+    bool overdue_ = false;              // a post waited for this opening as long as it may
+    bool overdueTold_ = false;          // the log said so for this opening
     std::atomic<bool> refused_ = false; // the last opening found no fake input offered
 };
 

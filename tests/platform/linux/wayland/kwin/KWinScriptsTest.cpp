@@ -138,6 +138,7 @@ TEST_F(KWinScriptsTest, Plasma6PushesItsStateInGlobalCoordinatesThenCollectsComm
     ASSERT_EQ(state["windows"].size(), 2u);
     EXPECT_EQ(state["windows"][0], json({{"id", "{t}"},
                                          {"pid", 20},
+                                         {"xid", 0},
                                          {"app", "org.kde.konsole"},
                                          {"title", "~"},
                                          {"x", -1180},

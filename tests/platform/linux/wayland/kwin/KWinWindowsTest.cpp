@@ -5,7 +5,6 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxWorkspace.h"
-#include "platform/linux/x11/ClientApplicationId.h"
 #include "support/Eventually.h"
 #include "support/HeadlessKWin.h"
 #include "support/LogMessages.h"
@@ -18,6 +17,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace fw {
 namespace {
@@ -60,7 +60,7 @@ protected:
         auto started = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
-        channel.emplace(log, *bus);
+        channel.emplace(log, *bus, KWinWindows::Options{.xwaylandDisplay = kwin->x11Display()});
     }
 
     void TearDown() override {
@@ -300,15 +300,15 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
 }
 
 // xmessage, xev, Tk and older Java programs set no _NET_WM_PID, and KWin tells no process for their windows:
-// still their application is listed, is the frontmost one while its window is active, and can be hidden.
-TEST_F(KWinWindowsTest, AnXwaylandWindowWhoseProcessKWinDoesNotTellIsStillAnApplication) {
+// Xwayland knows it from the client's connection (here the test's own), so its application is listed with
+// it, is the frontmost one while its window is active, and can be hidden.
+TEST_F(KWinWindowsTest, AnXwaylandWindowWhoseProcessKWinDoesNotTellHasItsClientsProcess) {
     TestWindow xmessage(kwin->x11Display(),
                         {.applicationClass = "Xmessage", .pid = 0, .title = "No process"});
     ASSERT_EQ(xmessage.failure(), "");
     ASSERT_TRUE(eventually([&] { return windowTitled(*channel, "No process").has_value(); }));
     const CompositorWindow window = find("No process");
-    EXPECT_GT(window.pid, 0);
-    EXPECT_FALSE(isProcessId(window.pid)) << window.pid;
+    EXPECT_EQ(window.pid, ::getpid());
 
     LinuxProcessLauncher launcher;
     LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("the session is Wayland")), &*channel);

@@ -126,24 +126,42 @@ protected:
 };
 
 // KWin answers a program it offers the fake input only once it has read the whole executable, seconds for
-// this one: opened on a thread of its own, keys posted at once wait for it and arrive in their order.
-TEST_F(KwinInputTest, KeysPostedWhileTheFakeInputOpensArriveInOrder) {
+// this one: opened on a thread of its own, a key posted meanwhile waits for it only briefly and is refused
+// past that, never to arrive later, and those that go out arrive in the order they were posted.
+TEST_F(KwinInputTest, KeysPostedWhileTheFakeInputOpensAreRefusedOrArriveInOrder) {
     const auto shown = window(HeadlessKWin::Client::wayland, "posted while opening");
     input =
         KwinFakeInput::connectInBackground(log, (kwin->runtimeFolder() / kwin->waylandDisplay()).string());
     ASSERT_TRUE(input);
     EXPECT_TRUE(input->offered());
-    ASSERT_TRUE(pressKeys({{KEY_A, true}, {KEY_A, false}, {KEY_B, true}, {KEY_B, false}}));
-    ASSERT_TRUE(pressKeys({{KEY_C, true}, {KEY_C, false}}));
+    std::vector<std::string> arrived;
+    bool refused = false;
+    const auto type = [&](std::uint16_t code, const char* letter) {
+        const auto started = std::chrono::steady_clock::now();
+        const bool posted = pressKeys({{code, true}, {code, false}});
+        // Far beyond the wait a post allows, as a busy machine may take; a post that waited for KWin's
+        // answer would take seconds here.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, KwinFakeInput::openingWait * 10) << letter;
+        if (posted) {
+            arrived.push_back(std::string("KeyPress ") + letter + " state=0x0");
+        }
+        refused = refused || !posted;
+        return posted;
+    };
+    type(KEY_A, "a");
+    type(KEY_B, "b");
+    ASSERT_TRUE(eventually([&] { return type(KEY_C, "c"); }, std::chrono::seconds(60)));
     EXPECT_TRUE(shown->waitFor("KeyPress c state=0x0")) << ::testing::PrintToString(shown->lines());
-    EXPECT_THAT(shown->lines(), ::testing::IsSupersetOf({"KeyPress a state=0x0", "KeyPress b state=0x0"}));
     std::vector<std::string> presses;
     std::ranges::copy_if(shown->lines(), std::back_inserter(presses),
                          [](const std::string& line) { return line.starts_with("KeyPress"); });
-    EXPECT_EQ(presses, (std::vector<std::string>{"KeyPress a state=0x0", "KeyPress b state=0x0",
-                                                 "KeyPress c state=0x0"}));
+    EXPECT_EQ(presses, arrived);
     EXPECT_TRUE(input->offered());
-    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+    EXPECT_EQ(logMessages(log),
+              refused
+                  ? std::vector<std::string>{"Posting keys: KWin has not yet answered the opening of its "
+                                             "fake input, so keys and clicks are not posted until it does"}
+                  : std::vector<std::string>{});
 }
 
 // KWin offers its fake input to a client whose executable a desktop entry names by its full path under Exec
@@ -269,7 +287,8 @@ TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain
     windows->setWarp([this](Point to) { return input->warp(to); });
     kwin->restart();
     ASSERT_EQ(kwin->failure(), "");
-    EXPECT_TRUE(windows->warpCursor({200, 210}));
+    // Refused while the new KWin reads this executable before it answers.
+    EXPECT_TRUE(eventually([&] { return windows->warpCursor({200, 210}); }, std::chrono::seconds(60)));
     EXPECT_EQ(windows->cursor(), (Point{200, 210}));
 
     Rect frame;
@@ -324,8 +343,8 @@ TEST(KwinFakeInputModule, WithoutItOrWithoutADisplayNothingConnectsAndTheLogSays
     }
 }
 
-// Opened on its own thread, a fake input that no display offers refuses the posts that waited for it and
-// says why once, as an opening at once does.
+// Opened on its own thread, a fake input that no display offers refuses the posts after it and says why
+// once, as an opening at once does.
 TEST(KwinFakeInputModule, OpenedInTheBackgroundWithoutADisplayRefusesPostsAndSaysWhyOnce) {
     TemporaryFolder empty;
     EventLog log(
@@ -335,36 +354,86 @@ TEST(KwinFakeInputModule, OpenedInTheBackgroundWithoutADisplayRefusesPostsAndSay
     const auto typeA = [](EvdevOutput::Posting& posting) {
         return posting.key(KEY_A, true) && posting.key(KEY_A, false);
     };
+    // Once the opening has ended: a busy machine may keep a post from seeing it end.
+    EXPECT_TRUE(eventually([&] { return !input->offered(); }));
     EXPECT_FALSE(input->post(typeA));
-    EXPECT_FALSE(input->offered());
     EXPECT_FALSE(input->warp({10, 10}));
     EXPECT_THAT(logMessages(log),
                 ::testing::ElementsAre("Posting keys: KWin's Wayland display cannot be reached (No such file "
                                        "or directory), so keys and clicks are not posted"));
 }
 
+// A Wayland display that takes the connection and never answers, as a KWin busy reading the executable.
+class SilentDisplay {
+public:
+    explicit SilentDisplay(const std::filesystem::path& path)
+        : path_(path.string())
+        , socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        EXPECT_LT(path_.size(), sizeof(address.sun_path));
+        std::copy(path_.begin(), path_.end(), address.sun_path);
+        EXPECT_EQ(::bind(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(::listen(socket_.get(), 4), 0);
+    }
+    const std::string& path() const { return path_; }
+    // Hangs up, which ends an opening still waiting for it.
+    void close() { socket_.close(); }
+
+private:
+    std::string path_;
+    FileDescriptor socket_;
+};
+
 // A KWin that has not answered the opening yet keeps no one waiting at the input's end, as at a quit: the
 // opening is left to end on its own and tells no one.
 TEST(KwinFakeInputModule, AnInputStillOpeningEndsWithoutWaitingForKWin) {
     TemporaryFolder folder;
-    // A Wayland display that takes the connection and never answers, as a KWin busy reading the executable.
-    const std::string path = (folder / "wayland-silent").string();
-    FileDescriptor silent(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof(address.sun_path));
-    std::copy(path.begin(), path.end(), address.sun_path);
-    ASSERT_EQ(::bind(silent.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(silent.get(), 4), 0);
+    SilentDisplay silent(folder / "wayland-silent");
     EventLog log(
         std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
-    auto input = KwinFakeInput::connectInBackground(log, path);
+    auto input = KwinFakeInput::connectInBackground(log, silent.path());
     ASSERT_TRUE(input);
     auto ended = std::async(std::launch::async, [&input] { input.reset(); });
     const bool endedAtOnce = ended.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    silent.close(); // the display hangs up, which ends an opening still waiting for it
+    silent.close();
     ended.wait();
     EXPECT_TRUE(endedAtOnce) << "the input's end waited for a display that never answers";
+}
+
+// A post or a warp while KWin has not answered the opening waits only briefly, then is refused and the log
+// says why once; once the opening has ended, a post opens the fake input again.
+TEST(KwinFakeInputModule, PostsWhileKWinHasNotAnsweredAreRefusedSoon) {
+    TemporaryFolder folder;
+    SilentDisplay silent(folder / "wayland-silent");
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    const auto input = KwinFakeInput::connectInBackground(log, silent.path());
+    ASSERT_TRUE(input);
+    const auto typeA = [](EvdevOutput::Posting& posting) {
+        return posting.key(KEY_A, true) && posting.key(KEY_A, false);
+    };
+    const auto soon = [](const std::function<bool()>& call) {
+        auto answer = std::async(std::launch::async, call);
+        // Far beyond the wait a post allows, as a busy machine may take.
+        const bool answered = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        EXPECT_TRUE(answered) << "a post waited for a display that never answers";
+        return answered ? std::optional<bool>(answer.get()) : std::nullopt;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(soon([&] { return input->post(typeA); }), std::optional<bool>(false));
+        EXPECT_EQ(soon([&] { return input->warp({10, 10}); }), std::optional<bool>(false));
+    }
+    EXPECT_TRUE(input->offered()); // as far as is known
+    EXPECT_THAT(
+        logMessages(log),
+        ::testing::ElementsAre("Posting keys: KWin has not yet answered the opening of its fake input, "
+                               "so keys and clicks are not posted until it does"));
+    silent.close();
+    EXPECT_TRUE(eventually([&] { return !input->offered(); }));
+    EXPECT_FALSE(input->post(typeA));
+    EXPECT_EQ(logMessages(log).size(), 2u) << ::testing::PrintToString(logMessages(log));
 }
 
 } // namespace
