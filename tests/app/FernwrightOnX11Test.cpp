@@ -384,17 +384,22 @@ protected:
         ASSERT_EQ(window->failure(), "");
         keyboard = X11Keyboard::load(connection->get());
         person = keyboardDevice(*connection, false);
+        xtest = keyboardDevice(*connection, true);
         program->start();
-        // Taken once F5 no longer reaches the window.
+        // Taken once F5 no longer reaches the window. What came is read only once A has: until its binding
+        // answers, F5 waits in the server with every key typed after it, and an answer that comes too late
+        // lets it through then.
         ASSERT_TRUE(eventually(
             [&] {
                 window->forget();
                 tap(XK_F5);
                 type(XK_a, true);
                 type(XK_a, false);
+                if (!window->waitFor("KeyRelease 0x61 state=0x0")) {
+                    return false;
+                }
                 const auto lines = window->lines();
-                return window->waitFor("KeyRelease 0x61 state=0x0") &&
-                       std::ranges::find(lines, "KeyPress 0xffc2 state=0x0") == lines.end();
+                return std::ranges::find(lines, "KeyPress 0xffc2 state=0x0") == lines.end();
             },
             20s))
             << "the bindings never took their keys";
@@ -430,12 +435,17 @@ protected:
         const auto lines = window->lines();
         return static_cast<std::size_t>(std::ranges::count(lines, line));
     }
-    // Keys the server still counts as down.
+    // Keys the server still counts as down, on the core keyboard or on the XTest one the program posts
+    // through: the person letting go of a key the program let go of for them lets go of the core keyboard's
+    // key, though the program has yet to let go of the one it posted.
     std::vector<xcb_keycode_t> keysDown() const {
-        std::vector<xcb_keycode_t> down;
+        std::vector<xcb_keycode_t> down = keysDownOn(*connection, xtest);
         for (const HeldKey& key : heldKeys(*connection, [](xcb_keycode_t) { return true; })) {
             down.push_back(key.keycode);
         }
+        std::ranges::sort(down);
+        const auto repeated = std::ranges::unique(down);
+        down.erase(repeated.begin(), repeated.end());
         return down;
     }
 
@@ -443,6 +453,7 @@ protected:
     std::optional<InputLogWindow> window;
     std::optional<X11Keyboard> keyboard;
     std::uint16_t person = 0;
+    std::uint16_t xtest = 0;
 };
 
 // A swallowed press takes its release and its repeats with it, whatever its action posts: another key (B

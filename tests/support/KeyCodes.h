@@ -15,6 +15,7 @@ inline constexpr std::int64_t keyK = 40;
 inline constexpr std::int64_t keyTab = 48;
 inline constexpr std::int64_t keyCommand = 55;
 inline constexpr std::int64_t keyShift = 56;
+inline constexpr std::int64_t keyOption = 58;
 inline constexpr std::int64_t keyControl = 59;
 inline constexpr std::int64_t keyF19 = 80;
 inline constexpr std::int64_t keyF5 = 96;

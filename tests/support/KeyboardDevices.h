@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string_view>
+#include <vector>
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
@@ -35,6 +36,27 @@ inline void typeOn(const XcbConnection& x, std::uint16_t device, xcb_keycode_t k
         x.get(), xcb_test_fake_input_checked(x.get(), type, keycode, XCB_CURRENT_TIME, x.root(), 0, 0,
                                              static_cast<std::uint8_t>(device)))};
     EXPECT_FALSE(error);
+}
+
+// The keys one keyboard device counts as down; the core keyboard may count others, or not these.
+inline std::vector<xcb_keycode_t> keysDownOn(const XcbConnection& x, std::uint16_t device) {
+    xcb_connection_t* c = x.get();
+    const XcbReply<xcb_input_query_device_state_reply_t> reply{xcb_input_query_device_state_reply(
+        c, xcb_input_query_device_state(c, static_cast<std::uint8_t>(device)), nullptr)};
+    std::vector<xcb_keycode_t> down;
+    for (auto it = xcb_input_query_device_state_classes_iterator(reply.get()); reply && it.rem;
+         xcb_input_input_state_next(&it)) {
+        if (it.data->class_id != XCB_INPUT_INPUT_CLASS_KEY) {
+            continue;
+        }
+        const auto* keys = reinterpret_cast<const xcb_input_key_state_t*>(it.data);
+        for (int code = 0; code < 256; ++code) {
+            if ((keys->keys[code / 8] >> (code % 8) & 1) != 0) {
+                down.push_back(static_cast<xcb_keycode_t>(code));
+            }
+        }
+    }
+    return down;
 }
 
 // Whether another client could take the master keyboard of a slave one now: no grab holds it.

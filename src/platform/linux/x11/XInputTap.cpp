@@ -4,6 +4,7 @@
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/FakeInput.h"
+#include "platform/linux/x11/ServerGrab.h"
 #include "platform/linux/x11/XButtons.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fw {
 
@@ -379,24 +381,27 @@ void XInputTap::handle(const xcb_generic_event_t* event) {
 void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down) {
     flushAwaited();
     if (isKey && raw.detail < pressed_.size()) {
-        pressed_[raw.detail] = down;
         stopRepeating(static_cast<xcb_keycode_t>(raw.detail), down);
     }
     const auto source = static_cast<std::uint16_t>(raw.sourceid);
     if (isKey && lifted(raw.detail, down, source)) {
+        press(raw.detail, down, Holder::lift);
         followAside(raw.detail, down, true, source);
         return;
     }
+    const std::int64_t mark = ownMark(isKey, raw.detail, down, source); // its record is spent either way
+    if (isKey) {
+        press(raw.detail, down, mark != 0 ? Holder::program : Holder::person);
+    }
     if (!isEnabled()) {
-        const std::int64_t mark = ownMark(isKey, raw.detail, down, source); // its record is spent either way
         if (isKey) {
             followAside(raw.detail, down, mark != 0, source);
         }
         return;
     }
     const bool claimedPress = down && claimed(isKey, raw.detail);
-    const auto event = isKey ? keyEvent(static_cast<xcb_keycode_t>(raw.detail), down, false, source)
-                             : buttonEvent(raw.detail, down, pointer(), source);
+    const auto event = isKey ? keyEvent(static_cast<xcb_keycode_t>(raw.detail), down, false, source, mark)
+                             : buttonEvent(raw.detail, down, pointer(), source, mark);
     if (!event) {
         return;
     }
@@ -443,12 +448,16 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
     } else {
         flushAwaited();
         const bool repeat = (pressed.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0;
-        event = isKey ? keyEvent(static_cast<xcb_keycode_t>(pressed.detail), true, repeat, pressed.sourceid)
-                      : buttonEvent(pressed.detail, true, pointOf(pressed), pressed.sourceid);
+        const std::int64_t mark = repeat ? 0 : ownMark(isKey, pressed.detail, true, pressed.sourceid);
+        // While its grab lasts, the grabber gets no raw events of the device: the presses come only this way.
+        if (isKey && !repeat) {
+            press(pressed.detail, true, mark != 0 ? Holder::program : Holder::person);
+        }
+        event =
+            isKey ? keyEvent(static_cast<xcb_keycode_t>(pressed.detail), true, repeat, pressed.sourceid, mark)
+                  : buttonEvent(pressed.detail, true, pointOf(pressed), pressed.sourceid, mark);
     }
-    // While its grab lasts, the grabber gets no raw events of the device: the presses come only this way.
-    if (isKey && pressed.detail < pressed_.size()) {
-        pressed_[pressed.detail] = true;
+    if (isKey) {
         stopRepeating(static_cast<xcb_keycode_t>(pressed.detail), true);
     }
     // The press that starts the grab holds it until its release, unless the poster lets go of the key first
@@ -484,19 +493,21 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
 void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bool isKey) {
     // While its grab lasts, the grabber gets no raw events of the device: the release comes only this way.
     flushAwaited();
-    if (isKey && released.detail < pressed_.size()) {
-        pressed_[released.detail] = false;
-    }
     if (isKey && grabbingKey_ == released.detail) {
         grabbingKey_.reset(); // its release ended the grab
         ledger_.setGrabbingKey(std::nullopt);
     }
     if (isKey && lifted(released.detail, false, released.sourceid)) {
+        press(released.detail, false, Holder::lift);
         return;
     }
+    const std::int64_t mark = ownMark(isKey, released.detail, false, released.sourceid);
+    if (isKey) {
+        press(released.detail, false, mark != 0 ? Holder::program : Holder::person);
+    }
     const auto event =
-        isKey ? keyEvent(static_cast<xcb_keycode_t>(released.detail), false, false, released.sourceid)
-              : buttonEvent(released.detail, false, pointOf(released), released.sourceid);
+        isKey ? keyEvent(static_cast<xcb_keycode_t>(released.detail), false, false, released.sourceid, mark)
+              : buttonEvent(released.detail, false, pointOf(released), released.sourceid, mark);
     if (isKey && event) {
         followAside(released.detail, false, event->sourceUserData != 0, released.sourceid);
     }
@@ -599,7 +610,7 @@ void XInputTap::repeatHeldKey() {
         return;
     }
     repeating_->next = now + repeat_->interval;
-    const auto event = keyEvent(repeating_->keycode, true, true, repeating_->source);
+    const auto event = keyEvent(repeating_->keycode, true, true, repeating_->source, 0);
     if (event && wants(event->type)) {
         delivery_.tell(*event);
     }
@@ -615,32 +626,30 @@ int XInputTap::untilNextRepeat() const {
 }
 
 std::optional<InputEvent> XInputTap::keyEvent(xcb_keycode_t keycode, bool down, bool repeat,
-                                              std::uint16_t source) {
-    const std::int64_t mark = repeat ? 0 : ownMark(true, keycode, down, source); // spent either way
+                                              std::uint16_t source, std::int64_t mark) {
     auto event = Keysyms::keyEvent(keyboard_.keysymAt(keycode), keyboard_.keyCodeAt(keycode), down, repeat);
     if (!event) {
         return std::nullopt;
     }
-    event->flags = heldFlags();
+    event->flags = heldFlags(mark != 0);
     event->senderID = senderID(source);
     event->sourceUserData = mark;
     return event;
 }
 
 std::optional<InputEvent> XInputTap::buttonEvent(std::uint32_t button, bool down, Point at,
-                                                 std::uint16_t source) {
+                                                 std::uint16_t source, std::int64_t mark) {
     const auto number = programButton(button);
     if (!number) {
-        ownMark(false, button, down, source);
         return std::nullopt; // the wheel
     }
     InputEvent event;
     event.type = mouseEventType(*number, down);
     event.buttonNumber = *number;
     event.location = at;
-    event.flags = heldFlags();
+    event.flags = heldFlags(mark != 0);
     event.senderID = senderID(source);
-    event.sourceUserData = ownMark(false, button, down, source);
+    event.sourceUserData = mark;
     if (down) {
         const auto now = std::chrono::steady_clock::now();
         const bool again = button == lastButton_ &&
@@ -669,10 +678,30 @@ std::uint16_t XInputTap::heldModifierBits() const {
     return static_cast<std::uint16_t>(bits & ~keyboard_.lockBits());
 }
 
-std::uint64_t XInputTap::heldFlags() const {
+void XInputTap::press(std::uint32_t keycode, bool down, Holder by) {
+    if (keycode >= pressed_.size()) {
+        return;
+    }
+    const bool was = std::exchange(pressed_[keycode], down);
+    if (by == Holder::lift) {
+        return; // the person's key, let go of or pressed again for them: still theirs
+    }
+    const bool own = by == Holder::program;
+    if (down) {
+        // A key the person holds stays theirs when the program presses it too, and so does one the program
+        // let go of for them and now presses again.
+        const bool lent = std::exchange(lent_[keycode], false);
+        programs_[keycode] = was ? programs_[keycode] && own : own && !lent;
+    } else {
+        lent_[keycode] = own && was && !programs_[keycode];
+        programs_[keycode] = false;
+    }
+}
+
+std::uint64_t XInputTap::heldFlags(bool own) const {
     std::uint64_t flags = 0;
     for (std::size_t code = 0; code < pressed_.size(); ++code) {
-        if (pressed_[code]) {
+        if (pressed_[code] && (own || !programs_[code])) {
             flags |= Keysyms::flagOfKeysym(keyboard_.keysymAt(static_cast<xcb_keycode_t>(code))).value_or(0);
         }
     }
@@ -731,9 +760,9 @@ void XInputTap::pressWaitingAgain(std::uint32_t keycode) {
     // server held, no other client's input comes between reading what the server made so far and the press,
     // so a release that came first is seen, and one that comes later lets go of the pressed key itself.
     // Taken only after the lock, which the poster holds across its own requests.
-    xcb_connection_t* c = x_->get();
+    std::optional<ServerGrab> hold;
     if (!held.empty()) {
-        xcb_grab_server(c);
+        hold.emplace(*x_);
         readAhead();
         letGoAhead(held);
     }
@@ -743,10 +772,6 @@ void XInputTap::pressWaitingAgain(std::uint32_t keycode) {
             fakeKeyOn(*x_, ledger_, device, true, key->keycode,
                       device.synthetic ? waiting.marker : kSyntheticKeyMarker);
         }
-    }
-    if (!held.empty()) {
-        xcb_ungrab_server(c);
-        x_->flush();
     }
 }
 

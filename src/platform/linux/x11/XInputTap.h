@@ -129,11 +129,22 @@ private:
     int untilNextRepeat() const;
     void flushAwaited();
     bool claimed(bool isKey, std::uint32_t detail) const;
-    std::optional<InputEvent> keyEvent(xcb_keycode_t keycode, bool down, bool repeat, std::uint16_t source);
-    std::optional<InputEvent> buttonEvent(std::uint32_t button, bool down, Point at, std::uint16_t source);
+    // An event with its poster's mark (0: not the program's).
+    std::optional<InputEvent> keyEvent(xcb_keycode_t keycode, bool down, bool repeat, std::uint16_t source,
+                                       std::int64_t mark);
+    std::optional<InputEvent> buttonEvent(std::uint32_t button, bool down, Point at, std::uint16_t source,
+                                          std::int64_t mark);
     Point pointer() const;
+    // Who pressed or let go of a key: the person, the program on its XTest keyboard, or the program on the
+    // person's own keyboard (a lift).
+    enum class Holder : std::uint8_t { person, program, lift };
+    void press(std::uint32_t keycode, bool down, Holder by);
+    // The modifiers the server holds, which decide what its grabs take.
     std::uint16_t heldModifierBits() const;
-    std::uint64_t heldFlags() const;
+    // The modifiers an event carries: the program's own events carry every one held, as the server has
+    // them; the person's only those they hold, not those only the program's presses hold down (the app
+    // switcher's, a posted chord's).
+    std::uint64_t heldFlags(bool own) const;
     std::uint64_t senderID(std::uint16_t source);
     std::int64_t ownMark(bool isKey, std::uint32_t detail, bool down, std::uint16_t source);
     // Whether a key event from a keyboard is the poster's letting go of a key the person holds there, or its
@@ -171,6 +182,9 @@ private:
     // The tap thread's own.
     X11Keyboard keyboard_;
     std::array<bool, 256> pressed_{};
+    std::array<bool, 256> programs_{}; // of pressed_, down only because the program pressed them
+    // Let go of by the program on the XTest keyboard while the person held them there.
+    std::array<bool, 256> lent_{};
     std::vector<Grab> grabs_;     // those the server holds
     std::vector<Grab> requested_; // those last asked for, the refused ones too
     bool grabbing_ = false;

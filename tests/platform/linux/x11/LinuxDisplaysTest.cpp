@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxDisplays.h"
 
+#include "platform/linux/x11/ServerGrab.h"
 #include "support/EdidBytes.h"
 #include "support/Eventually.h"
 #include "support/LogMessages.h"
@@ -141,15 +142,16 @@ TEST_F(LinuxDisplaysTest, MonitorsAddedOrRemovedAtRunTimeAreSeenWithinASecond) {
 TEST_F(LinuxDisplaysTest, ReadsComeFromWhatWasLastSeenWithoutAskingTheServer) {
     const auto before = displays->screens();
     // While another client holds the server, a read that asked it would wait for the grab to end.
-    xcb_grab_server(connection->get());
-    xcb_flush(connection->get());
-    auto read = std::async(std::launch::async, [&] {
+    const auto readAll = [&] {
         return std::tuple{displays->screens(), displays->primaryOrigin(), displays->bounds(left)};
-    });
-    const bool answered = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-    xcb_ungrab_server(connection->get());
-    xcb_flush(connection->get());
-    EXPECT_TRUE(answered) << "the read waited for the server";
+    };
+    std::future<decltype(readAll())> read;
+    {
+        const ServerGrab hold(*connection);
+        read = std::async(std::launch::async, readAll);
+        EXPECT_EQ(read.wait_for(std::chrono::seconds(2)), std::future_status::ready)
+            << "the read waited for the server";
+    }
     EXPECT_EQ(read.get(),
               std::tuple(before, std::optional(Point{1280, 0}), std::optional(Rect(-1280, 0, 1280, 1024))));
 }

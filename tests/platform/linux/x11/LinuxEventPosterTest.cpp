@@ -1,7 +1,6 @@
 #include "platform/linux/LinuxEventPoster.h"
 
 #include "platform/linux/keys/Keysyms.h"
-#include "platform/linux/x11/KeyHolders.h"
 #include "support/InputWindowSuite.h"
 #include "support/KeyCodes.h"
 #include "support/KeyboardDevices.h"
@@ -47,19 +46,7 @@ protected:
     void typeOn(std::uint16_t device, xcb_keycode_t keycode, bool down) const {
         fw::typeOn(*connection, device, keycode, down);
     }
-    // The keys one device counts as down.
-    std::vector<xcb_keycode_t> downOn(std::uint16_t device) const {
-        const auto held = heldKeys(*connection, [](xcb_keycode_t) { return true; });
-        std::vector<xcb_keycode_t> keys;
-        for (const HeldKey& key : held) {
-            for (const KeyDevice& holder : key.devices) {
-                if (holder.id == device) {
-                    keys.push_back(key.keycode);
-                }
-            }
-        }
-        return keys;
-    }
+    std::vector<xcb_keycode_t> downOn(std::uint16_t device) const { return keysDownOn(*connection, device); }
     // The modifier state the core keyboard has now.
     std::uint16_t coreState() const {
         const XcbReply<xcb_query_pointer_reply_t> reply{xcb_query_pointer_reply(

@@ -25,7 +25,7 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr std::uint64_t shiftFlag = 0x20000, controlFlag = 0x40000;
+constexpr std::uint64_t shiftFlag = 0x20000, controlFlag = 0x40000, optionFlag = 0x80000;
 constexpr std::uint32_t keysymB = 0x62, keysymC = 0x63;
 
 // What a tap's callback saw, in order, and a way to wait for one event.
@@ -97,6 +97,12 @@ protected:
     void xdotool(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "xdotool");
         ASSERT_EQ(server->run(arguments), 0);
+    }
+    bool heldInServer(xcb_keycode_t keycode) const {
+        xcb_connection_t* c = connection->get();
+        const XcbReply<xcb_query_keymap_reply_t> keymap{
+            xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)};
+        return keymap && (keymap->keys[keycode / 8] >> (keycode % 8) & 1) != 0;
     }
     void postKey(std::int64_t code, bool down, std::uint64_t flags = 0) {
         ASSERT_TRUE(poster->post(
@@ -317,6 +323,84 @@ TEST_F(LinuxInputTapTest, AKeyPostedOntoItsOwnHeldTriggerArrivesAlone) {
                                     return isTrigger(event) && event.type == InputEventType::keyUp;
                                 }),
                   1);
+    }
+}
+
+// While the program holds a modifier down (the app switcher's Alt), the person's keys and clicks carry only
+// the modifiers the person holds: a key bound without modifiers still reads as itself, so pressing it again
+// steps the switcher. The program's own keys carry what the server holds, as posted. On a person's keyboard
+// and on the XTest one, from another client.
+TEST_F(LinuxInputTapTest, TheProgramsHeldModifierIsNotThePersons) {
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_keycode_t shift = *keyboard.keycodeOf(0xffe1); // Shift_L
+    const std::uint64_t buttonMask =
+        eventMask({InputEventType::keyDown, InputEventType::keyUp, InputEventType::flagsChanged,
+                   InputEventType::leftMouseDown, InputEventType::leftMouseUp});
+    for (const bool synthetic : {false, true}) {
+        SCOPED_TRACE(synthetic ? "XTest keyboard" : "a person's keyboard");
+        Seen heard;
+        ThreadTimerLoop caseLoop{"tap-case"}; // after `heard`, which a callback still running uses
+        auto handle =
+            taps->create({buttonMask, InputTap::Mode::active}, caseLoop, [&](const InputEvent& event) {
+                heard.add(event);
+                return event.keyCode == keyF6 && event.sourceUserData == 0;
+            });
+        ASSERT_NE(handle, nullptr);
+        start(*handle, {.keys = {{keyF6, 0}}});
+        const std::uint16_t device = keyboardDevice(*connection, synthetic);
+        const auto type = [&](xcb_keycode_t keycode, bool down) {
+            typeOn(*connection, device, keycode, down);
+        };
+        // The flags of the person's press of a key typed now.
+        const auto typedFlags = [&](std::int64_t code) -> std::optional<std::uint64_t> {
+            const xcb_keycode_t keycode = *keyboard.keycodeOfKey(code);
+            type(keycode, true);
+            type(keycode, false);
+            const auto typed = heard.waitFor([=](const InputEvent& event) {
+                return event.type == InputEventType::keyDown && event.keyCode == code &&
+                       event.sourceUserData == 0;
+            });
+            return typed ? std::optional(typed->flags) : std::nullopt;
+        };
+
+        postKey(keyOption, true);
+        const auto held = heard.waitFor(key(InputEventType::flagsChanged, keyOption));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->flags, optionFlag) << "the program's own press carries its modifier";
+        EXPECT_EQ(typedFlags(keyF6), 0U) << "the person holds no modifier";
+
+        type(shift, true);
+        xdotool({"click", "1"});
+        const auto click = heard.waitFor(
+            [](const InputEvent& event) { return event.type == InputEventType::leftMouseDown; });
+        ASSERT_TRUE(click);
+        EXPECT_EQ(click->flags, shiftFlag) << "the person's Shift, without the program's Alt";
+        type(shift, false);
+
+        postKey(keyC, true);
+        postKey(keyC, false);
+        const auto posted = heard.waitFor(key(InputEventType::keyUp, keyC));
+        ASSERT_TRUE(posted);
+        EXPECT_NE(posted->sourceUserData, 0);
+        EXPECT_EQ(posted->flags, optionFlag) << "a posted key keeps its flags as posted";
+
+        postKey(keyOption, false);
+        ASSERT_TRUE(heard.waitFor(
+            [](const InputEvent& event) { return event.keyCode == keyOption && event.flags == 0; }));
+        const xcb_keycode_t alt = *keyboard.keycodeOf(0xffe9); // Alt_L
+        type(alt, true);
+        EXPECT_EQ(typedFlags(keyF1), optionFlag) << "the person's own Alt still counts";
+        type(alt, false);
+
+        // A key posted while the person holds Control goes out without it, and Control is pressed again
+        // after: still the person's.
+        const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
+        type(control, true);
+        postKey(keyC, true);
+        postKey(keyC, false);
+        ASSERT_TRUE(eventually([&] { return heldInServer(control); }, 5s));
+        EXPECT_EQ(typedFlags(keyF5), controlFlag);
+        type(control, false);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/fake/FakeProcessLauncher.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/x11/ClientApplicationId.h"
+#include "platform/linux/x11/ServerGrab.h"
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
@@ -103,13 +104,12 @@ TEST_F(LinuxWorkspaceTest, ApplicationsByBundleIdFollowTheClientListWithoutAskin
     EXPECT_TRUE(eventually([&] { return !workspace->applicationWithBundleId("Beta"); }));
 
     // While another client holds the server, a question that went to it would wait: this one answers.
-    xcb_grab_server(connection->get());
-    connection->flush();
-    auto answer = std::async(std::launch::async, [&] { return workspace->applicationWithBundleId("Alpha"); });
-    const bool answered = answer.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-    xcb_ungrab_server(connection->get());
-    connection->flush();
-    EXPECT_TRUE(answered);
+    std::future<std::optional<RunningApplication>> answer;
+    {
+        const ServerGrab hold(*connection);
+        answer = std::async(std::launch::async, [&] { return workspace->applicationWithBundleId("Alpha"); });
+        EXPECT_EQ(answer.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    }
     EXPECT_EQ(answer.get(), alpha);
 }
 
