@@ -2,6 +2,7 @@
 
 #include "base/FileIo.h"
 #include "support/LocalTime.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
@@ -184,10 +185,6 @@ TEST_F(EventLogTest, ThreadsWritingAtOnceKeepFileAndBufferInOneOrder) {
 }
 
 TEST(EventLogFile, FollowsTheXdgStateFolder) {
-    const char* savedState = std::getenv("XDG_STATE_HOME");
-    const char* savedHome = std::getenv("HOME");
-    const std::string state = savedState ? savedState : "";
-    const std::string home = savedHome ? savedHome : "";
     struct Case {
         const char* state;
         const char* home;
@@ -202,12 +199,10 @@ TEST(EventLogFile, FollowsTheXdgStateFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state ? c.state : "unset");
-        c.state ? ::setenv("XDG_STATE_HOME", c.state, 1) : ::unsetenv("XDG_STATE_HOME");
-        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        const ScopedEnvironmentVariable state("XDG_STATE_HOME", c.state);
+        const ScopedEnvironmentVariable home("HOME", c.home);
         EXPECT_EQ(EventLog::logFileURL(), c.file);
     }
-    savedState ? ::setenv("XDG_STATE_HOME", state.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
-    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "support/LogMessages.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
+#include "support/ScopedEnvironmentVariable.h"
 
-#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -75,23 +75,12 @@ TEST(X11DisplayTest, TheEnvironmentTellsAnX11SessionFromOthers) {
         {":0", "wayland-0", nullptr, tl::unexpected(std::string("the session is Wayland"))},
         {":0", nullptr, "wayland", tl::unexpected(std::string("the session is Wayland"))},
     };
-    const auto set = [](const char* name, const char* value) {
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    };
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
-        const char* value = std::getenv(name);
-        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display ? c.display : "(unset)");
-        set("DISPLAY", c.display);
-        set("WAYLAND_DISPLAY", c.wayland);
-        set("XDG_SESSION_TYPE", c.sessionType);
+        const ScopedEnvironmentVariable display("DISPLAY", c.display);
+        const ScopedEnvironmentVariable wayland("WAYLAND_DISPLAY", c.wayland);
+        const ScopedEnvironmentVariable sessionType("XDG_SESSION_TYPE", c.sessionType);
         EXPECT_EQ(x11DisplayFromEnvironment(), c.expected);
-    }
-    for (const auto& [name, value] : saved) {
-        set(name, value ? value->c_str() : nullptr);
     }
 }
 
