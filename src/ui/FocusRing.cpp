@@ -11,13 +11,11 @@ bool shows(const QWidget& control) {
 }
 
 void paint(QPainter& painter, const QRectF& area, double radius, const QColor& colour) {
-    const QPen pen = painter.pen();
-    const QBrush brush = painter.brush();
+    painter.save();
     painter.setPen(QPen(colour, width));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(area, radius, radius);
-    painter.setPen(pen);
-    painter.setBrush(brush);
+    painter.restore();
 }
 
 } // namespace fw::FocusRing
