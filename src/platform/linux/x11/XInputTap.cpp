@@ -139,6 +139,7 @@ void XInputTap::run() {
         followControl();
         while (XcbReply<xcb_generic_event_t> event = nextEvent()) {
             handle(event.get());
+            followPersonsModifiers();
         }
         repeatHeldKey();
         x_->flush();
@@ -196,6 +197,8 @@ void XInputTap::learnDevices() {
         const std::string_view name(xcb_input_xi_device_info_name(it.data), it.data->name_len);
         if (name.find("XTEST") != std::string_view::npos) {
             xtestDevices_.insert(it.data->deviceid);
+        } else if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD) {
+            keyboards_.push_back(it.data->deviceid);
         }
     }
 }
@@ -253,6 +256,13 @@ void XInputTap::grab() {
         list.insert(list.end(), combinations.begin(), combinations.end());
     }
     std::vector<Grab> wanted;
+    std::vector<std::pair<xcb_keycode_t, std::uint32_t>> chords;
+    for (const auto& key : swallowable.keys) {
+        const auto keycode = keyboard_.keycodeOfKey(key.code);
+        if (keycode && keys.contains(*keycode)) {
+            chords.emplace_back(*keycode, keyboard_.modifierBitsOfFlags(key.flags));
+        }
+    }
     for (auto& [keycode, modifiers] : keys) {
         wanted.push_back({XCB_INPUT_GRAB_TYPE_KEYCODE, keycode, std::move(modifiers)});
     }
@@ -271,6 +281,7 @@ void XInputTap::grab() {
     }
     ungrab();
     requested_ = wanted;
+    chords_ = std::move(chords);
     // Every grab asked for at once and the answers read after: one round trip however many keys are bound.
     std::vector<xcb_input_xi_passive_grab_device_cookie_t> asked;
     asked.reserve(wanted.size());
@@ -281,6 +292,7 @@ void XInputTap::grab() {
         keepGrab(std::move(wanted[i]), asked[i]);
     }
     grabbing_ = true;
+    followPersonsModifiers();
 }
 
 xcb_input_xi_passive_grab_device_cookie_t XInputTap::requestGrab(const Grab& grab) {
@@ -293,38 +305,88 @@ xcb_input_xi_passive_grab_device_cookie_t XInputTap::requestGrab(const Grab& gra
     const auto keyMode = isKey ? XCB_INPUT_GRAB_MODE_22_SYNC : XCB_INPUT_GRAB_MODE_22_ASYNC;
     const auto pointerMode = isKey ? XCB_INPUT_GRAB_MODE_22_ASYNC : XCB_INPUT_GRAB_MODE_22_SYNC;
     return xcb_input_xi_passive_grab_device(x_->get(), XCB_CURRENT_TIME, x_->root(), XCB_NONE, grab.detail,
-                                            XCB_INPUT_DEVICE_ALL_MASTER,
-                                            static_cast<std::uint16_t>(grab.modifiers.size()), 1, grab.type,
-                                            pointerMode, keyMode, 0, &mask, grab.modifiers.data());
+                                            grab.device, static_cast<std::uint16_t>(grab.modifiers.size()), 1,
+                                            grab.type, pointerMode, keyMode, 0, &mask, grab.modifiers.data());
 }
 
-void XInputTap::keepGrab(Grab grab, xcb_input_xi_passive_grab_device_cookie_t asked) {
+bool XInputTap::granted(xcb_input_xi_passive_grab_device_cookie_t asked) {
     xcb_generic_error_t* error = nullptr;
     const XcbReply<xcb_input_xi_passive_grab_device_reply_t> reply{
         xcb_input_xi_passive_grab_device_reply(x_->get(), asked, &error)};
     const XcbReply<xcb_generic_error_t> failed{error};
-    const bool taken = !reply || reply->num_modifiers != 0;
-    grabs_.push_back(std::move(grab));
-    if (taken) {
-        const Grab refused = grabs_.back();
-        grabs_.pop_back();
-        xcb_input_xi_passive_ungrab_device(x_->get(), x_->root(), refused.detail, XCB_INPUT_DEVICE_ALL_MASTER,
-                                           static_cast<std::uint16_t>(refused.modifiers.size()), refused.type,
-                                           refused.modifiers.data());
-        log_.append(
-            fmt::format("Input tap: {} {} is claimed by another program; it is seen but never swallowed",
-                        refused.type == XCB_INPUT_GRAB_TYPE_KEYCODE ? "key" : "button", refused.detail));
+    return reply && reply->num_modifiers == 0;
+}
+
+void XInputTap::releaseGrab(const Grab& grab) {
+    xcb_input_xi_passive_ungrab_device(x_->get(), x_->root(), grab.detail, grab.device,
+                                       static_cast<std::uint16_t>(grab.modifiers.size()), grab.type,
+                                       grab.modifiers.data());
+}
+
+void XInputTap::keepGrab(Grab grab, xcb_input_xi_passive_grab_device_cookie_t asked) {
+    if (granted(asked)) {
+        grabs_.push_back(std::move(grab));
+        return;
+    }
+    // Some of its modifier combinations may have been given: let go of them all.
+    releaseGrab(grab);
+    log_.append(fmt::format("Input tap: {} {} is claimed by another program; it is seen but never swallowed",
+                            grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE ? "key" : "button", grab.detail));
+}
+
+void XInputTap::followPersonsModifiers() {
+    const std::uint16_t held = grabbing_ ? personsModifierBits() : 0;
+    if (held == standInsFor_) {
+        return;
+    }
+    releaseStandIns();
+    standInsFor_ = held;
+    std::vector<Grab> wanted;
+    for (const auto& [keycode, modifiers] : chords_) {
+        const std::uint32_t theirs = modifiers & held;
+        // Every set of the person's modifiers the poster may have let go: those around a key with some of
+        // them keep the rest.
+        for (std::uint32_t without = theirs; without != 0; without = (without - 1) & theirs) {
+            const std::uint32_t left = modifiers & ~without;
+            const bool claimed = std::ranges::any_of(
+                chords_, [&](const auto& chord) { return chord.first == keycode && chord.second == left; });
+            for (const std::uint16_t device : claimed ? std::vector<std::uint16_t>{} : keyboards_) {
+                wanted.push_back(
+                    {XCB_INPUT_GRAB_TYPE_KEYCODE, keycode, withLocks(left, keyboard_.lockBits()), device});
+            }
+        }
+    }
+    std::vector<xcb_input_xi_passive_grab_device_cookie_t> asked;
+    asked.reserve(wanted.size());
+    for (const Grab& grab : wanted) {
+        asked.push_back(requestGrab(grab));
+    }
+    // In force before the callback hears of any chord after this event, as the replies are read now.
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (granted(asked[i])) {
+            standIns_.push_back(std::move(wanted[i]));
+        } else {
+            releaseGrab(wanted[i]); // another program's key without them: it stays theirs
+        }
     }
 }
 
+void XInputTap::releaseStandIns() {
+    for (const auto& grab : standIns_) {
+        releaseGrab(grab);
+    }
+    standIns_.clear();
+    standInsFor_ = 0;
+}
+
 void XInputTap::ungrab() {
+    releaseStandIns();
     for (const auto& grab : grabs_) {
-        xcb_input_xi_passive_ungrab_device(x_->get(), x_->root(), grab.detail, XCB_INPUT_DEVICE_ALL_MASTER,
-                                           static_cast<std::uint16_t>(grab.modifiers.size()), grab.type,
-                                           grab.modifiers.data());
+        releaseGrab(grab);
     }
     grabs_.clear();
     requested_.clear();
+    chords_.clear();
     grabbing_ = false;
 }
 
@@ -423,10 +485,11 @@ bool XInputTap::claimed(bool isKey, std::uint32_t detail) const {
     }
     const std::uint32_t type = isKey ? XCB_INPUT_GRAB_TYPE_KEYCODE : XCB_INPUT_GRAB_TYPE_BUTTON;
     const std::uint32_t held = heldModifierBits();
-    return std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab& grab) {
+    const auto takes = [&](const Grab& grab) {
         return grab.type == type && grab.detail == detail &&
-               std::find(grab.modifiers.begin(), grab.modifiers.end(), held) != grab.modifiers.end();
-    });
+               std::ranges::find(grab.modifiers, held) != grab.modifiers.end();
+    };
+    return std::ranges::any_of(grabs_, takes) || std::ranges::any_of(standIns_, takes);
 }
 
 void XInputTap::flushAwaited() {
@@ -684,7 +747,8 @@ void XInputTap::press(std::uint32_t keycode, bool down, Holder by) {
     }
     const bool was = std::exchange(pressed_[keycode], down);
     if (by == Holder::lift) {
-        return; // the person's key, let go of or pressed again for them: still theirs
+        lent_[keycode] = !down && was; // the person's key, let go of or pressed again for them: still theirs
+        return;
     }
     const bool own = by == Holder::program;
     if (down) {
@@ -698,10 +762,24 @@ void XInputTap::press(std::uint32_t keycode, bool down, Holder by) {
     }
 }
 
+bool XInputTap::personHolds(std::size_t keycode) const {
+    return (pressed_[keycode] && !programs_[keycode]) || lent_[keycode];
+}
+
+std::uint16_t XInputTap::personsModifierBits() const {
+    std::uint16_t bits = 0;
+    for (std::size_t code = 0; code < pressed_.size(); ++code) {
+        if (personHolds(code)) {
+            bits |= keyboard_.modifierBitsOf(static_cast<xcb_keycode_t>(code));
+        }
+    }
+    return static_cast<std::uint16_t>(bits & ~keyboard_.lockBits());
+}
+
 std::uint64_t XInputTap::heldFlags(bool own) const {
     std::uint64_t flags = 0;
     for (std::size_t code = 0; code < pressed_.size(); ++code) {
-        if (pressed_[code] && (own || !programs_[code])) {
+        if (own ? pressed_[code] : personHolds(code)) {
             flags |= Keysyms::flagOfKeysym(keyboard_.keysymAt(static_cast<xcb_keycode_t>(code))).value_or(0);
         }
     }

@@ -36,7 +36,8 @@ namespace fw {
 // held reach the focused one; the person's release still comes as a raw event, and the tap makes the key's
 // auto-repeat in the server's stead, at the pace the server had when the tap first did so. A key typed while
 // the callback answers, before the key is let go, stays with the grab until the swallowed key comes up. The
-// tap never grabs more, so the desktop keeps its own shortcuts. A callback that does not answer within
+// tap grabs nothing more, so the desktop keeps its own shortcuts, but for the chords a person holds part of
+// (see followPersonsModifiers). A callback that does not answer within
 // TapDelivery::answerDeadline has its press replayed, and the tap turns itself off and reports
 // tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
@@ -73,6 +74,7 @@ private:
         std::uint8_t type = 0; // XCB_INPUT_GRAB_TYPE_KEYCODE or _BUTTON
         std::uint32_t detail = 0;
         std::vector<std::uint32_t> modifiers; // sorted
+        std::uint16_t device = XCB_INPUT_DEVICE_ALL_MASTER;
         bool operator==(const Grab&) const = default;
     };
     // A press whose raw event came first and whose grabbed event should follow.
@@ -100,8 +102,19 @@ private:
     void ungrab();
     void answerHeldPresses();
     xcb_input_xi_passive_grab_device_cookie_t requestGrab(const Grab& grab);
+    // Whether the server gave the grab asked for; another client may hold it.
+    bool granted(xcb_input_xi_passive_grab_device_cookie_t asked);
+    void releaseGrab(const Grab& grab);
     // Keeps a grab the server gave; one another client holds is let go of and said once.
     void keepGrab(Grab grab, xcb_input_xi_passive_grab_device_cookie_t asked);
+    // Claims every chord also without the modifiers the person holds, for as long as they hold them: the
+    // poster lets go of those around a key it posts, and a chord begun again before they are pressed again
+    // (Control held, P tapped twice fast) would otherwise slip past its grab to the window. These grabs
+    // hold the person's own keyboards, not the master: a press they take holds its keyboard until answered,
+    // and the program's keys posted meanwhile (the release of the key the first chord posted) must still
+    // reach the window. The XTest keyboard is not among them, being the one the program posts through.
+    void followPersonsModifiers();
+    void releaseStandIns();
     void handle(const xcb_generic_event_t* event);
     void onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down);
     void onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey);
@@ -141,6 +154,9 @@ private:
     void press(std::uint32_t keycode, bool down, Holder by);
     // The modifiers the server holds, which decide what its grabs take.
     std::uint16_t heldModifierBits() const;
+    // Whether the person holds a key down, though the program may have let go of it for them.
+    bool personHolds(std::size_t keycode) const;
+    std::uint16_t personsModifierBits() const;
     // The modifiers an event carries: the program's own events carry every one held, as the server has
     // them; the person's only those they hold, not those only the program's presses hold down (the app
     // switcher's, a posted chord's).
@@ -183,10 +199,14 @@ private:
     X11Keyboard keyboard_;
     std::array<bool, 256> pressed_{};
     std::array<bool, 256> programs_{}; // of pressed_, down only because the program pressed them
-    // Let go of by the program on the XTest keyboard while the person held them there.
+    // Let go of by the program while the person holds them: on the XTest keyboard, or lifted on their own.
     std::array<bool, 256> lent_{};
     std::vector<Grab> grabs_;     // those the server holds
     std::vector<Grab> requested_; // those last asked for, the refused ones too
+    // The claimed keys with the modifiers each is claimed with, lock keys aside.
+    std::vector<std::pair<xcb_keycode_t, std::uint32_t>> chords_;
+    std::vector<Grab> standIns_;    // held for chords without the person's modifiers
+    std::uint16_t standInsFor_ = 0; // the person's modifiers they were made for
     bool grabbing_ = false;
     std::optional<xcb_keycode_t> grabbingKey_; // the key whose press holds the keyboard's grab
     std::optional<Awaited> awaited_;
@@ -194,6 +214,7 @@ private:
     std::optional<KeyRepeat> repeat_;                 // read when first needed
     std::optional<Repeating> repeating_;
     std::set<std::uint16_t> xtestDevices_;
+    std::vector<std::uint16_t> keyboards_; // the slave keyboards but the XTest ones
     std::map<std::uint16_t, std::uint64_t> senders_;
     xcb_atom_t deviceNode_ = XCB_NONE;
     std::uint32_t lastButton_ = 0;

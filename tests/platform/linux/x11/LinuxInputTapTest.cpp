@@ -426,6 +426,89 @@ std::vector<std::string> keyLines(const std::vector<std::string>& lines) {
     return keys;
 }
 
+// Control held on a person's keyboard, P tapped twice fast, with Control-P mirrored onto C: the program lets
+// go of Control around the C it posts, and the second P comes before the program pressed Control again. It
+// still counts as Control-P, fires the binding and never reaches the window; Control stays the person's. (On
+// the XTest keyboard the program posts through, a grab of the second P would take the program's own keys
+// too: there it still reaches the window.)
+TEST_F(LinuxInputTapTest, ASecondChordStartedWhileThePostedKeyGoesUpStillFires) {
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
+    const xcb_keycode_t p = *keyboard.keycodeOfKey(keyP);
+    const auto isChord = [](const InputEvent& event) {
+        return event.keyCode == keyP && event.sourceUserData == 0 && !event.autorepeat &&
+               event.type == InputEventType::keyDown && event.flags == controlFlag;
+    };
+    auto handle = tap(InputTap::Mode::active, keyMask, [&](const InputEvent& event) {
+        const bool up =
+            event.keyCode == keyP && event.sourceUserData == 0 && event.type == InputEventType::keyUp;
+        if (isChord(event) || up) {
+            postKey(keyC, !up);
+        }
+        return isChord(event);
+    });
+    start(*handle, {.keys = {{keyP, controlFlag}}});
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    window->forget();
+    typeOn(*connection, person, control, true);
+    typeOn(*connection, person, p, true);
+    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+    typeOn(*connection, person, p, false);
+    typeOn(*connection, person, p, true);
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto lines = window->lines();
+            return std::ranges::count(lines, "KeyPress 0x63 state=0x0") == 2;
+        },
+        5s))
+        << "the second P posts C again";
+    typeOn(*connection, person, p, false);
+    EXPECT_TRUE(eventually([&] { return heldInServer(control) && !heldInServer(p); }, 5s))
+        << "Control is the person's again";
+    typeOn(*connection, person, *keyboard.keycodeOfKey(keyF5), true);
+    typeOn(*connection, person, *keyboard.keycodeOfKey(keyF5), false);
+    const auto f5 = seen.waitFor(key(InputEventType::keyDown, keyF5));
+    ASSERT_TRUE(f5);
+    EXPECT_EQ(f5->flags, controlFlag) << "the person still holds Control";
+    typeOn(*connection, person, control, false);
+    xdotool({"key", "d"});
+    ASSERT_TRUE(window->waitFor("KeyRelease 0x64 state=0x0"));
+    std::vector<std::string> lines;
+    std::ranges::copy_if(keyLines(window->lines()), std::back_inserter(lines), [](const std::string& line) {
+        return line.find(" 0x63 ") != std::string::npos || line.find(" 0x70 ") != std::string::npos;
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"KeyPress 0x63 state=0x0", "KeyRelease 0x63 state=0x0",
+                                               "KeyPress 0x63 state=0x0", "KeyRelease 0x63 state=0x0"}))
+        << "P never reaches the window";
+    EXPECT_EQ(std::ranges::count_if(seen.events(), isChord), 2) << "both presses fire the binding";
+    EXPECT_TRUE(eventually([&] { return !heldInServer(control); }, 5s));
+}
+
+// The program lets go of Control for a posted key while the person holds it on the XTest keyboard, and the
+// person lets go of it before the program would press it again: a Control the program presses later is the
+// program's, not the person's.
+TEST_F(LinuxInputTapTest, AModifierLetGoOfForThePersonAndThenByThemIsNoLongerTheirs) {
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
+    const std::uint16_t xtest = keyboardDevice(*connection, true);
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    auto handle = tap(InputTap::Mode::listenOnly, keyMask);
+    start(*handle);
+    typeOn(*connection, xtest, control, true);
+    postKey(keyC, true);
+    typeOn(*connection, xtest, control, false);
+    postKey(keyC, false);
+    ASSERT_TRUE(window->waitFor("KeyRelease 0x63 state=0x0"));
+    postKey(keyControl, true);
+    ASSERT_TRUE(eventually([&] { return heldInServer(control); }, 5s));
+    typeOn(*connection, person, *keyboard.keycodeOfKey(keyF5), true);
+    typeOn(*connection, person, *keyboard.keycodeOfKey(keyF5), false);
+    const auto typed = seen.waitFor(key(InputEventType::keyDown, keyF5));
+    postKey(keyControl, false);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->flags, 0U) << "only the program holds Control";
+}
+
 // A bound key held down that posts nothing lets go of the keyboard once the callback swallowed its press:
 // keys typed meanwhile reach the window in their order, pressed and released, unless bound themselves, and
 // the held key never does. Its repeats and its one release still reach the callback. On a person's keyboard
