@@ -378,6 +378,8 @@ protected:
         program->home.put(".config/fernwright/profiles/keys/profile.json", R"({"name": "Keys", "bindings": [
             {"trigger": {"type": "keyPress", "keyCode": 35, "modifiers": ["control"]},
              "action": {"type": "pressKey", "keyCode": 35}},
+            {"trigger": {"type": "keyPress", "keyCode": 40, "modifiers": ["control"]},
+             "action": {"type": "pressKey", "keyCode": 9}},
             {"trigger": {"type": "keyPress", "keyCode": 11}, "action": {"type": "pressKey", "keyCode": 8}},
             {"trigger": {"type": "keyPress", "keyCode": 96}, "action": {"type": "shell", "command": "true"}}]})");
         window.emplace(server->display());
@@ -530,6 +532,26 @@ TEST_F(PostedKeysOnX11Test, AKeyPostedOntoItsOwnTriggerUnderAChordArrivesExactly
                   (std::vector<std::string>{"KeyPress 0x70 state=0x0", "KeyRelease 0x70 state=0x0"}));
         EXPECT_EQ(keysDown(), std::vector<xcb_keycode_t>{});
     }
+}
+
+// Control held, K tapped twice fast, with Control-K pressing V: the second K comes while the program has yet
+// to press the person's Control again after the first V, and still presses V; K never reaches the window.
+TEST_F(PostedKeysOnX11Test, AChordTappedTwiceFastFiresTwice) {
+    window->forget();
+    type(XK_Control_L, true);
+    type(XK_k, true);
+    EXPECT_TRUE(window->waitFor("KeyPress 0x76 state=0x0"));
+    type(XK_k, false);
+    type(XK_k, true);
+    EXPECT_TRUE(eventually([&] { return count("KeyPress 0x76 state=0x0") == 2; }, 5s)) << "V again";
+    type(XK_k, false);
+    type(XK_Control_L, false);
+    EXPECT_TRUE(eventually([&] { return keysDown().empty(); }, 5s));
+    const auto lines = linesUpToA();
+    EXPECT_EQ(linesOf(lines, "0x6b"), std::vector<std::string>{});
+    EXPECT_EQ(linesOf(lines, "0x76"),
+              (std::vector<std::string>{"KeyPress 0x76 state=0x0", "KeyRelease 0x76 state=0x0",
+                                        "KeyPress 0x76 state=0x0", "KeyRelease 0x76 state=0x0"}));
 }
 
 } // namespace

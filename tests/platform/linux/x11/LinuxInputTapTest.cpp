@@ -484,29 +484,63 @@ TEST_F(LinuxInputTapTest, ASecondChordStartedWhileThePostedKeyGoesUpStillFires) 
     EXPECT_TRUE(eventually([&] { return !heldInServer(control); }, 5s));
 }
 
-// The program lets go of Control for a posted key while the person holds it on the XTest keyboard, and the
-// person lets go of it before the program would press it again: a Control the program presses later is the
-// program's, not the person's.
-TEST_F(LinuxInputTapTest, AModifierLetGoOfForThePersonAndThenByThemIsNoLongerTheirs) {
+// As above, but the person lets go of Control while the callback still answers for the second P, whose grab
+// holds their keyboard: Control stays up once the program is done, and is not theirs any more.
+TEST_F(LinuxInputTapTest, AModifierLetGoOfWhileTheSecondChordIsAnsweredStaysUp) {
     const auto keyboard = X11Keyboard::load(connection->get());
     const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
-    const std::uint16_t xtest = keyboardDevice(*connection, true);
+    const xcb_keycode_t p = *keyboard.keycodeOfKey(keyP);
+    std::mutex lock;
+    std::condition_variable changed;
+    int chords = 0;
+    bool letGo = false;
+    auto handle = tap(InputTap::Mode::active, keyMask, [&](const InputEvent& event) {
+        if (event.keyCode != keyP || event.sourceUserData != 0 || event.autorepeat) {
+            return false;
+        }
+        const bool down = event.type == InputEventType::keyDown;
+        if (down) {
+            std::unique_lock wait(lock);
+            ++chords;
+            changed.notify_all();
+            changed.wait_for(wait, TapDelivery::answerDeadline / 2, [&] { return chords < 2 || letGo; });
+        }
+        postKey(keyC, down);
+        return down;
+    });
+    start(*handle, {.keys = {{keyP, controlFlag}}});
     const std::uint16_t person = keyboardDevice(*connection, false);
-    auto handle = tap(InputTap::Mode::listenOnly, keyMask);
-    start(*handle);
-    typeOn(*connection, xtest, control, true);
-    postKey(keyC, true);
-    typeOn(*connection, xtest, control, false);
-    postKey(keyC, false);
-    ASSERT_TRUE(window->waitFor("KeyRelease 0x63 state=0x0"));
-    postKey(keyControl, true);
-    ASSERT_TRUE(eventually([&] { return heldInServer(control); }, 5s));
+    window->forget();
+    typeOn(*connection, person, control, true);
+    typeOn(*connection, person, p, true);
+    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+    typeOn(*connection, person, p, false);
+    typeOn(*connection, person, p, true);
+    {
+        std::unique_lock wait(lock);
+        EXPECT_TRUE(changed.wait_for(wait, 5s, [&] { return chords == 2; }));
+    }
+    typeOn(*connection, person, control, false);
+    {
+        const std::lock_guard guard(lock);
+        letGo = true;
+        changed.notify_all();
+    }
+    typeOn(*connection, person, p, false);
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto lines = window->lines();
+            return std::ranges::count(lines, "KeyRelease 0x63 state=0x0") == 2;
+        },
+        5s));
+    xdotool({"key", "d"});
+    ASSERT_TRUE(window->waitFor("KeyRelease 0x64 state=0x0"));
+    EXPECT_FALSE(heldInServer(control)) << "nobody holds Control";
     typeOn(*connection, person, *keyboard.keycodeOfKey(keyF5), true);
     typeOn(*connection, person, *keyboard.keycodeOfKey(keyF5), false);
-    const auto typed = seen.waitFor(key(InputEventType::keyDown, keyF5));
-    postKey(keyControl, false);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->flags, 0U) << "only the program holds Control";
+    const auto f5 = seen.waitFor(key(InputEventType::keyDown, keyF5));
+    ASSERT_TRUE(f5);
+    EXPECT_EQ(f5->flags, 0U);
 }
 
 // A bound key held down that posts nothing lets go of the keyboard once the callback swallowed its press:
