@@ -104,6 +104,15 @@ protected:
             xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)};
         return keymap && (keymap->keys[keycode / 8] >> (keycode % 8) & 1) != 0;
     }
+    // Control held on a keyboard, P pressed once C has come for it, then let go of and pressed again at once.
+    void pressAgainFast(std::uint16_t keyboard, xcb_keycode_t control, xcb_keycode_t p) {
+        window->forget();
+        typeOn(*connection, keyboard, control, true);
+        typeOn(*connection, keyboard, p, true);
+        ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+        typeOn(*connection, keyboard, p, false);
+        typeOn(*connection, keyboard, p, true);
+    }
     void postKey(std::int64_t code, bool down, std::uint64_t flags = 0) {
         ASSERT_TRUE(poster->post(
             {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker}));
@@ -449,12 +458,7 @@ TEST_F(LinuxInputTapTest, ASecondChordStartedWhileThePostedKeyGoesUpStillFires) 
     });
     start(*handle, {.keys = {{keyP, controlFlag}}});
     const std::uint16_t person = keyboardDevice(*connection, false);
-    window->forget();
-    typeOn(*connection, person, control, true);
-    typeOn(*connection, person, p, true);
-    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
-    typeOn(*connection, person, p, false);
-    typeOn(*connection, person, p, true);
+    ASSERT_NO_FATAL_FAILURE(pressAgainFast(person, control, p));
     EXPECT_TRUE(eventually(
         [&] {
             const auto lines = window->lines();
@@ -510,12 +514,7 @@ TEST_F(LinuxInputTapTest, AModifierLetGoOfWhileTheSecondChordIsAnsweredStaysUp) 
     });
     start(*handle, {.keys = {{keyP, controlFlag}}});
     const std::uint16_t person = keyboardDevice(*connection, false);
-    window->forget();
-    typeOn(*connection, person, control, true);
-    typeOn(*connection, person, p, true);
-    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
-    typeOn(*connection, person, p, false);
-    typeOn(*connection, person, p, true);
+    ASSERT_NO_FATAL_FAILURE(pressAgainFast(person, control, p));
     {
         std::unique_lock wait(lock);
         EXPECT_TRUE(changed.wait_for(wait, 5s, [&] { return chords == 2; }));
