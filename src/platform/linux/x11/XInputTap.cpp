@@ -297,8 +297,12 @@ void XInputTap::grab() {
 
 xcb_input_xi_passive_grab_device_cookie_t XInputTap::requestGrab(const Grab& grab) {
     const bool isKey = grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE;
+    // A keyboard of the person's taken alone floats off its master while its grab lasts, and the tap's raw
+    // events of the master then miss it: its releases come this way too (see onFloatingRelease).
+    const std::uint32_t floating =
+        grab.device == XCB_INPUT_DEVICE_ALL_MASTER ? 0 : XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
     const std::uint32_t mask =
-        isKey ? XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE
+        isKey ? XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE | floating
               : XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
     // The server reads the first mode as the pointer's and the second as the keyboard's, whichever device
     // is grabbed; with the sync mode in the other place the device never freezes and replay silently fails.
@@ -422,7 +426,8 @@ void XInputTap::handle(const xcb_generic_event_t* event) {
     case XCB_INPUT_RAW_KEY_PRESS:
         return onRaw(*raw, true, true);
     case XCB_INPUT_RAW_KEY_RELEASE:
-        return onRaw(*raw, true, false);
+        return std::ranges::find(keyboards_, raw->deviceid) == keyboards_.end() ? onRaw(*raw, true, false)
+                                                                                : onFloatingRelease(*raw);
     case XCB_INPUT_RAW_BUTTON_PRESS:
         return onRaw(*raw, false, true);
     case XCB_INPUT_RAW_BUTTON_RELEASE:
@@ -476,6 +481,15 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
     }
     if (wants(event->type)) {
         delivery_.tell(*event);
+    }
+}
+
+void XInputTap::onFloatingRelease(const xcb_input_raw_key_press_event_t& raw) {
+    // A key still down in the server comes up as a grabbed release too. One the program let go of for the
+    // person does not: this is the only word that they let go of it, without which it would be pressed again
+    // for nobody once the posted key is up.
+    if (raw.detail < pressed_.size() && !pressed_[raw.detail] && lent_[raw.detail]) {
+        onRaw(raw, true, false);
     }
 }
 

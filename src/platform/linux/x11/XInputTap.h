@@ -117,6 +117,8 @@ private:
     void releaseStandIns();
     void handle(const xcb_generic_event_t* event);
     void onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down);
+    // A raw release of a person's keyboard that a grab of the tap's floats off its master.
+    void onFloatingRelease(const xcb_input_raw_key_press_event_t& raw);
     void onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey);
     void onGrabbedRelease(const xcb_input_key_press_event_t& released, bool isKey);
     // Answers the swallowed press that began the keyboard's grab: lets go of the key in the server, so that
