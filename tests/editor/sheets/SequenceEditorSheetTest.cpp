@@ -295,6 +295,14 @@ TEST_F(SequenceEditorSheetTest, TheKeyboardReachesEveryControlAsTheSheetReadsAnd
     }
     EXPECT_EQ(tabWalk(*sheet, 14), expected);
 
+    // The timing sliders move by steps the row shows.
+    auto* maxGap = find<QSlider>(QStringLiteral("maxPauseSlider"));
+    QTest::keyClick(maxGap, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(sheet->draft().maxPause, 0.41);
+    QTest::keyClick(maxGap, Qt::Key_PageUp);
+    EXPECT_DOUBLE_EQ(sheet->draft().maxPause, 0.51);
+    EXPECT_EQ(text(QStringLiteral("maxPauseValue")), "0.51 s");
+
     // The record button shows where the focus is, white inside its accent fill.
     auto* record = find<QAbstractButton>(QStringLiteral("recordButton"));
     const auto edge = [&] { return record->grab().toImage().pixelColor(2, record->height() / 2); };
