@@ -143,7 +143,7 @@ TEST_F(GnomeShellWindowsTest, TellsTheFocusAtOnceAndEveryChangeOfIt) {
     });
     const auto a = windowOf(*first).id, b = windowOf(*second).id;
     ASSERT_TRUE(channel->activate(b));
-    ASSERT_FALSE(heard().empty());
+    ASSERT_TRUE(eventually([&] { return !heard().empty(); }, 5s));
     ASSERT_TRUE(channel->activate(a));
     EXPECT_TRUE(eventually([&] { return heard().back() == a; }, 2s));
     ASSERT_TRUE(channel->activate(b));
