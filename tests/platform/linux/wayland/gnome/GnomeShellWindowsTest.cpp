@@ -8,6 +8,7 @@
 #include "support/MutterKeyboard.h"
 #include "support/WaylandInputLogWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -43,6 +44,14 @@ protected:
         second =
             std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-second", "Second");
         eventually([] { return channel->windows().size() == 2; });
+        // GNOME Shell maps a new window at the top, then places it below the top bar.
+        eventually([] {
+            const auto screens = channel->screens();
+            return !screens.empty() &&
+                   std::ranges::all_of(channel->windows(), [&](const CompositorWindow& w) {
+                       return w.frame.minY() >= screens.front().usableArea.minY();
+                   });
+        });
     }
     static void TearDownTestSuite() {
         first.reset();
