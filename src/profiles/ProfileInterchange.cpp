@@ -241,10 +241,9 @@ tl::expected<void, std::string> install(const fs::path& root, const fs::path& de
     return {};
 }
 
-// Whatever is at the destination goes first, so a failed export leaves nothing there.
+// The archive replaces the destination only once it is whole: an export that fails keeps the file it was
+// to replace.
 bool zip(const fs::path& folder, const fs::path& destination, EventLog& log) {
-    std::error_code ignored;
-    fs::remove(destination, ignored);
     auto packed = ZipArchive::pack(folder, destination);
     if (!packed) {
         log.append("Profiles: export failed: " + escapedForLog(packed.error()));

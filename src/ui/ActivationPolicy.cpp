@@ -43,10 +43,15 @@ bool ActivationPolicy::bringForward(QWidget* preferred) {
     if (!front) {
         return false;
     }
-    front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
-    front->raise();
-    front->activateWindow();
+    present(*front);
     return true;
+}
+
+void ActivationPolicy::present(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace fw

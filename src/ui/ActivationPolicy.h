@@ -17,6 +17,9 @@ public:
     static bool isOrdinaryWindow(const QWidget& window);
     // Hides, never closes, every ordinary window, so each keeps what it holds for its next showing.
     static void hideOrdinaryWindows();
+    // Shows the window in front with the focus. A minimised one is restored first: raising and activating
+    // alone leave it in the taskbar when the request comes from the tray or its menu.
+    static void present(QWidget& window);
     // Brings an ordinary window to the front and gives it the focus, un-minimised: the preferred one when
     // it is one, else the first; false when there is none.
     static bool bringForward(QWidget* preferred);

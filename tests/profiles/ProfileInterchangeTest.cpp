@@ -7,6 +7,7 @@
 #include "profiles/ZipTesting.h"
 #include "support/TemporaryFolder.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,6 +307,40 @@ TEST_F(ProfileInterchangeTest, ExportReplacesTheDestinationAndAFailedExportLeave
     ASSERT_EQ(library.activity().size(), 1u);
     EXPECT_THAT(library.activity()[0], ::testing::StartsWith("Profiles: export failed: "));
     EXPECT_THAT(library.activity()[0], HasSubstr("missing\\nline/Work.fwprofile"));
+}
+
+// While it lasts, no file of the process grows beyond the size, as on a full disk: a write beyond it fails
+// rather than ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        const rlimit limit{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(ProfileInterchangeTest, AnExportThatCannotBeWrittenKeepsTheFileItWouldReplace) {
+    library.put("work", workProfile);
+    store.bootstrap();
+    temp.put("out/Work.fwprofile", "an older export");
+    {
+        const FileSizeLimit full(16);
+        EXPECT_FALSE(ProfileInterchange::exportProfile("work", temp / "out/Work.fwprofile", store));
+        EXPECT_FALSE(ProfileInterchange::exportCombined(temp / "out/Work.fwprofile", store));
+    }
+    EXPECT_EQ(tree(temp / "out"),
+              (std::map<std::string, std::string>{{"Work.fwprofile", "an older export"}}));
 }
 
 TEST_F(ProfileInterchangeTest, OnlyAListedProfileNamedByItsFolderIsExported) {

@@ -12,6 +12,7 @@
 #include "platform/LoginItem.h"
 #include "platform/Permissions.h"
 #include "platform/UserDefaults.h"
+#include "ui/ActivationPolicy.h"
 #include "ui/Dialogs.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
@@ -132,9 +133,7 @@ void SettingsWindowController::showWindow(bool) {
     services_.log.setOnAppend([this](const std::string& line) { appendLog(line); }, services_.mainQueue);
     window_->fitContent();
     centerOnMainScreen();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    ActivationPolicy::present(*window_);
     later([this] { centerOnMainScreen(); });
     if (poll_) {
         services_.mainQueue.cancel(*poll_);

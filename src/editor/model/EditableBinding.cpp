@@ -79,6 +79,9 @@ void EditableBinding::setHUDEnabled(bool on, const EditorSchema& schema) {
 }
 
 std::string EditableBinding::deviceFilterKey() const {
+    if (triggerKind.empty()) {
+        return {};
+    }
     if (triggerKind == "mouseButton") {
         return "mouse";
     }

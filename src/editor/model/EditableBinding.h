@@ -50,7 +50,8 @@ struct EditableBinding {
     // name; switching off keeps the settings and marks them disabled.
     void setHUDEnabled(bool on, const EditorSchema& schema);
 
-    // "mouse", "trackpad", "magicMouse" or "keyboard": the device filter the row falls under.
+    // "mouse", "trackpad", "magicMouse" or "keyboard": the device filter the row falls under. Empty while no
+    // trigger is chosen: a binding that names no input yet shows only under "All".
     std::string deviceFilterKey() const;
 };
 

@@ -210,6 +210,14 @@ void BindingDetailPane::orderTabStops() {
     chainTabStops(stops);
 }
 
+void BindingDetailPane::focusFirstControl() {
+    const std::vector<QWidget*> stops =
+        detailCards_ != nullptr ? tabStopsInLayoutOrder(*detailCards_) : std::vector<QWidget*>{name_};
+    if (!stops.empty()) {
+        stops.front()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 std::optional<std::string> BindingDetailPane::systemWarning(const EditableBinding& binding) const {
     if (auto mouse = state_.mouseInlineWarning(binding)) {
         return mouse;

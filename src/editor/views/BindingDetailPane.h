@@ -44,6 +44,8 @@ public:
     // From now on the selected binding is edited in its trigger and action cards, whose field controls use
     // these services.
     void setFieldServices(FieldServices services);
+    // Puts the focus on the shown binding's first control, where editing it starts: its trigger chooser.
+    void focusFirstControl();
     // The cards of the shown binding; none before the services are set.
     DetailCards* cards() const { return detailCards_; }
 

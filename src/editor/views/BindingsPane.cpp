@@ -187,7 +187,11 @@ QWidget* BindingsPane::buildButtonRow() {
     for (QPushButton* button : {add_, remove_}) {
         button->setIconSize(QSize(symbolSide, symbolSide));
     }
-    connect(add_, &QAbstractButton::clicked, this, [this] { state_.addBinding(); });
+    // The new binding is edited next: left on the button, Space would add another one.
+    connect(add_, &QAbstractButton::clicked, this, [this] {
+        state_.addBinding();
+        detail_->focusFirstControl();
+    });
     connect(duplicate_, &QAbstractButton::clicked, this, [this] {
         if (const auto selection = state_.selection()) {
             state_.duplicate(*selection);

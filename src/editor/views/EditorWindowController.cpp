@@ -3,6 +3,7 @@
 #include "editor/model/EditorState.h"
 #include "editor/views/EditorSignals.h"
 #include "editor/views/EditorWindow.h"
+#include "ui/ActivationPolicy.h"
 #include "ui/Dialogs.h"
 
 namespace fw {
@@ -57,10 +58,7 @@ void EditorWindowController::show() {
         }
         session_ = std::move(session);
     }
-    EditorWindow& window = *session_->window;
-    window.show();
-    window.raise();
-    window.activateWindow();
+    ActivationPolicy::present(*session_->window);
 }
 
 void EditorWindowController::selectFirstBinding() {

@@ -10,7 +10,7 @@ namespace fw {
 // What a file panel offers.
 struct FilePanel {
     std::string title;
-    std::filesystem::path folder; // where it starts; empty: wherever the desktop likes
+    std::filesystem::path folder; // where it starts; empty: the person's home folder
     std::string proposedName;     // a save panel's file name
     std::vector<std::string>
         suffixes;            // the only file name endings shown and accepted, without the dot; empty: any

@@ -69,8 +69,10 @@ void LazyPopup::paintEvent(QPaintEvent*) {
     glyphArea.moveCenter(QRectF(badge).center());
     Symbols::paint(painter, Symbol::chevronUpDown, glyphArea, Qt::white);
     if (FocusRing::shows(*this)) {
+        // The ink's, as on a switch: an accent outline around a chooser is the kind picker's call to choose,
+        // which must never pass for the focus.
         painter.setOpacity(1.0);
-        FocusRing::paint(painter, field.adjusted(0.5, 0.5, -0.5, -0.5), 6, Theme::sky());
+        FocusRing::paint(painter, field.adjusted(0.5, 0.5, -0.5, -0.5), 6, Theme::ink());
     }
 }
 

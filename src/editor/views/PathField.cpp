@@ -7,8 +7,24 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <filesystem>
 
 namespace fw {
+
+namespace {
+
+// The folder of the path already chosen, where the person is likely to look again; none when that folder
+// is gone, so the panel starts at home rather than somewhere it cannot open.
+std::filesystem::path folderOf(const std::string& chosen) {
+    const std::filesystem::path path(chosen);
+    std::error_code unreadable;
+    if (!path.is_absolute() || !std::filesystem::is_directory(path.parent_path(), unreadable)) {
+        return {};
+    }
+    return path.parent_path();
+}
+
+} // namespace
 
 PathField::PathField(const FieldSpec& field, Choose choose, ValuesBinding values, FileDialogs& files,
                      QWidget* parent)
@@ -46,6 +62,7 @@ void PathField::showValues(const FieldValues& values) {
 void PathField::choose() {
     FilePanel panel;
     panel.title = field_.label;
+    panel.folder = folderOf(stringValue(values_.get(), field_.key).value_or(""));
     panel.foldersToo = choosing_ == Choose::filesAndFolders;
     const auto chosen = files_.chooseToOpen(panel);
     if (!chosen) {

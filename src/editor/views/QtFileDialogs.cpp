@@ -3,6 +3,7 @@
 #include "ui/WindowFrame.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,9 +28,9 @@ void prepare(QFileDialog& dialog, const FilePanel& panel) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     dialog.resize(screen != nullptr ? QtFileDialogs::sizeOn(screen->availableGeometry())
                                     : QtFileDialogs::panelSize);
-    if (!panel.folder.empty()) {
-        dialog.setDirectory(QString::fromStdString(panel.folder.string()));
-    }
+    // Left alone, the panel would start in the program's working folder, which means nothing to the person.
+    dialog.setDirectory(panel.folder.empty() ? QDir::homePath()
+                                             : QString::fromStdString(panel.folder.string()));
     const QString filter = QtFileDialogs::nameFilter(panel);
     if (!filter.isEmpty()) {
         dialog.setNameFilter(filter);

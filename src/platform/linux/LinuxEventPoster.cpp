@@ -94,6 +94,15 @@ bool LinuxEventPoster::post(const PostedEvent& event) {
         event.kind);
 }
 
+void LinuxEventPoster::prepare() {
+    XcbConnection* x = session_.connection();
+    if (!x) {
+        return;
+    }
+    const std::lock_guard guard(lock_);
+    X11Keyboard::keepCurrent(x->get(), keyboard_);
+}
+
 std::optional<xcb_keycode_t> LinuxEventPoster::keycodeOf(XcbConnection& x,
                                                          std::optional<std::uint32_t> keysym) {
     if (!keysym) {

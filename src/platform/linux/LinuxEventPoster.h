@@ -37,6 +37,9 @@ public:
                      std::uint64_t switcherFlag = switcherFlagFromEnvironment());
 
     bool post(const PostedEvent& event) override;
+    // Opens the connection and reads the keyboard's map now rather than at the first post, which may come
+    // from a tap's callback that has to answer within the tap's deadline. Any thread.
+    void prepare();
 
 private:
     // The key that types the symbol, put on a spare key when the keyboard has none.

@@ -8,17 +8,26 @@
 namespace fw {
 
 LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
-                             std::optional<EvdevInput> evdev)
+                             std::optional<EvdevInput> evdev, std::function<void()> prepareAnswers)
     : log_(log)
     , display_(std::move(display))
     , ledger_(ledger)
-    , evdev_(std::move(evdev)) {}
+    , evdev_(std::move(evdev))
+    , prepareAnswers_(std::move(prepareAnswers)) {}
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, Executor& thread,
                                                         Callback callback) {
-    if (evdev_) {
-        return createEvdev(options, thread, std::move(callback));
+    auto tap = evdev_ ? createEvdev(options, thread, std::move(callback))
+                      : createX(options, thread, std::move(callback));
+    // Only an active tap waits for its callback's answers.
+    if (tap && options.mode == Mode::active && prepareAnswers_) {
+        std::call_once(preparing_, [this] { preparer_ = std::jthread(prepareAnswers_); });
     }
+    return tap;
+}
+
+std::unique_ptr<InputTap::Handle> LinuxInputTap::createX(const Options& options, Executor& thread,
+                                                         Callback callback) {
     if (!display_) {
         return nullptr; // the session's line says there is no X server
     }

@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace fw {
 
@@ -35,8 +37,11 @@ struct EvdevInput {
 // it as they would without the permission.
 class LinuxInputTap final : public InputTap {
 public:
+    // prepareAnswers: makes ready what an active tap's callback may use that is otherwise made at its first
+    // use (the poster's connection), so that the first key does not wait for it within the tap's deadline.
+    // Run once, on a thread of its own, when the first active tap is made.
     LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
-                  std::optional<EvdevInput> evdev = std::nullopt);
+                  std::optional<EvdevInput> evdev = std::nullopt, std::function<void()> prepareAnswers = {});
 
     std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) override;
     void setCapturingKeys(bool capturing) override;
@@ -50,6 +55,7 @@ public:
 private:
     // None, after one log line for the first failure: a tap asked for again fails the same way.
     std::nullptr_t fail(const std::string& why);
+    std::unique_ptr<Handle> createX(const Options& options, Executor& thread, Callback callback);
     std::unique_ptr<Handle> createEvdev(const Options& options, Executor& thread, Callback callback);
     // Tells the relays and every X tap, those made meanwhile too, whether their grabs are let go; the roster
     // stays locked for the caller.
@@ -68,6 +74,9 @@ private:
     bool capturingKeys_ = false;
     bool shortcutsLifted_ = false;
     const std::shared_ptr<XInputTap::Roster> roster_ = std::make_shared<XInputTap::Roster>();
+    const std::function<void()> prepareAnswers_;
+    std::once_flag preparing_;
+    std::jthread preparer_; // last: it ends before anything above goes
 };
 
 } // namespace fw

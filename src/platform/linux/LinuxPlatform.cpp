@@ -266,10 +266,13 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , multitouchSource_(log)
     , uinput_(uinputRoute(log, session_))
     , shortcuts_(compositorShortcuts(log, session_, bus_.get()))
-    , inputTap_(log, display_, postedInput_,
-                evdevInput(
-                    log, session_, uinput_.get(), shortcuts_.get(),
-                    [this]() -> EventPoster& { return eventPoster(); }, heldKeys_))
+    , inputTap_(
+          log, display_, postedInput_,
+          evdevInput(
+              log, session_, uinput_.get(), shortcuts_.get(),
+              [this]() -> EventPoster& { return eventPoster(); }, heldKeys_),
+          // The Wayland posters open theirs at start or on a thread of their own.
+          session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); })
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {

@@ -245,6 +245,19 @@ TEST_F(SettingsWindowControllerTest, ShowingAgainRestartsThePollRatherThanAdding
     EXPECT_EQ(ticks, 2);
 }
 
+// Minimised, the window stays in the taskbar unless showing it restores it: a click on the tray icon or
+// its menu's Settings item would seem to do nothing.
+TEST_F(SettingsWindowControllerTest, ShowingAMinimisedWindowRestoresItInFront) {
+    shown();
+    SettingsWindow& window = settings->window();
+    window.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(window.isMinimized());
+    settings->showWindow();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 TEST_F(SettingsWindowControllerTest, TheEngineSwitchActsOnlyOnAChange) {
     shown();
     settings->actions().toggleEnabled(true);

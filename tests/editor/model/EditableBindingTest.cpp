@@ -151,7 +151,7 @@ TEST_F(EditableBindingTest, SwitchingTheMessageOnAndOff) {
 TEST_F(EditableBindingTest, DeviceFilterKeysAndFilters) {
     EXPECT_EQ(edited("keyPress", {{"keyCode", integer(1)}}).deviceFilterKey(), "keyboard");
     EXPECT_EQ(edited("gesture", {{"device", text("magicMouse")}}).deviceFilterKey(), "magicMouse");
-    EXPECT_EQ(edited("", {}).deviceFilterKey(), "keyboard");
+    EXPECT_EQ(edited("", {}).deviceFilterKey(), "");
     EXPECT_EQ(edited("gesture", {{"device", integer(1)}}).deviceFilterKey(), "keyboard");
     EXPECT_EQ(edited("mouseButton", {{"device", text("trackpad")}}).deviceFilterKey(), "mouse");
 
@@ -159,6 +159,12 @@ TEST_F(EditableBindingTest, DeviceFilterKeysAndFilters) {
     EXPECT_TRUE(includes(DeviceFilter::all, mouse));
     EXPECT_TRUE(includes(DeviceFilter::mouse, mouse));
     EXPECT_FALSE(includes(DeviceFilter::trackpad, mouse));
+    const auto unchosen = edited("", {{"device", text("trackpad")}});
+    EXPECT_TRUE(includes(DeviceFilter::all, unchosen));
+    for (const auto filter :
+         {DeviceFilter::trackpad, DeviceFilter::magicMouse, DeviceFilter::mouse, DeviceFilter::keyboard}) {
+        EXPECT_FALSE(includes(filter, unchosen)) << toString(filter);
+    }
     EXPECT_EQ(fromString<DeviceFilter>("magicMouse"), DeviceFilter::magicMouse);
     EXPECT_EQ(fromString<DeviceFilter>("Mouse"), std::nullopt);
     EXPECT_EQ(fromString<DeviceFilter>(""), std::nullopt);

@@ -251,7 +251,9 @@ TEST_F(EditorConflictsTest, TableRowsOfUnfinishedBindingsAndSelectionChanges) {
     EXPECT_EQ(fresh.actionName, std::nullopt);
     EXPECT_EQ(fresh.actionText, std::nullopt);
     EXPECT_EQ(fresh.conflict, std::nullopt);
-    EXPECT_EQ(before.counts.at(DeviceFilter::keyboard), 1u);
+    EXPECT_EQ(before.counts,
+              (std::map<DeviceFilter, std::size_t>{{DeviceFilter::all, 3}, {DeviceFilter::trackpad, 2}}))
+        << "a binding without a trigger is under no device";
 
     state->setSelection(idAt(2));
     const auto after = state->tableModel();

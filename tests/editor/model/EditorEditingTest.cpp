@@ -34,6 +34,9 @@ TEST_F(EditorEditingTest, AddingShowsEverythingSelectsTheNewBindingAndGuidesToTh
     state->setFilter(DeviceFilter::trackpad);
     state->addBinding();
     ASSERT_EQ(state->bindings().size(), 2u);
+    // Until its trigger is chosen it belongs to no device.
+    EXPECT_EQ(state->filterCounts(),
+              (std::map<DeviceFilter, std::size_t>{{DeviceFilter::all, 2}, {DeviceFilter::trackpad, 1}}));
     const EditableBinding fresh = at(1);
     EXPECT_EQ(fresh, (EditableBinding{.id = fresh.id,
                                       .enabled = true,

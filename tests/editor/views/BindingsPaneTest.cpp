@@ -91,8 +91,8 @@ TEST_F(BindingsPaneTest, AnEmptyProfileCountsNothingAndSelectsNothing) {
     ASSERT_EQ(state->bindings().size(), 1u);
     EXPECT_EQ(selectedRow(), 0);
     EXPECT_EQ(cell(0, Model::trigger), "choose a trigger…");
-    EXPECT_EQ(count("chip.keyboard"), 1u) << "a binding with no trigger yet falls under Keyboard";
-    EXPECT_EQ(count("chip.trackpad"), 0u);
+    EXPECT_EQ(count("chip.all"), 1u);
+    EXPECT_EQ(count("chip.keyboard"), 0u) << "a binding with no trigger yet is under no device";
     EXPECT_TRUE(detailShown());
     EXPECT_EQ(find<SentenceStrip>("sentenceStrip")->content().sentence.toStdString(),
               "Choose a trigger and an action to complete this binding — it won't be saved until then.");

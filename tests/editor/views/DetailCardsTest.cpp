@@ -10,6 +10,7 @@
 #include "editor/views/LazyPopup.h"
 #include "editor/views/VideoPlaceholder.h"
 #include "support/PictureChecks.h"
+#include "ui/FocusRing.h"
 #include "ui/OnboardingAnchors.h"
 
 #include <QApplication>
@@ -333,6 +334,36 @@ TEST_F(DetailCardsTest, TabGoesFromTheListButtonsDownEachCardAsItReadsThenToTheN
                                         "field_modifiers", "field_modifiers", "field_modifiers", "appPopup",
                                         "appRefresh", "field_suppress", "field_repeatWhenHeld",
                                         "actionKindPicker", "messageSwitch", "bindingName"}));
+}
+
+TEST_F(DetailCardsTest, AddingABindingTakesTheFocusToItsTriggerChooser) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* add = find<QWidget>("addBinding");
+    // By the mouse: the focus moves, without a ring while the keyboard has not been used.
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(state->bindings().size(), 2u);
+    ASSERT_EQ(cards().bindingID(), idAt(1));
+    QWidget* chooser = &cards().triggerPicker().popup();
+    EXPECT_EQ(QApplication::focusWidget(), chooser);
+    EXPECT_FALSE(FocusRing::shows(*chooser));
+
+    // By the keyboard: the chooser shows its ring, and a second Space opens its menu rather than adding.
+    QTest::keyClick(chooser, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), add);
+    QTest::keyClick(add, Qt::Key_Space);
+    ASSERT_EQ(state->bindings().size(), 3u);
+    chooser = &cards().triggerPicker().popup();
+    EXPECT_EQ(QApplication::focusWidget(), chooser);
+    EXPECT_TRUE(FocusRing::shows(*chooser));
+    const std::size_t menusShown = menus.menus.size();
+    QTest::keyClick(chooser, Qt::Key_Space);
+    EXPECT_EQ(state->bindings().size(), 3u);
+    EXPECT_EQ(menus.menus.size(), menusShown + 1);
 }
 
 } // namespace

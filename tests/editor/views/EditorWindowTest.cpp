@@ -101,6 +101,19 @@ TEST_F(EditorWindowTest, ADirtyCloseKeepsTheWindowAndItsEditsACleanCloseLetsThem
     EXPECT_EQ(controller.window()->view().tab(), EditorTab::bindings);
 }
 
+// "Edit Profile…" in the tray menu, the tour and an opened profile file all show the editor: minimised, it
+// must come back rather than stay in the taskbar.
+TEST_F(EditorWindowTest, ShowingAMinimisedEditorRestoresIt) {
+    twoProfiles();
+    shown();
+    EditorWindow& window = *controller.window();
+    window.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(window.isMinimized());
+    controller.show();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 // The program quits by closing its windows and ending the event loop: a closed editor's window must go with
 // its controller then, not with a task still queued, which Qt destroys last, under a lock the window's own
 // teardown takes again.

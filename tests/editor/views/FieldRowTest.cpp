@@ -12,6 +12,7 @@
 #include "editor/views/Tint.h"
 #include "platform/fake/FakeDesktop.h"
 #include "support/PictureChecks.h"
+#include "support/TemporaryFolder.h"
 #include "ui/Theme.h"
 
 #include <QCheckBox>
@@ -230,6 +231,14 @@ TEST_F(FieldRowTest, PathFieldsStoreTheChosenAbsolutePathAndCancelChangesNothing
     EXPECT_FALSE(files.asked.back().panel.foldersToo);
     find<QPushButton>("choosePath")->click();
     EXPECT_EQ(stringValue(values, "path"), "/home/me/bin/run.sh");
+    EXPECT_EQ(files.asked.back().panel.folder, std::filesystem::path()) << "a folder that is gone: home";
+
+    // A panel opens where the path already chosen lies.
+    const TemporaryFolder scripts;
+    files.answerNext(scripts.path() / "tidy.sh");
+    find<QPushButton>("choosePath")->click();
+    find<QPushButton>("choosePath")->click();
+    EXPECT_EQ(files.asked.back().panel.folder, scripts.path());
 
     make(fieldSpec("target", "Open", "", FieldKinds::OpenPath{}));
     EXPECT_EQ(find<QLineEdit>("pathField")->placeholderText(), QStringLiteral("/path/to/anything"));

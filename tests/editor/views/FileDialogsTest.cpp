@@ -1,4 +1,6 @@
 #include "editor/views/QtFileDialogs.h"
+#include "support/ScopedEnvironmentVariable.h"
+#include "support/TemporaryFolder.h"
 #include "ui/WindowFrame.h"
 
 #include <QApplication>
@@ -18,29 +20,45 @@ TEST(QtFileDialogs, OffersOnlyTheGivenEndingsOrAnyFile) {
     EXPECT_EQ(QtFileDialogs::nameFilter(panel), "Files (*.json *.json5)");
 }
 
-// Opened, a panel lists names with their sizes and dates, as large as it can up to its own size.
-TEST(QtFileDialogs, OpenListingNamesSizesAndDatesAtASizeTheScreenHolds) {
+// Opened, a panel lists names with their sizes and dates, as large as it can up to its own size, and starts
+// in the person's home folder unless told where.
+TEST(QtFileDialogs, OpenAtHomeListingNamesSizesAndDatesAtASizeTheScreenHolds) {
     const QSize frame = windowFrameAllowance;
     EXPECT_EQ(QtFileDialogs::sizeOn({0, 0, 1920, 1200}), QtFileDialogs::panelSize);
     EXPECT_EQ(QtFileDialogs::sizeOn({0, 28, 1366, 740}), QtFileDialogs::panelSize);
     EXPECT_EQ(QtFileDialogs::sizeOn({0, 0, 800, 600}), QSize(800 - frame.width(), 540));
     EXPECT_EQ(QtFileDialogs::sizeOn({0, 0, 700, 500}), QSize(700, 500) - frame);
 
+    const TemporaryFolder home;
+    const TemporaryFolder elsewhere;
+    const ScopedEnvironmentVariable homeVariable("HOME", home.path().c_str());
     QtFileDialogs panels;
     QSize shown;
     bool detailed = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        shown = dialog->size();
-        detailed = dialog->viewMode() == QFileDialog::Detail;
-        dialog->reject();
-    });
+    QString startedIn;
+    const auto answerByCancelling = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->size();
+            detailed = dialog->viewMode() == QFileDialog::Detail;
+            startedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+    };
+    answerByCancelling();
     EXPECT_EQ(
         panels.chooseToOpen({.title = "Import Profile", .folder = {}, .proposedName = {}, .suffixes = {}}),
         std::nullopt);
     EXPECT_EQ(shown, QtFileDialogs::panelSize);
     EXPECT_TRUE(detailed);
+    EXPECT_EQ(startedIn.toStdString(), home.path().string());
+
+    answerByCancelling();
+    EXPECT_EQ(panels.chooseToSave(
+                  {.title = "Export", .folder = elsewhere.path(), .proposedName = "a", .suffixes = {}}),
+              std::nullopt);
+    EXPECT_EQ(startedIn.toStdString(), elsewhere.path().string());
 }
 
 } // namespace

@@ -193,7 +193,7 @@ TEST(LazyPopup, TheKeyboardsFocusRingsAChooserAndASwitchAndAClicksDoesNot) {
     EXPECT_EQ(edge(popup), popupAtRest) << "the ring leaves with the focus";
     QTest::keyClick(&toggle, Qt::Key_Tab);
     ASSERT_TRUE(popup.hasFocus());
-    EXPECT_TRUE(near(edge(popup), Theme::sky(), 40)) << "the chooser's ring";
+    EXPECT_TRUE(near(edge(popup), Theme::ink(), 40)) << "the chooser's ring";
     EXPECT_EQ(edge(toggle), toggleAtRest);
 }
 

@@ -129,6 +129,7 @@ void XInputTap::run() {
     learnDevices();
     selectRawEvents();
     followControl();
+    learnIdentities();
     while (true) {
         {
             const std::lock_guard guard(control_);
@@ -197,7 +198,15 @@ void XInputTap::learnDevices() {
         if (name.find("XTEST") != std::string_view::npos) {
             xtestDevices_.insert(it.data->deviceid);
         }
+        identitiesAsked_.emplace_back(it.data->deviceid, askDeviceNode(it.data->deviceid));
     }
+}
+
+void XInputTap::learnIdentities() {
+    for (const auto& [device, asked] : identitiesAsked_) {
+        senders_[device] = registryIDOf(asked);
+    }
+    identitiesAsked_.clear();
 }
 
 void XInputTap::followControl() {
@@ -221,9 +230,20 @@ void XInputTap::followControl() {
         }
     }
     x_->flush();
-    const std::lock_guard guard(control_);
-    applied_ = asked;
-    inForce_.notify_all();
+    {
+        const std::lock_guard guard(control_);
+        applied_ = asked;
+        inForce_.notify_all();
+    }
+    readRepeatAhead();
+}
+
+void XInputTap::readRepeatAhead() {
+    const bool claimsKeys = std::ranges::any_of(
+        grabs_, [](const Grab& grab) { return grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE; });
+    if (!repeat_ && claimsKeys) {
+        repeat_ = KeyRepeat::load(display_);
+    }
 }
 
 void XInputTap::grab() {
@@ -531,10 +551,7 @@ void XInputTap::answerSwallowedKey(const xcb_input_key_press_event_t& pressed) {
     if (grabbing) {
         // Let go of in the server, the key ends the grab: only the person's release, a raw event, is left.
         fakeKeyOn(*x_, ledger_, grabbing->device, false, grabbing->keycode, kSyntheticKeyMarker);
-        if (!repeat_) {
-            repeat_ = KeyRepeat::load(display_); // only now: a tap that never lets go of a key needs it not
-        }
-        if (repeat_->repeats(grabbing->keycode)) {
+        if (repeat_ && repeat_->repeats(grabbing->keycode)) {
             repeating_ = Repeating{grabbing->keycode, pressed.sourceid,
                                    std::chrono::steady_clock::now() + repeat_->delay};
         }
@@ -713,17 +730,22 @@ std::uint64_t XInputTap::senderID(std::uint16_t source) {
     if (known != senders_.end()) {
         return known->second;
     }
+    return senders_[source] = registryIDOf(askDeviceNode(source));
+}
+
+xcb_input_xi_get_property_cookie_t XInputTap::askDeviceNode(std::uint16_t device) {
+    return xcb_input_xi_get_property(x_->get(), device, 0, deviceNode_, XCB_ATOM_ANY, 0, 256);
+}
+
+std::uint64_t XInputTap::registryIDOf(xcb_input_xi_get_property_cookie_t asked) {
     // A device's identity is the device number of its event node, as the device registry numbers it.
-    std::uint64_t id = 0;
-    const auto cookie = xcb_input_xi_get_property(x_->get(), source, 0, deviceNode_, XCB_ATOM_ANY, 0, 256);
     const XcbReply<xcb_input_xi_get_property_reply_t> reply{
-        xcb_input_xi_get_property_reply(x_->get(), cookie, nullptr)};
-    if (reply && reply->format == 8 && reply->num_items > 0) {
-        const auto* text = static_cast<const char*>(xcb_input_xi_get_property_items(reply.get()));
-        id = LinuxDeviceRegistry::registryID(std::string(text, strnlen(text, reply->num_items)));
+        xcb_input_xi_get_property_reply(x_->get(), asked, nullptr)};
+    if (!reply || reply->format != 8 || reply->num_items == 0) {
+        return 0;
     }
-    senders_[source] = id;
-    return id;
+    const auto* text = static_cast<const char*>(xcb_input_xi_get_property_items(reply.get()));
+    return LinuxDeviceRegistry::registryID(std::string(text, strnlen(text, reply->num_items)));
 }
 
 std::int64_t XInputTap::ownMark(bool isKey, std::uint32_t detail, bool down, std::uint16_t source) {

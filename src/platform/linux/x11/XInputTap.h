@@ -93,11 +93,20 @@ private:
     void run();
     XcbReply<xcb_generic_event_t> nextEvent();
     void selectRawEvents();
+    // Tells the program's own devices and asks every device's identity, whose answers learnIdentities reads
+    // once the grabs are asked for: each device is known before its first key, which the server holds back
+    // meanwhile, without a round trip more before the grabs. One plugged in later is asked at its first
+    // event.
     void learnDevices();
+    void learnIdentities();
     void followControl();
     // Claims the swallowable presses, unless the server holds exactly those already.
     void grab();
     void ungrab();
+    // Reads the server's auto-repeat once the tap first claims a key, with its grabs in force, rather than at
+    // the first swallowed key, where the keys typed just after it would wait for a connection of its own. A
+    // tap that never claims a key never needs it.
+    void readRepeatAhead();
     void answerHeldPresses();
     xcb_input_xi_passive_grab_device_cookie_t requestGrab(const Grab& grab);
     // Keeps a grab the server gave; one another client holds is let go of and said once.
@@ -146,6 +155,8 @@ private:
     // switcher's, a posted chord's).
     std::uint64_t heldFlags(bool own) const;
     std::uint64_t senderID(std::uint16_t source);
+    xcb_input_xi_get_property_cookie_t askDeviceNode(std::uint16_t device);
+    std::uint64_t registryIDOf(xcb_input_xi_get_property_cookie_t asked);
     std::int64_t ownMark(bool isKey, std::uint32_t detail, bool down, std::uint16_t source);
     // Whether a key event from a keyboard is the poster's letting go of a key the person holds there, or its
     // pressing that key again; its record is then spent.
@@ -191,10 +202,11 @@ private:
     std::optional<xcb_keycode_t> grabbingKey_; // the key whose press holds the keyboard's grab
     std::optional<Awaited> awaited_;
     std::deque<XcbReply<xcb_generic_event_t>> early_; // read ahead while the keyboard was held, not handled
-    std::optional<KeyRepeat> repeat_;                 // read when first needed
+    std::optional<KeyRepeat> repeat_;                 // read once a key is claimed
     std::optional<Repeating> repeating_;
     std::set<std::uint16_t> xtestDevices_;
     std::map<std::uint16_t, std::uint64_t> senders_;
+    std::vector<std::pair<std::uint16_t, xcb_input_xi_get_property_cookie_t>> identitiesAsked_;
     xcb_atom_t deviceNode_ = XCB_NONE;
     std::uint32_t lastButton_ = 0;
     std::chrono::steady_clock::time_point lastClick_{};

@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <thread>
+#include <xcb/res.h>
 
 namespace fw {
 namespace {
@@ -103,6 +104,13 @@ protected:
         const XcbReply<xcb_query_keymap_reply_t> keymap{
             xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)};
         return keymap && (keymap->keys[keycode / 8] >> (keycode % 8) & 1) != 0;
+    }
+    // How many clients the server has, by its X-Resource extension.
+    std::uint32_t serverClients() const {
+        xcb_connection_t* c = connection->get();
+        const XcbReply<xcb_res_query_clients_reply_t> clients{
+            xcb_res_query_clients_reply(c, xcb_res_query_clients(c), nullptr)};
+        return clients ? clients->num_clients : 0;
     }
     void postKey(std::int64_t code, bool down, std::uint64_t flags = 0) {
         ASSERT_TRUE(poster->post(
@@ -523,6 +531,21 @@ TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
         [](const InputEvent& event) { return event.type == InputEventType::tapDisabledByTimeout; }));
     EXPECT_FALSE(handle->isEnabled());
     EXPECT_THAT(logMessages(log), Contains(HasSubstr("did not answer within 250 ms")));
+}
+
+// The poster a binding's answer posts through connects to the server once an active tap is made, not at the
+// first key, whose answer would otherwise wait for that within the tap's deadline.
+TEST_F(LinuxInputTapTest, AnActiveTapHasThePosterConnectedBeforeTheFirstKey) {
+    const std::uint32_t before = serverClients();
+    ASSERT_GT(before, 0u);
+    LinuxEventPoster ahead(log, server->display(), ledger);
+    LinuxInputTap prepared(log, server->display(), ledger, std::nullopt, [&ahead] { ahead.prepare(); });
+    auto handle =
+        prepared.create({keyMask, InputTap::Mode::active}, loop, [](const InputEvent&) { return false; });
+    ASSERT_NE(handle, nullptr);
+    start(*handle);
+    EXPECT_TRUE(eventually([&] { return serverClients() == before + 2; }, 5s))
+        << "the tap's connection and the poster's; " << serverClients() - before << " new";
 }
 
 TEST_F(LinuxInputTapTest, WithoutAnXServerThereIsNoTapAndNoLineOfItsOwn) {
