@@ -64,6 +64,7 @@ KeyEngine::KeyEngine(const std::vector<ProfileBinding>& bindings, const std::fil
                        [&](const KeyPressTrigger& trigger) {
                            pressBindings_.push_back(
                                KeyPressBinding::from(trigger, binding.action, binding.hud));
+                           keyboardScoped_ = keyboardScoped_ || pressBindings_.back().deviceKey;
                        },
                        [&](const KeySequenceTrigger& trigger) { add(trigger, binding, position, baseDir); },
                        [](const auto&) {},
@@ -89,6 +90,7 @@ void KeyEngine::add(const KeySequenceTrigger& trigger, const ProfileBinding& bin
     std::optional<std::string> deviceKey;
     if (trigger.sourceDevice) {
         deviceKey = trigger.sourceDevice->matchKey();
+        keyboardScoped_ = true;
     }
     sequences_.add(std::move(*definition), binding.action, binding.hud, std::move(deviceKey));
 }
@@ -135,7 +137,7 @@ bool KeyEngine::handle(const InputEvent& event) {
         return false;
     }
     const double at = services_.clock.now();
-    const auto deviceKey = identityCache_.matchKey(event.senderID);
+    const auto deviceKey = keyboardScoped_ ? identityCache_.matchKey(event.senderID) : std::nullopt;
     const std::uint64_t flags = event.flags & ModifierFlags::primaryMask;
 
     if (type == InputEventType::systemDefined) {

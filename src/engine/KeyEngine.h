@@ -110,6 +110,9 @@ private:
     SequenceEngine sequences_;
     // Its own, so that it starts empty at every wiring.
     SenderIdentityCache identityCache_;
+    // Whether a binding or a sequence listens to one keyboard only: the sending keyboard is looked up in the
+    // device registry, in the path of every answer, only then.
+    bool keyboardScoped_ = false;
     double heldRepeatDelay_ = 0.4;
     double heldRepeatInterval_ = 0.1;
     bool heldRepeatOnKeyboards_ = false;

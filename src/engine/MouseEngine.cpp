@@ -108,7 +108,10 @@ bool MouseEngine::handleDown(std::int64_t button, const std::vector<Binding>& bi
                              const InputEvent& event) {
     const std::int64_t count = std::max<std::int64_t>(event.clickState, 1);
     const std::uint64_t mods = event.flags & ModifierFlags::primaryMask;
-    const auto sender = identityCache_.matchKey(event.senderID);
+    // The registry lookup sits in the path of the tap's answer: only where a binding listens to one mouse.
+    const bool scoped =
+        std::ranges::any_of(bindings, [](const Binding& binding) { return binding.deviceKey.has_value(); });
+    const auto sender = scoped ? identityCache_.matchKey(event.senderID) : std::nullopt;
     takePending(button, std::nullopt);
 
     std::vector<const Binding*> candidates;

@@ -395,6 +395,34 @@ TEST_F(KeySequenceFilesTest, ASequenceFiresBeforeThePressBindingOfTheSameKeyWhic
     EXPECT_EQ(actions.take(), (Calls{"run overview @ B", "run lock screen @ B"}));
 }
 
+// The registry lookup sits in the path of the tap's answer, and the first after each wiring is the slowest:
+// it is made only where a binding or a sequence listens to one keyboard.
+TEST_F(KeySequenceFilesTest, TheSendingKeyboardIsLookedUpOnlyWhereABindingListensToOneKeyboard) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> bindings;
+        Journal lookups;
+    };
+    const Case cases[] = {
+        {"any keyboard", {keyPress(R"("keyCode":11)"), keySequence("sequences/ab.json")}, {}},
+        {"a press on one keyboard",
+         {keyPress(R"("keyCode":11)"), keyPress(R"("keyCode":12,"sourceDevice":{"serial":"KBD-E"})")},
+         {"registry.properties 7"}},
+        {"a sequence on one keyboard",
+         {keyPress(R"("keyCode":11)"),
+          R"({"trigger":{"type":"keySequence","file":"sequences/ab.json","sourceDevice":{"serial":"KBD-E"}},
+              "action":{"type":"missionControl"}})"},
+         {"registry.properties 7"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        registryJournal.clear();
+        build(c.bindings);
+        EXPECT_TRUE(handle(down(keyB, 0, 7)));
+        EXPECT_EQ(registryJournal.entries(), c.lookups);
+    }
+}
+
 TEST_F(KeySequenceFilesTest, ModifierKeysReachTheSequencesOnlyAndAlwaysPass) {
     folder.put("shifts.json", R"({"name":"shift shift","keystrokes":[
         {"keyCode":56,"downAt":0},{"keyCode":56,"downAt":0.1}]})");

@@ -121,6 +121,18 @@ TEST_F(MouseEngineTest, ABindingForOneMouseWinsOverOneForAnyMouse) {
                                    "Mouse: click button 4 → overview", "Mouse: click button 4 → overview"}));
 }
 
+// The registry lookup sits in the path of the tap's answer: it is made only for a button a binding for one
+// mouse listens to.
+TEST_F(MouseEngineTest, TheSendingMouseIsLookedUpOnlyForAButtonBoundOnOneMouse) {
+    build({binding(R"("button":3)"), binding(R"("button":4,"sourceDevice":{"serial":"MX1"})")});
+    rig.desktop.clearJournal();
+    click(3, 1, 0, mxSender);
+    EXPECT_EQ(rig.desktop.journal("registry.properties"), Lines{});
+    click(4, 1, 0, mxSender);
+    EXPECT_EQ(rig.desktop.journal("registry.properties"),
+              (Lines{fmt::format("registry.properties {}", mxSender)}));
+}
+
 TEST_F(MouseEngineTest, WhileTheEditorCapturesPressesPassAndNothingFires) {
     build({binding(R"("button":2)")});
     MouseEngine::captureMode = true;

@@ -7,6 +7,7 @@
 #include "editor/sheets/ColorWell.h"
 #include "editor/sheets/HUDPositionGrid.h"
 #include "editor/sheets/HUDStepper.h"
+#include "editor/views/TabStops.h"
 #include "editor/views/Tint.h"
 #include "ui/HoverTip.h"
 #include "ui/InfoDot.h"
@@ -251,6 +252,9 @@ void HUDEditorSheet::refresh() {
     background_->setColor(working_.background.value_or(HUDContentView::defaultBackground));
     automaticTextColor_->setChecked(!working_.textColor);
     textColor_->setVisible(working_.textColor.has_value());
+    // Controls joined the focus chain as they found their parents, and the text colour well comes and goes:
+    // Tab keeps to the order the sheet reads in.
+    chainTabStops(tabStopsInLayoutOrder(*this));
     if (working_.textColor) {
         textColor_->setColor(*working_.textColor);
     }

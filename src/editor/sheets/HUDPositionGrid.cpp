@@ -1,10 +1,13 @@
 #include "editor/sheets/HUDPositionGrid.h"
 
 #include "editor/views/Tint.h"
+#include "ui/FocusRing.h"
 #include "ui/Theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace fw {
 
@@ -23,6 +26,8 @@ HUDPositionGrid::HUDPositionGrid(std::function<void(HUDPosition)> onPick, QWidge
     setObjectName(QStringLiteral("positionGrid"));
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Position"));
 }
 
 void HUDPositionGrid::setPosition(HUDPosition position) {
@@ -47,9 +52,14 @@ QSize HUDPositionGrid::sizeHint() const {
 void HUDPositionGrid::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::cardStroke(), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    if (FocusRing::shows(*this)) {
+        // In the frame's place, inside the inset that keeps the cells clear of it.
+        FocusRing::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 4, Theme::ink());
+    } else {
+        painter.setPen(QPen(Theme::cardStroke(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
     painter.setPen(Qt::NoPen);
     for (const HUDPosition place : places) {
         painter.setBrush(place == position_ ? Theme::sky() : atOpacity(Theme::ink(), 0.12));
@@ -67,6 +77,26 @@ void HUDPositionGrid::mouseReleaseEvent(QMouseEvent* event) {
             return;
         }
     }
+}
+
+void HUDPositionGrid::keyPressEvent(QKeyEvent* event) {
+    struct Step {
+        int key;
+        int across;
+        int down;
+    };
+    constexpr Step steps[] = {
+        {Qt::Key_Left, -1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Up, 0, -1}, {Qt::Key_Down, 0, 1}};
+    const int index = static_cast<int>(position_);
+    for (const Step& step : steps) {
+        if (event->key() == step.key) {
+            const int column = std::clamp(index % 3 + step.across, 0, 2);
+            const int row = std::clamp(index / 3 + step.down, 0, 2);
+            onPick_(places[static_cast<std::size_t>(row * 3 + column)]);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace fw

@@ -9,7 +9,7 @@ namespace fw {
 
 // Nine small cells, three by three, standing for the nine places of the screen a message can take; the
 // cell of the current place is filled in the accent. A click on a cell reports its place, the current one
-// included. Main thread.
+// included; with the focus, an arrow key reports the place beside the current one. Main thread.
 class HUDPositionGrid final : public QWidget {
 public:
     static constexpr int cellWidth = 14;
@@ -29,6 +29,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void(HUDPosition)> onPick_;

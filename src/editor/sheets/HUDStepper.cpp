@@ -1,9 +1,12 @@
 #include "editor/sheets/HUDStepper.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,8 +43,11 @@ HUDStepper::HUDStepper(const hudEditing::Stepper& range, Label label, int labelW
     down_->setAccessibleName(QStringLiteral("Decrease"));
     shown_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shown_->setFixedWidth(labelWidth);
+    // The arrows take no focus of their own: the stepper takes it whole, and its ring needs room around them.
+    setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    const int ringRoom = static_cast<int>(FocusRing::width) + 1;
+    row->setContentsMargins(ringRoom, ringRoom, ringRoom, ringRoom);
     row->setSpacing(4);
     row->addWidget(shown_);
     auto* arrows = new QVBoxLayout;
@@ -59,6 +65,22 @@ void HUDStepper::setValue(std::optional<double> value) {
     shown_->setText(QString::fromStdString(label_(value.value_or(range_.shownWhileAbsent))));
     up_->setEnabled(hudEditing::stepped(value_, range_, +1).has_value());
     down_->setEnabled(hudEditing::stepped(value_, range_, -1).has_value());
+}
+
+void HUDStepper::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        step(event->key() == Qt::Key_Up ? +1 : -1);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HUDStepper::paintEvent(QPaintEvent*) {
+    if (FocusRing::shows(*this)) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        FocusRing::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 4, Theme::ink());
+    }
 }
 
 void HUDStepper::step(int direction) {

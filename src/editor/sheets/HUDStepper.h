@@ -14,7 +14,8 @@ namespace fw {
 
 // One number of the message as a label and a pair of arrows: the label shows the number (or what the
 // message shows while it is absent) in the given words; each arrow reports the next value within the range,
-// and an arrow at its end of the range is disabled. Main thread.
+// and an arrow at its end of the range is disabled. With the focus, the Up and Down keys step as the arrows
+// do. Main thread.
 class HUDStepper final : public QWidget {
 public:
     using Label = std::string (*)(double);
@@ -24,6 +25,10 @@ public:
                std::function<void(double)> onStep, QWidget* parent = nullptr);
 
     void setValue(std::optional<double> value);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void step(int direction);

@@ -8,6 +8,7 @@
 #include "editor/sheets/SheetBand.h"
 #include "editor/sheets/SheetLabel.h"
 #include "editor/views/FileDialogs.h"
+#include "editor/views/TabStops.h"
 #include "ui/CardSurface.h"
 #include "ui/HoverTip.h"
 #include "ui/InfoDot.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace fw {
 
@@ -104,6 +106,8 @@ QWidget* SequenceEditorSheet::makeBody() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the rows and sliders inside; the area itself shows no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scroll);
     auto* cards = new QVBoxLayout(content);
     cards->setContentsMargins(16, 16, 16, 16);
@@ -244,8 +248,19 @@ void SequenceEditorSheet::setWaitForIt(int index, bool on) {
 }
 
 void SequenceEditorSheet::rebuildRows() {
+    const std::vector<QWidget*> before = tabStopsInLayoutOrder(*this);
+    const auto focused = std::find(before.begin(), before.end(), focusWidget());
+    const bool onARow = focused != before.end() && events_->isAncestorOf(*focused);
     const bool recording = recorder_.recording();
     events_->setRows(recording ? recorder_.keystrokes() : draft_.keystrokes, draft_.keystrokes, !recording);
+    // New rows would join the end of the focus chain, after Save: Tab follows the sheet as it reads instead.
+    const std::vector<QWidget*> after = tabStopsInLayoutOrder(*this);
+    chainTabStops(after);
+    // A row's control goes with its old row: the focus stays at its place, on the new row's control there.
+    if (onARow && !after.empty()) {
+        const auto place = std::min(static_cast<std::size_t>(focused - before.begin()), after.size() - 1);
+        after[place]->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SequenceEditorSheet::refresh() {

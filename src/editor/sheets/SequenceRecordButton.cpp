@@ -1,6 +1,7 @@
 #include "editor/sheets/SequenceRecordButton.h"
 
 #include "editor/sheets/SequenceGlyph.h"
+#include "ui/FocusRing.h"
 #include "ui/HoverHighlight.h"
 #include "ui/HoverTip.h"
 #include "ui/Theme.h"
@@ -72,6 +73,11 @@ void SequenceRecordButton::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.drawText(QRectF(left + side + spacing, 0, labelWidth + 1, height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (FocusRing::shows(*this)) {
+        // White just inside the edge, as on the other filled buttons.
+        FocusRing::paint(painter, QRectF(rect()).adjusted(2, 2, -2, -2), ThemedButton::cornerRadius - 2,
+                         Qt::white);
+    }
 }
 
 } // namespace fw

@@ -52,6 +52,10 @@ SequenceTimingRow::SequenceTimingRow(const Limit& limit, double value, std::func
     slider->setObjectName(limit.key + QStringLiteral("Slider"));
     slider->setFixedWidth(220);
     slider->setRange(milliseconds(limit.minimum), milliseconds(limit.maximum));
+    // An arrow key moves by the hundredth the row shows, Page Up and Down by a tenth; a millisecond a
+    // press would change nothing a person can see.
+    slider->setSingleStep(10);
+    slider->setPageStep(100);
     {
         // A stored value outside the range shows at the nearest end but stays as it is until the user moves
         // the slider.

@@ -1,6 +1,7 @@
 #include "editor/views/TabStops.h"
 
 #include <QLayout>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace fw {
@@ -20,6 +21,10 @@ void collect(QWidget& widget, std::vector<QWidget*>& stops) {
     }
     if (const QLayout* layout = widget.layout()) {
         collect(*layout, stops);
+    }
+    // A scroll area holds its content outside any layout; the content reads where the area stands.
+    if (const auto* area = qobject_cast<const QScrollArea*>(&widget); area && area->widget()) {
+        collect(*area->widget(), stops);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor/sheets/HUDEditorSheet.h"
 
+#include "TabWalk.h"
 #include "actions/FakeHUDPresenter.h"
 #include "actions/FiredHUD.h"
 #include "actions/HUDContentView.h"
@@ -222,6 +223,58 @@ TEST_F(HUDEditorSheetTest, EachStepperWritesItsOwnNumberAndStopsAtItsEnds) {
         EXPECT_TRUE(arrow(c.stepper, -c.direction)->isEnabled());
         delete sheet;
     }
+}
+
+TEST_F(HUDEditorSheetTest, TheKeyboardReachesEveryControlAsTheSheetReadsAndArrowsStepAndPlace) {
+    opened(message([](HUDConfig& c) {
+        c.title = "Hi";
+        c.textColor = HUDColor{1, 1, 1, 1};
+    }));
+    EXPECT_EQ(tabWalk(*sheet, 13), (std::vector<std::string>{
+                                       "hudTitle", "titleSize", "hudSubtitle", "subtitleSize", "duration",
+                                       "cornerRadius", "positionGrid", "backgroundWell", "automaticTextColor",
+                                       "textColorWell", "hudPreview", "hudCancel", "hudSave", "hudTitle"}));
+    // Without its own text colour the well is gone, and Tab passes from the box to the buttons.
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), find("automaticTextColor"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(sheet->working().textColor, std::nullopt);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), find("hudPreview"));
+
+    // A stepper steps with Up and Down, and shows that it has the focus.
+    auto* size = find("titleSize");
+    size->setFocus(Qt::TabFocusReason);
+    const auto edge = [](QWidget* control) {
+        return control->grab().toImage().pixelColor(1, control->height() / 2);
+    };
+    EXPECT_TRUE(near(edge(size), Theme::ink(), 40)) << "the stepper's ring";
+    QTest::keyClick(size, Qt::Key_Up);
+    QTest::keyClick(size, Qt::Key_Up);
+    QTest::keyClick(size, Qt::Key_Down);
+    EXPECT_EQ(sheet->working().titleSize, 29);
+    EXPECT_EQ(stepperLabel("titleSize"), "29 pt");
+
+    // The position grid moves its place one cell per arrow and stops at its edges.
+    auto* grid = find("positionGrid");
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(near(edge(grid), Theme::ink(), 40)) << "the grid's ring";
+    const std::pair<Qt::Key, HUDPosition> moves[] = {
+        {Qt::Key_Left, HUDPosition::left},        {Qt::Key_Left, HUDPosition::left},
+        {Qt::Key_Up, HUDPosition::topLeft},       {Qt::Key_Up, HUDPosition::topLeft},
+        {Qt::Key_Right, HUDPosition::top},        {Qt::Key_Right, HUDPosition::topRight},
+        {Qt::Key_Right, HUDPosition::topRight},   {Qt::Key_Down, HUDPosition::right},
+        {Qt::Key_Down, HUDPosition::bottomRight}, {Qt::Key_Down, HUDPosition::bottomRight},
+    };
+    for (const auto& [key, place] : moves) {
+        QTest::keyClick(grid, key);
+        EXPECT_EQ(sheet->working().position, place);
+    }
+    EXPECT_EQ(find<HUDPositionGrid>("positionGrid")->position(), HUDPosition::bottomRight);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(state->binding(idAt(0))->hud->position, HUDPosition::bottomRight) << "Return still saves";
 }
 
 TEST_F(HUDEditorSheetTest, ACellOfThePositionGridStoresItsPlaceEvenTheCentreWhileAbsent) {

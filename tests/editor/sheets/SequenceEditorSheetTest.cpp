@@ -1,5 +1,6 @@
 #include "editor/sheets/SequenceEditorSheet.h"
 
+#include "TabWalk.h"
 #include "editor/model/DeviceValues.h"
 #include "editor/model/EditorRig.h"
 #include "editor/model/EditorState.h"
@@ -278,6 +279,52 @@ TEST_F(SequenceEditorSheetTest, ARefusedTapIsReportedInTheFooterUntilTheNextStar
     click("recordButton");
     EXPECT_TRUE(sheet->recorder().recording());
     EXPECT_FALSE(find("recordFailure")->isVisible());
+}
+
+TEST_F(SequenceEditorSheetTest, TheKeyboardReachesEveryControlAsTheSheetReadsAndKeepsItsPlaceAsRowsChange) {
+    sequenceBinding("sequences/three.json", threeKeystrokes);
+    opened(true);
+    const std::vector<std::string> row = {"removeKeystroke", "waitForIt"};
+    std::vector<std::string> expected = {"sequenceName", "recordButton"};
+    for (int i = 0; i < 3; ++i) {
+        expected.insert(expected.end(), row.begin(), row.end());
+    }
+    for (const char* rest : {"maxPauseSlider", "idleBeforeSlider", "minDurationSlider", "sequenceCancel",
+                             "sequenceSaveAs", "sequenceSave", "sequenceName"}) {
+        expected.emplace_back(rest);
+    }
+    EXPECT_EQ(tabWalk(*sheet, 14), expected);
+
+    // The timing sliders move by steps the row shows.
+    auto* maxGap = find<QSlider>(QStringLiteral("maxPauseSlider"));
+    QTest::keyClick(maxGap, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(sheet->draft().maxPause, 0.41);
+    QTest::keyClick(maxGap, Qt::Key_PageUp);
+    EXPECT_DOUBLE_EQ(sheet->draft().maxPause, 0.51);
+    EXPECT_EQ(text(QStringLiteral("maxPauseValue")), "0.51 s");
+
+    // The record button shows where the focus is, white inside its accent fill.
+    auto* record = find<QAbstractButton>(QStringLiteral("recordButton"));
+    const auto edge = [&] { return record->grab().toImage().pixelColor(2, record->height() / 2); };
+    EXPECT_TRUE(near(edge(), Theme::sky(), 40)) << "no ring without the focus";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), record);
+    EXPECT_TRUE(near(edge(), Qt::white, 40));
+
+    // Space on a row's control rebuilds the rows: the focus stays on the control in the same place.
+    QTest::keyClick(record, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "waitForIt");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(sheet->draft().keystrokes[0].requiresKeyUp());
+    auto* wait = qobject_cast<QCheckBox*>(QApplication::focusWidget());
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->objectName(), "waitForIt");
+    EXPECT_FALSE(wait->isChecked()) << "the first row's box";
+    QTest::keyClick(wait, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(sheet->draft().keystrokes.size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "removeKeystroke") << "the next keystroke's";
 }
 
 TEST_F(SequenceEditorSheetTest, CancelStopsTheRecordingAndWritesNothing) {

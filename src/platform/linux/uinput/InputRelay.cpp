@@ -174,9 +174,18 @@ std::set<std::uint16_t> InputRelay::Posting::heldByDevices() const {
 
 bool InputRelay::Posting::key(std::uint16_t code, bool down) {
     if (!relay_.hold(code, poster, down)) {
-        return true; // a grabbed device holds it: it is down already, or stays down
+        // A grabbed device holds it: it is down already, or stays down. Or the poster never held it (its
+        // press was refused, or not posted): there is nothing of the poster's to let go.
+        return true;
     }
-    return relay_.sendKey(code, down ? pressed : released);
+    if (relay_.sendKey(code, down ? pressed : released)) {
+        return true;
+    }
+    // A press the device refused leaves the key to the grabbed devices: one pressed there goes out.
+    if (down) {
+        relay_.hold(code, poster, false);
+    }
+    return false;
 }
 
 bool InputRelay::Posting::lift(std::uint16_t code, bool down) {

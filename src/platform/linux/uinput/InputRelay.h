@@ -28,7 +28,8 @@ public:
     public:
         // The keys grabbed devices hold down on the relay's keyboard.
         std::set<std::uint16_t> heldByDevices() const;
-        // Presses or releases a key of the poster's own, in a report of its own.
+        // Presses or releases a key of the poster's own, in a report of its own. A press the keyboard
+        // refused leaves the key as it was, so its release does not go out either.
         bool key(std::uint16_t code, bool down);
         // Lets go of a key the grabbed devices hold, or presses it back, without changing who holds it.
         bool lift(std::uint16_t code, bool down);

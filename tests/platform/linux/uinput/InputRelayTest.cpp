@@ -142,9 +142,19 @@ TEST_F(InputRelayTest, AfterLostEventsWhatTheDeviceNoLongerHoldsGoesUp) {
               (Lines{"BTN_LEFT 0", "SYN_REPORT", "REL_Y 2", "SYN_REPORT", "BTN_MIDDLE 1", "SYN_REPORT"}));
 }
 
-TEST_F(InputRelayTest, ARefusedWriteIsReported) {
+// A press the keyboard refused leaves the poster holding nothing: its release does not go out, and the
+// person's own press of the key does.
+TEST_F(InputRelayTest, APressTheKeyboardRefusedTakesItsReleaseWithIt) {
+    const auto post = [&](bool down) {
+        return relay.post([down](InputRelay::Posting& posting) { return posting.key(KEY_A, down); });
+    };
     keys.refuse = true;
-    EXPECT_FALSE(relay.post([](InputRelay::Posting& posting) { return posting.key(KEY_A, true); }));
+    EXPECT_FALSE(post(true));
+    keys.refuse = false;
+    post(false);
+    report(keyboardA, {key(KEY_A, 1)});
+    report(keyboardA, {key(KEY_A, 0)});
+    EXPECT_EQ(keys.lines(), (Lines{"KEY_A 1", "SYN_REPORT", "KEY_A 0", "SYN_REPORT"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 
 #include "platform/linux/wayland/CompositorWindowOwner.h"
+#include "platform/linux/wayland/kwin/XwaylandDisplay.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +109,17 @@ std::string askVersion(BusService& bus, std::string& failure) {
     return version;
 }
 
+// KWin's process, as the bus knows the owner of its name; 0 when it has none.
+ProcessId kwinProcess(BusService& bus) {
+    std::uint32_t pid = 0;
+    (void)bus.call(
+        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+         "GetConnectionUnixProcessID"},
+        [](sd_bus_message* m) { return sd_bus_message_append(m, "s", kwinService); },
+        [&pid](sd_bus_message* m) { return sd_bus_message_read(m, "u", &pid); });
+    return static_cast<ProcessId>(pid);
+}
+
 } // namespace
 
 KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
@@ -117,7 +129,7 @@ KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
     , folder_(freshFolder(options_.scriptFolder))
     , scriptName_(bus_.ownsName() ? "fernwright-windows" : folder_.filename().string())
     , noWarp_(log, "KWin: its scripting cannot move the pointer, so a pointer move is refused")
-    , xwayland_(options_.xwaylandDisplay) {
+    , xwayland_(log, [this] { return xwaylandDisplayOf(kwinProcess(bus_)); }) {
     std::string failure;
     api_ = kwinApiOfVersion(askVersion(bus_, failure));
     if (!failure.empty()) {

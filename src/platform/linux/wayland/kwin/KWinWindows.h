@@ -39,9 +39,6 @@ public:
         // Where the script is written for KWin to read, in a fresh folder removed at the end; by default
         // the user's runtime folder, which KWin sees as the program does.
         std::filesystem::path scriptFolder{};
-        // Xwayland's X display, which tells the processes of X11 windows KWin tells none for ("" for
-        // $DISPLAY, which KWin sets for its session).
-        std::string xwaylandDisplay{};
     };
 
     // Asks KWin for its version and loads the script.

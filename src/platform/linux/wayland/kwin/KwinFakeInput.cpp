@@ -4,35 +4,78 @@
 
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace fw {
 
+// Gathers a post's keys, buttons and moves before anything goes out, so that a post of which a part is
+// refused sends nothing. A release is refused unless KWin saw a press of the key through this connection
+// that is not let go yet (KWin counts them: a key pressed twice takes two releases): the press was refused
+// (KWin had not answered yet) or went to a KWin that ended, and KWin would take the release of a key it
+// never saw pressed.
 class KwinFakeInput::FakePosting final : public EvdevOutput::Posting {
 public:
-    explicit FakePosting(KwinFakeInput& owner)
-        : owner_(owner) {}
+    explicit FakePosting(std::multiset<std::uint16_t> pressed)
+        : pressed_(std::move(pressed)) {}
 
     std::set<std::uint16_t> liftable() const override { return {}; }
-    bool key(std::uint16_t code, bool down) override {
-        owner_.connection_->key(code, down);
-        return true;
-    }
+    bool key(std::uint16_t code, bool down) override { return press({Step::Kind::key, code, down}); }
     bool lift(std::uint16_t, bool) override { return false; }
-    bool button(std::uint16_t code, bool down) override {
-        owner_.connection_->button(code, down);
-        return true;
-    }
+    bool button(std::uint16_t code, bool down) override { return press({Step::Kind::button, code, down}); }
     bool move(Point to) override {
-        if (!owner_.moveTo(to)) {
-            return false;
-        }
-        std::this_thread::sleep_for(moveSettles);
+        steps_.push_back({.kind = Step::Kind::move, .to = to});
         return true;
     }
     bool placesPointer() const override { return true; }
 
+    bool refused() const { return refused_; }
+    // The keys and buttons down once what was gathered has gone out.
+    const std::multiset<std::uint16_t>& pressed() const { return pressed_; }
+    // Holding the owner's lock: sends what was gathered, in order; false when the connection broke.
+    bool send(KwinFakeInput& owner) const {
+        for (const Step& step : steps_) {
+            switch (step.kind) {
+            case Step::Kind::key:
+                owner.connection_->key(step.code, step.down);
+                break;
+            case Step::Kind::button:
+                owner.connection_->button(step.code, step.down);
+                break;
+            case Step::Kind::move:
+                if (!owner.moveTo(step.to)) {
+                    return false;
+                }
+                std::this_thread::sleep_for(moveSettles);
+                break;
+            }
+        }
+        return true;
+    }
+
 private:
-    KwinFakeInput& owner_;
+    struct Step {
+        enum class Kind { key, button, move } kind;
+        std::uint16_t code = 0;
+        bool down = false;
+        Point to{};
+    };
+
+    bool press(const Step& step) {
+        if (step.down) {
+            pressed_.insert(step.code);
+        } else if (const auto found = pressed_.find(step.code); found != pressed_.end()) {
+            pressed_.erase(found);
+        } else {
+            refused_ = true;
+            return false;
+        }
+        steps_.push_back(step);
+        return true;
+    }
+
+    std::multiset<std::uint16_t> pressed_;
+    std::vector<Step> steps_;
+    bool refused_ = false;
 };
 
 namespace {
@@ -56,12 +99,17 @@ std::unique_ptr<KwinFakeInput> KwinFakeInput::connect(EventLog& log, const std::
     if (entry == nullptr) {
         return nullptr; // the module's log line says why
     }
-    auto connection = open(*entry, display);
+    return connect(log, display, *entry);
+}
+
+std::unique_ptr<KwinFakeInput> KwinFakeInput::connect(EventLog& log, const std::string& display,
+                                                      Entry& entry) {
+    auto connection = open(entry, display);
     if (!connection) {
         log.append("Posting keys: " + connection.error());
         return nullptr;
     }
-    return std::unique_ptr<KwinFakeInput>(new KwinFakeInput(log, display, *entry, std::move(*connection)));
+    return std::unique_ptr<KwinFakeInput>(new KwinFakeInput(log, display, entry, std::move(*connection)));
 }
 
 std::unique_ptr<KwinFakeInput> KwinFakeInput::connectInBackground(EventLog& log, const std::string& display,
@@ -70,7 +118,12 @@ std::unique_ptr<KwinFakeInput> KwinFakeInput::connectInBackground(EventLog& log,
     if (entry == nullptr) {
         return nullptr; // the module's log line says why
     }
-    std::unique_ptr<KwinFakeInput> input(new KwinFakeInput(log, display, *entry, nullptr));
+    return connectInBackground(log, display, *entry, std::move(opened));
+}
+
+std::unique_ptr<KwinFakeInput> KwinFakeInput::connectInBackground(EventLog& log, const std::string& display,
+                                                                  Entry& entry, Opened opened) {
+    std::unique_ptr<KwinFakeInput> input(new KwinFakeInput(log, display, entry, nullptr));
     const std::lock_guard guard(input->lock_);
     input->startOpening(true, std::move(opened));
     return input;
@@ -155,6 +208,7 @@ void KwinFakeInput::took(tl::expected<std::unique_ptr<Connection>, std::string> 
         return;
     }
     connection_ = std::move(*result);
+    pressed_.clear();
     lostTold_ = false;
     if (std::exchange(everOpened_, true)) {
         log_.append("Posting keys: KWin started again; its fake input is opened again");
@@ -177,10 +231,14 @@ bool KwinFakeInput::post(const std::function<bool(Posting&)>& post) {
     if (!reconnected()) {
         return false;
     }
-    FakePosting posting(*this);
+    FakePosting posting(pressed_);
     const bool posted = post(posting);
+    if (posting.refused()) {
+        return false;
+    }
+    pressed_ = posting.pressed();
     // Back once KWin has taken it in: what the caller does next (a shortcut put back) comes after it.
-    return connection_->roundTrip() && posted;
+    return posting.send(*this) && connection_->roundTrip() && posted;
 }
 
 bool KwinFakeInput::warp(Point to) {

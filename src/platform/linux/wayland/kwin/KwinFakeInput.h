@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <tl/expected.hpp>
 
@@ -62,6 +63,8 @@ public:
     // Through the module that module loads (the tests').
     static std::unique_ptr<KwinFakeInput> connect(EventLog& log, const std::string& display,
                                                   LazyModule& module);
+    // Through that entry (a test's stand-in for KWin).
+    static std::unique_ptr<KwinFakeInput> connect(EventLog& log, const std::string& display, Entry& entry);
     // How long a post or warp waits for KWin to answer an opening under way. KWin reads the whole executable
     // of a program it offers the fake input, twice, before it answers that program at all: a few hundredths
     // of a second for a stripped one, seconds for one with debug information, and a KWin that never answers
@@ -78,6 +81,9 @@ public:
     // tells no one.
     static std::unique_ptr<KwinFakeInput> connectInBackground(EventLog& log, const std::string& display = {},
                                                               Opened opened = {});
+    // Through that entry (a test's stand-in for KWin).
+    static std::unique_ptr<KwinFakeInput> connectInBackground(EventLog& log, const std::string& display,
+                                                              Entry& entry, Opened opened = {});
     // Whether KWin offers the fake input as far as is known: also while it is being opened.
     bool offered() const { return !refused_; }
     ~KwinFakeInput() override;
@@ -87,7 +93,9 @@ public:
     // A post or warp that finds KWin's fake input being opened (at the start, or again after KWin started
     // again) waits for it up to openingWait; past that it is refused, and so is every other until KWin has
     // answered, with one log line, so that what goes out keeps the order in which it was posted and nothing
-    // refused goes out later. Each is back once KWin has taken it in.
+    // refused goes out later. So is the release of a key or button whose press was refused, or went to a
+    // KWin that ended since: a post of which a part is refused sends nothing. Each is back once KWin has
+    // taken it in.
     bool post(const std::function<bool(Posting&)>& post) override;
     // Puts the pointer there at once, as nothing follows that KWin must take in first.
     bool warp(Point to);
@@ -127,8 +135,9 @@ private:
     EventLog& log_;
     const std::string display_;
     Entry& entry_;
-    std::mutex lock_;                        // guards the six below
+    std::mutex lock_;                        // guards the seven below
     std::unique_ptr<Connection> connection_; // none while opening and after KWin ended for good
+    std::multiset<std::uint16_t> pressed_;   // presses of keys and buttons on this connection not let go
     bool everOpened_ = false;
     bool lostTold_ = false;             // the log said the connection is not there
     std::shared_ptr<Opening> opening_;  // until its result is taken

@@ -8,6 +8,7 @@
 #include "support/Eventually.h"
 #include "support/HeadlessKWin.h"
 #include "support/LogMessages.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestWindow.h"
 #include "support/WaylandInputLogWindow.h"
@@ -60,7 +61,7 @@ protected:
         auto started = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
-        channel.emplace(log, *bus, KWinWindows::Options{.xwaylandDisplay = kwin->x11Display()});
+        channel.emplace(log, *bus);
     }
 
     void TearDown() override {
@@ -301,10 +302,12 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
 
 // xmessage, xev, Tk and older Java programs set no _NET_WM_PID, and KWin tells no process for their windows:
 // Xwayland knows it from the client's connection (here the test's own), so its application is listed with
-// it, is the frontmost one while its window is active, and can be hidden.
+// it, is the frontmost one while its window is active, and can be hidden. KWin's own Xwayland is asked,
+// found through KWin's process: the program's $DISPLAY may name another X server or none.
 TEST_F(KWinWindowsTest, AnXwaylandWindowWhoseProcessKWinDoesNotTellHasItsClientsProcess) {
     TestWindow xmessage(kwin->x11Display(),
                         {.applicationClass = "Xmessage", .pid = 0, .title = "No process"});
+    const ScopedEnvironmentVariable noDisplay("DISPLAY", nullptr);
     ASSERT_EQ(xmessage.failure(), "");
     ASSERT_TRUE(eventually([&] { return windowTitled(*channel, "No process").has_value(); }));
     const CompositorWindow window = find("No process");
@@ -320,6 +323,7 @@ TEST_F(KWinWindowsTest, AnXwaylandWindowWhoseProcessKWinDoesNotTellHasItsClients
     EXPECT_TRUE(eventually([&] { return workspace.frontmostApplication() == xmessageApp; }));
     EXPECT_TRUE(workspace.hide(window.pid));
     EXPECT_TRUE(channel->window(window.id)->minimized);
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 
 // Plasma 5 names its screens only in its support information: two virtual outputs side by side.

@@ -17,11 +17,14 @@
 #include "support/WaylandInputLogWindow.h"
 #include "support/WindowTitled.h"
 
+#include <condition_variable>
+#include <fmt/format.h>
 #include <fstream>
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -434,6 +437,134 @@ TEST(KwinFakeInputModule, PostsWhileKWinHasNotAnsweredAreRefusedSoon) {
     EXPECT_TRUE(eventually([&] { return !input->offered(); }));
     EXPECT_FALSE(input->post(typeA));
     EXPECT_EQ(logMessages(log).size(), 2u) << ::testing::PrintToString(logMessages(log));
+}
+
+// KWin's fake input as a test's stand-in for it: what KWin would be sent, a line each, across every
+// connection the input opens ("open" begins one). An opening waits while the stand-in is told to hold it,
+// as a KWin reading the executable keeps it waiting.
+class StandInKwin {
+public:
+    StandInKwin() { current = this; }
+    ~StandInKwin() { current = nullptr; }
+    StandInKwin(const StandInKwin&) = delete;
+    StandInKwin& operator=(const StandInKwin&) = delete;
+
+    static KwinFakeInput::Connection* entry(const char*, std::string&) { return current->open(); }
+
+    void holdOpenings() {
+        const std::lock_guard guard(lock_);
+        holding_ = true;
+    }
+    void answer() {
+        {
+            const std::lock_guard guard(lock_);
+            holding_ = false;
+        }
+        answered_.notify_all();
+    }
+    // KWin ends: the connection it gave last is broken.
+    void end() {
+        const std::lock_guard guard(lock_);
+        ++ended_;
+    }
+    std::vector<std::string> sent() {
+        const std::lock_guard guard(lock_);
+        return sent_;
+    }
+
+private:
+    class Connection final : public KwinFakeInput::Connection {
+    public:
+        Connection(StandInKwin& kwin, int generation)
+            : kwin_(kwin)
+            , generation_(generation) {}
+        void key(std::uint16_t code, bool down) override { kwin_.take(fmt::format("key {} {}", code, down)); }
+        void button(std::uint16_t code, bool down) override {
+            kwin_.take(fmt::format("button {} {}", code, down));
+        }
+        void moveTo(double x, double y) override { kwin_.take(fmt::format("move {} {}", x, y)); }
+        bool roundTrip() override { return !broken(); }
+        bool broken() const override {
+            const std::lock_guard guard(kwin_.lock_);
+            return kwin_.ended_ != generation_;
+        }
+
+    private:
+        StandInKwin& kwin_;
+        const int generation_;
+    };
+
+    Connection* open() {
+        std::unique_lock guard(lock_);
+        answered_.wait(guard, [this] { return !holding_; });
+        sent_.emplace_back("open");
+        return new Connection(*this, ended_);
+    }
+    void take(std::string line) {
+        const std::lock_guard guard(lock_);
+        sent_.push_back(std::move(line));
+    }
+
+    static inline StandInKwin* current = nullptr;
+    mutable std::mutex lock_; // guards the four below
+    std::condition_variable answered_;
+    bool holding_ = false;
+    int ended_ = 0;
+    std::vector<std::string> sent_;
+};
+
+using Keys = std::vector<std::pair<std::uint16_t, bool>>;
+
+// Keys and buttons (told apart by their evdev code) in one post.
+bool pressAll(KwinFakeInput& input, const Keys& keys) {
+    return input.post([&](EvdevOutput::Posting& posting) {
+        return std::ranges::all_of(keys, [&](const auto& key) {
+            return key.first >= BTN_MISC && key.first < KEY_OK ? posting.button(key.first, key.second)
+                                                               : posting.key(key.first, key.second);
+        });
+    });
+}
+
+// A press refused while KWin has not answered the opening takes its release with it: KWin never gets the
+// release of a key or button it did not see pressed, and a post of which that release is a part (a click
+// let go with Shift pressed around it) sends nothing at all.
+TEST(KwinFakeInputStandIn, AReleaseWhosePressWasRefusedIsRefusedToo) {
+    StandInKwin kwin;
+    kwin.holdOpenings();
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    const auto input = KwinFakeInput::connectInBackground(log, "", StandInKwin::entry);
+    ASSERT_TRUE(input);
+    EXPECT_FALSE(pressAll(*input, {{KEY_A, true}}));
+    EXPECT_FALSE(pressAll(*input, {{BTN_LEFT, true}}));
+    kwin.answer();
+    ASSERT_TRUE(eventually([&] { return pressAll(*input, {{KEY_B, true}, {KEY_B, false}}); }));
+    EXPECT_FALSE(pressAll(*input, {{KEY_A, false}}));
+    EXPECT_FALSE(pressAll(*input, {{KEY_LEFTSHIFT, true}, {BTN_LEFT, false}, {KEY_LEFTSHIFT, false}}));
+    // KWin counts presses: a key pressed twice takes two releases, and a third is refused.
+    EXPECT_TRUE(pressAll(*input, {{KEY_C, true}, {KEY_C, true}, {KEY_C, false}}));
+    EXPECT_TRUE(pressAll(*input, {{KEY_C, false}}));
+    EXPECT_FALSE(pressAll(*input, {{KEY_C, false}}));
+    EXPECT_EQ(kwin.sent(), (std::vector<std::string>{"open", "key 48 true", "key 48 false", "key 46 true",
+                                                     "key 46 true", "key 46 false", "key 46 false"}));
+}
+
+// A KWin that ends takes the keys and buttons held on it along: the one that starts in its place never
+// saw them pressed and is not sent their releases, while what is pressed on it is let go there as usual.
+TEST(KwinFakeInputStandIn, KeysPressedOnAKWinThatEndedAreNotReleasedOnTheNextOne) {
+    StandInKwin kwin;
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    const auto input = KwinFakeInput::connect(log, "", StandInKwin::entry);
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(pressAll(*input, {{KEY_A, true}, {BTN_RIGHT, true}}));
+    kwin.end();
+    ASSERT_TRUE(eventually([&] { return pressAll(*input, {{KEY_B, true}}); }));
+    EXPECT_FALSE(pressAll(*input, {{KEY_A, false}}));
+    EXPECT_FALSE(pressAll(*input, {{BTN_RIGHT, false}}));
+    EXPECT_TRUE(pressAll(*input, {{KEY_B, false}}));
+    EXPECT_EQ(kwin.sent(), (std::vector<std::string>{"open", "key 30 true", "button 273 true", "open",
+                                                     "key 48 true", "key 48 false"}));
 }
 
 } // namespace
