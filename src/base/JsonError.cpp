@@ -2,25 +2,28 @@
 
 namespace fw {
 
-JsonPath JsonPath::member(std::string_view name) const {
-    JsonPath next = *this;
-    if (!next.text_.empty()) {
-        next.text_ += '.';
+std::string JsonPath::str() const {
+    if (parent_ == nullptr) {
+        return {};
     }
-    next.text_ += name;
-    return next;
-}
-
-JsonPath JsonPath::index(std::size_t i) const {
-    JsonPath next = *this;
-    next.text_ += '[' + std::to_string(i) + ']';
-    return next;
+    std::string text = parent_->str();
+    if (const auto* name = std::get_if<std::string_view>(&step_)) {
+        if (!text.empty()) {
+            text += '.';
+        }
+        text += *name;
+    } else {
+        text += '[' + std::to_string(std::get<std::size_t>(step_)) + ']';
+    }
+    return text;
 }
 
 JsonError::JsonError(const JsonPath& at, std::string message)
     : path(at.str())
     , message(std::move(message)) {}
 
-std::string JsonError::describe() const { return path.empty() ? message : path + ": " + message; }
+std::string JsonError::describe() const {
+    return path.empty() ? message : path + ": " + message;
+}
 
 } // namespace fw

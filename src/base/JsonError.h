@@ -1,27 +1,36 @@
 #pragma once
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 #include <tl/expected.hpp>
+#include <variant>
 
 namespace fw {
 
 using Json = nlohmann::json;
 
-// Where in a document a value sits, as "bindings[3].trigger".
+// Where in a document a value sits, as "bindings[3].trigger". A reader steps into every member it reads
+// but spells a path out only for an error, so a path keeps its last step and refers to the path it extends
+// and to the member name it was given, as a string_view refers to its characters: neither may end before
+// it. Make a path for the call that reads the value, and keep the text of str() when it must outlive that.
 class JsonPath {
 public:
     JsonPath() = default;
-    JsonPath member(std::string_view name) const;
-    JsonPath index(std::size_t i) const;
-    const std::string& str() const { return text_; }
-    bool operator==(const JsonPath&) const = default;
+    JsonPath member(std::string_view name) const { return JsonPath(this, name); }
+    JsonPath index(std::size_t i) const { return JsonPath(this, i); }
+    std::string str() const;
 
 private:
-    std::string text_;
+    using Step = std::variant<std::string_view, std::size_t>; // a member's name or an item's index
+
+    JsonPath(const JsonPath* parent, Step step)
+        : parent_(parent)
+        , step_(step) {}
+
+    const JsonPath* parent_ = nullptr; // null for the document itself
+    Step step_;
 };
 
 // What failed and where: describe() gives "bindings[3].trigger: unknown trigger type 'swipe'".

@@ -1,5 +1,6 @@
 #include "profiles/ProfileResolver.h"
 
+#include "base/JoinedPath.h"
 #include "log/EventLog.h"
 #include "log/LogText.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 void absolutize(std::string& file, const std::filesystem::path& dir) {
     if (!file.starts_with('/') && !file.starts_with('~')) {
-        file = (dir / file).string();
+        file = joinedPath(dir, file);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
+#include "base/JoinedPath.h"
 #include "base/JsonText.h"
 #include "base/MoveAside.h"
 #include "base/Sha256.h"
@@ -871,7 +872,7 @@ std::optional<fs::path> ProfileStore::sequenceFile(const KeySequenceTrigger& tri
         return std::nullopt;
     }
     // An absolute path stands by itself; any other, one beginning with "~" included, is inside the folder.
-    return profileDir / trigger.file;
+    return joinedPath(profileDir, trigger.file);
 }
 
 std::shared_ptr<const ProfileStore::ParsedSequence> ProfileStore::readSequence(const fs::path& file) {

@@ -76,7 +76,9 @@ TEST(JsonObjectReader, FailuresNameWhatAndWhere) {
          "items[2].size: number is not finite"},
         {Json{{"count", 1}, {"tags", {"a", 1}}}, "items[2].tags[1]: expected a string"},
     };
-    const JsonPath at = JsonPath().member("items").index(2);
+    const JsonPath document;
+    const JsonPath items = document.member("items");
+    const JsonPath at = items.index(2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json.dump());
         auto s = readJsonValue<Sample>(c.json, at);

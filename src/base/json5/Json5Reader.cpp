@@ -82,6 +82,15 @@ constexpr std::array<bool, 256> plainStringBytes = [] {
     return table;
 }();
 
+// White space in ASCII, which pretty-printed files are full of.
+constexpr std::array<bool, 256> asciiSpaceBytes = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\n', '\r', '\t', '\v', '\f'}) {
+        table[c] = true;
+    }
+    return table;
+}();
+
 // The value of a run of digits, when it fits 64 bits.
 std::optional<std::uint64_t> digitsValue(const char* first, const char* last, unsigned base) {
     std::uint64_t value = 0;
@@ -517,7 +526,7 @@ void Json5Reader::keyword(std::string_view word, const char* start) {
 void Json5Reader::skipSpace() {
     while (p_ != end_) {
         const auto c = byteAt(p_);
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f') {
+        if (asciiSpaceBytes[c]) {
             ++p_;
         } else if (c == '/') {
             comment();

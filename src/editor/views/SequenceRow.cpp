@@ -27,6 +27,9 @@ SequenceRow::SequenceRow(SequenceLabelCache& labels, OnEdit onEdit, QWidget* par
     summary_->setObjectName(QStringLiteral("sequenceSummary"));
     summary_->setTextFormat(Qt::PlainText);
     summary_->setFont(Theme::fontSmall());
+    // Wraps rather than widening the trigger card, which would push the action card out of the editor's
+    // first width behind a sideways scroll.
+    summary_->setWordWrap(true);
     row->addWidget(summary_, 0, Qt::AlignVCenter);
     row->addWidget(record_, 0, Qt::AlignVCenter);
     row->addWidget(edit_, 0, Qt::AlignVCenter);

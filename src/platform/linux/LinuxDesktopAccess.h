@@ -2,7 +2,7 @@
 
 #include "platform/DesktopAccess.h"
 #include "platform/linux/evdev/TouchpadDiscovery.h"
-#include "platform/linux/wayland/gnome/GnomeShellExtension.h"
+#include "platform/linux/wayland/gnome/GnomeShellExtensionPoll.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <functional>
@@ -21,10 +21,10 @@ class LinuxDesktopAccess final : public DesktopAccess {
 public:
     // wayland: the compositor's name on a Wayland session, whose keyboards, mice and /dev/uinput are then
     // looked at on every read as well; gnomeShell: that compositor is GNOME Shell, whose state of
-    // Fernwright's extension is asked on every read; postingService: the desktop's own service the program
-    // posts through where /dev/uinput is not writable, empty where it has none, asked on every read as the
-    // desktop may answer late; channel: the compositor's channel for windows, displays and the pointer,
-    // empty where the program has none there.
+    // Fernwright's extension is asked on every read, in the background, the last answer shown;
+    // postingService: the desktop's own service the program posts through where /dev/uinput is not writable,
+    // empty where it has none, asked on every read as the desktop may answer late; channel: the compositor's
+    // channel for windows, displays and the pointer, empty where the program has none there.
     explicit LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland = std::nullopt,
                                 bool gnomeShell = false, std::function<std::string()> postingService = {},
                                 std::string channel = {});
@@ -45,7 +45,7 @@ private:
     UdevPtr<udev> udev_;
     UdevPtr<udev_monitor> monitor_; // none where udev's announcements cannot be had: then every read lists
     std::optional<std::vector<TouchpadNode>> trackpads_;
-    std::optional<GnomeShellExtension> gnomeShell_;
+    std::optional<GnomeShellExtensionPoll> gnomeShell_;
 };
 
 } // namespace fw

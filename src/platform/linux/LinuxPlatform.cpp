@@ -173,14 +173,6 @@ ChannelState channelStateOf(GnomeShellReach reach) {
     return ChannelState::late;
 }
 
-ChannelState channelState(CompositorWindows* channel) {
-    if (!channel) {
-        return ChannelState::none;
-    }
-    auto* extension = dynamic_cast<GnomeShellWindows*>(channel);
-    return extension ? channelStateOf(extension->reach()) : ChannelState::answers;
-}
-
 // What serves the session's windows and posted input, for the line that names the session.
 struct SessionReach {
     ChannelState channel = ChannelState::none;
@@ -277,11 +269,19 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {
     const auto logSession = [this, &log](bool movesPointer, bool posts) {
-        log.append(sessionLine(session_, display_,
-                               {.channel = channelState(compositor_.get()),
-                                .channelName = windowChannel(),
-                                .movesPointer = movesPointer,
-                                .posts = posts}));
+        const auto write = [this, &log, movesPointer, posts](ChannelState channel) {
+            log.append(sessionLine(session_, display_,
+                                   {.channel = channel,
+                                    .channelName = windowChannel(),
+                                    .movesPointer = movesPointer,
+                                    .posts = posts}));
+        };
+        if (auto* extension = dynamic_cast<GnomeShellWindows*>(compositor_.get())) {
+            // A GNOME Shell slow to answer holds up no start: the line comes with its answer.
+            extension->askReach([write](GnomeShellReach reach) { write(channelStateOf(reach)); });
+        } else {
+            write(compositor_ ? ChannelState::answers : ChannelState::none);
+        }
     };
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;

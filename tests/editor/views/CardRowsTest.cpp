@@ -1,6 +1,7 @@
 #include "DetailCardsRig.h"
 #include "editor/model/SequenceLabelCache.h"
 #include "editor/views/DeviceScopeRow.h"
+#include "editor/views/EditorWindow.h"
 #include "editor/views/ElidedNote.h"
 #include "editor/views/GridThumbnail.h"
 #include "editor/views/KindFields.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace fw {
 namespace {
@@ -94,6 +97,18 @@ TEST_F(CardRowsTest, ARecordedSequenceIsSummarisedAndItsButtonsAskForANewOrTheSa
         EXPECT_EQ(state->sequenceEditing()->file, "sequences/six.json");
         EXPECT_EQ(state->sequenceEditing()->definition.keystrokes.size(), c.keystrokes);
     }
+}
+
+// At the editor's first size a recorded sequence's summary and both of its buttons fit beside the action
+// card: the summary wraps rather than pushing the action card out of sight behind a sideways scroll.
+TEST_F(CardRowsTest, ARecordedSequenceLeavesTheActionCardWholeAtTheEditorsFirstWidth) {
+    putInProfile("work", "sequences/six.json",
+                 sequence("Six", 0.3, {{0, {"command"}}, {11, {}}, {8, {}}, {2, {}}, {14, {}}, {3, {}}}));
+    put("work", profile("Work", {binding(keySequence("sequences/six.json"), action("maximize"))}));
+    opened({EditorWindow::firstWidth, 900});
+    EXPECT_EQ(pane->detail().cardSlot().horizontalScrollBar()->maximum(), 0);
+    const QLabel& summary = sequenceRow().summary();
+    EXPECT_GE(summary.height(), summary.heightForWidth(summary.width())) << "no line of it cut off";
 }
 
 TEST_F(CardRowsTest, SavingTheSequenceUnderTheSamePathRefreshesTheSummaryInTheSameRow) {

@@ -70,15 +70,19 @@ GnomeShellExtension::State GnomeShellExtension::state() {
                   })
             : tl::expected<void, std::string>(tl::unexpected(std::string("the session bus is out of reach")));
     if (!answer && reachOfFailure(answer.error()) == GnomeShellReach::late) {
-        return {.problem =
-                    "GNOME Shell has not answered in time yet (it is busy with its start, or the machine "
-                    "is loaded)",
-                .late = true};
+        return lateState();
     }
     if (!answer) {
         return {.problem = "GNOME Shell does not answer: " + answer.error()};
     }
     return read;
+}
+
+GnomeShellExtension::State GnomeShellExtension::lateState() {
+    return {.problem =
+                "GNOME Shell has not answered in time yet (it is busy with its start, or the machine is "
+                "loaded)",
+            .late = true};
 }
 
 tl::expected<GnomeShellExtension::State, int> GnomeShellExtension::readState(sd_bus_message* m) {

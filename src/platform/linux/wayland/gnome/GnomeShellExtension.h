@@ -8,7 +8,7 @@
 namespace fw {
 
 // Fernwright's own GNOME Shell extension as GNOME Shell's extension service tells of it, and switching it on
-// there. Main thread.
+// there. One thread at a time.
 class GnomeShellExtension {
 public:
     static const char* const uuid;
@@ -29,7 +29,10 @@ public:
     // sessionBus: the bus to reach GNOME Shell on; empty for the user's own.
     explicit GnomeShellExtension(std::string sessionBus = {});
 
+    // What GNOME Shell says now; a GNOME Shell that does not answer within a few seconds is late.
     State state();
+    // What is known while GNOME Shell has not answered in time.
+    static State lateState();
     // The state an extension info dictionary (a{sv}, as GetExtensionInfo answers and ExtensionStateChanged
     // tells) gives, read from m; the failure in sd-bus's number.
     static tl::expected<State, int> readState(sd_bus_message* m);

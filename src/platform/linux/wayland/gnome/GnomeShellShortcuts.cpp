@@ -45,26 +45,16 @@ void GnomeShellShortcuts::setSwallowed(const std::vector<InputTap::Swallowable::
     }
     const std::lock_guard guard(lock_);
     wanted_ = std::move(wanted);
-    for (auto it = grabbed_.begin(); it != grabbed_.end();) {
-        if (wanted_.contains(it->first)) {
-            ++it;
-        } else {
-            release(it->second);
-            it = grabbed_.erase(it);
-        }
-    }
-    if (!lifted_) {
-        grabWanted();
-    }
+    syncSoon();
 }
 
 void GnomeShellShortcuts::setLifted(bool lifted) {
     const std::lock_guard guard(lock_);
     lifted_ = lifted;
     if (lifted) {
-        releaseAll();
+        releaseAll(); // at once: the editor's capture takes the very next key
     } else {
-        grabWanted();
+        syncSoon();
     }
 }
 
@@ -78,24 +68,30 @@ bool GnomeShellShortcuts::withLifted(const InputTap::Swallowable::Press& key,
     }
     release(grabbed->second);
     grabbed_.erase(grabbed);
+    posting_.insert(*accelerator);
     post();
     regrabs_.scheduleOnce(regrabDelay, [this, accelerator = *accelerator] {
         const std::lock_guard later(lock_);
-        if (!lifted_ && wanted_.contains(accelerator) && !grabbed_.contains(accelerator)) {
-            if (const auto action = grab(accelerator)) {
-                grabbed_[accelerator] = *action;
-            }
-        }
+        posting_.erase(accelerator);
+        syncSoon();
     });
     return true;
 }
 
-std::optional<std::uint32_t> GnomeShellShortcuts::grab(const std::string& accelerator) {
+tl::expected<std::uint32_t, std::string> GnomeShellShortcuts::grab(const std::string& accelerator) {
     std::uint32_t action = 0;
     const auto answer = bus_.call(
         channel("GrabAccelerator"),
         [&](sd_bus_message* m) { return sd_bus_message_append(m, "s", accelerator.c_str()); },
         [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &action); }, callTimeout);
+    if (!answer) {
+        return tl::unexpected(answer.error());
+    }
+    return action;
+}
+
+bool GnomeShellShortcuts::took(const std::string& accelerator,
+                               const tl::expected<std::uint32_t, std::string>& answer) {
     if (!answer) {
         // Said once for every chord: unanswered, the extension keeps none.
         if (!toldUnanswered_) {
@@ -110,34 +106,75 @@ std::optional<std::uint32_t> GnomeShellShortcuts::grab(const std::string& accele
                       "Fernwright's extension answers: " +
                           answer.error());
         }
-        retrySoon();
-        return std::nullopt;
+        return false;
     }
     if (std::exchange(toldUnanswered_, false)) {
         log_.append("GNOME Shell: Fernwright's extension answers, and the bindings' keys are kept from the "
                     "focused window again");
     }
-    if (action == 0) {
+    if (*answer == 0) {
         if (toldTaken_.insert(accelerator).second) {
             log_.append("GNOME Shell: another shortcut holds " + accelerator +
                         "; its binding fires, and the focused window gets the keys too");
         }
-        return std::nullopt;
+    } else if (lifted_ || !wanted_.contains(accelerator)) {
+        release(*answer); // lifted or let go of while GNOME Shell answered
+    } else {
+        grabbed_[accelerator] = *answer;
     }
-    return action;
+    return true;
+}
+
+void GnomeShellShortcuts::sync() {
+    std::vector<std::uint32_t> unwanted;
+    std::vector<std::string> missing;
+    {
+        const std::lock_guard guard(lock_);
+        syncing_ = false;
+        for (auto it = grabbed_.begin(); it != grabbed_.end();) {
+            if (wanted_.contains(it->first)) {
+                ++it;
+            } else {
+                unwanted.push_back(it->second);
+                it = grabbed_.erase(it);
+            }
+        }
+        for (const auto& accelerator : wanted_) {
+            if (!lifted_ && !grabbed_.contains(accelerator) && !posting_.contains(accelerator)) {
+                missing.push_back(accelerator);
+            }
+        }
+    }
+    // Without the lock, which a post waits for: GNOME Shell may take its time.
+    for (const std::uint32_t action : unwanted) {
+        release(action);
+    }
+    for (const auto& accelerator : missing) {
+        const auto answer = grab(accelerator);
+        const std::lock_guard guard(lock_);
+        if (!took(accelerator, answer)) {
+            retrySoon(); // the other chords would go unanswered as well
+            return;
+        }
+    }
+}
+
+void GnomeShellShortcuts::syncSoon() {
+    if (!std::exchange(syncing_, true)) {
+        regrabs_.post([this] { sync(); });
+    }
 }
 
 void GnomeShellShortcuts::retrySoon() {
-    if (retrying_) {
+    if (std::exchange(retrying_, true)) {
         return;
     }
-    retrying_ = true;
     regrabs_.scheduleOnce(retryDelay, [this] {
-        const std::lock_guard later(lock_);
-        retrying_ = false;
-        if (!lifted_) {
-            grabWanted();
+        {
+            const std::lock_guard later(lock_);
+            retrying_ = false;
         }
+        sync();
     });
 }
 
@@ -151,16 +188,6 @@ void GnomeShellShortcuts::releaseAll() {
     if (!grabbed_.empty()) {
         (void)bus_.call(channel("ReleaseAccelerators"), {}, {}, callTimeout);
         grabbed_.clear();
-    }
-}
-
-void GnomeShellShortcuts::grabWanted() {
-    for (const auto& accelerator : wanted_) {
-        if (!grabbed_.contains(accelerator)) {
-            if (const auto action = grab(accelerator)) {
-                grabbed_[accelerator] = *action;
-            }
-        }
     }
 }
 

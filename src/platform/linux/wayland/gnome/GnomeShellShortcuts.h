@@ -14,10 +14,12 @@ namespace fw {
 
 // The swallowed key presses as accelerator grabs of Fernwright's GNOME Shell extension, which GNOME Shell
 // then keeps from the focused window. The extension gives every grab up when the program's connection goes.
-// A chord lifted for a post is grabbed again a moment after the post, on a thread of its own: mutter takes
-// posted keys in on its input thread, after a grab asked for at once would be back. While the extension does
-// not answer (switched off, switched on from the settings window later), the grabs are asked for again
-// every few seconds, so that they take once it does. Any thread.
+// Grabs are asked for on a thread of their own, so that a GNOME Shell slow to answer (busy with its start,
+// paused, on a loaded machine) holds up neither the start nor the keyboard's thread. A chord lifted for a
+// post is grabbed again a moment after the post: mutter takes posted keys in on its input thread, after a
+// grab asked for at once would be back. While the extension does not answer (switched off, switched on from
+// the settings window later, GNOME Shell late), the grabs are asked for again every few seconds, so that
+// they take once it does. Any thread.
 class GnomeShellShortcuts final : public CompositorShortcuts {
 public:
     GnomeShellShortcuts(EventLog& log, BusService& bus);
@@ -28,13 +30,20 @@ public:
     bool withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) override;
 
 private:
-    // The action GNOME Shell gave the grab; none when another shortcut holds the accelerator or the call
-    // failed.
-    std::optional<std::uint32_t> grab(const std::string& accelerator);
+    // The action GNOME Shell gave the grab, 0 when another shortcut holds the accelerator; the failure in
+    // the bus's words.
+    tl::expected<std::uint32_t, std::string> grab(const std::string& accelerator);
     void release(std::uint32_t action);
+    // With the lock held.
     void releaseAll();
-    void grabWanted();
-    // Has grabWanted run again in a while, unless it is to already.
+    // Takes in a grab's outcome, with the lock held; whether GNOME Shell answered it.
+    bool took(const std::string& accelerator, const tl::expected<std::uint32_t, std::string>& answer);
+    // On the grabs' own thread: releases what is no longer wanted and grabs what is wanted, stopping at the
+    // first grab GNOME Shell does not answer.
+    void sync();
+    // Has sync run soon (with the lock held), unless it is to already.
+    void syncSoon();
+    // Has sync run again in a while (with the lock held), unless it is to already.
     void retrySoon();
 
     EventLog& log_;
@@ -42,9 +51,11 @@ private:
     std::mutex lock_;                              // guards everything below
     std::set<std::string> wanted_;                 // the swallowed presses' accelerators
     std::map<std::string, std::uint32_t> grabbed_; // accelerator → GNOME Shell's action
+    std::set<std::string> posting_;                // lifted for a post, not to be grabbed again yet
     std::set<std::string> toldTaken_;              // accelerators already logged as another's
     bool toldUnanswered_ = false;                  // logged that grabs go unanswered, until one is answered
-    bool retrying_ = false;                        // grabWanted is to run again
+    bool syncing_ = false;                         // sync is to run soon
+    bool retrying_ = false;                        // sync is to run again in a while
     bool lifted_ = false;
     ThreadTimerLoop regrabs_{"gnome-shortcuts"}; // last: it ends before what its work reaches
 };

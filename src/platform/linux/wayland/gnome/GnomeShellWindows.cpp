@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 constexpr const char* shellService = "org.gnome.Shell";
 constexpr const char* channelPath = "/org/fernwright/Fernwright/Shell";
 constexpr const char* channelInterface = "org.fernwright.Fernwright.Shell";
-constexpr const char* noSuchWindow = "org.fernwright.Fernwright.Shell.Error.NoSuchWindow";
 constexpr const char* windowType = "(tussiiiibb)";
 // A change the compositor has not carried out by then is not coming: a client that ignores a full-screen
 // request, a window that cannot shrink.
@@ -143,7 +142,15 @@ void GnomeShellWindows::observe(const tl::expected<void, std::string>& answer) {
 }
 
 GnomeShellReach GnomeShellWindows::reach() {
-    const auto answer = probe(bus_);
+    return takeReach(probe(bus_), {});
+}
+
+void GnomeShellWindows::askReach(ReachListener told) {
+    background_.post([this, told = std::move(told)] { (void)takeReach(probe(bus_), told); });
+}
+
+GnomeShellReach GnomeShellWindows::takeReach(const tl::expected<void, std::string>& answer,
+                                             const ReachListener& told) {
     const auto now = answer ? GnomeShellReach::answers : reachOfFailure(answer.error());
     const std::lock_guard guard(reachLock_);
     reach_ = now;
@@ -153,6 +160,9 @@ GnomeShellReach GnomeShellWindows::reach() {
     } else if (now == GnomeShellReach::late) {
         askAgainSoon();
     }
+    if (told) {
+        told(now);
+    }
     return now;
 }
 
@@ -160,7 +170,7 @@ void GnomeShellWindows::askAgainSoon() {
     if (std::exchange(askingAgain_, true)) {
         return;
     }
-    askAgain_.scheduleOnce(askAgainDelay, [this] {
+    background_.scheduleOnce(askAgainDelay, [this] {
         {
             const std::lock_guard guard(reachLock_);
             askingAgain_ = false;
@@ -183,9 +193,7 @@ tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
     const std::lock_guard serial(lock_);
     auto answer = bus_.call(DbusMethod{shellService, channelPath, channelInterface, member}, writeArguments,
                             readReply, callTimeout);
-    if (answer || answer.error().find(noSuchWindow) == std::string::npos) {
-        observe(answer);
-    }
+    observe(answer);
     return answer;
 }
 
@@ -200,7 +208,41 @@ GnomeShellWindows::windowList(const char* member, const DbusMessageStep& writeAr
 }
 
 std::vector<CompositorWindow> GnomeShellWindows::windows() {
-    return windowList("Windows").value_or(std::vector<CompositorWindow>{});
+    auto listed = windowList("Windows");
+    // What was not read, or is told by an extension that tells of no change, must not be kept.
+    if (!listed || tellsWindowChanges() == false) {
+        const std::lock_guard guard(windowsLock_);
+        if (windowsListener_) {
+            windowsListener_();
+        }
+    }
+    return std::move(listed).value_or(std::vector<CompositorWindow>{});
+}
+
+std::optional<bool> GnomeShellWindows::tellsWindowChanges() {
+    {
+        const std::lock_guard guard(windowsLock_);
+        if (tellsWindowChanges_) {
+            return tellsWindowChanges_;
+        }
+    }
+    std::string description;
+    const auto answer = bus_.call(
+        DbusMethod{shellService, channelPath, "org.freedesktop.DBus.Introspectable", "Introspect"}, {},
+        [&](sd_bus_message* m) {
+            const char* xml = nullptr;
+            const int r = sd_bus_message_read(m, "s", &xml);
+            description = r > 0 && xml ? xml : "";
+            return r;
+        },
+        callTimeout);
+    // Switched off, the extension leaves no channel to describe: that says nothing of the one loaded next.
+    if (!answer || description.find(channelInterface) == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::lock_guard guard(windowsLock_);
+    tellsWindowChanges_ = description.find("\"WindowsChanged\"") != std::string::npos;
+    return tellsWindowChanges_;
 }
 
 std::optional<CompositorWindow> GnomeShellWindows::activeWindow() {
@@ -210,8 +252,7 @@ std::optional<CompositorWindow> GnomeShellWindows::activeWindow() {
 WindowResult<CompositorWindow> GnomeShellWindows::window(CompositorWindowId id) {
     auto answer = windowList("Window", appendId(id));
     if (!answer) {
-        return tl::unexpected(answer.error().find(noSuchWindow) != std::string::npos ? WindowFault::gone
-                                                                                     : WindowFault::refused);
+        return tl::unexpected(WindowFault::refused);
     }
     if (answer->empty()) {
         return tl::unexpected(WindowFault::gone);
@@ -222,9 +263,15 @@ WindowResult<CompositorWindow> GnomeShellWindows::window(CompositorWindowId id) 
 WindowResult<void> GnomeShellWindows::change(CompositorWindowId id, const char* member,
                                              const DbusMessageStep& writeArguments,
                                              const std::function<bool(const CompositorWindow&)>& done) {
-    if (const auto asked = call(member, writeArguments); !asked) {
-        return tl::unexpected(asked.error().find(noSuchWindow) != std::string::npos ? WindowFault::gone
-                                                                                    : WindowFault::refused);
+    // The extension answers whether it found the window: a gone one is no failure of the call.
+    int found = 0;
+    if (const auto asked = call(member, writeArguments,
+                                [&](sd_bus_message* m) { return sd_bus_message_read(m, "b", &found); });
+        !asked) {
+        return tl::unexpected(WindowFault::refused);
+    }
+    if (!found) {
+        return tl::unexpected(WindowFault::gone);
     }
     const auto deadline = std::chrono::steady_clock::now() + changeDeadline;
     for (;;) {
@@ -344,16 +391,11 @@ BusService::Subscription GnomeShellWindows::matchChannelSignal(const char* membe
 
 bool GnomeShellWindows::setWindowsListener(WindowsListener listener) {
     windowChanges_ = {};
-    std::string description;
-    (void)bus_.call(
-        DbusMethod{shellService, channelPath, "org.freedesktop.DBus.Introspectable", "Introspect"}, {},
-        [&](sd_bus_message* m) {
-            const char* xml = nullptr;
-            const int r = sd_bus_message_read(m, "s", &xml);
-            description = r > 0 && xml ? xml : "";
-            return r;
-        });
-    if (!listener || description.find("\"WindowsChanged\"") == std::string::npos) {
+    {
+        const std::lock_guard guard(windowsLock_);
+        windowsListener_ = listener;
+    }
+    if (!listener) {
         return false;
     }
     windowChanges_ = matchChannelSignal("WindowsChanged", [listener](sd_bus_message*) { listener(); });
@@ -362,16 +404,41 @@ bool GnomeShellWindows::setWindowsListener(WindowsListener listener) {
 
 void GnomeShellWindows::setFocusListener(FocusListener listener) {
     focusChanges_ = {};
+    std::uint64_t generation = 0;
+    {
+        const std::lock_guard guard(focusLock_);
+        focusListener_ = listener;
+        generation = ++focusGeneration_;
+    }
     if (!listener) {
         return;
     }
-    focusChanges_ = matchChannelSignal("FocusChanged", [listener](sd_bus_message* m) {
+    focusChanges_ = matchChannelSignal("FocusChanged", [this, listener](sd_bus_message* m) {
         std::vector<CompositorWindow> active;
         if (readWindows(m, active) >= 0) {
+            {
+                const std::lock_guard guard(focusLock_);
+                ++focusGeneration_; // the focus asked for when the listener was set is older than this
+            }
             listener(first(std::move(active)));
         }
     });
-    listener(activeWindow());
+    // A GNOME Shell slow to answer holds up no one who sets a listener (the program's start among them).
+    background_.post([this, generation] { tellFocus(generation); });
+}
+
+void GnomeShellWindows::tellFocus(std::uint64_t generation) {
+    auto active = windowList("ActiveWindow");
+    const std::lock_guard guard(focusLock_);
+    if (generation != focusGeneration_ || !focusListener_) {
+        return;
+    }
+    if (!active) {
+        // Unanswered, nothing is known of the focus: asked again until GNOME Shell answers or it changes.
+        background_.scheduleOnce(askAgainDelay, [this, generation] { tellFocus(generation); });
+        return;
+    }
+    focusListener_(first(std::move(*active)));
 }
 
 } // namespace fw

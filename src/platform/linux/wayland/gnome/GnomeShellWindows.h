@@ -7,8 +7,10 @@
 #include "platform/linux/wayland/CompositorWindows.h"
 #include "platform/linux/wayland/gnome/GnomeShellReach.h"
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -30,6 +32,9 @@ public:
     // on. When GNOME Shell is late, it is asked again in the background until it answers, and the listener
     // hears what it says then.
     GnomeShellReach reach();
+    // Asks as reach() does, but on the channel's own thread, so that a GNOME Shell that is slow to answer
+    // holds up no one: told hears the answer there, before the listener hears of any later change.
+    void askReach(ReachListener told);
 
     std::vector<CompositorWindow> windows() override;
     std::optional<CompositorWindow> activeWindow() override;
@@ -45,9 +50,11 @@ public:
 
     std::vector<CompositorScreen> screens() override;
 
+    // The focus as it is when set comes on the channel's own thread, unless a change came first.
     void setFocusListener(FocusListener listener) override;
-    // An extension from before the program told of window changes tells of none until GNOME Shell loads the
-    // new one (at the next login).
+    // Always kept. An extension from before the program told of window changes tells of none until GNOME
+    // Shell loads the new one (at the next login): with such an extension every read of the windows is told
+    // as a change, so that nothing is kept from it.
     bool setWindowsListener(WindowsListener listener) override;
 
 private:
@@ -63,10 +70,17 @@ private:
 
     // Takes in what a call's outcome shows of the extension's reach.
     void observe(const tl::expected<void, std::string>& answer);
+    // Takes in the answer to the question whether the extension answers, told first to told.
+    GnomeShellReach takeReach(const tl::expected<void, std::string>& answer, const ReachListener& told);
     // The reach is now; the listener hears of a change once reach() has been asked. Whether it heard.
     bool settle(GnomeShellReach now);
     // Has GNOME Shell asked again in a while, on the channel's own thread, while it is late.
     void askAgainSoon();
+    // Tells the focus as it is now to the focus listener of that generation, unless a change came first; on
+    // the channel's own thread.
+    void tellFocus(std::uint64_t generation);
+    // Whether the extension tells of window changes; none while that is not known yet.
+    std::optional<bool> tellsWindowChanges();
 
     EventLog& log_;
     BusService& bus_;
@@ -79,6 +93,12 @@ private:
     void extensionStateChanged(sd_bus_message* m);
 
     BusService::Subscription focusChanges_, windowChanges_;
+    std::mutex focusLock_;            // guards everything below up to windowsListener_
+    FocusListener focusListener_;     // the listener that the focus as it is when set goes to
+    std::uint64_t focusGeneration_{}; // counts the listeners set, and the changes told
+    std::mutex windowsLock_;          // guards everything below up to the reach listener
+    WindowsListener windowsListener_;
+    std::optional<bool> tellsWindowChanges_;
     ReachListener reachChanged_;
     std::mutex reachLock_;                         // guards everything below up to the subscription
     GnomeShellReach reach_ = GnomeShellReach::off; // as last seen
@@ -86,7 +106,7 @@ private:
     bool askingAgain_ = false;                     // GNOME Shell is to be asked again
     bool toldLate_ = false; // logged that GNOME Shell leaves calls unanswered, until it answers one
     BusService::Subscription extensionChanges_;
-    ThreadTimerLoop askAgain_{"gnome-reach"}; // last: it ends before what its work reaches
+    ThreadTimerLoop background_{"gnome-shell"}; // last: it ends before what its work reaches
 };
 
 } // namespace fw

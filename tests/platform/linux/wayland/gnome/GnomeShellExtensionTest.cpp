@@ -181,6 +181,7 @@ TEST_F(GnomeShellExtensionLive, TheSessionLineSaysWhetherWindowsGoThroughTheExte
                                            "through GNOME Shell");
     {
         const GnomeWaylandPlatform platform(log);
+        EXPECT_TRUE(eventually([&] { return sessionLines().size() == 1; }));
         EXPECT_THAT(sessionLines(), testing::ElementsAre(silent));
 
         ASSERT_TRUE(GnomeShellExtension(shell->sessionBus()).enable());

@@ -1,11 +1,13 @@
 #include "platform/linux/wayland/gnome/GnomeShellReach.h"
 
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
+#include "support/BusyGnomeShell.h"
 #include "support/Eventually.h"
 #include "support/GnomeWaylandPlatform.h"
 #include "support/LogMessages.h"
 #include "support/PrivateDbusSession.h"
 
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -31,48 +33,6 @@ std::vector<std::string> containing(const EventLog& log, std::string_view part) 
     return found;
 }
 
-// GNOME Shell with Fernwright's extension as the program meets it, on a private bus, with no window and no
-// screen: the channel answers at once, or, while the shell is busy, holds every call unanswered.
-class BusyShell {
-public:
-    explicit BusyShell(const std::string& address)
-        : service_(BusService::start(log_, address, "org.gnome.Shell").value()) {
-        const std::pair<const char*, DbusMessageStep> replies[] = {
-            {"Cursor", [](sd_bus_message* m) { return sd_bus_message_append(m, "(ii)", 1, 2); }},
-            {"Windows", [](sd_bus_message* m) { return sd_bus_message_append(m, "a(tussiiiibb)", 0); }},
-            {"ActiveWindow", [](sd_bus_message* m) { return sd_bus_message_append(m, "a(tussiiiibb)", 0); }},
-            {"Screens", [](sd_bus_message* m) { return sd_bus_message_append(m, "a(siiiiiiiib)", 0); }},
-        };
-        for (const auto& [member, reply] : replies) {
-            methods_.push_back(
-                service_->serveLater(channelPath, channelInterface, member,
-                                     [this, reply](DbusMessage call) { take(std::move(call), reply); }));
-        }
-    }
-
-    void setBusy(bool busy) {
-        const std::lock_guard guard(lock_);
-        busy_ = busy;
-    }
-
-private:
-    void take(DbusMessage call, const DbusMessageStep& reply) {
-        const std::lock_guard guard(lock_);
-        if (busy_) {
-            held_.push_back(std::move(call));
-        } else {
-            (void)service_->answer(call, reply);
-        }
-    }
-
-    EventLog log_ = quietLog();
-    std::unique_ptr<BusService> service_;
-    std::mutex lock_; // guards busy_ and held_
-    bool busy_ = true;
-    std::vector<DbusMessage> held_;
-    std::vector<BusService::Subscription> methods_;
-};
-
 class GnomeShellReachTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,7 +49,7 @@ protected:
 // The words the bus gives a failed call, as the real sd-bus words them: only a call whose time ran out leaves
 // open whether the extension is there.
 TEST_F(GnomeShellReachTest, OnlyACallWhoseTimeRanOutIsLate) {
-    BusyShell shell(session->address());
+    BusyGnomeShell shell(session->address());
     auto bus = BusService::start(log, session->address());
     ASSERT_TRUE(bus) << bus.error();
     auto own = SdBus::session(session->address());
@@ -123,7 +83,7 @@ TEST_F(GnomeShellReachTest, OnlyACallWhoseTimeRanOutIsLate) {
 // channel follows once it answers, without being asked again by anyone; a later spell of lateness is said
 // once, and its end too.
 TEST_F(GnomeShellReachTest, ALateShellIsNotAnExtensionSwitchedOffAndIsFollowedOnceItAnswers) {
-    BusyShell shell(session->address());
+    BusyGnomeShell shell(session->address());
     auto bus = BusService::start(log, session->address());
     ASSERT_TRUE(bus) << bus.error();
     std::mutex lock;
@@ -155,15 +115,37 @@ TEST_F(GnomeShellReachTest, ALateShellIsNotAnExtensionSwitchedOffAndIsFollowedOn
     EXPECT_THAT(containing(log, "switch it on"), testing::IsEmpty());
 }
 
-// The session's account follows a GNOME Shell that answers only after the program started.
-TEST_F(GnomeShellReachTest, TheSessionLineFollowsAShellThatAnswersLate) {
-    BusyShell shell(session->address());
+// The running applications are kept from one window change to the next: a list GNOME Shell left unanswered
+// is told as a change, so that its emptiness is not kept once the shell answers.
+TEST_F(GnomeShellReachTest, AWindowListLeftUnansweredIsToldAsAChange) {
+    BusyGnomeShell shell(session->address());
+    auto bus = BusService::start(log, session->address());
+    ASSERT_TRUE(bus) << bus.error();
+    GnomeShellWindows channel(log, **bus);
+    std::atomic<int> told = 0;
+    ASSERT_TRUE(channel.setWindowsListener([&] { ++told; }));
+    EXPECT_TRUE(channel.windows().empty());
+    EXPECT_EQ(told, 1);
+    shell.setBusy(false);
+    EXPECT_TRUE(channel.windows().empty());
+    EXPECT_EQ(told, 1) << "an answer holds until GNOME Shell tells of a change";
+    channel.setWindowsListener({});
+}
+
+// A GNOME Shell that leaves every call unanswered at the program's start (paused, or busy with its own start)
+// holds up no step of the start: the session's account comes once it is known, and follows the shell once it
+// answers.
+TEST_F(GnomeShellReachTest, APausedShellHoldsUpNoStartAndTheSessionLineFollowsItOnceItAnswers) {
+    BusyGnomeShell shell(session->address());
     const auto sessionLines = [&] { return containing(log, "Session: "); };
+    const auto started = std::chrono::steady_clock::now();
     const GnomeWaylandPlatform platform(log);
-    ASSERT_THAT(sessionLines(), testing::SizeIs(1));
-    EXPECT_THAT(sessionLines()[0],
-                testing::HasSubstr("go through Fernwright's GNOME Shell extension, but GNOME "
-                                   "Shell has not answered in time yet"));
+    // Any call waited for would take the 2 s the program gives GNOME Shell.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_TRUE(eventually([&] { return sessionLines().size() == 1; }, 20s));
+    EXPECT_THAT(sessionLines(),
+                testing::ElementsAre(testing::HasSubstr("go through Fernwright's GNOME Shell extension, but "
+                                                        "GNOME Shell has not answered in time yet")));
 
     shell.setBusy(false);
     EXPECT_TRUE(eventually([&] { return sessionLines().size() == 2; }, 20s));

@@ -8,6 +8,7 @@
 #include "support/MutterKeyboard.h"
 #include "support/WaylandInputLogWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -43,6 +44,14 @@ protected:
         second =
             std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-second", "Second");
         eventually([] { return channel->windows().size() == 2; });
+        // GNOME Shell maps a new window at the top, then places it below the top bar.
+        eventually([] {
+            const auto screens = channel->screens();
+            return !screens.empty() &&
+                   std::ranges::all_of(channel->windows(), [&](const CompositorWindow& w) {
+                       return w.frame.minY() >= screens.front().usableArea.minY();
+                   });
+        });
     }
     static void TearDownTestSuite() {
         first.reset();
@@ -143,7 +152,7 @@ TEST_F(GnomeShellWindowsTest, TellsTheFocusAtOnceAndEveryChangeOfIt) {
     });
     const auto a = windowOf(*first).id, b = windowOf(*second).id;
     ASSERT_TRUE(channel->activate(b));
-    ASSERT_FALSE(heard().empty());
+    ASSERT_TRUE(eventually([&] { return !heard().empty(); }, 5s));
     ASSERT_TRUE(channel->activate(a));
     EXPECT_TRUE(eventually([&] { return heard().back() == a; }, 2s));
     ASSERT_TRUE(channel->activate(b));
@@ -199,13 +208,26 @@ long typedCount(WaylandInputLogWindow& window, const std::string& line) {
     return std::count(lines.begin(), lines.end(), line);
 }
 
+const std::string typedChord = "KeyPress y state=0xc";
+
+// Whether Ctrl+Alt+Y is kept from the window, typed again until it is: grabs go out in the background.
+bool keptSoon(WaylandInputLogWindow& window, MutterKeyboard& keyboard) {
+    return eventually(
+        [&] {
+            window.forget();
+            keyboard.chord({controlL, altL, typedY});
+            keyboard.chord({typedY});
+            return window.waitFor("KeyPress y state=0x0") && typedCount(window, typedChord) == 0;
+        },
+        10s);
+}
+
 TEST_F(GnomeShellWindowsTest, AGrabbedChordStaysFromTheWindowUnlessLiftedAndAPassedOneIsPostedThrough) {
     ASSERT_TRUE(channel->activate(windowOf(*second).id));
     MutterKeyboard keyboard(shell->sessionBus());
     ASSERT_EQ(keyboard.failure(), "");
     // The window hears of the keyboard once mutter has made it.
     ASSERT_TRUE(second->waitFor("focused", 10s));
-    const std::string typed = "KeyPress y state=0xc";
     std::atomic<int> activations = 0;
     const auto pressed = bus->matchSignal({.path = "/org/fernwright/Fernwright/Shell",
                                            .interface = "org.fernwright.Fernwright.Shell",
@@ -215,28 +237,20 @@ TEST_F(GnomeShellWindowsTest, AGrabbedChordStaysFromTheWindowUnlessLiftedAndAPas
     const InputTap::Swallowable::Press press{keyY, controlAlt};
     shortcuts.setSwallowed({press});
 
-    second->forget();
-    keyboard.chord({controlL, altL, typedY});
-    keyboard.chord({typedY});
-    ASSERT_TRUE(second->waitFor("KeyPress y state=0x0"));
-    EXPECT_EQ(typedCount(*second, typed), 0) << "swallowed";
-    EXPECT_TRUE(eventually([&] { return activations == 1; }, 2s));
+    EXPECT_TRUE(keptSoon(*second, keyboard)) << "swallowed";
+    EXPECT_TRUE(eventually([&] { return activations > 0; }, 2s));
 
     EXPECT_TRUE(shortcuts.withLifted(press, [&] { keyboard.chord({controlL, altL, typedY}); }));
-    EXPECT_TRUE(second->waitFor(typed)) << "passed";
+    EXPECT_TRUE(second->waitFor(typedChord)) << "passed";
 
     second->forget();
     shortcuts.setLifted(true);
     keyboard.chord({controlL, altL, typedY});
-    EXPECT_TRUE(second->waitFor(typed)) << "while the editor captures";
+    EXPECT_TRUE(second->waitFor(typedChord)) << "while the editor captures";
     EXPECT_FALSE(shortcuts.withLifted(press, [] {})) << "nothing is registered while lifted";
 
-    second->forget();
     shortcuts.setLifted(false);
-    keyboard.chord({controlL, altL, typedY});
-    keyboard.chord({typedY});
-    ASSERT_TRUE(second->waitFor("KeyPress y state=0x0"));
-    EXPECT_EQ(typedCount(*second, typed), 0) << "swallowed again";
+    EXPECT_TRUE(keptSoon(*second, keyboard)) << "swallowed again";
 }
 
 // Switched on from the settings window while the program runs, the extension takes the bindings' keys
@@ -253,21 +267,12 @@ TEST_F(GnomeShellWindowsTest, AChordWantedWhileTheExtensionIsOffIsGrabbedOnceItI
     ASSERT_TRUE(eventually([&] { return !extension.state().running; }));
     GnomeShellShortcuts shortcuts(*log, *bus);
     shortcuts.setSwallowed({{keyY, controlAlt}});
-    const std::string typed = "KeyPress y state=0xc";
     second->forget();
     keyboard.chord({controlL, altL, typedY});
-    EXPECT_TRUE(second->waitFor(typed)) << "not kept while the extension is off";
+    EXPECT_TRUE(second->waitFor(typedChord)) << "not kept while the extension is off";
 
     ASSERT_TRUE(extension.enable());
-    EXPECT_TRUE(eventually(
-        [&] {
-            second->forget();
-            keyboard.chord({controlL, altL, typedY});
-            keyboard.chord({typedY});
-            return second->waitFor("KeyPress y state=0x0") && typedCount(*second, typed) == 0;
-        },
-        10s))
-        << "kept once it answers";
+    EXPECT_TRUE(keptSoon(*second, keyboard)) << "kept once it answers";
 }
 
 } // namespace

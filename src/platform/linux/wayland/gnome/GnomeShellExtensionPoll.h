@@ -1,0 +1,46 @@
+#pragma once
+
+#include "base/ThreadTimerLoop.h"
+#include "platform/linux/wayland/gnome/GnomeShellExtension.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace fw {
+
+// What GNOME Shell last said of Fernwright's extension, for the settings window, which reads it every second:
+// GNOME Shell is asked on a thread of the poll's own, so that a shell slow to answer (busy with its start,
+// paused, on a loaded machine) never holds up the window. Main thread.
+class GnomeShellExtensionPoll {
+public:
+    // How long the first read waits for GNOME Shell's first answer, which a shell that is not busy gives at
+    // once: the window opens with the truth rather than a guess.
+    static constexpr auto firstAnswerWait = std::chrono::milliseconds(300);
+
+    // sessionBus: the bus to reach GNOME Shell on; empty for the user's own.
+    explicit GnomeShellExtensionPoll(std::string sessionBus = {});
+
+    // The last answer, late while there is none yet; GNOME Shell is asked again unless a question is on
+    // its way already.
+    GnomeShellExtension::State state();
+    // Switches the extension on, on the caller's thread: the person asked for it and waits for the outcome.
+    tl::expected<void, std::string> enable() { return enabler_.enable(); }
+
+private:
+    // On the poll's own thread.
+    void ask();
+
+    GnomeShellExtension enabler_;
+    GnomeShellExtension asker_; // the poll thread's
+    std::mutex lock_;           // guards everything below up to the thread
+    std::condition_variable answered_;
+    std::optional<GnomeShellExtension::State> last_;
+    bool asking_ = false;
+    std::optional<ThreadTimerLoop>
+        asks_; // last: it ends before what its work reaches; made at the first read
+};
+
+} // namespace fw

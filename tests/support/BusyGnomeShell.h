@@ -1,0 +1,40 @@
+#pragma once
+
+#include "log/EventLog.h"
+#include "platform/linux/dbus/BusService.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// GNOME Shell with Fernwright's extension as the program meets it, on a private bus, with no window and no
+// screen: it answers at once, or, while busy (paused, or too busy with its start), holds every call
+// unanswered. Held calls stay unanswered, as a GNOME Shell that answers them after the caller gave up.
+class BusyGnomeShell {
+public:
+    explicit BusyGnomeShell(const std::string& address, bool busy = true);
+
+    void setBusy(bool busy);
+    // The accelerators grabbed and not released, in the order they were grabbed.
+    std::vector<std::string> grabs();
+    // How many calls of that method it holds unanswered.
+    std::size_t held(const std::string& member);
+
+private:
+    using Reply = std::function<int(sd_bus_message* call, sd_bus_message* reply)>;
+    void serve(const char* path, const char* interface, const char* member, Reply reply);
+    void take(DbusMessage call, const Reply& reply);
+
+    EventLog log_;
+    std::unique_ptr<BusService> service_;
+    std::mutex lock_; // guards busy_, held_ and grabs_
+    bool busy_ = true;
+    std::vector<DbusMessage> held_;
+    std::vector<std::string> grabs_; // by action - 1
+    std::vector<BusService::Subscription> methods_;
+};
+
+} // namespace fw
