@@ -372,8 +372,10 @@ void XInputTap::followPersonsModifiers() {
         // them keep the rest.
         for (std::uint32_t without = theirs; without != 0; without = (without - 1) & theirs) {
             const std::uint32_t left = modifiers & ~without;
-            const bool claimed = std::ranges::find(chords_, std::pair(keycode, left)) != chords_.end();
-            for (const std::uint16_t device : claimed ? std::vector<std::uint16_t>{} : keyboards_) {
+            if (std::ranges::find(chords_, std::pair(keycode, left)) != chords_.end()) {
+                continue; // bound as it is: its own grab takes it
+            }
+            for (const std::uint16_t device : keyboards_) {
                 wanted.push_back(
                     {XCB_INPUT_GRAB_TYPE_KEYCODE, keycode, withLocks(left, keyboard_.lockBits()), device});
             }
