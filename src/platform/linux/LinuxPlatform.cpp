@@ -7,7 +7,7 @@
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
 #include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
-#include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
+#include "platform/linux/wayland/gnome/MutterMonitorIdentities.h"
 #include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
@@ -125,11 +125,11 @@ bool postsThroughRemoteDesktop(const LinuxSession& session) {
 }
 
 // What GNOME tells of its monitors; other desktops are not asked.
-MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& session) {
+MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& session, BusService* bus) {
     if (!session.isWayland() || session.compositor != LinuxSession::Compositor::gnomeShell) {
         return {};
     }
-    return mutterMonitorIdentities(log);
+    return mutterMonitorIdentities(log, bus);
 }
 
 // The window channel of the session's compositor, where the program has one for it. reachChanged: told
@@ -244,7 +244,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
               log.append(sessionLine(session_, display_,
                                      {.channel = channelStateOf(reach), .channelName = windowChannel()}));
           }))
-    , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_))
+    , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_, bus_.get()))
     , activeWindow_(mainQueue)
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get(), &activeWindow_)
     , workspace_(processLauncher_, log, display_, compositor_.get(), &activeWindow_)

@@ -1,9 +1,6 @@
 #include "platform/linux/wayland/gnome/MutterDisplayConfig.h"
 
-#include "platform/linux/OnceNotice.h"
-
 #include <charconv>
-#include <memory>
 #include <string_view>
 
 namespace fw {
@@ -106,30 +103,6 @@ tl::expected<std::vector<MutterMonitor>, std::string> MutterDisplayConfig::monit
         return tl::unexpected(read.error());
     }
     return monitors;
-}
-
-MonitorIdentities mutterMonitorIdentities(EventLog& log, std::string sessionBus) {
-    struct Reader {
-        Reader(EventLog& log, std::string sessionBus)
-            : config(std::move(sessionBus))
-            , silent(log, "Displays: GNOME's display configuration does not answer, so a display whose "
-                          "EDID cannot be read has no identity") {}
-        MutterDisplayConfig config;
-        OnceNotice silent;
-    };
-    auto reader = std::make_shared<Reader>(log, std::move(sessionBus));
-    return [reader] {
-        std::map<std::string, MonitorIdentity> identities;
-        const auto monitors = reader->config.monitors();
-        if (!monitors) {
-            reader->silent.tell();
-            return identities;
-        }
-        for (const MutterMonitor& monitor : *monitors) {
-            identities[monitor.connector] = {hardwareOf(monitor), monitor.displayName};
-        }
-        return identities;
-    };
 }
 
 } // namespace fw

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "log/EventLog.h"
 #include "platform/Displays.h"
 #include "platform/linux/dbus/SdBus.h"
-#include "platform/linux/wayland/CompositorDisplays.h"
 
 #include <mutex>
 #include <optional>
@@ -44,10 +42,5 @@ private:
     std::mutex lock_; // guards bus_
     std::optional<SdBus> bus_;
 };
-
-// GNOME's identities of its monitors, for those whose EDID the kernel does not show: the numbers as far as
-// mutter gives them and the name its display settings use. Where mutter does not answer there are none,
-// and the log says so once.
-MonitorIdentities mutterMonitorIdentities(EventLog& log, std::string sessionBus = {});
 
 } // namespace fw
