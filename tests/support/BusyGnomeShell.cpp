@@ -58,6 +58,8 @@ BusyGnomeShell::BusyGnomeShell(const std::string& address, bool busy)
         std::ranges::fill(grabs_, std::string());
         return 0;
     });
+    serve("/org/gnome/Shell", "org.gnome.Shell.Extensions", "EnableExtension",
+          [](sd_bus_message*, sd_bus_message* reply) { return sd_bus_message_append(reply, "b", 1); });
     serve("/org/gnome/Shell", "org.gnome.Shell.Extensions", "GetExtensionInfo",
           [](sd_bus_message*, sd_bus_message* reply) {
               return sd_bus_message_append(reply, "a{sv}", 1, "state", "d", 1.0);
@@ -67,6 +69,11 @@ BusyGnomeShell::BusyGnomeShell(const std::string& address, bool busy)
 void BusyGnomeShell::setBusy(bool busy) {
     const std::lock_guard guard(lock_);
     busy_ = busy;
+}
+
+void BusyGnomeShell::setFailing(std::string name, std::string message) {
+    const std::lock_guard guard(lock_);
+    failing_ = {std::move(name), std::move(message)};
 }
 
 std::vector<std::string> BusyGnomeShell::grabs() {
@@ -93,6 +100,11 @@ void BusyGnomeShell::take(DbusMessage call, const Reply& reply) {
     const std::lock_guard guard(lock_);
     if (busy_) {
         held_.push_back(std::move(call));
+        return;
+    }
+    // On the service's own thread, which may answer on its connection directly.
+    if (!failing_.name.empty()) {
+        (void)sd_bus_reply_method_errorf(call.get(), failing_.name.c_str(), "%s", failing_.message.c_str());
         return;
     }
     (void)service_->answer(call, [&](sd_bus_message* m) { return reply(call.get(), m); });

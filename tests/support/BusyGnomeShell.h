@@ -18,6 +18,9 @@ public:
     explicit BusyGnomeShell(const std::string& address, bool busy = true);
 
     void setBusy(bool busy);
+    // Every call it answers fails with that D-Bus error, as the extension's calls do when what they were
+    // asked throws.
+    void setFailing(std::string name, std::string message);
     // The accelerators grabbed and not released, in the order they were grabbed.
     std::vector<std::string> grabs();
     // How many calls of that method it holds unanswered.
@@ -34,6 +37,7 @@ private:
     bool busy_ = true;
     std::vector<DbusMessage> held_;
     std::vector<std::string> grabs_; // by action - 1
+    DbusFailure failing_;            // none when its name is empty
     std::vector<BusService::Subscription> methods_;
 };
 

@@ -223,13 +223,22 @@ tl::expected<void, std::string> BusService::call(const DbusMethod& method,
                                                  const DbusMessageStep& writeArguments,
                                                  const DbusMessageStep& readReply,
                                                  std::chrono::milliseconds timeout) {
+    return request(method, writeArguments, readReply, timeout).map_error([](DbusFailure failure) {
+        return std::move(failure.message);
+    });
+}
+
+tl::expected<void, DbusFailure> BusService::request(const DbusMethod& method,
+                                                    const DbusMessageStep& writeArguments,
+                                                    const DbusMessageStep& readReply,
+                                                    std::chrono::milliseconds timeout) {
     std::unique_lock hold(lock_);
     sd_bus_message* made = nullptr;
     int result = sd_bus_message_new_method_call(bus_.get(), &made, method.service, method.path,
                                                 method.interface, method.member);
     const DbusMessage call(made);
     if (result < 0 || (writeArguments && (result = writeArguments(call.get())) < 0)) {
-        return tl::unexpected("cannot make the call: " + dbusErrnoText(result));
+        return tl::unexpected(DbusFailure{.message = "cannot make the call: " + dbusErrnoText(result)});
     }
     const auto microseconds = std::uint64_t(timeout.count()) * 1000;
     if (std::this_thread::get_id() == thread_.get_id()) {
@@ -239,8 +248,7 @@ tl::expected<void, std::string> BusService::call(const DbusMethod& method,
         result = sd_bus_call(bus_.get(), call.get(), microseconds, &failure.error, &answered);
         const DbusMessage reply(answered);
         if (result < 0) {
-            return tl::unexpected(failure.error.message ? std::string(failure.error.message)
-                                                        : dbusErrnoText(result));
+            return tl::unexpected(dbusFailure(failure.error, result));
         }
         return readAnswer(reply.get(), readReply);
     }
@@ -252,7 +260,7 @@ tl::expected<void, std::string> BusService::call(const DbusMethod& method,
     if ((result = sd_bus_call_async(bus_.get(), nullptr, call.get(), &BusService::answered, box,
                                     microseconds)) < 0) {
         delete box;
-        return tl::unexpected("cannot make the call: " + dbusErrnoText(result));
+        return tl::unexpected(DbusFailure{.message = "cannot make the call: " + dbusErrnoText(result)});
     }
     wake_.wake();
     hold.unlock();
@@ -260,19 +268,19 @@ tl::expected<void, std::string> BusService::call(const DbusMethod& method,
     // sd-bus answers a call that times out itself; the margin covers a service whose thread has ended.
     if (!pending->done.wait_for(waiting, timeout + std::chrono::seconds(1),
                                 [&] { return pending->answer.has_value(); })) {
-        return tl::unexpected(std::string("no answer"));
+        return tl::unexpected(DbusFailure{.name = SD_BUS_ERROR_NO_REPLY, .message = "no answer"});
     }
     return *pending->answer;
 }
 
-tl::expected<void, std::string> BusService::readAnswer(sd_bus_message* reply,
+tl::expected<void, DbusFailure> BusService::readAnswer(sd_bus_message* reply,
                                                        const DbusMessageStep& readReply) {
     if (const sd_bus_error* failure = sd_bus_message_get_error(reply)) {
-        return tl::unexpected(failure->message ? std::string(failure->message) : std::string(failure->name));
+        return tl::unexpected(dbusFailure(*failure, -EIO));
     }
     if (readReply) {
         if (const int result = readReply(reply); result < 0) {
-            return tl::unexpected("unexpected answer: " + dbusErrnoText(result));
+            return tl::unexpected(DbusFailure{.message = "unexpected answer: " + dbusErrnoText(result)});
         }
     }
     return {};

@@ -98,6 +98,12 @@ public:
     tl::expected<void, std::string> call(const DbusMethod& method, const DbusMessageStep& writeArguments = {},
                                          const DbusMessageStep& readReply = {},
                                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // As call, with the D-Bus error's name kept: a call whose time ran out fails as
+    // org.freedesktop.DBus.Error.NoReply or .Timeout.
+    tl::expected<void, DbusFailure> request(const DbusMethod& method,
+                                            const DbusMessageStep& writeArguments = {},
+                                            const DbusMessageStep& readReply = {},
+                                            std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 private:
     struct Handler {
@@ -112,7 +118,7 @@ private:
         DbusMessageStep readReply;
         std::mutex lock; // guards answer
         std::condition_variable done;
-        std::optional<tl::expected<void, std::string>> answer;
+        std::optional<tl::expected<void, DbusFailure>> answer;
     };
     struct Close {
         void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
@@ -121,7 +127,7 @@ private:
     BusService(EventLog& log, sd_bus* bus);
     static int dispatchMethod(sd_bus_message* message, void* handler, sd_bus_error* failure);
     static int answered(sd_bus_message* reply, void* pending, sd_bus_error* failure);
-    static tl::expected<void, std::string> readAnswer(sd_bus_message* reply,
+    static tl::expected<void, DbusFailure> readAnswer(sd_bus_message* reply,
                                                       const DbusMessageStep& readReply);
     static int dispatchSignal(sd_bus_message* message, void* handler, sd_bus_error* failure);
     Subscription addObject(const std::string& path, std::unique_ptr<Handler> handler);

@@ -31,6 +31,12 @@ std::string dbusErrnoText(int negativeErrno) {
     return std::strerror(-negativeErrno);
 }
 
+DbusFailure dbusFailure(const sd_bus_error& error, int negativeErrno) {
+    std::string name = error.name ? error.name : "";
+    std::string message = error.message ? error.message : !name.empty() ? name : dbusErrnoText(negativeErrno);
+    return {std::move(name), std::move(message)};
+}
+
 int openDbus(const std::string& address, bool system, sd_bus** opened) {
     return !address.empty() ? openAt(address, opened)
            : system         ? sd_bus_open_system(opened)
@@ -57,23 +63,30 @@ tl::expected<SdBus, std::string> SdBus::open(const std::string& address, bool sy
 
 tl::expected<void, std::string> SdBus::call(const DbusMethod& method, const DbusMessageStep& writeArguments,
                                             const DbusMessageStep& readReply) {
+    return request(method, writeArguments, readReply).map_error([](DbusFailure failure) {
+        return std::move(failure.message);
+    });
+}
+
+tl::expected<void, DbusFailure> SdBus::request(const DbusMethod& method,
+                                               const DbusMessageStep& writeArguments,
+                                               const DbusMessageStep& readReply) {
     sd_bus_message* made = nullptr;
     int result = sd_bus_message_new_method_call(bus_.get(), &made, method.service, method.path,
                                                 method.interface, method.member);
     const DbusMessage call(made);
     if (result < 0 || (writeArguments && (result = writeArguments(call.get())) < 0)) {
-        return tl::unexpected(std::string("cannot make the call: ") + dbusErrnoText(result));
+        return tl::unexpected(DbusFailure{.message = "cannot make the call: " + dbusErrnoText(result)});
     }
     DbusErrorGuard failure;
     sd_bus_message* answered = nullptr;
     result = sd_bus_call(bus_.get(), call.get(), replyTimeoutMicroseconds, &failure.error, &answered);
     const DbusMessage reply(answered);
     if (result < 0) {
-        return tl::unexpected(failure.error.message ? std::string(failure.error.message)
-                                                    : dbusErrnoText(result));
+        return tl::unexpected(dbusFailure(failure.error, result));
     }
     if (readReply && (result = readReply(reply.get())) < 0) {
-        return tl::unexpected(std::string("unexpected answer: ") + dbusErrnoText(result));
+        return tl::unexpected(DbusFailure{.message = "unexpected answer: " + dbusErrnoText(result)});
     }
     return {};
 }

@@ -34,6 +34,17 @@ struct DbusErrorGuard {
 // sd-bus's negative errno results in words.
 std::string dbusErrnoText(int negativeErrno);
 
+// Why a call failed: the D-Bus error's name where the bus, sd-bus or the service named one
+// ("org.freedesktop.DBus.Error.UnknownMethod"), which tells who failed, and its words.
+struct DbusFailure {
+    std::string name{};
+    std::string message{};
+    bool operator==(const DbusFailure&) const = default;
+};
+
+// The failure an error reply or sd-bus's result gives: its message, or its name where it has none.
+DbusFailure dbusFailure(const sd_bus_error& error, int negativeErrno);
+
 // A connection to the bus at address, or to the default bus of the kind when address is empty; sd-bus's
 // result (a negative errno when it failed).
 int openDbus(const std::string& address, bool system, sd_bus** opened);
@@ -49,6 +60,10 @@ public:
     // Calls the method and waits for its reply. The failure says why in the bus's or the service's words.
     tl::expected<void, std::string> call(const DbusMethod& method, const DbusMessageStep& writeArguments = {},
                                          const DbusMessageStep& readReply = {});
+    // As call, with the D-Bus error's name kept.
+    tl::expected<void, DbusFailure> request(const DbusMethod& method,
+                                            const DbusMessageStep& writeArguments = {},
+                                            const DbusMessageStep& readReply = {});
 
 private:
     struct Close {

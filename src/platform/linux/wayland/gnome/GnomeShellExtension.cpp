@@ -58,22 +58,21 @@ SdBus* GnomeShellExtension::bus() {
 
 GnomeShellExtension::State GnomeShellExtension::state() {
     State read;
-    const auto answer =
-        bus()
-            ? bus()->call(
-                  extensions("GetExtensionInfo"),
-                  [](sd_bus_message* m) { return sd_bus_message_append(m, "s", uuid); },
-                  [&](sd_bus_message* m) {
-                      auto state = readState(m);
-                      read = state.value_or(State{});
-                      return state ? 0 : state.error();
-                  })
-            : tl::expected<void, std::string>(tl::unexpected(std::string("the session bus is out of reach")));
+    const auto answer = bus() ? bus()->request(
+                                    extensions("GetExtensionInfo"),
+                                    [](sd_bus_message* m) { return sd_bus_message_append(m, "s", uuid); },
+                                    [&](sd_bus_message* m) {
+                                        auto state = readState(m);
+                                        read = state.value_or(State{});
+                                        return state ? 0 : state.error();
+                                    })
+                              : tl::expected<void, DbusFailure>(tl::unexpected(
+                                    DbusFailure{.message = "the session bus is out of reach"}));
     if (!answer && reachOfFailure(answer.error()) == GnomeShellReach::late) {
         return lateState();
     }
     if (!answer) {
-        return {.problem = "GNOME Shell does not answer: " + answer.error()};
+        return {.problem = "GNOME Shell does not answer: " + answer.error().message};
     }
     return read;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include "platform/linux/dbus/SdBus.h"
 
 namespace fw {
 
@@ -11,8 +11,12 @@ enum class GnomeShellReach {
     late, // GNOME Shell let the call's time run out: busy with its start, or on a loaded machine
 };
 
-// What a failed call to GNOME Shell shows, from its failure in the bus's words: a reply of any kind is
-// GNOME Shell's word (off); only a call whose time ran out leaves it open (late).
-GnomeShellReach reachOfFailure(std::string_view failure);
+// What a failed call to GNOME Shell shows, from its D-Bus error: a call whose time ran out leaves it open
+// (late); the extension's own failure at the work asked shows it there (answers); any other reply is GNOME
+// Shell's word that it is not (off).
+GnomeShellReach reachOfFailure(const DbusFailure& failure);
+
+// Whether the extension itself failed at the work asked (it threw): it is loaded and answers.
+bool failedInExtension(const DbusFailure& failure);
 
 } // namespace fw

@@ -78,9 +78,9 @@ bool GnomeShellShortcuts::withLifted(const InputTap::Swallowable::Press& key,
     return true;
 }
 
-tl::expected<std::uint32_t, std::string> GnomeShellShortcuts::grab(const std::string& accelerator) {
+tl::expected<std::uint32_t, DbusFailure> GnomeShellShortcuts::grab(const std::string& accelerator) {
     std::uint32_t action = 0;
-    const auto answer = bus_.call(
+    const auto answer = bus_.request(
         channel("GrabAccelerator"),
         [&](sd_bus_message* m) { return sd_bus_message_append(m, "s", accelerator.c_str()); },
         [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &action); }, callTimeout);
@@ -91,7 +91,14 @@ tl::expected<std::uint32_t, std::string> GnomeShellShortcuts::grab(const std::st
 }
 
 bool GnomeShellShortcuts::took(const std::string& accelerator,
-                               const tl::expected<std::uint32_t, std::string>& answer) {
+                               const tl::expected<std::uint32_t, DbusFailure>& answer) {
+    if (!answer && failedInExtension(answer.error())) {
+        if (toldTaken_.insert(accelerator).second) {
+            log_.append("GNOME Shell: Fernwright's extension failed to keep " + accelerator +
+                        " from the focused window: " + answer.error().message);
+        }
+        return true; // asking again would fail the same way
+    }
     if (!answer) {
         // Said once for every chord: unanswered, the extension keeps none.
         if (!toldUnanswered_) {
@@ -104,7 +111,7 @@ bool GnomeShellShortcuts::took(const std::string& accelerator,
                                   callTimeout.count())
                     : "GNOME Shell: no binding's key is kept from the focused window until "
                       "Fernwright's extension answers: " +
-                          answer.error());
+                          answer.error().message);
         }
         return false;
     }

@@ -32,12 +32,12 @@ public:
 private:
     // The action GNOME Shell gave the grab, 0 when another shortcut holds the accelerator; the failure in
     // the bus's words.
-    tl::expected<std::uint32_t, std::string> grab(const std::string& accelerator);
+    tl::expected<std::uint32_t, DbusFailure> grab(const std::string& accelerator);
     void release(std::uint32_t action);
     // With the lock held.
     void releaseAll();
     // Takes in a grab's outcome, with the lock held; whether GNOME Shell answered it.
-    bool took(const std::string& accelerator, const tl::expected<std::uint32_t, std::string>& answer);
+    bool took(const std::string& accelerator, const tl::expected<std::uint32_t, DbusFailure>& answer);
     // On the grabs' own thread: releases what is no longer wanted and grabs what is wanted, stopping at the
     // first grab GNOME Shell does not answer.
     void sync();
@@ -52,7 +52,7 @@ private:
     std::set<std::string> wanted_;                 // the swallowed presses' accelerators
     std::map<std::string, std::uint32_t> grabbed_; // accelerator → GNOME Shell's action
     std::set<std::string> posting_;                // lifted for a post, not to be grabbed again yet
-    std::set<std::string> toldTaken_;              // accelerators already logged as another's
+    std::set<std::string> toldTaken_;              // accelerators already logged as not kept
     bool toldUnanswered_ = false;                  // logged that grabs go unanswered, until one is answered
     bool syncing_ = false;                         // sync is to run soon
     bool retrying_ = false;                        // sync is to run again in a while

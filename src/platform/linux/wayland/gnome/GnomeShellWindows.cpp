@@ -70,8 +70,9 @@ constexpr double askAgainDelay = 2;
 
 // Asks the extension something it answers at once, to learn whether it answers the bus service's
 // connection.
-tl::expected<void, std::string> probe(BusService& bus) {
-    return bus.call(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {}, callTimeout);
+tl::expected<void, DbusFailure> probe(BusService& bus) {
+    return bus.request(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {},
+                       callTimeout);
 }
 
 } // namespace
@@ -102,6 +103,11 @@ void GnomeShellWindows::extensionStateChanged(sd_bus_message* m) {
         return;
     }
     if (const auto state = GnomeShellExtension::readState(m)) {
+        // Not one to switch on: GNOME Shell failed to run it, which the log says in its words.
+        if (!state->running && !state->enableable) {
+            log_.append(fmt::format("GNOME Shell: Fernwright's extension ({}) does not run: {}",
+                                    GnomeShellExtension::uuid, state->problem));
+        }
         const std::lock_guard guard(reachLock_);
         (void)settle(state->running ? GnomeShellReach::answers : GnomeShellReach::off);
     }
@@ -115,7 +121,10 @@ bool GnomeShellWindows::settle(GnomeShellReach now) {
     return true;
 }
 
-void GnomeShellWindows::observe(const tl::expected<void, std::string>& answer) {
+void GnomeShellWindows::observe(const char* member, const tl::expected<void, DbusFailure>& answer) {
+    if (!answer && failedInExtension(answer.error())) {
+        toldFailure(member, answer.error().message);
+    }
     const auto now = answer ? GnomeShellReach::answers : reachOfFailure(answer.error());
     const std::lock_guard guard(reachLock_);
     if (now == GnomeShellReach::late) {
@@ -149,7 +158,15 @@ void GnomeShellWindows::askReach(ReachListener told) {
     background_.post([this, told = std::move(told)] { (void)takeReach(probe(bus_), told); });
 }
 
-GnomeShellReach GnomeShellWindows::takeReach(const tl::expected<void, std::string>& answer,
+void GnomeShellWindows::toldFailure(const char* member, const std::string& message) {
+    const std::lock_guard guard(reachLock_);
+    auto& last = failures_[member];
+    if (std::exchange(last, message) != message) {
+        log_.append(fmt::format("GNOME Shell: Fernwright's extension failed at {}: {}", member, message));
+    }
+}
+
+GnomeShellReach GnomeShellWindows::takeReach(const tl::expected<void, DbusFailure>& answer,
                                              const ReachListener& told) {
     const auto now = answer ? GnomeShellReach::answers : reachOfFailure(answer.error());
     const std::lock_guard guard(reachLock_);
@@ -179,7 +196,7 @@ void GnomeShellWindows::askAgainSoon() {
             }
         }
         // Without the calls' lock: a window action need not wait behind this question.
-        observe(probe(bus_));
+        observe("Cursor", probe(bus_));
         const std::lock_guard guard(reachLock_);
         if (reach_ == GnomeShellReach::late) {
             askAgainSoon();
@@ -191,10 +208,10 @@ tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
                                                         const DbusMessageStep& writeArguments,
                                                         const DbusMessageStep& readReply) {
     const std::lock_guard serial(lock_);
-    auto answer = bus_.call(DbusMethod{shellService, channelPath, channelInterface, member}, writeArguments,
-                            readReply, callTimeout);
-    observe(answer);
-    return answer;
+    auto answer = bus_.request(DbusMethod{shellService, channelPath, channelInterface, member},
+                               writeArguments, readReply, callTimeout);
+    observe(member, answer);
+    return std::move(answer).map_error([](DbusFailure failure) { return std::move(failure.message); });
 }
 
 tl::expected<std::vector<CompositorWindow>, std::string>

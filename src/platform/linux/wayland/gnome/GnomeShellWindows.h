@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -69,9 +70,11 @@ private:
                               const std::function<bool(const CompositorWindow&)>& done);
 
     // Takes in what a call's outcome shows of the extension's reach.
-    void observe(const tl::expected<void, std::string>& answer);
+    void observe(const char* member, const tl::expected<void, DbusFailure>& answer);
+    // Logs the extension's own failure at a method, unless it said the same last time.
+    void toldFailure(const char* member, const std::string& message);
     // Takes in the answer to the question whether the extension answers, told first to told.
-    GnomeShellReach takeReach(const tl::expected<void, std::string>& answer, const ReachListener& told);
+    GnomeShellReach takeReach(const tl::expected<void, DbusFailure>& answer, const ReachListener& told);
     // The reach is now; the listener hears of a change once reach() has been asked. Whether it heard.
     bool settle(GnomeShellReach now);
     // Has GNOME Shell asked again in a while, on the channel's own thread, while it is late.
@@ -105,6 +108,7 @@ private:
     bool asked_ = false;                           // reach() has told the caller once
     bool askingAgain_ = false;                     // GNOME Shell is to be asked again
     bool toldLate_ = false; // logged that GNOME Shell leaves calls unanswered, until it answers one
+    std::map<std::string, std::string> failures_; // the extension's failure last logged, by method
     BusService::Subscription extensionChanges_;
     ThreadTimerLoop background_{"gnome-shell"}; // last: it ends before what its work reaches
 };

@@ -56,26 +56,55 @@ TEST_F(GnomeShellReachTest, OnlyACallWhoseTimeRanOutIsLate) {
     ASSERT_TRUE(own) << own.error();
     struct Case {
         const char* what;
-        tl::expected<void, std::string> answer;
+        tl::expected<void, DbusFailure> answer;
         GnomeShellReach reach;
     };
     const Case cases[] = {
-        {"held, on the bus service", (*bus)->call(cursor, {}, {}, 200ms), GnomeShellReach::late},
-        {"held, on a connection of its own", own->call(cursor), GnomeShellReach::late},
+        {"held, on the bus service", (*bus)->request(cursor, {}, {}, 200ms), GnomeShellReach::late},
+        {"held, on a connection of its own", own->request(cursor), GnomeShellReach::late},
         {"no such method",
-         (*bus)->call({"org.gnome.Shell", channelPath, channelInterface, "Absent"}, {}, {}, 2s),
+         (*bus)->request({"org.gnome.Shell", channelPath, channelInterface, "Absent"}, {}, {}, 2s),
          GnomeShellReach::off},
         {"no such object",
-         (*bus)->call({"org.gnome.Shell", "/elsewhere", channelInterface, "Cursor"}, {}, {}, 2s),
+         (*bus)->request({"org.gnome.Shell", "/elsewhere", channelInterface, "Cursor"}, {}, {}, 2s),
          GnomeShellReach::off},
         {"no GNOME Shell",
-         (*bus)->call({"org.gnome.Shell.Absent", channelPath, channelInterface, "Cursor"}, {}, {}, 2s),
+         (*bus)->request({"org.gnome.Shell.Absent", channelPath, channelInterface, "Cursor"}, {}, {}, 2s),
          GnomeShellReach::off},
+        // The extension's own failures: it is there, and answers.
+        {"thrown in the extension",
+         tl::unexpected(DbusFailure{"org.fernwright.Fernwright.Shell.Error.NotDone", "x is undefined"}),
+         GnomeShellReach::answers},
+        {"thrown past the extension",
+         tl::unexpected(DbusFailure{"org.gnome.gjs.JSError.TypeError", "x is undefined"}),
+         GnomeShellReach::answers},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.answer);
-        EXPECT_EQ(reachOfFailure(c.answer.error()), c.reach) << c.answer.error();
+        EXPECT_EQ(reachOfFailure(c.answer.error()), c.reach)
+            << c.answer.error().name << ": " << c.answer.error().message;
+    }
+}
+
+// What the extension fails at while it runs is logged in its own words, once while it says the same, and
+// never as an extension switched off, as it answers.
+TEST_F(GnomeShellReachTest, AFailureInsideTheExtensionIsLoggedAsItsOwnNotAsSwitchedOff) {
+    for (const char* name :
+         {"org.fernwright.Fernwright.Shell.Error.NotDone", "org.gnome.gjs.JSError.TypeError"}) {
+        SCOPED_TRACE(name);
+        EventLog told = quietLog();
+        BusyGnomeShell shell(session->address(), false);
+        shell.setFailing(name, "global.get_pointer is not a function");
+        auto bus = BusService::start(told, session->address());
+        ASSERT_TRUE(bus) << bus.error();
+        GnomeShellWindows channel(told, **bus);
+        EXPECT_EQ(channel.reach(), GnomeShellReach::answers);
+        EXPECT_FALSE(channel.cursor());
+        EXPECT_FALSE(channel.cursor());
+        EXPECT_THAT(logMessages(told),
+                    testing::ElementsAre("GNOME Shell: Fernwright's extension failed at Cursor: "
+                                         "global.get_pointer is not a function"));
     }
 }
 
