@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tl/expected.hpp>
@@ -44,10 +45,14 @@ struct DesktopReadings {
 class DesktopAccess {
 public:
     virtual ~DesktopAccess() = default;
+    // How switching the channel on went; the failure says why not.
+    using ChannelEnabled = std::function<void(tl::expected<void, std::string>)>;
+
     virtual DesktopReadings read() = 0;
-    // Switches the compositor's window channel on where the program can; the failure says why not.
-    virtual tl::expected<void, std::string> enableChannel() {
-        return tl::unexpected(std::string("This desktop's channel cannot be switched on from Fernwright."));
+    // Switches the compositor's window channel on where the program can, without holding up the caller, as
+    // the compositor may be slow to answer: done hears the outcome, on any thread.
+    virtual void enableChannel(ChannelEnabled done) {
+        done(tl::unexpected(std::string("This desktop's channel cannot be switched on from Fernwright.")));
     }
 };
 

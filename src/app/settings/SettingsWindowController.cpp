@@ -66,7 +66,7 @@ SettingsActions SettingsWindowController::buildActions() {
                 // Where the system has no settings pane for it, the steps are the only place to go.
                 const auto question = grantQuestion(services_.desktop.read());
                 if (services_.dialogs.ask(question).index == 0 && question.buttons.size() > 1) {
-                    services_.dialogs.ask(channelEnabledQuestion(services_.desktop.enableChannel()));
+                    switchChannelOn();
                 }
             },
         .openEditor = [&app] { app.perform(StatusCommand::editor); },
@@ -105,6 +105,28 @@ void SettingsWindowController::setLogin(bool on) {
     }
     loginEnabledCache_ = services_.loginItem.registered();
     refresh();
+}
+
+void SettingsWindowController::switchChannelOn() {
+    if (std::exchange(switchingChannel_, true)) {
+        return; // the outcome of the switch on its way comes
+    }
+    window_->setCursor(Qt::BusyCursor);
+    services_.desktop.enableChannel([&mainQueue = services_.mainQueue, alive = std::weak_ptr(alive_),
+                                     this](tl::expected<void, std::string> enabled) {
+        mainQueue.post([alive, this, enabled = std::move(enabled)] {
+            if (alive.lock()) {
+                channelSwitched(enabled);
+            }
+        });
+    });
+}
+
+void SettingsWindowController::channelSwitched(const tl::expected<void, std::string>& enabled) {
+    switchingChannel_ = false;
+    window_->unsetCursor();
+    refresh();
+    services_.dialogs.ask(channelEnabledQuestion(enabled));
 }
 
 void SettingsWindowController::refresh() {

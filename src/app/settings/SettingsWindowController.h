@@ -89,6 +89,10 @@ public:
 private:
     SettingsActions buildActions();
     void setLogin(bool on);
+    // Switches the compositor's channel on in the background: the window stays usable and shows the last
+    // state, busy, until the outcome comes.
+    void switchChannelOn();
+    void channelSwitched(const tl::expected<void, std::string>& enabled);
     void appendLog(const std::string& line);
     void flushLog();
     void centerOnMainScreen();
@@ -100,6 +104,7 @@ private:
     SettingsModel model_;
     SettingsActions actions_;
     bool loginEnabledCache_ = false;
+    bool switchingChannel_ = false;
     std::vector<std::string> pendingLogLines_;
     std::optional<TimerId> flush_;
     std::optional<TimerId> poll_;

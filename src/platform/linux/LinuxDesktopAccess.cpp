@@ -75,8 +75,12 @@ DesktopReadings LinuxDesktopAccess::read() {
     return readings;
 }
 
-tl::expected<void, std::string> LinuxDesktopAccess::enableChannel() {
-    return gnomeShell_ ? gnomeShell_->enable() : DesktopAccess::enableChannel();
+void LinuxDesktopAccess::enableChannel(ChannelEnabled done) {
+    if (!gnomeShell_) {
+        DesktopAccess::enableChannel(std::move(done));
+        return;
+    }
+    gnomeShell_->enable(std::move(done));
 }
 
 const std::vector<TouchpadNode>& LinuxDesktopAccess::trackpads() {

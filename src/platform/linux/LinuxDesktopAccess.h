@@ -30,7 +30,7 @@ public:
                                 std::string channel = {});
 
     DesktopReadings read() override;
-    tl::expected<void, std::string> enableChannel() override;
+    void enableChannel(ChannelEnabled done) override;
 
 private:
     // The trackpads now: the first call lists them, later ones apply what udev has announced since.

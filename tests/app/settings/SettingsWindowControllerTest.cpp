@@ -44,12 +44,18 @@ Journal entriesStarting(const FakeJournal& journal, const std::string& start) {
 class FakeDesktopAccess final : public DesktopAccess {
 public:
     DesktopReadings read() override { return readings; }
-    tl::expected<void, std::string> enableChannel() override {
+    // The outcome comes when the test gives it, as from a compositor that answers late.
+    void enableChannel(ChannelEnabled done) override {
         ++enabled;
-        return enabling;
+        switching.push_back(std::move(done));
+    }
+    void answer(const tl::expected<void, std::string>& outcome) {
+        for (auto& done : std::exchange(switching, {})) {
+            done(outcome);
+        }
     }
     DesktopReadings readings{.display = ":0", .xinput = "2.3", .xinputUsable = true, .xtest = true};
-    tl::expected<void, std::string> enabling{};
+    std::vector<ChannelEnabled> switching;
     int enabled = 0;
 };
 
@@ -338,20 +344,53 @@ TEST_F(SettingsWindowControllerTest, GrantSwitchesGnomesExtensionOnWhenAskedAndS
     QTest::mouseClick(grant, Qt::LeftButton);
     EXPECT_EQ(desktop.enabled, 0) << "only when asked";
 
-    desktop.enabling = tl::unexpected(std::string("GNOME Shell's settings are not installed"));
+    // The window stays usable, busy, while the shell has not answered; a second request waits for the same
+    // outcome.
     dialogs.answerNext({.index = 0});
     QTest::mouseClick(grant, Qt::LeftButton);
-    ASSERT_EQ(dialogs.asked.size(), 3u);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(desktop.enabled, 1);
-    EXPECT_EQ(dialogs.asked[2].title, "The extension could not be switched on.");
-    EXPECT_EQ(dialogs.asked[2].message, "GNOME Shell's settings are not installed");
-
-    desktop.enabling = {};
+    EXPECT_EQ(settings->window().cursor().shape(), Qt::BusyCursor);
     dialogs.answerNext({.index = 0});
     QTest::mouseClick(grant, Qt::LeftButton);
-    ASSERT_EQ(dialogs.asked.size(), 5u);
-    EXPECT_EQ(dialogs.asked[4].title, "Fernwright's GNOME Shell extension is switched on.");
-    EXPECT_NE(dialogs.asked[4].message.find("log out and in again"), std::string::npos);
+    EXPECT_EQ(desktop.enabled, 1);
+    loop.runPending();
+    EXPECT_EQ(dialogs.asked.size(), 3u) << "no outcome before it comes";
+
+    desktop.answer(tl::unexpected(std::string("GNOME Shell's settings are not installed")));
+    loop.runPending();
+    ASSERT_EQ(dialogs.asked.size(), 4u);
+    EXPECT_EQ(dialogs.asked[3].title, "The extension could not be switched on.");
+    EXPECT_EQ(dialogs.asked[3].message, "GNOME Shell's settings are not installed");
+    EXPECT_NE(settings->window().cursor().shape(), Qt::BusyCursor);
+
+    dialogs.answerNext({.index = 0});
+    QTest::mouseClick(grant, Qt::LeftButton);
+    desktop.readings.channelProblem.clear();
+    desktop.answer({});
+    loop.runPending();
+    ASSERT_EQ(dialogs.asked.size(), 6u);
+    EXPECT_EQ(desktop.enabled, 2);
+    EXPECT_EQ(dialogs.asked[5].title, "Fernwright's GNOME Shell extension is switched on.");
+    EXPECT_NE(dialogs.asked[5].message.find("log out and in again"), std::string::npos);
+    EXPECT_TRUE(settings->window().findChild<QWidget*>("grantedMark")->isVisible())
+        << "the state it left shows";
+}
+
+// The outcome of a switch that comes after the window's controller is gone is dropped.
+TEST_F(SettingsWindowControllerTest, AnOutcomeThatComesAfterTheWindowIsGoneIsDropped) {
+    permissions.setTrusted(true);
+    desktop.readings = {.wayland = "GNOME Shell",
+                        .channel = "Fernwright's GNOME Shell extension",
+                        .channelProblem = "not loaded by GNOME Shell",
+                        .channelEnableable = true};
+    shown();
+    dialogs.answerNext({.index = 0});
+    QTest::mouseClick(settings->window().findChild<QAbstractButton*>("grantButton"), Qt::LeftButton);
+    settings.reset();
+    desktop.answer({});
+    loop.runPending();
+    EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
 TEST_F(SettingsWindowControllerTest, EachActionReachesItsService) {

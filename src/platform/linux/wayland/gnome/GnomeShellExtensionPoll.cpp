@@ -3,17 +3,17 @@
 namespace fw {
 
 GnomeShellExtensionPoll::GnomeShellExtensionPoll(std::string sessionBus)
-    : enabler_(sessionBus)
-    , asker_(std::move(sessionBus)) {}
+    : extension_(std::move(sessionBus)) {}
+
+ThreadTimerLoop& GnomeShellExtensionPoll::asks() {
+    return asks_ ? *asks_ : asks_.emplace("gnome-extension");
+}
 
 GnomeShellExtension::State GnomeShellExtensionPoll::state() {
     std::unique_lock guard(lock_);
-    const bool first = !asks_;
-    if (first) {
-        asks_.emplace("gnome-extension");
-    }
+    const bool first = !std::exchange(read_, true);
     if (!std::exchange(asking_, true)) {
-        asks_->post([this] { ask(); });
+        asks().post([this] { ask(); });
     }
     if (first) {
         answered_.wait_for(guard, firstAnswerWait, [this] { return last_.has_value(); });
@@ -21,8 +21,21 @@ GnomeShellExtension::State GnomeShellExtensionPoll::state() {
     return last_.value_or(GnomeShellExtension::lateState());
 }
 
+void GnomeShellExtensionPoll::enable(Enabled done) {
+    const std::lock_guard guard(lock_);
+    asks().post([this, done = std::move(done)] {
+        auto enabled = extension_.enable();
+        // The window that hears the outcome reads the state it left; a shell that did not answer the switch
+        // holds up its outcome no further.
+        if (enabled) {
+            ask();
+        }
+        done(std::move(enabled));
+    });
+}
+
 void GnomeShellExtensionPoll::ask() {
-    auto answer = asker_.state();
+    auto answer = extension_.state();
     const std::lock_guard guard(lock_);
     last_ = std::move(answer);
     asking_ = false;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,19 +27,25 @@ public:
     // The last answer, late while there is none yet; GNOME Shell is asked again unless a question is on
     // its way already.
     GnomeShellExtension::State state();
-    // Switches the extension on, on the caller's thread: the person asked for it and waits for the outcome.
-    tl::expected<void, std::string> enable() { return enabler_.enable(); }
+    // Hears how switching the extension on went, on the poll's own thread.
+    using Enabled = std::function<void(tl::expected<void, std::string>)>;
+
+    // Switches the extension on, on the poll's own thread, so that a GNOME Shell slow to answer holds up no
+    // window: done hears the outcome, a success once the state it left is the last answer.
+    void enable(Enabled done);
 
 private:
+    // The poll's thread, made at first use.
+    ThreadTimerLoop& asks();
     // On the poll's own thread.
     void ask();
 
-    GnomeShellExtension enabler_;
-    GnomeShellExtension asker_; // the poll thread's
-    std::mutex lock_;           // guards everything below up to the thread
+    GnomeShellExtension extension_; // the poll thread's
+    std::mutex lock_;               // guards everything below up to the thread
     std::condition_variable answered_;
     std::optional<GnomeShellExtension::State> last_;
     bool asking_ = false;
+    bool read_ = false; // the first read has been
     std::optional<ThreadTimerLoop>
         asks_; // last: it ends before what its work reaches; made at the first read
 };

@@ -5,6 +5,8 @@
 #include "support/PrivateDbusSession.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 
 namespace fw {
 namespace {
@@ -33,6 +35,50 @@ TEST(GnomeShellExtensionPollTest, APausedShellHoldsUpNoReadAndItsAnswerShowsOnce
 
     shell.setBusy(false);
     EXPECT_TRUE(eventually([&] { return poll.state() == GnomeShellExtension::State{.running = true}; }, 20s));
+}
+
+// Switching the extension on waits for GNOME Shell on the poll's thread: the window that asked goes on at
+// once, reads in the meantime say the last state, and the outcome comes when the shell gives it, or says
+// it did not answer.
+TEST(GnomeShellExtensionPollTest, SwitchingOnHoldsUpNoCallerAndItsOutcomeComesWhenTheShellAnswers) {
+    const auto session = PrivateDbusSession::startIfInstalled();
+    if (!session) {
+        GTEST_SKIP() << PrivateDbusSession::missingTools();
+    }
+    ASSERT_EQ(session->failure(), "");
+    BusyGnomeShell shell(session->address());
+    GnomeShellExtensionPoll poll(session->address());
+    std::mutex lock;
+    std::optional<tl::expected<void, std::string>> outcome;
+    const auto heard = [&] {
+        const std::lock_guard guard(lock);
+        return outcome;
+    };
+    const auto enable = [&] {
+        const std::lock_guard guard(lock);
+        outcome.reset();
+        const auto asked = std::chrono::steady_clock::now();
+        poll.enable([&](tl::expected<void, std::string> enabled) {
+            const std::lock_guard told(lock);
+            outcome = std::move(enabled);
+        });
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
+    };
+
+    enable();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(poll.state(), GnomeShellExtension::lateState());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    EXPECT_FALSE(heard());
+    ASSERT_TRUE(eventually([&] { return heard().has_value(); }, 30s));
+    EXPECT_FALSE(*heard()) << "a shell that held the call did not switch it on";
+
+    shell.setBusy(false);
+    enable();
+    ASSERT_TRUE(eventually([&] { return heard().has_value(); }, 30s));
+    EXPECT_TRUE(*heard());
+    EXPECT_EQ(poll.state(), GnomeShellExtension::State{.running = true})
+        << "the state it left is read with it";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/gnome/GnomeShellExtension.h"
 
 #include "platform/linux/dbus/SdBus.h"
+#include "platform/linux/wayland/gnome/GnomeShellExtensionPoll.h"
 #include "support/Eventually.h"
 #include "support/GnomeWaylandPlatform.h"
 #include "support/HeadlessGnomeShell.h"
@@ -8,6 +9,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -158,6 +160,20 @@ TEST_F(GnomeShellExtensionLive, TheSettingsWindowSeesTheExtensionSwitchedOffAndS
     auto fernwright = connect();
     takeFernwrightsName(fernwright);
     EXPECT_TRUE(fernwright.call(listWindows)) << "the channel is back";
+}
+
+// The settings window's switch goes through the poll, which reads the state the switch left with its outcome.
+TEST_F(GnomeShellExtensionLive, TheSettingsWindowsSwitchComesBackWithTheStateItLeft) {
+    GnomeShellExtensionPoll poll(shell->sessionBus());
+    auto bus = connect();
+    ASSERT_TRUE(disable(bus));
+    ASSERT_TRUE(eventually([&] { return !poll.state().running; }));
+    std::promise<tl::expected<void, std::string>> outcome;
+    poll.enable([&](tl::expected<void, std::string> enabled) { outcome.set_value(std::move(enabled)); });
+    auto told = outcome.get_future();
+    ASSERT_EQ(told.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(told.get());
+    EXPECT_TRUE(poll.state().running);
 }
 
 // The log's account of the session, which the settings window shows, stays true as the extension is switched
