@@ -303,10 +303,23 @@ void X11Windows::flush(xcb_window_t window) {
     }
     Batch pending = found->second;
     batches_.erase(found);
-    if (pending.size && *pending.size != pending.from.frame().size) {
+    const auto resizes = [&] { return pending.size && *pending.size != pending.from.frame().size; };
+    if (resizes()) {
+        releaseFullScreen(window, pending);
+    }
+    if (resizes()) {
         releaseMaximized(window, pending);
     }
     send(window, pending);
+}
+
+void X11Windows::releaseFullScreen(xcb_window_t window, Batch& pending) {
+    if (fullScreen(window) != true || !setFullScreen(window, false)) {
+        return;
+    }
+    if (auto now = readPlacement(window)) {
+        pending.from = *now;
+    }
 }
 
 void X11Windows::releaseMaximized(xcb_window_t window, Batch& pending) {

@@ -138,6 +138,9 @@ private:
     WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
+    // A window the window manager keeps full screen takes no other size either, where a person who snaps it
+    // expects it to: it leaves full screen first, and the batch then starts from the frame it comes back to.
+    void releaseFullScreen(xcb_window_t window, Batch& pending);
     // A window the window manager keeps maximised takes no other size: it leaves that state first, and the
     // batch then starts from the frame the window manager gives it back.
     void releaseMaximized(xcb_window_t window, Batch& pending);
