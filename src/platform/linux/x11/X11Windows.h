@@ -40,6 +40,9 @@ struct X11WindowsContext {
     // The primary monitor's top-left corner in X coordinates, as a cache of the displays knows it; without
     // one (or when it has none), the server is asked on every use.
     std::function<std::optional<Point>()> primaryOrigin{};
+    // The part of each monitor that no dock reserves, in global coordinates; without it, the monitors whole
+    // as the server lists them.
+    std::function<std::vector<Rect>()> usableAreas{};
     // Where the active window and its owner, once read, serve the rest of the main queue's turn; without
     // one, each call reads them.
     ActiveWindowMemo* activeWindow = nullptr;
@@ -166,6 +169,7 @@ private:
     // Puts the process the server knows in place of the connection's id, where it knows one.
     void findProcesses(std::vector<ClientWindow>& clients);
     Point globalOrigin();
+    std::vector<Rect> usableAreas();
     bool supports(Atom request);
     xcb_get_property_cookie_t supportedRequest();
     bool lists(const xcb_get_property_reply_t* supported, Atom request) const;
