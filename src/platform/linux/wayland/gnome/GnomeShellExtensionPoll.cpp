@@ -25,21 +25,22 @@ void GnomeShellExtensionPoll::enable(Enabled done) {
     const std::lock_guard guard(lock_);
     asks().post([this, done = std::move(done)] {
         auto enabled = extension_.enable();
-        // The window that hears the outcome reads the state it left; a shell that did not answer the switch
-        // holds up its outcome no further.
-        if (enabled) {
-            ask();
+        // The window that hears the outcome reads the state it left. A shell that answered too late may have
+        // switched it on all the same: the state it reads then is the outcome.
+        if (ask().running) {
+            enabled = {};
         }
         done(std::move(enabled));
     });
 }
 
-void GnomeShellExtensionPoll::ask() {
+GnomeShellExtension::State GnomeShellExtensionPoll::ask() {
     auto answer = extension_.state();
     const std::lock_guard guard(lock_);
-    last_ = std::move(answer);
+    last_ = answer;
     asking_ = false;
     answered_.notify_all();
+    return answer;
 }
 
 } // namespace fw

@@ -31,14 +31,15 @@ public:
     using Enabled = std::function<void(tl::expected<void, std::string>)>;
 
     // Switches the extension on, on the poll's own thread, so that a GNOME Shell slow to answer holds up no
-    // window: done hears the outcome, a success once the state it left is the last answer.
+    // window: done hears the outcome once the state it left is the last answer, a success where that state
+    // shows the extension running.
     void enable(Enabled done);
 
 private:
     // The poll's thread, made at first use.
     ThreadTimerLoop& asks();
-    // On the poll's own thread.
-    void ask();
+    // On the poll's own thread: the answer, kept as the last.
+    GnomeShellExtension::State ask();
 
     GnomeShellExtension extension_; // the poll thread's
     std::mutex lock_;               // guards everything below up to the thread

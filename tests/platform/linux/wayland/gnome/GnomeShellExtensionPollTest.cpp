@@ -39,7 +39,8 @@ TEST(GnomeShellExtensionPollTest, APausedShellHoldsUpNoReadAndItsAnswerShowsOnce
 
 // Switching the extension on waits for GNOME Shell on the poll's thread: the window that asked goes on at
 // once, reads in the meantime say the last state, and the outcome comes when the shell gives it, or says
-// it did not answer.
+// it did not answer; a shell that answered the switch too late but runs the extension by then switched it
+// on all the same.
 TEST(GnomeShellExtensionPollTest, SwitchingOnHoldsUpNoCallerAndItsOutcomeComesWhenTheShellAnswers) {
     const auto session = PrivateDbusSession::startIfInstalled();
     if (!session) {
@@ -73,8 +74,8 @@ TEST(GnomeShellExtensionPollTest, SwitchingOnHoldsUpNoCallerAndItsOutcomeComesWh
     ASSERT_TRUE(eventually([&] { return heard().has_value(); }, 30s));
     EXPECT_FALSE(*heard()) << "a shell that held the call did not switch it on";
 
-    shell.setBusy(false);
     enable();
+    shell.setBusy(false);
     ASSERT_TRUE(eventually([&] { return heard().has_value(); }, 30s));
     EXPECT_TRUE(*heard());
     EXPECT_EQ(poll.state(), GnomeShellExtension::State{.running = true})
