@@ -70,8 +70,10 @@ constexpr double askAgainDelay = 2;
 
 // Asks the extension something it answers at once, to learn whether it answers the bus service's
 // connection.
+constexpr const char* probedMember = "Cursor";
+
 tl::expected<void, DbusFailure> probe(BusService& bus) {
-    return bus.request(DbusMethod{shellService, channelPath, channelInterface, "Cursor"}, {}, {},
+    return bus.request(DbusMethod{shellService, channelPath, channelInterface, probedMember}, {}, {},
                        callTimeout);
 }
 
@@ -122,9 +124,7 @@ bool GnomeShellWindows::settle(GnomeShellReach now) {
 }
 
 void GnomeShellWindows::observe(const char* member, const tl::expected<void, DbusFailure>& answer) {
-    if (!answer && failedInExtension(answer.error())) {
-        toldFailure(member, answer.error().message);
-    }
+    tellFailure(member, answer);
     const auto now = answer ? GnomeShellReach::answers : reachOfFailure(answer.error());
     const std::lock_guard guard(reachLock_);
     if (now == GnomeShellReach::late) {
@@ -158,16 +158,20 @@ void GnomeShellWindows::askReach(ReachListener told) {
     background_.post([this, told = std::move(told)] { (void)takeReach(probe(bus_), told); });
 }
 
-void GnomeShellWindows::toldFailure(const char* member, const std::string& message) {
+void GnomeShellWindows::tellFailure(const char* member, const tl::expected<void, DbusFailure>& answer) {
+    if (answer || !failedInExtension(answer.error())) {
+        return;
+    }
+    const std::string& message = answer.error().message;
     const std::lock_guard guard(reachLock_);
-    auto& last = failures_[member];
-    if (std::exchange(last, message) != message) {
+    if (std::exchange(failures_[member], message) != message) {
         log_.append(fmt::format("GNOME Shell: Fernwright's extension failed at {}: {}", member, message));
     }
 }
 
 GnomeShellReach GnomeShellWindows::takeReach(const tl::expected<void, DbusFailure>& answer,
                                              const ReachListener& told) {
+    tellFailure(probedMember, answer);
     const auto now = answer ? GnomeShellReach::answers : reachOfFailure(answer.error());
     const std::lock_guard guard(reachLock_);
     reach_ = now;
@@ -196,7 +200,7 @@ void GnomeShellWindows::askAgainSoon() {
             }
         }
         // Without the calls' lock: a window action need not wait behind this question.
-        observe("Cursor", probe(bus_));
+        observe(probedMember, probe(bus_));
         const std::lock_guard guard(reachLock_);
         if (reach_ == GnomeShellReach::late) {
             askAgainSoon();

@@ -71,8 +71,8 @@ private:
 
     // Takes in what a call's outcome shows of the extension's reach.
     void observe(const char* member, const tl::expected<void, DbusFailure>& answer);
-    // Logs the extension's own failure at a method, unless it said the same last time.
-    void toldFailure(const char* member, const std::string& message);
+    // Logs the extension's own failure at a method, unless it said the same there last time.
+    void tellFailure(const char* member, const tl::expected<void, DbusFailure>& answer);
     // Takes in the answer to the question whether the extension answers, told first to told.
     GnomeShellReach takeReach(const tl::expected<void, DbusFailure>& answer, const ReachListener& told);
     // The reach is now; the listener hears of a change once reach() has been asked. Whether it heard.
