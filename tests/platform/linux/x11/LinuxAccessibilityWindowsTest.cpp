@@ -169,6 +169,10 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowThatKeepsToItsSizeStepsIsReadBa
 // into a half or a quarter) grows from where it was sent only as far as its monitor's edge, then back.
 TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowLargerThanTheFrameWrittenStaysOnTheMonitorItWasSentTo) {
     this->show({.width = 900, .height = 700, .pid = this->pid, .minWidth = 900, .minHeight = 700});
+    // A frame it fits into first: once it reads back, the decorations around the window are known.
+    const Rect leftMonitor{-1280, 0, 1280, 1024};
+    this->setFrame(leftMonitor);
+    ASSERT_TRUE(this->readsBack(leftMonitor));
     const auto decor = this->decorations();
     const Size taken{900.0 + decor[0] + decor[1], 700.0 + decor[2] + decor[3]};
     struct Case {
@@ -182,7 +186,6 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowLargerThanTheFrameWrittenStaysO
          {960, 600, 960, 600},
          {960, 1200 - taken.height, 960, taken.height}},
         {"top-left quarter of the left monitor", {-1280, 0, 640, 512}, {{-1280, 0}, taken}},
-        {"the whole left monitor", {-1280, 0, 1280, 1024}, {-1280, 0, 1280, 1024}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
