@@ -297,6 +297,9 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
             if (flag && (flags & *flag) != 0) {
                 down |= *flag;
             } else {
+                if (key.devices.empty() && x.xinput()) {
+                    continue; // held by no keyboard: its release waits behind a grab that holds the keyboard
+                }
                 if (key.devices.empty()) {
                     key.devices.push_back({0, true}); // the server did not say: the core keyboard lets go
                 }

@@ -494,6 +494,33 @@ TEST_F(LinuxInputTapTest, TheProgramsHeldModifierIsNotThePersons) {
     }
 }
 
+// Control held on two keyboards at once (the person's, and the XTest one as xdotool holds keys): the program
+// lets go of it on both around a posted key and presses it back on both, and it stays the person's.
+TEST_F(LinuxInputTapTest, AModifierHeldOnTwoKeyboardsStaysThePersonsAroundAPostedKey) {
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
+    const xcb_keycode_t f5 = *keyboard.keycodeOfKey(keyF5);
+    auto handle = tap(InputTap::Mode::listenOnly, keyMask);
+    start(*handle);
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    const std::uint16_t xtest = keyboardDevice(*connection, true);
+    const auto holdsControl = [&](std::uint16_t device) {
+        return std::ranges::count(keysDownOn(*connection, device), control) == 1;
+    };
+    typeOn(*connection, person, control, true);
+    typeOn(*connection, xtest, control, true);
+    postKey(keyC, true);
+    postKey(keyC, false);
+    EXPECT_TRUE(eventually([&] { return holdsControl(person) && holdsControl(xtest); }, 5s));
+    typeOn(*connection, person, f5, true);
+    typeOn(*connection, person, f5, false);
+    const auto typed = seen.waitFor(key(InputEventType::keyDown, keyF5));
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->flags, controlFlag);
+    typeOn(*connection, person, control, false);
+    typeOn(*connection, xtest, control, false);
+}
+
 TEST_F(LinuxInputTapTest, AHeldClaimedKeyRepeats) {
     auto handle =
         tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
