@@ -127,6 +127,8 @@ protected:
         }
         taps.emplace(log, server->display(), ledger);
         poster.emplace(log, server->display(), ledger, Keysyms::optionFlag);
+        // Connected now, not in the first callback that posts, which must answer within the tap's deadline.
+        poster->prepare();
     }
 
     // A tap whose callback notes every event and answers with `drop`.
