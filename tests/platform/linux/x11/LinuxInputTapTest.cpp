@@ -748,9 +748,15 @@ TEST_F(LinuxInputTapTest, KeysTypedWhileASwallowedKeyIsHeldReachTheWindow) {
 // A key typed while the callback still answers for the bound key's press comes to the tap before the tap
 // could let go: it stays with the grab, its release too, until the bound key comes up.
 TEST_F(LinuxInputTapTest, AKeyTypedWhileTheCallbackAnswersStaysWithTheGrab) {
-    auto handle = tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) {
+    // The answer waits until C is typed, and no longer: a sleep would leave a loaded machine too little of
+    // the tap's deadline.
+    std::mutex lock;
+    std::condition_variable typed;
+    bool cTyped = false;
+    auto handle = tap(InputTap::Mode::active, keyMask, [&](const InputEvent& event) {
         if (event.keyCode == keyB && event.type == InputEventType::keyDown) {
-            std::this_thread::sleep_for(TapDelivery::answerDeadline / 2);
+            std::unique_lock wait(lock);
+            typed.wait_for(wait, TapDelivery::answerDeadline / 2, [&] { return cTyped; });
         }
         return event.keyCode == keyB;
     });
@@ -764,6 +770,11 @@ TEST_F(LinuxInputTapTest, AKeyTypedWhileTheCallbackAnswersStaysWithTheGrab) {
     type(keyB, true);
     type(keyC, true);
     type(keyC, false);
+    {
+        const std::lock_guard guard(lock);
+        cTyped = true;
+        typed.notify_all();
+    }
     EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyC))) << "the callback hears it";
     type(keyB, false);
     EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyB)));
