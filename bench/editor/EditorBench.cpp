@@ -1,6 +1,7 @@
 // Drives the profile editor through its widgets over generated profiles and prints how long each step takes
-// until the window has painted and gone idle, beside its goal, and how much of the heap that opening the
-// editor took is still in use once it closed. Run by hand from a Release or RelWithDebInfo build:
+// until the window has painted and gone idle, with the processor time it used in brackets, beside its goal,
+// and how much of the heap that opening the editor took is still in use once it closed. Run by hand from a
+// Release or RelWithDebInfo build:
 //   build/bench/fw_editor_bench [bindings...]
 #include "FakeFileDialogs.h"
 #include "FakeMenuPresenter.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fmt/format.h>
 #include <malloc.h>
 #include <optional>
@@ -97,16 +99,33 @@ void settle() {
     }
 }
 
-template <class F> double timed(F&& step) {
-    const auto start = Clock::now();
-    step();
-    settle();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// Milliseconds of processor time the whole process has used, all its threads together.
+double processorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-double median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples.empty() ? 0 : samples[samples.size() / 2];
+// A step's time by the clock on the wall, which a person waits, and the processor time it took, which
+// other programs busy on the same machine hardly change.
+struct Sample {
+    double wall = 0, processor = 0;
+};
+
+template <class F> Sample timed(F&& step) {
+    const auto start = Clock::now();
+    const double processorStart = processorMilliseconds();
+    step();
+    settle();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+            processorMilliseconds() - processorStart};
+}
+
+// The sample of median wall time.
+Sample median(std::vector<Sample> samples) {
+    std::sort(samples.begin(), samples.end(),
+              [](const Sample& a, const Sample& b) { return a.wall < b.wall; });
+    return samples.empty() ? Sample{} : samples[samples.size() / 2];
 }
 
 std::size_t liveHeap() {
@@ -172,7 +191,7 @@ private:
 };
 
 struct Results {
-    double open = 0, select = 0, typed = 0, combined = 0, save = 0;
+    Sample open, select, typed, combined, save;
     long long heapOpened = 0, heapLeft = 0;
 };
 
@@ -193,7 +212,7 @@ Results measure(const Mix& mix) {
         EditorWindowController editor(scene.environment());
         results.open = timed([&] { editor.show(); });
 
-        std::vector<double> selects;
+        std::vector<Sample> selects;
         for (int i = 0; i < 12; ++i) {
             selects.push_back(timed([&] { clickRow(editor, 1 + i % 6); }));
         }
@@ -203,7 +222,7 @@ Results measure(const Mix& mix) {
         settle();
         auto* name = find<QLineEdit>(editor, "bindingName");
         name->setFocus();
-        std::vector<double> typed;
+        std::vector<Sample> typed;
         for (int i = 0; i < 12; ++i) {
             typed.push_back(timed([&] { QTest::keyClick(name, static_cast<char>('a' + i)); }));
         }
@@ -212,7 +231,7 @@ Results measure(const Mix& mix) {
             std::fprintf(stderr, "the typed characters did not reach the binding\n");
         }
 
-        std::vector<double> saves;
+        std::vector<Sample> saves;
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(name, 'z');
             settle();
@@ -221,7 +240,7 @@ Results measure(const Mix& mix) {
         }
         results.save = median(saves);
 
-        std::vector<double> combined;
+        std::vector<Sample> combined;
         for (int i = 0; i < 3; ++i) {
             combined.push_back(timed([&] {
                 QTest::mouseClick(find<QAbstractButton>(editor, "profilePicker"), Qt::LeftButton);
@@ -247,11 +266,12 @@ Results measure(const Mix& mix) {
     return results;
 }
 
-std::string against(double value, std::optional<double> goal) {
+std::string against(const Sample& sample, std::optional<double> goal) {
+    const std::string value = fmt::format("{:7.1f} ({:6.1f})", sample.wall, sample.processor);
     if (!goal) {
-        return fmt::format("{:9.1f}         ", value);
+        return value + "        ";
     }
-    return fmt::format("{:9.1f} {} {:5.0f}", value, value <= *goal ? "≤" : ">", *goal);
+    return fmt::format("{} {} {:5.0f}", value, sample.wall <= *goal ? "≤" : ">", *goal);
 }
 
 } // namespace
@@ -269,7 +289,7 @@ int main(int argc, char** argv) {
     if (sizes.empty()) {
         sizes = {200, 1000, 5000};
     }
-    std::printf("%-22s %-17s %-17s %-17s %-17s %-17s %s\n", "profile (ms)", "open", "select", "typed char",
+    std::printf("%-22s %-24s %-24s %-24s %-24s %-24s %s\n", "profile (ms)", "open", "select", "typed char",
                 "combined on", "save", "heap opened / left (KiB)");
     for (const int bindings : sizes) {
         for (const bool appScoped : {false, true}) {

@@ -16,6 +16,11 @@ constexpr double width = 2;
 // focus shows none, as with the desktop's own controls).
 bool shows(const QWidget& control);
 
+// Lets a press of the pointer on `control` end the keyboard's rings in its window until the keyboard moves
+// the focus again, so a person who tabbed once and then clicks sees no ring. Every control that draws the
+// ring calls it once, when it is made, for itself and for each of its parts that takes clicks itself.
+void followPointer(QWidget& control);
+
 // The ring along the inside of `area`, whose corners are rounded by `radius`.
 void paint(QPainter& painter, const QRectF& area, double radius, const QColor& colour);
 

@@ -29,6 +29,7 @@ ThemedButton::ThemedButton(const QString& label, bool prominent, QWidget* parent
     setAutoDefault(false);
     // The label is drawn as written, so an ampersand in it makes no Alt shortcut either.
     setShortcut(QKeySequence());
+    FocusRing::followPointer(*this);
 }
 
 int ThemedButton::contentWidth() const {

@@ -56,9 +56,14 @@ TestWindow::TestWindow(const std::string& display, const TestWindowSpec& spec) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::gtkFrameExtents],
                             XCB_ATOM_CARDINAL, 32, 4, spec.shadow.data());
     }
+    xcb_size_hints_t hints{};
     if (spec.widthIncrement > 0 && spec.heightIncrement > 0) {
-        xcb_size_hints_t hints{};
         xcb_icccm_size_hints_set_resize_inc(&hints, spec.widthIncrement, spec.heightIncrement);
+    }
+    if (spec.minWidth > 0 && spec.minHeight > 0) {
+        xcb_icccm_size_hints_set_min_size(&hints, spec.minWidth, spec.minHeight);
+    }
+    if (hints.flags != 0) {
         xcb_icccm_set_wm_normal_hints(c, window_, &hints);
     }
     if (!spec.decorated) {

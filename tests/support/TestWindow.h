@@ -20,6 +20,9 @@ struct TestWindowSpec {
     std::array<std::uint32_t, 4> shadow{};
     // Size increments (WM_NORMAL_HINTS), as a terminal's character cells; none when zero.
     int widthIncrement = 0, heightIncrement = 0;
+    // The smallest client size it takes (WM_NORMAL_HINTS), as a dialog laid out for its contents; none when
+    // zero.
+    int minWidth = 0, minHeight = 0;
     bool decorated = true; // false: asks the window manager for no decorations (_MOTIF_WM_HINTS)
 };
 

@@ -91,6 +91,19 @@ TEST(ThemedButton, TheKeyboardsFocusShowsARingAndAClicksDoesNot) {
     QTest::keyClick(&window, Qt::Key_Tab);
     EXPECT_EQ(looks(prominent), prominentAtRest) << "the ring leaves with the focus";
     EXPECT_NE(looks(quit), quitAtRest);
+
+    // The keyboard was used, and yet a click's focus shows no ring, nor keeps the ring of the button clicked.
+    QTest::mouseClick(prominent, Qt::LeftButton);
+    ASSERT_TRUE(prominent->hasFocus());
+    EXPECT_FALSE(prominent->showsFocus());
+    EXPECT_EQ(looks(quit), quitAtRest);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(quit->hasFocus());
+    EXPECT_TRUE(quit->showsFocus());
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_FALSE(quit->showsFocus());
+    QTest::mouseMove(&window, QPoint(155, 5));
+    EXPECT_EQ(looks(quit), quitAtRest);
 }
 
 TEST(HoverHighlight, AChipsHighlightIsACapsuleThatTakesNoClicks) {

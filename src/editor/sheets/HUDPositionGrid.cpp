@@ -28,6 +28,7 @@ HUDPositionGrid::HUDPositionGrid(std::function<void(HUDPosition)> onPick, QWidge
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Position"));
+    FocusRing::followPointer(*this);
 }
 
 void HUDPositionGrid::setPosition(HUDPosition position) {

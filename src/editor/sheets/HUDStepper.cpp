@@ -58,6 +58,10 @@ HUDStepper::HUDStepper(const hudEditing::Stepper& range, Label label, int labelW
     connect(up_, &QAbstractButton::clicked, this, [this] { step(+1); });
     connect(down_, &QAbstractButton::clicked, this, [this] { step(-1); });
     setValue(std::nullopt);
+    // A click on an arrow goes to the arrow, yet ends the ring drawn around the whole stepper.
+    FocusRing::followPointer(*this);
+    FocusRing::followPointer(*up_);
+    FocusRing::followPointer(*down_);
 }
 
 void HUDStepper::setValue(std::optional<double> value) {

@@ -27,6 +27,7 @@ SequenceRecordButton::SequenceRecordButton(QWidget* parent)
     setAutoDefault(false);
     HoverHighlight::forButton(*this, true);
     setRecording(false);
+    FocusRing::followPointer(*this);
 }
 
 void SequenceRecordButton::setRecording(bool recording) {

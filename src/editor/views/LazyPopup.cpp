@@ -27,6 +27,7 @@ LazyPopup::LazyPopup(MenuPresenter& presenter, int width, QWidget* parent)
     setFixedSize(width, height);
     connect(this, &QAbstractButton::clicked, this,
             [this] { presenter_.present(options_, selected_, onPick_); });
+    FocusRing::followPointer(*this);
 }
 
 void LazyPopup::setTitle(const QString& title) {

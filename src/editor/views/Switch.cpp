@@ -17,6 +17,7 @@ Switch::Switch(QSize size, QWidget* parent)
     setCheckable(true);
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
+    FocusRing::followPointer(*this);
 }
 
 void Switch::setOnQuietly(bool on) {

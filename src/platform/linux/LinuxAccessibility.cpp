@@ -43,6 +43,16 @@ AXError outcome(const WindowResult<void>& result) {
     return result ? AXError::success : faultCode(result.error());
 }
 
+// The screens' usable areas in global coordinates, flipped around the primary screen as every frame is.
+std::vector<Rect> usableAreas(const LinuxDisplays& displays) {
+    const auto screens = displays.screens();
+    std::vector<Rect> areas;
+    for (const ScreenInfo& screen : screens) {
+        areas.push_back(flipScreenRect(screen.usableFrame, screens.front().frame.maxY()));
+    }
+    return areas;
+}
+
 std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display display, Executor& mainQueue,
                                                 const LinuxDisplays& displays, CompositorWindows* compositor,
                                                 ActiveWindowMemo* activeWindow) {
@@ -51,7 +61,10 @@ std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display displa
     }
     return std::make_unique<X11AccessibleWindows>(
         log, std::move(display),
-        X11WindowsContext{&mainQueue, [&displays] { return displays.primaryOrigin(); }, activeWindow});
+        X11WindowsContext{.writes = &mainQueue,
+                          .primaryOrigin = [&displays] { return displays.primaryOrigin(); },
+                          .usableAreas = [&displays] { return usableAreas(displays); },
+                          .activeWindow = activeWindow});
 }
 
 } // namespace

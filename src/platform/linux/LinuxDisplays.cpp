@@ -1,11 +1,14 @@
 #include "platform/linux/LinuxDisplays.h"
 
+#include "platform/linux/x11/WorkAreas.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <string>
 #include <unistd.h>
 #include <xcb/randr.h>
 
@@ -96,7 +99,8 @@ std::vector<ScreenInfo> LinuxDisplays::screens() const {
     const double primaryMaxY = layout->monitors.front().frame.height();
     std::vector<ScreenInfo> screens;
     for (const RandrMonitor& monitor : layout->monitors) {
-        const Rect usable = usableArea(monitor.frame, layout->struts, layout->screen);
+        const Rect usable =
+            withinWorkAreas(usableArea(monitor.frame, layout->struts, layout->screen), layout->workAreas);
         screens.push_back({monitor.id, monitor.name,
                            flipScreenRect(toGlobal(monitor.frame, origin), primaryMaxY),
                            flipScreenRect(toGlobal(usable, origin), primaryMaxY)});
@@ -134,14 +138,16 @@ const LinuxDisplays::Layout* LinuxDisplays::current() const {
     }
     if (strutsStale_) {
         layout_.struts = readStruts(*connection);
+        readWorkAreas(*connection);
         strutsStale_ = false;
     }
     return &layout_;
 }
 
 // The server tells of every change that matters on the root: monitors set or removed (ConfigureNotify, the
-// only sign RandR gives of them), outputs and their EDIDs (RandR notifies), the client list and the work area
-// (PropertyNotify), which the window manager updates when a dock comes, goes or changes its strut.
+// only sign RandR gives of them), outputs and their EDIDs (RandR notifies), the client list, the work areas
+// and the current desktop (PropertyNotify), which the window manager updates when a dock comes, goes or
+// changes its strut.
 void LinuxDisplays::watch(XcbConnection& connection) const {
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection.get(), connection.root(), XCB_CW_EVENT_MASK, &mask);
@@ -196,7 +202,8 @@ void LinuxDisplays::takeEvents(XcbConnection& connection) const {
             const bool onRoot = property->window == connection.root();
             const auto atom = property->atom;
             if ((onRoot &&
-                 (atom == connection[Atom::netClientList] || atom == connection[Atom::netWorkarea])) ||
+                 (atom == connection[Atom::netClientList] || atom == connection[Atom::netWorkarea] ||
+                  atom == connection[Atom::netCurrentDesktop] || atom == layout_.workAreasName)) ||
                 (!onRoot &&
                  (atom == connection[Atom::netWmStrutPartial] || atom == connection[Atom::netWmStrut]))) {
                 strutsStale_ = true;
@@ -241,6 +248,27 @@ std::vector<Strut> LinuxDisplays::readStruts(XcbConnection& connection) const {
         }
     }
     return struts;
+}
+
+// The work areas of the current desktop, in two round trips more.
+void LinuxDisplays::readWorkAreas(XcbConnection& connection) const {
+    xcb_connection_t* c = connection.get();
+    const auto desktop =
+        cardinal(readProperty(c, connection.root(), connection[Atom::netCurrentDesktop], XCB_ATOM_CARDINAL, 1)
+                     .get())
+            .value_or(0);
+    // Interned even while no shell has published it, so that its first publication is noticed.
+    const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
+    const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
+    layout_.workAreasName = atom ? atom->atom : XCB_NONE;
+    const auto values =
+        layout_.workAreasName != XCB_NONE
+            ? propertyValues32(
+                  readProperty(c, connection.root(), layout_.workAreasName, XCB_ATOM_CARDINAL).get(),
+                  XCB_ATOM_CARDINAL)
+            : std::nullopt;
+    layout_.workAreas = values ? workAreasFrom(*values) : std::vector<Rect>{};
 }
 
 const RandrMonitor* LinuxDisplays::find(DisplayId display) const {

@@ -15,13 +15,14 @@
 namespace fw {
 
 // The displays of an X11 desktop: RandR 1.5 monitors, identified by the EDID of their outputs, with usable
-// areas that leave out the docks' partial struts (_NET_WORKAREA spans the whole desktop and is wrong per
-// monitor). The connection is opened when the displays are made; the monitors and struts are read then and
-// kept until the server reports a change: a monitor set or removed (a root ConfigureNotify), an output or
-// its EDID changing, a client list or strut changing (a dock that maps or unmaps comes or goes from the
-// client list). On Wayland the compositor's window channel, where there is one, lays out the screens
-// instead. Without either the lists are empty, as when the system cannot tell, and the activity log says
-// so once. Any thread.
+// areas that leave out the docks' partial struts and, where the shell publishes one per monitor, what its
+// work area leaves out (_NET_WORKAREA spans the whole desktop and is wrong per monitor). The connection is
+// opened when the displays are made; the monitors, struts and work areas are read then and kept until the
+// server reports a change: a monitor set or removed (a root ConfigureNotify), an output or its EDID
+// changing, a client list, strut, work area or current desktop changing (a dock that maps or unmaps comes
+// or goes from the client list). On Wayland the compositor's window channel, where there is one, lays out the
+// screens instead. Without either the lists are empty, as when the system cannot tell, and the activity log
+// says so once. Any thread.
 class LinuxDisplays final : public Displays {
 public:
     // compositor: the Wayland compositor's window channel, which takes the place of the X server.
@@ -45,6 +46,8 @@ private:
     struct Layout {
         std::vector<RandrMonitor> monitors; // the primary first
         std::vector<Strut> struts;
+        std::vector<Rect> workAreas; // as the shell publishes them for the current desktop, in X coordinates
+        xcb_atom_t workAreasName = XCB_NONE;
         Size screen;
     };
 
@@ -57,6 +60,7 @@ private:
     void drainEvents(int connectionDescriptor) const;
     void takeEvents(XcbConnection& connection) const;
     std::vector<Strut> readStruts(XcbConnection& connection) const;
+    void readWorkAreas(XcbConnection& connection) const;
     const RandrMonitor* find(DisplayId display) const;
 
     std::optional<CompositorDisplays> compositor_;

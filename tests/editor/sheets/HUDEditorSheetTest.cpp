@@ -277,6 +277,18 @@ TEST_F(HUDEditorSheetTest, TheKeyboardReachesEveryControlAsTheSheetReadsAndArrow
     EXPECT_EQ(state->binding(idAt(0))->hud->position, HUDPosition::bottomRight) << "Return still saves";
 }
 
+TEST_F(HUDEditorSheetTest, AClickOnAStepperArrowEndsTheKeyboardsRingAroundTheStepper) {
+    opened();
+    auto* size = find("titleSize");
+    ASSERT_EQ(tabWalk(*sheet, 1).back(), "titleSize");
+    const auto edge = [&] { return size->grab().toImage().pixelColor(1, size->height() / 2); };
+    EXPECT_TRUE(near(edge(), Theme::ink(), 40)) << "the keyboard's ring";
+    QTest::mouseClick(arrow("titleSize", +1), Qt::LeftButton);
+    EXPECT_EQ(sheet->working().titleSize, 29);
+    EXPECT_EQ(QApplication::focusWidget(), size);
+    EXPECT_FALSE(near(edge(), Theme::ink(), 40)) << "no ring after the click";
+}
+
 TEST_F(HUDEditorSheetTest, ACellOfThePositionGridStoresItsPlaceEvenTheCentreWhileAbsent) {
     opened();
     pickPosition(HUDPosition::center);

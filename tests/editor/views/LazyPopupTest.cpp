@@ -195,6 +195,21 @@ TEST(LazyPopup, TheKeyboardsFocusRingsAChooserAndASwitchAndAClicksDoesNot) {
     ASSERT_TRUE(popup.hasFocus());
     EXPECT_TRUE(near(edge(popup), Theme::ink(), 40)) << "the chooser's ring";
     EXPECT_EQ(edge(toggle), toggleAtRest);
+
+    // Once the keyboard was used, a click still brings no ring, and a click on the ringed control ends its
+    // ring.
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    ASSERT_TRUE(toggle.hasFocus());
+    ASSERT_TRUE(toggle.isChecked());
+    EXPECT_FALSE(near(edge(toggle), Theme::ink(), 40)) << "a click's focus after the keyboard's";
+    QTest::keyClick(&toggle, Qt::Key_Tab);
+    ASSERT_TRUE(popup.hasFocus());
+    EXPECT_TRUE(near(edge(popup), Theme::ink(), 40)) << "the keyboard's ring is back";
+    QTest::mouseClick(&popup, Qt::LeftButton);
+    ASSERT_TRUE(popup.hasFocus());
+    EXPECT_EQ(edge(popup), popupAtRest) << "clicked where the ring was";
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    sheet.grab().save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/focus-ring-after-click.png"));
 }
 
 TEST(LazyPopup, DrawsTheTitleOnAWhiteFieldWithTheAccentBadgeAtTheTrailingEdge) {

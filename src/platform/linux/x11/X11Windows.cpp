@@ -3,6 +3,7 @@
 #include "platform/linux/x11/ActiveWindowMemo.h"
 #include "platform/linux/x11/ClientApplicationId.h"
 #include "platform/linux/x11/ClientProcesses.h"
+#include "platform/linux/x11/RandrMonitors.h"
 #include "platform/linux/x11/SizeHints.h"
 
 #include <algorithm>
@@ -39,6 +40,29 @@ std::uint32_t wholeLength(double value) {
 
 std::uint32_t bits(std::int32_t value) {
     return static_cast<std::uint32_t>(value);
+}
+
+// Along one axis, where a window that takes more length than asked starts: pushed back just enough to end no
+// further out than the usable area it was sent to, or than it was asked to end, whichever is further.
+double keptStart(double start, double asked, double taken, double areaStart, double areaEnd) {
+    if (taken <= asked) {
+        return start;
+    }
+    const double limit = std::max(areaEnd, start + asked);
+    return std::max(std::min(start, limit - taken), std::min(areaStart, start));
+}
+
+// Where a window sent to the frame asked starts when it takes a larger size (its minimum is larger than a
+// half screen, say): on the monitor that holds most of the frame asked, rather than over its edge onto the
+// next one or under a dock.
+Point keptOnMonitor(const Rect& asked, Size taken, const std::vector<Rect>& areas) {
+    const auto home = largestOverlap(areas, asked);
+    if (!home || overlapArea(areas[*home], asked) <= 0) {
+        return asked.origin;
+    }
+    const Rect& area = areas[*home];
+    return {keptStart(asked.minX(), asked.width(), taken.width, area.minX(), area.maxX()),
+            keptStart(asked.minY(), asked.height(), taken.height, area.minY(), area.maxY())};
 }
 
 } // namespace
@@ -303,10 +327,23 @@ void X11Windows::flush(xcb_window_t window) {
     }
     Batch pending = found->second;
     batches_.erase(found);
-    if (pending.size && *pending.size != pending.from.frame().size) {
+    const auto resizes = [&] { return pending.size && *pending.size != pending.from.frame().size; };
+    if (resizes()) {
+        releaseFullScreen(window, pending);
+    }
+    if (resizes()) {
         releaseMaximized(window, pending);
     }
     send(window, pending);
+}
+
+void X11Windows::releaseFullScreen(xcb_window_t window, Batch& pending) {
+    if (fullScreen(window) != true || !setFullScreen(window, false)) {
+        return;
+    }
+    if (auto now = readPlacement(window)) {
+        pending.from = *now;
+    }
 }
 
 void X11Windows::releaseMaximized(xcb_window_t window, Batch& pending) {
@@ -363,21 +400,24 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
         return;
     }
     const auto [managed, granted] = grantedClientSize(window, client);
-    const auto frameOf = [&](Size clientSize) {
-        return Rect(wanted, Size{clientSize.width + from.decoration.left + from.decoration.right -
-                                     from.shadow.left - from.shadow.right,
-                                 clientSize.height + from.decoration.top + from.decoration.bottom -
-                                     from.shadow.top - from.shadow.bottom});
+    const auto frameSize = [&](Size clientSize) {
+        return Size{clientSize.width + from.decoration.left + from.decoration.right - from.shadow.left -
+                        from.shadow.right,
+                    clientSize.height + from.decoration.top + from.decoration.bottom - from.shadow.top -
+                        from.shadow.bottom};
     };
-    const Rect expected = frameOf(granted);
+    const Point placed =
+        granted == client ? wanted
+                          : keptOnMonitor(Rect(wanted, frameSize(client)), frameSize(granted), usableAreas());
+    const Rect expected(placed, frameSize(granted));
     // A window already where it would end up sees no change, so no ConfigureNotify comes to wait for.
     if (expected != before) {
         expect(window, expected, from.client.size);
     }
     // With north-west gravity the window manager puts the corner of its own frame where we say.
     const Point corner = globalOrigin();
-    const std::int32_t x = whole(wanted.x + corner.x - from.shadow.left);
-    const std::int32_t y = whole(wanted.y + corner.y - from.shadow.top);
+    const std::int32_t x = whole(placed.x + corner.x - from.shadow.left);
+    const std::int32_t y = whole(placed.y + corner.y - from.shadow.top);
     if (managed) {
         sendToRoot(window, Atom::netMoveresizeWindow,
                    {gravityNorthWest | moveResizeSource | moveResizeX | moveResizeY | moveResizeWidth |
@@ -720,6 +760,19 @@ Point X11Windows::globalOrigin() {
         }
     }
     return origin;
+}
+
+std::vector<Rect> X11Windows::usableAreas() {
+    if (context_.usableAreas) {
+        return context_.usableAreas();
+    }
+    const Point origin = globalOrigin();
+    std::vector<Rect> areas;
+    for (const RandrMonitor& monitor : readMonitors(connection_)) {
+        areas.emplace_back(monitor.frame.minX() - origin.x, monitor.frame.minY() - origin.y,
+                           monitor.frame.width(), monitor.frame.height());
+    }
+    return areas;
 }
 
 xcb_timestamp_t X11Windows::serverTime() {

@@ -40,6 +40,9 @@ struct X11WindowsContext {
     // The primary monitor's top-left corner in X coordinates, as a cache of the displays knows it; without
     // one (or when it has none), the server is asked on every use.
     std::function<std::optional<Point>()> primaryOrigin{};
+    // The part of each monitor that no dock reserves, in global coordinates; without it, the monitors whole
+    // as the server lists them.
+    std::function<std::vector<Rect>()> usableAreas{};
     // Where the active window and its owner, once read, serve the rest of the main queue's turn; without
     // one, each call reads them.
     ActiveWindowMemo* activeWindow = nullptr;
@@ -138,6 +141,9 @@ private:
     WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
+    // A window the window manager keeps full screen takes no other size either, where a person who snaps it
+    // expects it to: it leaves full screen first, and the batch then starts from the frame it comes back to.
+    void releaseFullScreen(xcb_window_t window, Batch& pending);
     // A window the window manager keeps maximised takes no other size: it leaves that state first, and the
     // batch then starts from the frame the window manager gives it back.
     void releaseMaximized(xcb_window_t window, Batch& pending);
@@ -163,6 +169,7 @@ private:
     // Puts the process the server knows in place of the connection's id, where it knows one.
     void findProcesses(std::vector<ClientWindow>& clients);
     Point globalOrigin();
+    std::vector<Rect> usableAreas();
     bool supports(Atom request);
     xcb_get_property_cookie_t supportedRequest();
     bool lists(const xcb_get_property_reply_t* supported, Atom request) const;

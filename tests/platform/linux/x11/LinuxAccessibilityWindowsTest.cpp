@@ -20,6 +20,11 @@ const XMonitor left{0, 0, 1280, 1024};
 const XMonitor primary{1280, 0, 1920, 1200, true};
 const Rect primaryBounds{0, 0, 1920, 1200};
 
+// A frame as its edges, which a failure prints readably: left, top, right, bottom.
+std::vector<double> corners(const Rect& frame) {
+    return {frame.minX(), frame.minY(), frame.maxX(), frame.maxY()};
+}
+
 template <WindowManager manager> struct Managed { static constexpr WindowManager windowManager = manager; };
 
 // The window side of the accessibility seam, under each window manager the program is tried with.
@@ -158,6 +163,38 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowThatKeepsToItsSizeStepsIsReadBa
     EXPECT_EQ(frame->size, (Size{client.width + decor[0] + decor[1], client.height + decor[2] + decor[3]}));
     EXPECT_NE(frame->size, (Size{800, 600}));
     EXPECT_EQ(frame->origin, (Point{100, 100}));
+}
+
+// A window whose minimum size is larger than the frame written (a dialog laid out for its contents, snapped
+// into a half or a quarter) grows from where it was sent only as far as its monitor's edge, then back.
+TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowLargerThanTheFrameWrittenStaysOnTheMonitorItWasSentTo) {
+    this->show({.width = 900, .height = 700, .pid = this->pid, .minWidth = 900, .minHeight = 700});
+    // A frame it fits into first: once it reads back, the decorations around the window are known.
+    const Rect leftMonitor{-1280, 0, 1280, 1024};
+    this->setFrame(leftMonitor);
+    ASSERT_TRUE(this->readsBack(leftMonitor));
+    const auto decor = this->decorations();
+    const Size taken{900.0 + decor[0] + decor[1], 700.0 + decor[2] + decor[3]};
+    struct Case {
+        const char* name;
+        Rect written;
+        Rect kept;
+    };
+    const Case cases[] = {
+        {"right half of the left monitor", {-640, 0, 640, 1024}, {-taken.width, 0, taken.width, 1024}},
+        {"bottom-right quarter of the primary",
+         {960, 600, 960, 600},
+         {960, 1200 - taken.height, 960, taken.height}},
+        {"top-left quarter of the left monitor", {-1280, 0, 640, 512}, {{-1280, 0}, taken}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        this->setFrame(c.written);
+        this->readsBack(c.kept);
+        const auto now = this->frame();
+        ASSERT_TRUE(now);
+        EXPECT_EQ(corners(*now), corners(c.kept));
+    }
 }
 
 TYPED_TEST(LinuxAccessibilityWindowsTest, FullScreenCoversTheMonitorAndComesBack) {

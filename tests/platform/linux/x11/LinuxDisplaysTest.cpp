@@ -126,6 +126,37 @@ TEST_F(LinuxDisplaysTest, ADockStrutShrinksOnlyTheUsableAreaOfItsMonitor) {
     EXPECT_TRUE(eventually([&] { return screenOf(left).usableFrame == Rect(-1280, 176, 1280, 1024); }));
 }
 
+// A shell that draws its own panel (GNOME Shell's top bar) has no dock window to carry a strut: the work
+// area it publishes for each monitor tells what the panel takes.
+TEST_F(LinuxDisplaysTest, AWorkAreaTheShellPublishesShrinksTheUsableAreaOfItsMonitor) {
+    xcb_connection_t* c = connection->get();
+    const std::string name = "_GTK_WORKAREAS_D0";
+    const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
+    ASSERT_TRUE(atom);
+    const auto publish = [&](const std::vector<std::uint32_t>& areas) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection->root(), atom->atom, XCB_ATOM_CARDINAL, 32,
+                            static_cast<std::uint32_t>(areas.size()), areas.data());
+        xcb_flush(c);
+    };
+    // A 32-pixel bar along the top of the primary monitor, and nothing on the left one.
+    publish({0, 0, 1280, 1024, 1280, 32, 1920, 1168});
+    EXPECT_TRUE(eventually([&] { return screenOf(right).usableFrame == Rect(0, 0, 1920, 1168); }));
+    EXPECT_EQ(screenOf(right).frame, Rect(0, 0, 1920, 1200));
+    EXPECT_EQ(screenOf(left).usableFrame, Rect(-1280, 176, 1280, 1024));
+
+    // A dock's strut still counts where the shell's work area leaves more room.
+    const xcb_window_t dock = mapDock({0, 0, 60, 0, 0, 0, 0, 0, 0, 1279, 0, 0});
+    EXPECT_TRUE(eventually([&] { return screenOf(left).usableFrame == Rect(-1280, 176, 1280, 964); }));
+    EXPECT_EQ(screenOf(right).usableFrame, Rect(0, 0, 1920, 1168));
+    xcb_destroy_window(c, dock);
+
+    xcb_delete_property(c, connection->root(), atom->atom);
+    xcb_flush(c);
+    EXPECT_TRUE(eventually([&] { return screenOf(right).usableFrame == Rect(0, 0, 1920, 1200); }));
+    EXPECT_TRUE(eventually([&] { return screenOf(left).usableFrame == Rect(-1280, 176, 1280, 1024); }));
+}
+
 TEST_F(LinuxDisplaysTest, MonitorsAddedOrRemovedAtRunTimeAreSeenWithinASecond) {
     ASSERT_TRUE(server->setMonitor("M2", {0, 1024, 640, 176}));
     EXPECT_TRUE(eventually([&] { return displays->activeDisplays().size() == 3; }, std::chrono::seconds(1)));

@@ -54,6 +54,25 @@ private:
     xcb_window_t window_;
 };
 
+// Puts the window into a state (or two) as another program would, a pager say, or a double click on its
+// title.
+void addStateAsAnotherProgram(XcbConnection& connection, xcb_window_t window, Atom state,
+                              std::optional<Atom> alongside = std::nullopt) {
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = connection[Atom::netWmState];
+    request.data.data32[0] = 1; // add
+    request.data.data32[1] = connection[state];
+    request.data.data32[2] = alongside ? connection[*alongside] : XCB_NONE;
+    request.data.data32[3] = 2; // from a pager
+    xcb_send_event(connection.get(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    connection.flush();
+}
+
 // Without a window manager there is nobody to ask: frames are set directly, and what only a window
 // manager does is refused.
 class X11WindowsWithoutAWindowManagerTest : public XServerSuite<X11WindowsWithoutAWindowManagerTest> {
@@ -215,19 +234,8 @@ TEST_F(X11WindowsUnderOpenboxTest, AMaximisedWindowLeavesThatStateToTakeAnotherF
     ASSERT_EQ(window.failure(), "");
     ManualExecutor mainQueue;
     X11Windows windows(*connection, {.writes = &mainQueue, .outcomeTime = 5s, .stateTime = 5s});
-    xcb_client_message_event_t maximise{};
-    maximise.response_type = XCB_CLIENT_MESSAGE;
-    maximise.format = 32;
-    maximise.window = window.id();
-    maximise.type = (*connection)[Atom::netWmState];
-    maximise.data.data32[0] = 1; // add
-    maximise.data.data32[1] = (*connection)[Atom::netWmStateMaximizedVert];
-    maximise.data.data32[2] = (*connection)[Atom::netWmStateMaximizedHorz];
-    maximise.data.data32[3] = 2;
-    xcb_send_event(connection->get(), 0, connection->root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&maximise));
-    connection->flush();
+    addStateAsAnotherProgram(*connection, window.id(), Atom::netWmStateMaximizedVert,
+                             Atom::netWmStateMaximizedHorz);
     ASSERT_TRUE(eventually([&] {
         mainQueue.drain();
         const auto frame = windows.frame(window.id());
@@ -242,6 +250,48 @@ TEST_F(X11WindowsUnderOpenboxTest, AMaximisedWindowLeavesThatStateToTakeAnotherF
     EXPECT_EQ(windows.frame(window.id()), Rect(0, 0, 960, 1080));
     mainQueue.drain();
     EXPECT_EQ(windows.frame(window.id()), Rect(0, 0, 960, 1080)) << "the window manager keeps it there";
+}
+
+// A full-screen window takes no other frame either, as a maximised one: a write of another frame, a snap to
+// the left half say, takes it out of full screen first, whether it went full screen here or by another
+// program (whose decorations, coming back, are not known beforehand).
+TEST_F(X11WindowsUnderOpenboxTest, AFullScreenWindowLeavesFullScreenToTakeAnotherFrame) {
+    TestWindow window(server->display(), {});
+    ASSERT_EQ(window.failure(), "");
+    ManualExecutor mainQueue;
+    X11Windows windows(*connection, {.writes = &mainQueue, .outcomeTime = 5s, .stateTime = 5s});
+    struct Case {
+        const char* name;
+        bool here;
+        Rect snapped;
+    };
+    const Case cases[] = {
+        {"made full screen here", true, {0, 0, 960, 1080}},
+        {"made full screen by another program", false, {960, 0, 960, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.here) {
+            ASSERT_TRUE(windows.setFullScreen(window.id(), true));
+        } else {
+            addStateAsAnotherProgram(*connection, window.id(), Atom::netWmStateFullscreen);
+        }
+        ASSERT_TRUE(eventually([&] {
+            mainQueue.drain();
+            return windows.fullScreen(window.id()) == true &&
+                   windows.frame(window.id()) == Rect(0, 0, 1920, 1080);
+        }));
+
+        // Size, position, size: as the window actions write a half of the screen.
+        ASSERT_TRUE(windows.resize(window.id(), c.snapped.size));
+        ASSERT_TRUE(windows.move(window.id(), c.snapped.origin));
+        ASSERT_TRUE(windows.resize(window.id(), c.snapped.size));
+        mainQueue.drain();
+        EXPECT_EQ(windows.fullScreen(window.id()), false);
+        EXPECT_EQ(windows.frame(window.id()), c.snapped);
+        mainQueue.drain();
+        EXPECT_EQ(windows.frame(window.id()), c.snapped) << "the window manager keeps it there";
+    }
 }
 
 // A window made full screen here and closed so leaves nothing behind: a window that takes its number next,
@@ -259,18 +309,7 @@ TEST_F(X11WindowsUnderOpenboxTest, AClosedFullScreenWindowsDecorationsAreNotAwai
     TestWindow next(server->display(), {.decorated = false});
     ASSERT_EQ(next.failure(), "");
     ASSERT_EQ(next.id(), number) << "the server gives a closed client's numbers to the next one";
-    xcb_client_message_event_t fullScreen{};
-    fullScreen.response_type = XCB_CLIENT_MESSAGE;
-    fullScreen.format = 32;
-    fullScreen.window = number;
-    fullScreen.type = (*connection)[Atom::netWmState];
-    fullScreen.data.data32[0] = 1; // add
-    fullScreen.data.data32[1] = (*connection)[Atom::netWmStateFullscreen];
-    fullScreen.data.data32[3] = 2; // from a pager, as another program
-    xcb_send_event(connection->get(), 0, connection->root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&fullScreen));
-    connection->flush();
+    addStateAsAnotherProgram(*connection, number, Atom::netWmStateFullscreen);
     ASSERT_TRUE(eventually([&] { return windows.fullScreen(number) == true; }));
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(windows.setFullScreen(number, false));
