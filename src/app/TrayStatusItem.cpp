@@ -6,19 +6,20 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTimer>
 
 namespace fw {
 
+TrayStatusItem::TrayStatusItem(std::chrono::milliseconds placingDelay)
+    : placingDelay_(placingDelay) {}
+
 void TrayStatusItem::create(Handlers handlers) {
     handlers_ = std::move(handlers);
-    QMetaObject::invokeMethod(
-        &placing_,
-        [this] {
-            made();
-            QMetaObject::invokeMethod(
-                &placing_, [this] { tray(); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    QTimer::singleShot(placingDelay_, &placing_, [this] {
+        made();
+        QMetaObject::invokeMethod(
+            &placing_, [this] { tray(); }, Qt::QueuedConnection);
+    });
 }
 
 bool TrayStatusItem::inPanel() const {

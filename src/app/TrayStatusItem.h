@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -18,10 +19,12 @@ namespace fw {
 // The tray goes in after create(), not during it: asking the desktop for its tray waits on the session bus
 // and the X server, and the launch that creates the item starts the engine next, whose key bindings would
 // wait for it. It goes in over two turns of the event loop, the icon made on the first and shown on the
-// second, so that a key's action that comes meanwhile runs in between instead of after both. Main thread.
+// second, so that a key's action that comes meanwhile runs in between instead of after both; the first of
+// them may wait a while more, so that the keys pressed as the launch arms them do not wait for either. Main
+// thread.
 class TrayStatusItem final : public StatusItem {
 public:
-    TrayStatusItem() = default;
+    explicit TrayStatusItem(std::chrono::milliseconds placingDelay = std::chrono::milliseconds(0));
     TrayStatusItem(const TrayStatusItem&) = delete;
     TrayStatusItem& operator=(const TrayStatusItem&) = delete;
 
@@ -55,6 +58,7 @@ private:
     Handlers handlers_;
     std::optional<bool> engineOn_;
     bool shown_ = false;
+    std::chrono::milliseconds placingDelay_;
     // The context of the placing queued by create(): gone with the item, it is not run.
     QObject placing_;
     std::unique_ptr<Tray> tray_;

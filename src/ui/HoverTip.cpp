@@ -2,6 +2,7 @@
 
 #include "ui/TipWindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -21,12 +22,19 @@ bool HoverTip::eventFilter(QObject* watched, QEvent* event) {
     if (watched != parent()) {
         return false;
     }
+    auto& view = *static_cast<QWidget*>(watched);
     switch (event->type()) {
     case QEvent::Enter:
-        TipWindow::shared().show(text_, *static_cast<QWidget*>(watched));
+        // Another window of the program in front covers this one: the pointer only seems to be here, as
+        // Qt works out where it is from the last spot it was seen at when something under it changes.
+        if (const QWidget* active = QApplication::activeWindow(); active && active != view.window()) {
+            break;
+        }
+        TipWindow::shared().show(text_, view);
         break;
     case QEvent::Leave:
     case QEvent::Hide:
+    case QEvent::WindowDeactivate:
         TipWindow::shared().hide();
         break;
     default:

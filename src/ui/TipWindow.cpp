@@ -32,8 +32,11 @@ QString lines(QString text) {
 // width, whatever the length of the text; as tall as its lines.
 class TipPanel final : public QWidget {
 public:
-    explicit TipPanel(const QString& text)
-        : QWidget(nullptr, tipFlags)
+    // Of the window it explains, as a Wayland compositor shows a tooltip only as a popup of a window of its
+    // program: without one it became a window of its own, which the compositor placed, stacked and focused
+    // like any other.
+    TipPanel(const QString& text, QWidget& window)
+        : QWidget(&window, tipFlags)
         , layout_(lines(text), Theme::fontSmall()) {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -82,7 +85,7 @@ void TipWindow::show(const QString& text, QWidget& anchor) {
     if (!anchor.isVisible()) {
         return;
     }
-    auto* panel = new TipPanel(text);
+    auto* panel = new TipPanel(text, *anchor.window());
     const QRectF area(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
     std::optional<QRectF> usable;
     if (const QScreen* screen = anchor.window()->screen()) {

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -183,6 +184,21 @@ TEST_F(TrayStatusItemTest, TheTrayGoesInOverTheNextTurnsOfTheEventLoopWithTheLas
         QCoreApplication::processEvents();
         EXPECT_EQ(told, 1) << turns;
     }
+}
+
+// Asked to wait after the launch, the item stays out of the tray over the turns that would have put it in,
+// and goes in once the wait is over.
+TEST_F(TrayStatusItemTest, ATrayAskedToWaitGoesInOnceTheWaitIsOver) {
+    int told = 0;
+    TrayStatusItem waiting(std::chrono::milliseconds(50));
+    waiting.create({.noPanel = [&told](bool) { ++told; }});
+    waiting.setActive(true);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(waiting.placed());
+    EXPECT_EQ(told, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&waiting] { return waiting.placed(); }, 10'000));
+    EXPECT_EQ(told, 1);
 }
 
 // A picture for a person to look at, checked as it was saved: every item's text drew, enabled ones darker

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -77,6 +78,9 @@ TEST_F(TipWindowTest, AOneWordTipIsFullWidthAndEveryTipIsAnInputTransparentPopup
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_NE(QApplication::activeWindow(), panel);
+    // A Wayland compositor shows it as a popup of the anchor's window, not as a window of its own.
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    EXPECT_EQ(panel->windowHandle()->transientParent(), window.windowHandle());
     // Centred 6 above the anchor.
     const QRect a(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     EXPECT_EQ(panel->geometry().bottom() + 1 + 6, a.top());
@@ -114,6 +118,33 @@ TEST_F(TipWindowTest, HoveringShowsTheTipAndLeavingOrHidingTheViewRemovesIt) {
     ASSERT_NE(TipWindow::shared().panel(), nullptr);
     anchor->hide();
     EXPECT_EQ(TipWindow::shared().panel(), nullptr);
+}
+
+// Opening another of the program's windows over the view (the editor over the settings) leaves the pointer
+// where it was: its tip goes, and comes back only once this window is the active one again.
+TEST_F(TipWindowTest, AnotherWindowOfTheProgramInFrontTakesTheTipAway) {
+    HoverTip::attach(*anchor, "Explains the control.");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseMove(other, QPoint(10, 10));
+    QTest::mouseMove(anchor, QPoint(10, 10));
+    ASSERT_NE(TipWindow::shared().panel(), nullptr);
+
+    QWidget front;
+    front.setGeometry(250, 250, 500, 400);
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    EXPECT_EQ(TipWindow::shared().panel(), nullptr);
+    QTest::mouseMove(other, QPoint(10, 10));
+    QTest::mouseMove(anchor, QPoint(10, 10));
+    EXPECT_EQ(TipWindow::shared().panel(), nullptr);
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseMove(other, QPoint(10, 10));
+    QTest::mouseMove(anchor, QPoint(10, 10));
+    EXPECT_NE(TipWindow::shared().panel(), nullptr);
 }
 
 TEST_F(TipWindowTest, AnInfoDotInADisabledContainerStaysAccentColouredAndShowsItsTip) {

@@ -87,6 +87,10 @@ std::jthread openSessionBus() {
 
 constexpr std::chrono::seconds handoffTimeout{10};
 constexpr std::chrono::seconds iconDelay{1};
+// Putting the icon in the tray keeps the main thread for some milliseconds (the session bus and the X server
+// are asked, a window made and drawn): a moment after the launch, once the keys pressed as the bindings are
+// armed have had their actions. Nobody sees the icon come that much later.
+constexpr std::chrono::milliseconds trayDelay{200};
 
 // What a second start tells after handing the running one the files it was asked to open. Started again
 // with nothing to open, the user is looking for the program: an empty list asks the running one to come
@@ -197,7 +201,7 @@ int Application::run(int& argc, char** argv) {
 
     AppRuntime runtime(log, configDir, store);
     const ProcessSignals processSignals(signalHandlers(runtime, log));
-    TrayStatusItem statusItem;
+    TrayStatusItem statusItem(trayDelay);
     ModalDialogs dialogs(log);
     const auto openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); };
     FeedUpdater updater(AppInfo::updateFeed(), AppInfo::version(),

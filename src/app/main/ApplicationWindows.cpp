@@ -46,7 +46,10 @@ ApplicationWindows::ApplicationWindows(Services services)
     , sequenceLabels_([&runtime = services.runtime] { return runtime.paths.activeProfileDir(); })
     , schemaServices_(services.runtime.store, services.runtime.platform.workspace(), sequenceLabels_)
     , tour_(services.runtime.platform.userDefaults(), services.log, envFacts())
-    , keyMap_(services.log, services.runtime.platform.x11Display())
+    , keyMap_(services.log, services.runtime.platform.x11Display(),
+              services.runtime.platform.session().isWayland()
+                  ? std::optional<KeyboardLayoutSource>(KeyboardLayoutSource::ofProcess())
+                  : std::nullopt)
     , feedbackURL_(AppInfo::feedbackURL())
     , editor_({
           .services =
@@ -84,7 +87,7 @@ ApplicationWindows::ApplicationWindows(Services services)
                   return FieldServices{
                       menus_, files_, runtime.platform.workspace(), runtime.platform.displays(),
                       runtime.mainQueue, runtime.clock,
-                      // Qt's scan code of an X key press is its X key code.
+                      // Qt's scan code of a key press is its X key code, on Wayland too.
                       [this](const QKeyEvent& press) { return keyMap_.keyCodeOf(press.nativeScanCode()); },
                       runtime.platform.inputTap(), runtime.platform.deviceRegistry(), Recognizer::shared()};
               },

@@ -11,7 +11,7 @@
 #include "editor/views/EditorWindowController.h"
 #include "editor/views/QtFileDialogs.h"
 #include "editor/views/QtMenuPresenter.h"
-#include "platform/linux/x11/X11KeyMap.h"
+#include "platform/linux/OwnWindowKeys.h"
 #include "ui/OnboardingCoordinator.h"
 
 #include <memory>
@@ -65,7 +65,7 @@ private:
     // Before the windows, which show it and go before it.
     OnboardingCoordinator tour_;
     QtFileDialogs files_;
-    X11KeyMap keyMap_; // the keys the editor records
+    OwnWindowKeys keyMap_; // the keys the editor records
     const std::optional<std::string> feedbackURL_;
     EditorWindowController editor_;
     std::unique_ptr<ProfileEditorLink> editorLink_;

@@ -250,7 +250,8 @@ std::vector<Strut> LinuxDisplays::readStruts(XcbConnection& connection) const {
     return struts;
 }
 
-// The work areas of the current desktop, in two round trips more.
+// The work areas of the current desktop, in three round trips more: which desktop, its property's name, the
+// property.
 void LinuxDisplays::readWorkAreas(XcbConnection& connection) const {
     xcb_connection_t* c = connection.get();
     const auto desktop =

@@ -21,6 +21,12 @@ std::optional<std::uint16_t> LayoutKeys::keyOfKeyCode(std::int64_t keyCode) {
     return found == keyCodes_.end() ? std::nullopt : std::optional(found->second);
 }
 
+std::optional<std::int64_t> LayoutKeys::keyCodeOf(std::uint16_t key) {
+    follow();
+    const auto found = codesOfKeys_.find(key);
+    return found == codesOfKeys_.end() ? std::nullopt : std::optional(found->second);
+}
+
 void LayoutKeys::follow() {
     const auto reading = source_.read();
     if (reading.layout == layout_) {
@@ -29,6 +35,7 @@ void LayoutKeys::follow() {
     layout_ = reading.layout;
     keys_.clear();
     keyCodes_.clear();
+    codesOfKeys_.clear();
     const auto keymap = XkbKeymap::compile(reading.layout);
     if (!keymap) {
         return;
@@ -40,6 +47,7 @@ void LayoutKeys::follow() {
         }
         if (const auto keyCode = keymap->keyCodeAt(code)) {
             keyCodes_[*keyCode] = code;
+            codesOfKeys_[code] = *keyCode;
         }
     }
 }

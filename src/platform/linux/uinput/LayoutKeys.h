@@ -20,6 +20,9 @@ public:
     // The lowest key the program names by this key code, as the input tap reads it back; none when no key
     // of the layout has it.
     std::optional<std::uint16_t> keyOfKeyCode(std::int64_t keyCode);
+    // The program's key code of the key, as the input tap reads it; none for a key the program has no code
+    // for.
+    std::optional<std::int64_t> keyCodeOf(std::uint16_t key);
 
 private:
     void follow();
@@ -28,6 +31,7 @@ private:
     std::optional<KeyboardLayout> layout_;
     std::map<std::uint32_t, std::uint16_t> keys_;    // by symbol
     std::map<std::int64_t, std::uint16_t> keyCodes_; // by the program's key code
+    std::map<std::uint16_t, std::int64_t> codesOfKeys_;
 };
 
 } // namespace fw

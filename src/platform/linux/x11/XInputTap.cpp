@@ -244,9 +244,17 @@ void XInputTap::followControl() {
 void XInputTap::readRepeatAhead() {
     const bool claimsKeys = std::ranges::any_of(
         grabs_, [](const Grab& grab) { return grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE; });
-    if (!repeat_ && claimsKeys) {
-        repeat_ = KeyRepeat::load(display_);
+    if (!repeat_ && !repeatComing_.valid() && claimsKeys) {
+        repeatComing_ =
+            std::async(std::launch::async, [display = display_] { return KeyRepeat::load(display); });
     }
+}
+
+const std::optional<KeyRepeat>& XInputTap::repeat() {
+    if (repeatComing_.valid()) {
+        repeat_ = repeatComing_.get();
+    }
+    return repeat_;
 }
 
 void XInputTap::grab() {
@@ -629,9 +637,9 @@ void XInputTap::answerSwallowedKey(const xcb_input_key_press_event_t& pressed) {
     if (grabbing) {
         // Let go of in the server, the key ends the grab: only the person's release, a raw event, is left.
         fakeKeyOn(*x_, ledger_, grabbing->device, false, grabbing->keycode, kSyntheticKeyMarker);
-        if (repeat_ && repeat_->repeats(grabbing->keycode)) {
+        if (const auto& known = repeat(); known && known->repeats(grabbing->keycode)) {
             repeating_ = Repeating{grabbing->keycode, pressed.sourceid,
-                                   std::chrono::steady_clock::now() + repeat_->delay};
+                                   std::chrono::steady_clock::now() + known->delay};
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -105,10 +106,13 @@ private:
     // Claims the swallowable presses, unless the server holds exactly those already.
     void grab();
     void ungrab();
-    // Reads the server's auto-repeat once the tap first claims a key, with its grabs in force, rather than at
-    // the first swallowed key, where the keys typed just after it would wait for a connection of its own. A
-    // tap that never claims a key never needs it.
+    // Starts reading the server's auto-repeat once the tap first claims a key, on a connection and a thread
+    // of its own: the keys pressed as the grabs come into force are read meanwhile, and only a swallowed
+    // press that must know whether it repeats waits for the answer. A tap that never claims a key never needs
+    // it.
     void readRepeatAhead();
+    // The auto-repeat read ahead, once it has come (waiting for it if it is on its way).
+    const std::optional<KeyRepeat>& repeat();
     void answerHeldPresses();
     xcb_input_xi_passive_grab_device_cookie_t requestGrab(const Grab& grab);
     // Whether the server gave the grab asked for; another client may hold it.
@@ -225,6 +229,7 @@ private:
     std::optional<Awaited> awaited_;
     std::deque<XcbReply<xcb_generic_event_t>> early_; // read ahead while the keyboard was held, not handled
     std::optional<KeyRepeat> repeat_;                 // read once a key is claimed
+    std::future<KeyRepeat> repeatComing_;
     std::optional<Repeating> repeating_;
     std::set<std::uint16_t> xtestDevices_;
     std::vector<std::uint16_t> keyboards_; // the slave keyboards but the XTest ones

@@ -701,6 +701,7 @@ void KWinWindows::kwinOwnerChanged(const std::string& owner) {
         collecting_.reset();
         reload_ = !owner_.empty();
     }
+    xwayland_.lookAgain();
     changed_.notify_all();
     tellWindows();
 }

@@ -13,12 +13,21 @@ XwaylandProcesses::XwaylandProcesses(EventLog& log, FindDisplay findDisplay)
 std::optional<ProcessId> XwaylandProcesses::processOf(std::uint32_t window) {
     const std::lock_guard guard(lock_);
     if (!connection_ || connection_->broken()) {
+        if (!unanswered_.insert(window).second) {
+            return std::nullopt;
+        }
         connection_ = connect();
     }
     if (!connection_) {
         return std::nullopt;
     }
+    unanswered_.clear();
     return clientProcesses(connection_->get(), {window}).front();
+}
+
+void XwaylandProcesses::lookAgain() {
+    const std::lock_guard guard(lock_);
+    unanswered_.clear();
 }
 
 std::unique_ptr<XcbConnection> XwaylandProcesses::connect() {
