@@ -199,7 +199,7 @@ void Engine::wire(Wiring wiring) {
                                         services_.eventTapLoop, services_.log, wiring.doubleClickInterval});
     MouseEngine::setShared(mouseEngine_);
     keyEngine_ = std::make_shared<KeyEngine>(
-        bindings, wiring.sequencesDir, settings,
+        wiring.bindings, wiring.sequencesDir, settings,
         KeyEngine::Services{services_.keyActions, services_.actions.keyEventSource(), platform.workspace(),
                             platform.deviceRegistry(), services_.repeatLoop, services_.clock, services_.log,
                             services_.trace, services_.out, services_.err,

@@ -47,23 +47,23 @@ void post(KeyEventSource& keys, const MirroredEvent& event) {
 
 } // namespace
 
-KeyEngine::KeyEngine(const std::vector<ProfileBinding>& bindings, const std::filesystem::path& baseDir,
-                     const GestureSettings& settings, Services services)
+KeyEngine::KeyEngine(std::shared_ptr<const std::vector<ProfileBinding>> bindings,
+                     const std::filesystem::path& baseDir, const GestureSettings& settings, Services services)
     : services_(std::move(services))
+    , bindings_(std::move(bindings))
     , identityCache_(services_.registry)
     , heldRepeatDelay_(seconds(settings.heldRepeatDelayMs, 0.4))
     , heldRepeatInterval_(seconds(settings.heldRepeatIntervalMs, 0.1))
     , heldRepeatOnKeyboards_(settings.heldRepeatOnKeyboards.value_or(false))
     , repeater_(services_.repeatLoop) {
-    for (std::size_t position = 0; position < bindings.size(); ++position) {
-        const auto& binding = bindings[position];
+    for (std::size_t position = 0; position < bindings_->size(); ++position) {
+        const auto& binding = (*bindings_)[position];
         if (!binding.isEnabled()) {
             continue;
         }
         std::visit(Overloaded{
                        [&](const KeyPressTrigger& trigger) {
-                           pressBindings_.push_back(
-                               KeyPressBinding::from(trigger, binding.action, binding.hud));
+                           pressBindings_.push_back(KeyPressBinding::from(trigger, binding));
                            keyboardScoped_ = keyboardScoped_ || pressBindings_.back().deviceKey;
                        },
                        [&](const KeySequenceTrigger& trigger) { add(trigger, binding, position, baseDir); },
@@ -92,7 +92,7 @@ void KeyEngine::add(const KeySequenceTrigger& trigger, const ProfileBinding& bin
         deviceKey = trigger.sourceDevice->matchKey();
         keyboardScoped_ = true;
     }
-    sequences_.add(std::move(*definition), binding.action, binding.hud, std::move(deviceKey));
+    sequences_.add(std::move(*definition), binding, std::move(deviceKey));
 }
 
 std::optional<std::uint64_t> KeyEngine::modifierBit(std::int64_t keyCode) {
@@ -173,7 +173,7 @@ bool KeyEngine::handleKey(KeyPhase phase, std::int64_t keyCode, std::uint64_t fl
         }
         const auto& binding = pressBindings_[*chosen];
         // Only the chosen binding is tested against the frontmost application; a later one is not tried.
-        if (binding.bundleID && !frontmostIs(*binding.bundleID)) {
+        if (const auto& bundleID = binding.bundleID(); bundleID && !frontmostIs(*bundleID)) {
             return false;
         }
         setPendingUp(keyCode, *chosen);
@@ -233,8 +233,8 @@ void KeyEngine::dispatch(const KeyPressBinding& binding, KeyPhase phase, bool is
         run(binding);
     }
     if (!isRepeat && ownRepeat) {
-        startRepeating(binding, [&actions = services_.actions, action = binding.action, hud = binding.hud,
-                                 label = binding.label] { actions.run(action, hud, label); });
+        startRepeating(binding, [&actions = services_.actions, action = binding.action(), hud = binding.hud(),
+                                 label = binding.label()] { actions.run(action, hud, label); });
     }
 }
 
@@ -245,7 +245,7 @@ void KeyEngine::mirror(const KeyPressBinding& binding, const PressKeyAction& key
         return; // the engine's timer does the repeating
     }
     if (down && !isRepeat) {
-        services_.actions.showMessage(binding.hud, binding.label, binding.action.displayName());
+        services_.actions.showMessage(binding.hud(), binding.label(), binding.action().displayName());
     }
     // A key code that names no key posts nothing; the bound key is still taken as the binding says.
     const auto event = mirroredEvent(key.keyCode, down, modifierFlags(key.modifiers));
@@ -260,9 +260,9 @@ void KeyEngine::mirror(const KeyPressBinding& binding, const PressKeyAction& key
 
 void KeyEngine::run(const KeyPressBinding& binding) {
     if (services_.trace.enabled()) {
-        services_.trace.line("[key] press binding → " + binding.action.displayName());
+        services_.trace.line("[key] press binding → " + binding.action().displayName());
     }
-    services_.actions.run(binding.action, binding.hud, binding.label);
+    services_.actions.run(binding.action(), binding.hud(), binding.label());
 }
 
 void KeyEngine::fire(const std::vector<SequenceEngine::Completed>& completed) {
@@ -273,8 +273,8 @@ void KeyEngine::fire(const std::vector<SequenceEngine::Completed>& completed) {
 }
 
 void KeyEngine::startRepeating(const KeyPressBinding& binding, std::function<void()> fire) {
-    services_.log.append("Key repeat: " + binding.label + " held — repeating " +
-                         binding.action.displayName() + " every " + wholeMilliseconds(heldRepeatInterval_) +
+    services_.log.append("Key repeat: " + binding.label() + " held — repeating " +
+                         binding.action().displayName() + " every " + wholeMilliseconds(heldRepeatInterval_) +
                          " ms after " + wholeMilliseconds(heldRepeatDelay_) + " ms");
     repeater_.start(binding.keyCode, heldRepeatDelay_, heldRepeatInterval_, std::move(fire));
 }

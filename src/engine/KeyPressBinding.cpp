@@ -1,33 +1,34 @@
 #include "engine/KeyPressBinding.h"
 
+#include "engine/ConsumerKey.h"
 #include "profiles/KeyNames.h"
 #include "profiles/ModifierSymbols.h"
-#include "engine/ConsumerKey.h"
 
 #include <span>
 
 namespace fw {
 
-KeyPressBinding KeyPressBinding::from(const KeyPressTrigger& trigger, const ActionSpec& action,
-                                      const std::optional<HUDConfig>& hud) {
-    KeyPressBinding binding;
-    binding.keyCode = trigger.keyCode;
-    binding.modifiers = modifierFlags(trigger.modifiers);
-    binding.bundleID = trigger.app;
-    binding.action = action;
-    binding.hud = hud;
-    binding.label = modifierSymbols(std::span(trigger.modifiers)) + keyName(trigger.keyCode);
-    binding.firesOn = trigger.on;
-    binding.suppress = trigger.suppress.value_or(true);
-    binding.repeatWhenHeld = trigger.repeatWhenHeld.value_or(false);
+KeyPressBinding KeyPressBinding::from(const KeyPressTrigger& trigger, const ProfileBinding& binding) {
+    KeyPressBinding press;
+    press.keyCode = trigger.keyCode;
+    press.modifiers = modifierFlags(trigger.modifiers);
+    press.firesOn = trigger.on;
+    press.suppress = trigger.suppress.value_or(true);
+    press.repeatWhenHeld = trigger.repeatWhenHeld.value_or(false);
     if (trigger.sourceDevice) {
-        binding.deviceKey = trigger.sourceDevice->matchKey();
+        press.deviceKey = trigger.sourceDevice->matchKey();
     }
-    return binding;
+    press.trigger_ = &trigger;
+    press.binding_ = &binding;
+    return press;
+}
+
+std::string KeyPressBinding::label() const {
+    return modifierSymbols(std::span(trigger_->modifiers)) + keyName(keyCode);
 }
 
 const PressKeyAction* KeyPressBinding::mirroredKey() const {
-    return firesOn ? nullptr : std::get_if<PressKeyAction>(&action.kind);
+    return firesOn ? nullptr : std::get_if<PressKeyAction>(&action().kind);
 }
 
 std::string keyName(std::int64_t keyCode) {

@@ -11,11 +11,10 @@ bool reaches(const SequenceEngine::Entry& entry, std::optional<std::string_view>
 
 } // namespace
 
-void SequenceEngine::add(KeySequenceDefinition definition, ActionSpec action, std::optional<HUDConfig> hud,
+void SequenceEngine::add(KeySequenceDefinition definition, const ProfileBinding& binding,
                          std::optional<std::string> deviceKey) {
     SequenceMatcher matcher(definition);
-    entries_.push_back(
-        {std::move(definition), std::move(matcher), std::move(action), std::move(hud), std::move(deviceKey)});
+    entries_.push_back({std::move(definition), std::move(matcher), &binding, std::move(deviceKey)});
 }
 
 std::vector<SequenceEngine::Completed> SequenceEngine::feed(KeyPhase phase, std::int64_t keyCode,
@@ -33,7 +32,7 @@ std::vector<SequenceEngine::Completed> SequenceEngine::feed(KeyPhase phase, std:
         const bool done = phase == KeyPhase::down ? entry.matcher.feedDown(keyCode, flags, at, idle)
                                                   : entry.matcher.feedUp(keyCode, at);
         if (done) {
-            completed.push_back({entry.definition.name, entry.action, entry.hud});
+            completed.push_back({entry.definition.name, entry.binding->action, entry.binding->hud});
         }
     }
     if (phase == KeyPhase::down) {

@@ -5,6 +5,7 @@
 #include "profiles/HUDConfig.h"
 #include "profiles/KeyPhase.h"
 #include "profiles/KeySequenceDefinition.h"
+#include "profiles/ProfileBinding.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,9 +24,8 @@ public:
     struct Entry {
         KeySequenceDefinition definition;
         SequenceMatcher matcher;
-        ActionSpec action;
-        std::optional<HUDConfig> hud;
-        std::optional<std::string> deviceKey; // match key of the trigger's keyboard; absent = any keyboard
+        const ProfileBinding* binding = nullptr; // never null: its action and message
+        std::optional<std::string> deviceKey;    // match key of the trigger's keyboard; absent = any keyboard
     };
 
     // A sequence completed by a key event.
@@ -36,8 +36,9 @@ public:
         bool operator==(const Completed&) const = default;
     };
 
-    // Adds a binding after those already added, with a matcher at rest.
-    void add(KeySequenceDefinition definition, ActionSpec action, std::optional<HUDConfig> hud,
+    // Adds a binding after those already added, with a matcher at rest. The engine refers to the binding,
+    // which outlives it, for its action and message.
+    void add(KeySequenceDefinition definition, const ProfileBinding& binding,
              std::optional<std::string> deviceKey);
 
     // A key-down or key-up that is not an auto-repeat: an ordinary key, a media key, or a modifier key

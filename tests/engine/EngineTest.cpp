@@ -125,6 +125,23 @@ TEST_F(EngineTest, ReloadingWhileRunningLoadsTwiceAndKeepsTheTap) {
     EXPECT_TRUE(journal("multitouch").empty());
 }
 
+// The tap may still be deciding an event with the engine a reload replaces: that engine keeps what it was
+// built from, whatever the new load frees.
+TEST_F(EngineTest, AnEngineReplacedWhileInUseActsOnTheBindingsItWasBuiltFrom) {
+    rig.writeBindings("work", {R"({"trigger":{"type":"keyPress","keyCode":96},
+                                   "action":{"type":"pressKey","keyCode":36}})"});
+    rig.engine.start();
+    const auto inUse = KeyEngine::shared();
+    rig.writeBindings("work", {doubleClickButton2});
+    rig.engine.reload();
+    ASSERT_NE(KeyEngine::shared(), inUse);
+    rig.desktop.clearJournal();
+
+    EXPECT_TRUE(inUse->handle(keyDown(96)));
+    EXPECT_EQ(journal("post key 36 down").size(), 1u);
+    EXPECT_EQ(rig.send(keyDown(96)), "pass") << "the new bindings are in force";
+}
+
 TEST_F(EngineTest, TheTapLearnsWhatTheBindingsMaySwallowAtEveryLoad) {
     rig.engine.start();
     using Press = InputTap::Swallowable::Press;

@@ -74,11 +74,11 @@ protected:
     }
 
     KeyEngine& build(const std::vector<std::string>& bindings, GestureSettings settings = {}) {
-        std::vector<ProfileBinding> records;
+        auto records = std::make_shared<std::vector<ProfileBinding>>();
         for (const auto& text : bindings) {
-            records.push_back(testing::read<ProfileBinding>(text));
+            records->push_back(testing::read<ProfileBinding>(text));
         }
-        engine = std::make_unique<KeyEngine>(records, folder.path(), settings, services());
+        engine = std::make_unique<KeyEngine>(std::move(records), folder.path(), settings, services());
         return *engine;
     }
 

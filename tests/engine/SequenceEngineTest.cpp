@@ -40,12 +40,19 @@ Key up(std::int64_t code, double at, std::uint64_t flags = 0, std::optional<std:
     return {KeyPhase::up, code, at, flags, device};
 }
 
+ProfileBinding binding(ActionSpec action, std::optional<HUDConfig> hud = {}) {
+    ProfileBinding made;
+    made.action = std::move(action);
+    made.hud = std::move(hud);
+    return made;
+}
+
 using Fired = std::vector<std::string>;
 
 class SequenceEngineTest : public ::testing::Test {
 protected:
     void add(KeySequenceDefinition def, std::optional<std::string> deviceKey = {}) {
-        engine.add(std::move(def), ActionSpec{LockScreenAction{}}, std::nullopt, std::move(deviceKey));
+        engine.add(std::move(def), lockScreen, std::move(deviceKey));
     }
 
     // Feeds the keys in order; each completed sequence is listed as its name, "@" and the time of the key
@@ -60,6 +67,7 @@ protected:
         return fired;
     }
 
+    const ProfileBinding lockScreen = binding(ActionSpec{LockScreenAction{}});
     SequenceEngine engine;
 };
 
@@ -163,7 +171,8 @@ TEST_F(SequenceEngineTest, CompletedSequenceCarriesItsBinding) {
     HUDConfig hud;
     hud.title = "Copied";
     const ActionSpec action{PressKeyAction{36, {ModifierName::command}}};
-    engine.add(sequence("copy", {stroke(keyC, {}, false)}), action, hud, std::nullopt);
+    const ProfileBinding copy = binding(action, hud);
+    engine.add(sequence("copy", {stroke(keyC, {}, false)}), copy, std::nullopt);
     EXPECT_EQ(engine.feed(KeyPhase::down, keyC, 0, 0, std::nullopt),
               (std::vector<SequenceEngine::Completed>{{"copy", action, hud}}));
 }

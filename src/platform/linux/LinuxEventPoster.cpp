@@ -5,8 +5,10 @@
 #include "platform/linux/x11/FakeInput.h"
 #include "platform/linux/x11/XButtons.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <iterator>
 #include <thread>
 #include <variant>
 #include <xcb/xinput.h>
@@ -145,6 +147,9 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     if (!keycode) {
         return false;
     }
+    if (key.down || !chord_ || chord_->key != *keycode) {
+        letGoOfChord(x, marker);
+    }
     if (const auto flag = flagOfKey(key.keyCode)) {
         return postModifierKey(x, *flag, *keycode, key.down, marker);
     }
@@ -152,27 +157,65 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     if (!settleCommand(x, opensSwitcher, marker)) {
         return false;
     }
-    if (key.down && freed != keycode) {
+    if (!key.down) {
+        return releaseKey(x, key, *keycode, marker);
+    }
+    if (freed != keycode) {
         liftHeld(x, *keycode, marker);
     }
-    const auto type = static_cast<std::uint8_t>(key.down ? XCB_KEY_PRESS : XCB_KEY_RELEASE);
     // The person's modifiers stay let go while the key is down: pressed again sooner, they would join the
     // key's auto-repeat.
-    const auto post = [&] {
-        const auto aside = aside_.find(*keycode);
-        if (!key.down && aside != aside_.end() && ledger_.hasReader()) {
-            // Handed over before the release: the tap may read it as soon as the server has it.
-            ledger_.pressAgainAfter(*keycode, {std::move(aside->second), marker});
-            aside_.erase(aside);
-        }
-        return fake(x, type, *keycode, marker);
-    };
-    const bool ok = withModifiers(x, key.flags, key.down ? key.flags : 0, marker, post,
-                                  key.down ? &aside_[*keycode] : nullptr);
-    if (!key.down) {
-        pressAsideAgain(x, *keycode, marker);
-    }
+    Chord chord{*keycode, {}};
+    const bool ok = withModifiers(
+        x, key.flags, key.flags, marker, [&] { return fake(x, XCB_KEY_PRESS, *keycode, marker); },
+        &aside_[*keycode], &chord.modifiers);
+    chord_ = std::move(chord);
     return ok;
+}
+
+bool LinuxEventPoster::releaseKey(XcbConnection& x, const KeyboardEvent& key, xcb_keycode_t keycode,
+                                  std::int64_t marker) {
+    letGoOfChord(x, marker, key.flags);
+    std::vector<xcb_keycode_t> order{keycode};
+    if (chord_) {
+        std::ranges::reverse_copy(chord_->modifiers, std::back_inserter(order));
+        chord_.reset();
+    }
+    const auto post = [&] {
+        bool ok = true;
+        for (const xcb_keycode_t up : order) {
+            const auto aside = aside_.find(keycode);
+            if (up == order.back() && aside != aside_.end() && ledger_.hasReader()) {
+                // Handed over before the last release: the tap may read it as soon as the server has it.
+                ledger_.pressAgainAfter(up, {std::move(aside->second), marker});
+                aside_.erase(aside);
+            }
+            ok = fake(x, XCB_KEY_RELEASE, up, marker) && ok;
+        }
+        return ok;
+    };
+    const bool ok = withModifiers(x, key.flags, 0, marker, post);
+    pressAsideAgain(x, keycode, marker);
+    return ok;
+}
+
+void LinuxEventPoster::letGoOfChord(XcbConnection& x, std::int64_t marker, std::uint64_t kept) {
+    if (!chord_) {
+        return;
+    }
+    const auto released = [&](xcb_keycode_t modifier) {
+        return (Keysyms::flagOfKeysym(keyboard_->keysymAt(modifier)).value_or(0) & kept) == 0;
+    };
+    auto& modifiers = chord_->modifiers;
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+        if (released(*it)) {
+            fake(x, XCB_KEY_RELEASE, *it, marker);
+        }
+    }
+    std::erase_if(modifiers, released);
+    if (modifiers.empty()) {
+        chord_.reset();
+    }
 }
 
 void LinuxEventPoster::pressAsideAgain(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker) {
@@ -237,7 +280,7 @@ bool LinuxEventPoster::settleCommand(XcbConnection& x, bool opensSwitcher, std::
 
 bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std::uint64_t press,
                                      std::int64_t marker, const std::function<bool()>& post,
-                                     std::vector<HeldKey>* aside) {
+                                     std::vector<HeldKey>* aside, std::vector<xcb_keycode_t>* chord) {
     // Lock keys toggle when pressed: they neither take part nor are touched.
     const auto isModifier = [&](xcb_keycode_t keycode) {
         return (keyboard_->modifierBitsOf(keycode) & ~keyboard_->lockBits()) != 0 &&
@@ -254,6 +297,9 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
             if (flag && (flags & *flag) != 0) {
                 down |= *flag;
             } else {
+                if (key.devices.empty() && x.xinput()) {
+                    continue; // held by no keyboard: its release waits behind a grab that holds the keyboard
+                }
                 if (key.devices.empty()) {
                     key.devices.push_back({0, true}); // the server did not say: the core keyboard lets go
                 }
@@ -286,7 +332,10 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
         }
     }
     ok = ok && post();
-    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) {
+    if (chord) {
+        chord->insert(chord->end(), pressed.begin(), pressed.end());
+    }
+    for (auto it = pressed.rbegin(); !chord && it != pressed.rend(); ++it) {
         fake(x, XCB_KEY_RELEASE, *it, marker);
     }
     if (aside) {
@@ -329,6 +378,7 @@ bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click
     if (click.button < 0) {
         return false;
     }
+    letGoOfChord(x, marker);
     if (!settleCommand(x, false, marker)) {
         return false;
     }
@@ -348,7 +398,11 @@ bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click
 bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker) {
     const auto key = postedMediaKey(media);
     const auto keycode = key ? keycodeOf(x, key->keysym) : std::nullopt;
-    if (!keycode || !settleCommand(x, false, marker)) {
+    if (!keycode) {
+        return false;
+    }
+    letGoOfChord(x, marker);
+    if (!settleCommand(x, false, marker)) {
         return false;
     }
     return fake(x, key->down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);

@@ -23,9 +23,10 @@ std::uint64_t switcherFlagFromEnvironment();
 
 // Posts keys, media keys and clicks through XTest, on a connection of its own, as if typed and clicked:
 // a key's modifier flags become real presses of the modifier keys around its press, a media key its XF86
-// key, a click a pointer move and the button. Around a key's release alone, a modifier pressed and let go
-// would read as a tap of that modifier, which opens GNOME's overview for Super and an application's menu bar
-// for Alt. A key or click carries exactly its own modifiers: those the person still holds (from the
+// key, a click a pointer move and the button. The modifiers pressed for a key stay down until after its
+// release, as a hand lets go of them; around a key's release alone, a modifier pressed and let go would read
+// as a tap of that modifier, which opens GNOME's overview for Super and an application's menu bar for Alt.
+// A key or click carries exactly its own modifiers: those the person still holds (from the
 // trigger's chord, say) are let go around it and pressed again after it, or, for a key, after its release
 // (by the tap, when one reads it). Command held and then Tab, the way the app switcher opens, holds the
 // desktop's switcher modifier instead of Super, so that the desktop's own switcher opens. Every posted press
@@ -52,6 +53,12 @@ private:
     // freed: the key endTapGrab let go, which the person still holds.
     bool postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker,
                  std::optional<xcb_keycode_t> freed);
+    // Lets go of the key, and after it of the modifiers pressed for its press that its release still
+    // carries. The person's modifiers set aside around it wait for the last of these to go up.
+    bool releaseKey(XcbConnection& x, const KeyboardEvent& key, xcb_keycode_t keycode, std::int64_t marker);
+    // Lets go of the modifiers pressed for the key still down whose flags are not among `kept`, all of them
+    // when another event comes first.
+    void letGoOfChord(XcbConnection& x, std::int64_t marker, std::uint64_t kept = 0);
     // Presses again the person's modifiers let go around a posted key that is now released, unless the
     // person let go of them meanwhile.
     void pressAsideAgain(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker);
@@ -63,9 +70,11 @@ private:
     bool postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker);
     // Lets go of the held modifiers that are not in `flags` and presses those of `press` that are not held,
     // runs `post`, and puts every modifier back as it was; with `aside`, the person's modifiers it let go
-    // stay let go and are added there instead.
+    // stay let go and are added there instead, and with `chord`, the modifiers it pressed stay down and are
+    // added there.
     bool withModifiers(XcbConnection& x, std::uint64_t flags, std::uint64_t press, std::int64_t marker,
-                       const std::function<bool()>& post, std::vector<HeldKey>* aside = nullptr);
+                       const std::function<bool()>& post, std::vector<HeldKey>* aside = nullptr,
+                       std::vector<xcb_keycode_t>* chord = nullptr);
     // A key pressed or released on one keyboard device: the XTest one through the core request, any other
     // as that device's own event; either way with its record in the ledger.
     bool fakeOn(XcbConnection& x, const KeyDevice& device, bool down, xcb_keycode_t keycode,
@@ -90,6 +99,12 @@ private:
     std::optional<xcb_keycode_t> commandStandIn_; // the key pressed for a held Command
     // The person's modifiers let go around each posted key that is down.
     std::map<xcb_keycode_t, std::vector<HeldKey>> aside_;
+    // The posted key last pressed, while down, and the modifier keys pressed for it, in their order.
+    struct Chord {
+        xcb_keycode_t key = 0;
+        std::vector<xcb_keycode_t> modifiers;
+    };
+    std::optional<Chord> chord_;
 };
 
 } // namespace fw

@@ -22,8 +22,9 @@ namespace fw {
 // The ledger also carries what the tap and the poster must tell each other about the person's keys: the
 // key whose swallowed press holds the tap's grab of the keyboard, which the poster lets go before it posts
 // (keys posted during the grab would go to the grab, not to the focused window), and the modifiers the
-// poster let go around a key it holds down, which it presses again with that key's release unless the
-// person let go of them meanwhile. The tap presses them again, as it reads that release: by then it has read
+// poster let go around a key it holds down, which it presses again once that key and the modifiers posted
+// with it are up, unless the person let go of them meanwhile. The tap presses them again, as it reads the
+// last of those releases: by then it has read
 // every release the person made before it, which a poster deciding on its own thread may not have seen yet.
 // Any thread.
 class PostedInputLedger {

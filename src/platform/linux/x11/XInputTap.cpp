@@ -787,7 +787,9 @@ void XInputTap::press(std::uint32_t keycode, bool down, Holder by) {
     }
     const bool was = std::exchange(pressed_[keycode], down);
     if (by == Holder::lift) {
-        lent_[keycode] = !down && was; // the person's key, let go of or pressed again for them: still theirs
+        // The person's key, let go of or pressed again for them: still theirs, also when the program let go
+        // of it on another keyboard first.
+        lent_[keycode] = !down && (was || lent_[keycode]);
         return;
     }
     const bool own = by == Holder::program;

@@ -98,14 +98,40 @@ TEST_F(LinuxEventPosterTest, AKeyCarriesExactlyItsFlagsWhileThePersonHoldsAChord
     }
 }
 
-// Around the press only: around the release alone, Super would read as a tap of its own and open the
-// overview, and Alt an application's menu bar.
-TEST_F(LinuxEventPosterTest, AKeysFlagsBecomeModifierPressesAroundIt) {
-    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
-    EXPECT_THAT(post(poster, {key(keyB, true, command | shift), key(keyB, false, command | shift)}),
-                ElementsAre("KeyPress 0xffeb state=0x0", "KeyPress 0xffe1 state=0x40",
-                            "KeyPress 0x62 state=0x41", "KeyRelease 0xffe1 state=0x41",
-                            "KeyRelease 0xffeb state=0x40", "KeyRelease 0x62 state=0x0"));
+// The modifiers go down before the key and up after it, as a hand lets go of a chord; those its release no
+// longer carries go up before it. Around a release alone nothing is pressed: Super would read as a tap of its
+// own and open the overview, and Alt an application's menu bar.
+TEST_F(LinuxEventPosterTest, AKeysFlagsAreHeldFromBeforeItsPressUntilAfterItsRelease) {
+    struct Case {
+        const char* label;
+        std::vector<PostedEvent> events;
+        std::vector<std::string> lines;
+    };
+    const std::string superDown = "KeyPress 0xffeb state=0x0", shiftDown = "KeyPress 0xffe1 state=0x40",
+                      bDown = "KeyPress 0x62 state=0x41", shiftUp = "KeyRelease 0xffe1 state=0x41";
+    const Case cases[] = {
+        {"the release carries the chord",
+         {key(keyB, true, command | shift), key(keyB, false, command | shift)},
+         {superDown, shiftDown, bDown, "KeyRelease 0x62 state=0x41", shiftUp,
+          "KeyRelease 0xffeb state=0x40"}},
+        {"the release carries Command alone",
+         {key(keyB, true, command | shift), key(keyB, false, command)},
+         {superDown, shiftDown, bDown, shiftUp, "KeyRelease 0x62 state=0x40",
+          "KeyRelease 0xffeb state=0x40"}},
+        {"another key comes between",
+         {key(keyB, true, command | shift), key(keyZ, true, 0), key(keyZ, false, 0),
+          key(keyB, false, command | shift)},
+         {superDown, shiftDown, bDown, shiftUp, "KeyRelease 0xffeb state=0x40", "KeyPress 0x7a state=0x0",
+          "KeyRelease 0x7a state=0x0", "KeyRelease 0x62 state=0x0"}},
+        {"a release alone", {key(keyB, false, command | shift)}, {}},
+    };
+    const std::uint16_t xtest = keyboardDevice(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
+        EXPECT_EQ(post(poster, c.events), c.lines);
+        EXPECT_THAT(downOn(xtest), testing::IsEmpty());
+    }
     EXPECT_EQ(ledger.take(PostedInputLedger::Kind::key, 56, true), kSyntheticKeyMarker)
         << "b's press, key code 56";
 }

@@ -26,7 +26,8 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr std::uint64_t shiftFlag = 0x20000, controlFlag = 0x40000, optionFlag = 0x80000;
+constexpr std::uint64_t shiftFlag = 0x20000, controlFlag = 0x40000, optionFlag = 0x80000,
+                        commandFlag = 0x100000;
 constexpr std::uint32_t keysymB = 0x62, keysymC = 0x63;
 
 // What a tap's callback saw, in order, and a way to wait for one event.
@@ -421,6 +422,33 @@ TEST_F(LinuxInputTapTest, TheProgramsHeldModifierIsNotThePersons) {
     }
 }
 
+// Control held on two keyboards at once (the person's, and the XTest one as xdotool holds keys): the program
+// lets go of it on both around a posted key and presses it back on both, and it stays the person's.
+TEST_F(LinuxInputTapTest, AModifierHeldOnTwoKeyboardsStaysThePersonsAroundAPostedKey) {
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
+    const xcb_keycode_t f5 = *keyboard.keycodeOfKey(keyF5);
+    auto handle = tap(InputTap::Mode::listenOnly, keyMask);
+    start(*handle);
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    const std::uint16_t xtest = keyboardDevice(*connection, true);
+    const auto holdsControl = [&](std::uint16_t device) {
+        return std::ranges::count(keysDownOn(*connection, device), control) == 1;
+    };
+    typeOn(*connection, person, control, true);
+    typeOn(*connection, xtest, control, true);
+    postKey(keyC, true);
+    postKey(keyC, false);
+    EXPECT_TRUE(eventually([&] { return holdsControl(person) && holdsControl(xtest); }, 5s));
+    typeOn(*connection, person, f5, true);
+    typeOn(*connection, person, f5, false);
+    const auto typed = seen.waitFor(key(InputEventType::keyDown, keyF5));
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->flags, controlFlag);
+    typeOn(*connection, person, control, false);
+    typeOn(*connection, xtest, control, false);
+}
+
 TEST_F(LinuxInputTapTest, AHeldClaimedKeyRepeats) {
     auto handle =
         tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
@@ -441,6 +469,34 @@ std::vector<std::string> keyLines(const std::vector<std::string>& lines) {
     std::ranges::copy_if(lines, std::back_inserter(keys),
                          [](const std::string& line) { return line.starts_with("Key"); });
     return keys;
+}
+
+// A chord posted while the person holds Control (a binding on Control-F5 that posts Command-Shift-B) goes out
+// as a hand types it, without Control, and Control comes back only once every key of the chord is up: the
+// window never sees B let go of before its modifiers, nor Control with them.
+TEST_F(LinuxInputTapTest, ThePersonsModifierComesBackOnceThePostedChordIsUp) {
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
+    auto handle = tap(InputTap::Mode::listenOnly, keyMask);
+    start(*handle);
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    window->forget();
+    typeOn(*connection, person, control, true);
+    ASSERT_TRUE(window->waitFor("KeyPress 0xffe3 state=0x0"));
+    postKey(keyB, true, commandFlag | shiftFlag);
+    postKey(keyB, false, commandFlag | shiftFlag);
+    const auto seenTwice = [&](const std::string& line) {
+        return eventually([&] { return std::ranges::count(window->lines(), line) == 2; }, 5s);
+    };
+    ASSERT_TRUE(seenTwice("KeyPress 0xffe3 state=0x0")) << "Control is pressed again";
+    typeOn(*connection, person, control, false);
+    ASSERT_TRUE(seenTwice("KeyRelease 0xffe3 state=0x4"));
+    EXPECT_EQ(keyLines(window->lines()),
+              (std::vector<std::string>{"KeyPress 0xffe3 state=0x0", "KeyRelease 0xffe3 state=0x4",
+                                        "KeyPress 0xffeb state=0x0", "KeyPress 0xffe1 state=0x40",
+                                        "KeyPress 0x62 state=0x41", "KeyRelease 0x62 state=0x41",
+                                        "KeyRelease 0xffe1 state=0x41", "KeyRelease 0xffeb state=0x40",
+                                        "KeyPress 0xffe3 state=0x0", "KeyRelease 0xffe3 state=0x4"}));
 }
 
 // Control held on a person's keyboard, P tapped twice fast, with Control-P mirrored onto C: the program lets
