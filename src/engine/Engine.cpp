@@ -195,8 +195,9 @@ void Engine::wire(Wiring wiring) {
     services_.recognizer.install(std::move(tables), PalmLimits::from(wiring.tuning.palm));
     auto& platform = services_.platform;
     mouseEngine_ = std::make_shared<MouseEngine>(
-        bindings, MouseEngine::Services{services_.actions, platform.pointer(), platform.deviceRegistry(),
-                                        services_.eventTapLoop, services_.log, wiring.doubleClickInterval});
+        wiring.bindings,
+        MouseEngine::Services{services_.actions, platform.pointer(), platform.deviceRegistry(),
+                              services_.eventTapLoop, services_.log, wiring.doubleClickInterval});
     MouseEngine::setShared(mouseEngine_);
     keyEngine_ = std::make_shared<KeyEngine>(
         wiring.bindings, wiring.sequencesDir, settings,

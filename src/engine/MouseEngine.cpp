@@ -12,7 +12,7 @@ namespace {
 
 // "double-click button 2 (Alt+Super) on MX Master": the modifiers as a PC keyboard names them, the mouse by
 // its name, else its serial number.
-std::string label(const MouseButtonTrigger& trigger) {
+std::string describe(const MouseButtonTrigger& trigger) {
     std::string text = fmt::format("{} button {}", clickCountWord(trigger.clicks), trigger.button);
     if (!trigger.modifiers.empty()) {
         text += " (" + modifierNames(trigger.modifiers) + ")";
@@ -35,9 +35,7 @@ std::optional<MouseEngine::Binding> compile(const ProfileBinding& binding) {
         .deviceKey = trigger->device ? std::optional(trigger->device->matchKey()) : std::nullopt,
         .fireMode = trigger->fireMode.value_or(MouseFireMode::wait),
         .suppress = trigger->suppress.value_or(true),
-        .action = binding.action,
-        .hud = binding.hud,
-        .label = label(*trigger),
+        .source = &binding,
     };
 }
 
@@ -53,10 +51,15 @@ bool isUp(InputEventType type) {
 
 } // namespace
 
-MouseEngine::MouseEngine(const std::vector<ProfileBinding>& bindings, Services services)
+std::string MouseEngine::Binding::label() const {
+    return describe(std::get<MouseButtonTrigger>(source->trigger.kind));
+}
+
+MouseEngine::MouseEngine(std::shared_ptr<const std::vector<ProfileBinding>> bindings, Services services)
     : services_(services)
+    , bindings_(std::move(bindings))
     , identityCache_(services.registry) {
-    for (const auto& binding : bindings) {
+    for (const auto& binding : *bindings_) {
         if (auto compiled = compile(binding)) {
             const auto button = std::get<MouseButtonTrigger>(binding.trigger.kind).button;
             byButton_[button].push_back(std::move(*compiled));
@@ -200,8 +203,10 @@ void MouseEngine::cancelPending() {
 }
 
 void MouseEngine::fire(const Binding& binding) {
-    services_.log.append(fmt::format("Mouse: {} → {}", binding.label, binding.action.displayName()));
-    services_.actions.run(binding.action, std::nullopt, binding.hud, binding.label);
+    const auto& source = *binding.source;
+    const auto label = binding.label();
+    services_.log.append(fmt::format("Mouse: {} → {}", label, source.action.displayName()));
+    services_.actions.run(source.action, std::nullopt, source.hud, label);
 }
 
 void MouseEngine::repost(std::int64_t button, std::int64_t clicks, std::uint64_t flags) {

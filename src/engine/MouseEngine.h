@@ -38,16 +38,18 @@ namespace fw {
 // from the main thread, when the engine stops, and have a lock of their own.
 class MouseEngine : public std::enable_shared_from_this<MouseEngine> {
 public:
-    // One enabled mouse-button binding.
+    // One enabled mouse-button binding: what a click is compared against, referring to the merged binding it
+    // was made from, which the engine keeps alive, for the rest.
     struct Binding {
         std::int64_t clicks = 1;
         std::uint64_t flags = 0;              // the exact modifiers to hold
         std::optional<std::string> deviceKey; // match key of the one mouse; none for any mouse
         MouseFireMode fireMode = MouseFireMode::wait;
-        bool suppress = true; // the clicks it fires on are dropped
-        ActionSpec action;
-        std::optional<HUDConfig> hud;
-        std::string label; // "double-click button 2 (command+option)"
+        bool suppress = true;                   // the clicks it fires on are dropped
+        const ProfileBinding* source = nullptr; // never null: its trigger, action and message
+
+        // "double-click button 2 (command+option)". Made when shown.
+        std::string label() const;
     };
 
     struct Services {
@@ -61,9 +63,9 @@ public:
 
     static constexpr double defaultDoubleClickInterval = 0.5;
 
-    // The merged bindings in priority order; every binding but an enabled mouse-button one with a button of
-    // 0 or more and at least one click is left out.
-    MouseEngine(const std::vector<ProfileBinding>& bindings, Services services);
+    // The merged bindings in priority order, never null, kept for as long as the engine refers to them; every
+    // binding but an enabled mouse-button one with a button of 0 or more and at least one click is left out.
+    MouseEngine(std::shared_ptr<const std::vector<ProfileBinding>> bindings, Services services);
     // Its pending clicks neither fire nor come back.
     ~MouseEngine();
     MouseEngine(const MouseEngine&) = delete;
@@ -112,6 +114,7 @@ private:
     static inline std::atomic<std::shared_ptr<MouseEngine>> shared_;
 
     Services services_;
+    std::shared_ptr<const std::vector<ProfileBinding>> bindings_; // what byButton_ refers to
     std::map<std::int64_t, std::vector<Binding>> byButton_;
     SenderIdentityCache identityCache_;
     std::set<std::int64_t> suppressedButtons_; // their press was dropped, so their release is dropped too

@@ -33,10 +33,10 @@ protected:
     ~MouseEngineTest() override { MouseEngine::captureMode = false; }
 
     void build(const std::vector<std::string>& texts) {
-        engine = std::make_shared<MouseEngine>(bindings(texts),
-                                               MouseEngine::Services{rig.actions, rig.desktop.pointer(),
-                                                                     rig.desktop.deviceRegistry(),
-                                                                     rig.eventTapLoop, rig.log, interval});
+        engine = std::make_shared<MouseEngine>(
+            std::make_shared<const std::vector<ProfileBinding>>(bindings(texts)),
+            MouseEngine::Services{rig.actions, rig.desktop.pointer(), rig.desktop.deviceRegistry(),
+                                  rig.eventTapLoop, rig.log, interval});
     }
 
     // A press and its release, a moment later: "drop drop", "pass pass", ...
@@ -192,7 +192,7 @@ TEST_F(MouseEngineTest, LabelsNameClicksModifiersAndMouse) {
     };
     for (const auto& c : cases) {
         build({binding(c.trigger)});
-        EXPECT_EQ(engine->byButton().begin()->second.front().label, c.label);
+        EXPECT_EQ(engine->byButton().begin()->second.front().label(), c.label);
     }
 }
 
