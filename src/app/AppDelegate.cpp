@@ -16,7 +16,9 @@ AppDelegate::AppDelegate(Services services, AppWindows windows)
     : services_(std::move(services))
     , windows_(std::move(windows))
     , toggle_([this] { toggleEnabled(); })
-    , about_(windows_.showAbout ? std::function<void()>([this] { showAbout(); }) : nullptr) {}
+    , about_(windows_.showAbout ? std::function<void()>([this] { showAbout(); }) : nullptr)
+    , revealFolder_(services_.revealConfigFolder ? std::function<void()>([this] { revealConfigFolder(); })
+                                                 : nullptr) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
     UserDefaults& defaults = services_.defaults;
@@ -122,7 +124,7 @@ const std::function<void()>& AppDelegate::handler(StatusCommand command) const {
     case StatusCommand::editor:
         return windows_.showEditor;
     case StatusCommand::configFolder:
-        return services_.revealConfigFolder;
+        return revealFolder_;
     case StatusCommand::quit:
         return services_.quit;
     }
@@ -181,8 +183,8 @@ void AppDelegate::perform(MainCommand command) {
         emailSupport();
         break;
     case MainCommand::configFolder:
-        if (services_.revealConfigFolder) {
-            services_.revealConfigFolder();
+        if (revealFolder_) {
+            revealFolder_();
         }
         break;
     default:
@@ -214,6 +216,21 @@ void AppDelegate::confirmQuit() {
         } else {
             tuckIntoMenuBar();
         }
+    });
+}
+
+void AppDelegate::revealConfigFolder() {
+    services_.revealConfigFolder([this, &queue = services_.mainQueue,
+                                  alive = std::weak_ptr(alive_)](const std::string& reason) {
+        queue.post([this, alive, reason] {
+            if (!alive.lock()) {
+                return;
+            }
+            services_.dialogs.ask(ModalQuestion::notice(
+                "Could not open the config folder", "The desktop found no way to show it: " + reason +
+                                                        ".\n\nEverything lives in " + services_.configFolder +
+                                                        "; open it in a file manager or a terminal."));
+        });
     });
 }
 

@@ -47,7 +47,10 @@ public:
         EngineControl& engine;
         StatusItem& statusItem;
         EventLog& log;
-        std::function<void()> revealConfigFolder;
+        // Shows the configuration folder in the file manager; told why, on any thread, when none showed it.
+        std::function<void(std::function<void(const std::string& reason)> failed)> revealConfigFolder;
+        // The configuration folder, as a notice names it.
+        std::string configFolder{};
         // Ends the program at once.
         std::function<void()> quit;
         Executor& mainQueue;
@@ -103,6 +106,9 @@ public:
     void startOnboarding();
     // A mail to the support address with the program and version in the subject, in the mail program.
     void emailSupport();
+    // Shows the configuration folder; when the desktop has no way to show it, a notice says so and where
+    // the folder is, as a click that does nothing would leave the person guessing.
+    void revealConfigFolder();
 
 private:
     const std::function<void()>& handler(StatusCommand command) const;
@@ -111,6 +117,7 @@ private:
     AppWindows windows_;
     std::function<void()> toggle_;
     std::function<void()> about_;
+    std::function<void()> revealFolder_;
     // Queued work holds this weakly and does nothing once the delegate is gone.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

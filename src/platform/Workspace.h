@@ -2,6 +2,7 @@
 
 #include "platform/RunningApplication.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,12 @@ public:
     virtual bool hide(ProcessId pid) = 0;
     // A URL in its default handler.
     virtual bool openURL(const std::string& url) = 0;
+    // Told why a file did not open, on any thread: a failure may show only after the request was taken.
+    // Never told once the workspace is gone.
+    using OpenFailed = std::function<void(const std::string& reason)>;
     // A file or folder in its default application; an application is launched or brought to the front.
-    virtual bool openFile(const std::string& path) = 0;
+    // failed hears of every failure, whether refused at once (the answer false) or found later.
+    virtual bool openFile(const std::string& path, OpenFailed failed = {}) = 0;
 };
 
 // The running application with that process id, if any.

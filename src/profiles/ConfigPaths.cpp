@@ -36,9 +36,9 @@ void ConfigPaths::ensureDir() const {
     std::filesystem::create_directories(dir(), ignored);
 }
 
-void ConfigPaths::revealDir() const {
+void ConfigPaths::revealDir(std::function<void(const std::string& reason)> failed) const {
     ensureDir();
-    workspace_.openFile(dir().string());
+    workspace_.openFile(dir().string(), std::move(failed));
 }
 
 std::filesystem::path ConfigPaths::activeProfileDir() const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace fw {
 
@@ -26,8 +28,8 @@ public:
 
     // Creates the folder with its missing parents. Never fails: whether it exists shows where it is used.
     void ensureDir() const;
-    // Shows the folder in the file manager; the answer of the request is not looked at.
-    void revealDir() const;
+    // Shows the folder in the file manager; failed, when given, hears why none showed it (on any thread).
+    void revealDir(std::function<void(const std::string& reason)> failed = {}) const;
 
     // The folder last set, else that of the store's default editing profile, else the configuration folder.
     std::filesystem::path activeProfileDir() const;

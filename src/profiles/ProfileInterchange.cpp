@@ -10,6 +10,7 @@
 #include "profiles/ProfileStore.h"
 #include "profiles/ZipArchive.h"
 
+#include <cerrno>
 #include <fmt/format.h>
 #include <optional>
 #include <set>
@@ -81,8 +82,8 @@ std::optional<fs::path> profileRoot(const fs::path& unpacked) {
     return std::nullopt;
 }
 
-bool writeProfile(const Profile& profile, const fs::path& folder) {
-    return writeFileAtomically(folder / profileFile, profile.toText()).has_value();
+tl::expected<void, std::string> writeProfile(const Profile& profile, const fs::path& folder) {
+    return writeFileAtomically(folder / profileFile, profile.toText());
 }
 
 // A file a binding names, with the folder of the profile it belongs in.
@@ -241,15 +242,19 @@ tl::expected<void, std::string> install(const fs::path& root, const fs::path& de
     return {};
 }
 
+ProfileInterchange::Exported exportFailed(EventLog& log, std::string reason) {
+    log.append("Profiles: export failed: " + escapedForLog(reason));
+    return tl::unexpected(std::move(reason));
+}
+
 // The archive replaces the destination only once it is whole: an export that fails keeps the file it was
 // to replace.
-bool zip(const fs::path& folder, const fs::path& destination, EventLog& log) {
+ProfileInterchange::Exported zip(const fs::path& folder, const fs::path& destination, EventLog& log) {
     auto packed = ZipArchive::pack(folder, destination);
     if (!packed) {
-        log.append("Profiles: export failed: " + escapedForLog(packed.error()));
-        return false;
+        return exportFailed(log, std::move(packed.error()));
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -321,13 +326,14 @@ ImportResult ProfileInterchange::importProfile(const fs::path& file, ProfileStor
     return added;
 }
 
-bool ProfileInterchange::exportProfile(const std::string& profileID, const fs::path& destination,
-                                       ProfileStore& store) {
+ProfileInterchange::Exported ProfileInterchange::exportProfile(const std::string& profileID,
+                                                               const fs::path& destination,
+                                                               ProfileStore& store) {
     // A hand-made id such as ".." would archive the whole configuration folder.
     if (!store.isListed(profileID)) {
-        store.eventLog().append("Profiles: refusing to export '" + escapedForLog(profileID) +
-                                "': it is not a profile folder of the library");
-        return false;
+        std::string reason = "it is not a profile folder of the library";
+        store.eventLog().append("Profiles: refusing to export '" + escapedForLog(profileID) + "': " + reason);
+        return tl::unexpected(std::move(reason));
     }
     const fs::path source = store.profileDir(profileID);
     const auto profile = ProfileStore::readProfile(source);
@@ -343,18 +349,21 @@ bool ProfileInterchange::exportProfile(const std::string& profileID, const fs::p
     return zip(scratch.path(), destination, store.eventLog());
 }
 
-bool ProfileInterchange::exportCombined(const fs::path& destination, ProfileStore& store) {
+ProfileInterchange::Exported ProfileInterchange::exportCombined(const fs::path& destination,
+                                                                ProfileStore& store) {
+    EventLog& log = store.eventLog();
     const ScratchFolder scratch("qbl-combined-");
+    if (!scratch.create()) {
+        return exportFailed(log, fileFailure("cannot create", scratch.path(), errno));
+    }
     std::error_code error;
-    if (!scratch.create() || !fs::create_directory(scratch.path() / sequencesFolder, error) ||
+    if (!fs::create_directory(scratch.path() / sequencesFolder, error) ||
         !fs::create_directory(scratch.path() / scriptsFolder, error)) {
-        return false;
+        return exportFailed(log, fileFailure("cannot create", scratch.path(), error.message()));
     }
     const auto resolution = ProfileResolver::resolve(store);
     if (!resolution) {
-        store.eventLog().append("Profiles: export failed: the profile index cannot be read (" +
-                                escapedForLog(resolution.error()) + ")");
-        return false;
+        return exportFailed(log, "the profile index cannot be read (" + resolution.error() + ")");
     }
     Profile combined{resolution->bindings(), "Combined", std::nullopt};
     for (ProfileBinding& binding : combined.bindings) {
@@ -364,7 +373,10 @@ bool ProfileInterchange::exportCombined(const fs::path& destination, ProfileStor
             }
         }
     }
-    return writeProfile(combined, scratch.path()) && zip(scratch.path(), destination, store.eventLog());
+    if (auto written = writeProfile(combined, scratch.path()); !written) {
+        return exportFailed(log, std::move(written.error()));
+    }
+    return zip(scratch.path(), destination, log);
 }
 
 } // namespace fw

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tl/expected.hpp>
 #include <variant>
 #include <vector>
 
@@ -60,15 +61,18 @@ using Confirm = std::function<bool(const ImportResult& pending)>;
 // Reads the exchange file into the store's library, enabled and last in priority.
 ImportResult importProfile(const std::filesystem::path& file, ProfileStore& store, const Confirm& confirm);
 
-// Writes the profile's folder to destination, leaving out the sequence and script files no binding names;
-// true when the archive was written. An existing destination is replaced; after a failure nothing is left
-// there.
-bool exportProfile(const std::string& profileID, const std::filesystem::path& destination,
-                   ProfileStore& store);
+// An export's failure carries why it failed ("cannot write /path: Permission denied"), the same words as
+// its log line, for the person who asked for it.
+using Exported = tl::expected<void, std::string>;
+
+// Writes the profile's folder to destination, leaving out the sequence and script files no binding names.
+// An existing destination is replaced only by a whole archive: after a failure it is as it was.
+Exported exportProfile(const std::string& profileID, const std::filesystem::path& destination,
+                       ProfileStore& store);
 
 // Writes the merged configuration of the store's enabled profiles as one profile named "Combined", with
 // copies of the sequence and script files its bindings name.
-bool exportCombined(const std::filesystem::path& destination, ProfileStore& store);
+Exported exportCombined(const std::filesystem::path& destination, ProfileStore& store);
 
 } // namespace ProfileInterchange
 } // namespace fw

@@ -26,7 +26,7 @@ namespace fw {
 
 namespace {
 
-// Titled only: no close, minimise or maximise control. The window manager may still close it.
+// Titled only: no close, minimise or maximise control. The window manager may still close or minimise it.
 constexpr Qt::WindowFlags dialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
 
@@ -237,6 +237,18 @@ void ModalDialogView::closeEvent(QCloseEvent* event) {
 
 void ModalDialogView::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
+    if (event->spontaneous()) {
+        // Minimised through a button some window managers draw anyway: no answer, and nothing else of the
+        // program answers while the question waits, so it comes back rather than wait out of sight.
+        if (isMinimized()) {
+            QTimer::singleShot(0, this, [this] {
+                showNormal();
+                raise();
+                activateWindow();
+            });
+        }
+        return;
+    }
     // Taken down from elsewhere before an answer came: no button was pressed.
     settle({ModalDialog::dismissed, {}});
 }

@@ -12,7 +12,8 @@ namespace fw {
 // The modal dialog's window: the icon beside the heading and the message, the optional field, and the
 // buttons at the right edge with the one Return presses filled. Always the light look, whatever the
 // desktop's. Only a button, its key or a closing of the window answers: a window closed by the window manager
-// answers like Escape, or with ModalDialog::dismissed where no button answers Escape. Main thread.
+// answers like Escape, or with ModalDialog::dismissed where no button answers Escape; a minimised one comes
+// back. Main thread.
 class ModalDialogView final : public QDialog {
 public:
     static constexpr int minimumWidth = 460;

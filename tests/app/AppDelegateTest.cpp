@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <thread>
 
 namespace fw {
 namespace {
@@ -188,6 +189,29 @@ TEST_F(AppDelegateTest, ConfigFolderAndQuitRunTheirServices) {
     EXPECT_EQ(journal.entries(), (Journal{"paths.reveal", "app.quit"}));
     // The menu the item shows is the delegate's, read when it opens.
     EXPECT_EQ(statusItem.handlers_.menu(), delegate->buildMenu());
+}
+
+// Without a file manager the click would seem to do nothing; the failure comes later, from another thread.
+TEST_F(AppDelegateTest, AConfigFolderNothingShowsIsExplainedWithWhereItIs) {
+    launch();
+    statusItem.handlers_.command(StatusCommand::configFolder);
+    ASSERT_TRUE(revealFailed);
+    std::thread([failed = revealFailed] { failed("no application on this desktop opens it"); }).join();
+    EXPECT_TRUE(dialogs.asked.empty()) << "asked on the main queue only";
+    mainQueue.drain();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Could not open the config folder");
+    EXPECT_EQ(dialogs.asked[0].message,
+              "The desktop found no way to show it: no application on this desktop opens it.\n\nEverything "
+              "lives in /home/someone/.config/fernwright; open it in a file manager or a terminal.");
+    EXPECT_EQ(dialogs.asked[0].cancel, 0) << "a notice that any key dismisses";
+
+    // A failure told after the delegate is gone asks nothing.
+    menuBar.perform(MainCommand::configFolder);
+    delegate.reset();
+    revealFailed("it does not exist");
+    mainQueue.drain();
+    EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
 TEST_F(AppDelegateTest, ClicksOpenTheSettingsWindowOrTheMenu) {

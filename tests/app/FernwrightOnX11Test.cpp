@@ -65,13 +65,17 @@ public:
         process.start(FW_EXECUTABLE, arguments);
         ASSERT_TRUE(process.waitForStarted(10'000));
     }
-    // Waits for a line of its activity log on standard output.
-    bool printed(const std::string& text) {
-        for (int i = 0; i < 200 && output.find(text) == std::string::npos; ++i) {
+    // Waits for a line of its activity log on standard output; with after, for one printed after that text.
+    bool printed(const std::string& text, const std::string& after = {}) {
+        const auto found = [&] {
+            const std::size_t from = output.find(after);
+            return from != std::string::npos && output.find(text, from) != std::string::npos;
+        };
+        for (int i = 0; i < 200 && !found(); ++i) {
             process.waitForReadyRead(100);
             output += process.readAllStandardOutput().toStdString();
         }
-        return output.find(text) != std::string::npos;
+        return found();
     }
     // Whether it ended, and with status 0, within the half minute a busy machine can take to tear the
     // windows and threads down; a program that hangs never ends. What it printed meanwhile joins `output`.
@@ -254,7 +258,9 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
              t.xdotool({"type", "Mail"});
              t.quitFromTheQuestion(program);
              ASSERT_TRUE(program.printed("[modal] run 'Unsaved changes'"));
-             // A Return sent before the question has the keyboard is lost: press until it goes.
+             // Until it has the keyboard the question may not be on the screen yet, so that its window
+             // seems gone at once; and a Return sent before is lost: press until it goes.
+             ASSERT_TRUE(program.printed("didBecomeKey", "[modal] run 'Unsaved changes'"));
              EXPECT_TRUE(eventually(
                  [&] {
                      t.xdotool({"key", "Return"});

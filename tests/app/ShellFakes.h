@@ -27,7 +27,12 @@ struct ShellFakes {
             .engine = engine,
             .statusItem = statusItem,
             .log = log,
-            .revealConfigFolder = [this] { journal.record("paths.reveal"); },
+            .revealConfigFolder =
+                [this](std::function<void(const std::string&)> failed) {
+                    journal.record("paths.reveal");
+                    revealFailed = std::move(failed);
+                },
+            .configFolder = "/home/someone/.config/fernwright",
             .quit = [this] { journal.record("app.quit"); },
             .mainQueue = mainQueue,
             .dialogs = dialogs,
@@ -50,6 +55,8 @@ struct ShellFakes {
     UpdateController updates{updater, log};
     FakeMenuBar menuBar{journal};
     std::string supportAddress;
+    // What the last reveal of the configuration folder was to tell if it failed.
+    std::function<void(const std::string&)> revealFailed;
 };
 
 } // namespace fw

@@ -336,9 +336,17 @@ TEST_F(ProfileInterchangeTest, AnExportThatCannotBeWrittenKeepsTheFileItWouldRep
     temp.put("out/Work.fwprofile", "an older export");
     {
         const FileSizeLimit full(16);
-        EXPECT_FALSE(ProfileInterchange::exportProfile("work", temp / "out/Work.fwprofile", store));
-        EXPECT_FALSE(ProfileInterchange::exportCombined(temp / "out/Work.fwprofile", store));
+        // Each says why, as its log line does.
+        for (const auto& failed :
+             {ProfileInterchange::exportProfile("work", temp / "out/Work.fwprofile", store),
+              ProfileInterchange::exportCombined(temp / "out/Work.fwprofile", store)}) {
+            ASSERT_FALSE(failed);
+            EXPECT_THAT(failed.error(), HasSubstr(": File too large"));
+        }
     }
+    EXPECT_THAT(library.activity(),
+                ElementsAre(::testing::StartsWith("Profiles: export failed: cannot write "),
+                            ::testing::StartsWith("Profiles: export failed: cannot write ")));
     EXPECT_EQ(tree(temp / "out"),
               (std::map<std::string, std::string>{{"Work.fwprofile", "an older export"}}));
 }

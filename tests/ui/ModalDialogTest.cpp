@@ -152,6 +152,20 @@ TEST_F(ModalDialogTest, AClosedWindowAnswersAsEscapeWouldAndNeverAsTheFirstButto
     EXPECT_THAT(logMessages(log), testing::Contains(StartsWith("[modal] ⚑ willClose vis=true key=true")));
 }
 
+// Some window managers draw a minimise button the dialog does not ask for. A question minimised out of
+// sight would be gone unanswered, or keep every other window of the program waiting.
+TEST_F(ModalDialogTest, MinimisingIsNoAnswerAndTheQuestionComesBack) {
+    bool cameBack = false;
+    const ModalAnswer answer = run(quitQuestion, [&cameBack](ModalDialogView& view) {
+        view.setWindowState(Qt::WindowMinimized);
+        cameBack = QTest::qWaitFor([&view] { return !view.isMinimized() && view.isActiveWindow(); });
+        QTest::mouseClick(view.findChild<QPushButton*>("dialogButton1"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(cameBack);
+    EXPECT_EQ(answer.index, 1);
+    EXPECT_THAT(logMessages(log), testing::Contains(StartsWith("[modal] ⚑ didMiniaturize")));
+}
+
 TEST_F(ModalDialogTest, ANoticeGoesWithItsOkWhicheverWayItIsDismissed) {
     const std::pair<const char*, std::function<void(ModalDialogView&)>> ways[] = {
         {"Return", [](ModalDialogView& view) { key(view, Qt::Key_Return); }},

@@ -232,7 +232,11 @@ int Application::run(int& argc, char** argv) {
                          .engine = runtime.engineSwitch,
                          .statusItem = statusItem,
                          .log = log,
-                         .revealConfigFolder = [&runtime] { runtime.paths.revealDir(); },
+                         .revealConfigFolder =
+                             [&runtime](std::function<void(const std::string&)> failed) {
+                                 runtime.paths.revealDir(std::move(failed));
+                             },
+                         .configFolder = runtime.paths.dir().string(),
                          .quit = [&windows] { windows.quit(); },
                          .mainQueue = runtime.mainQueue,
                          .dialogs = dialogs,

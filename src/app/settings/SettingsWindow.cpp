@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -29,6 +30,9 @@ SettingsWindow::SettingsWindow(SettingsView& content, const WindowMenuBars* menu
         column->setMenuBar(menuBars->menuBarFor(*this));
     }
     column->addWidget(&content);
+    // A preferences window that ignores Escape feels stuck; closing only hides it, so nothing is lost.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void SettingsWindow::fitContent() {

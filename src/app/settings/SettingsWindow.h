@@ -9,7 +9,7 @@ class SettingsView;
 class WindowMenuBars;
 
 // The settings window: titled, closable and minimisable but not resizable, its size following the content.
-// Closing only hides it, so it keeps what it holds for the next showing. Main thread.
+// Closing (Escape included) only hides it, so it keeps what it holds for the next showing. Main thread.
 class SettingsWindow final : public QWidget {
 public:
     // menuBars: where the window takes its own copy of the main menu from; none: no menu bar.

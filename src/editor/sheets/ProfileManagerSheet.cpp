@@ -38,6 +38,18 @@ namespace {
 
 const std::string extension{ProfileInterchange::fileExtension};
 
+// A reason in the library's words ("cannot write /x: No space left on device"), as a sentence of a notice.
+std::string asSentence(std::string reason) {
+    if (reason.empty()) {
+        return reason;
+    }
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    if (reason.back() != '.') {
+        reason += '.';
+    }
+    return reason;
+}
+
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
     return colour;
@@ -528,10 +540,11 @@ void ProfileManagerSheet::runExportPanel(const std::string& name, const std::opt
     if (!destination) {
         return;
     }
-    const bool written = id ? ProfileInterchange::exportProfile(*id, *destination, store_)
+    const auto written = id ? ProfileInterchange::exportProfile(*id, *destination, store_)
                             : ProfileInterchange::exportCombined(*destination, store_);
     if (!written) {
-        tell("Export failed", "The profile could not be written to " + destination->string() + ".");
+        tell("Export failed", "The profile could not be written to " + destination->string() + ".\n\n" +
+                                  asSentence(written.error()));
     }
 }
 

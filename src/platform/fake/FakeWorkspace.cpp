@@ -67,8 +67,11 @@ bool FakeWorkspace::openURL(const std::string& url) {
     return true;
 }
 
-bool FakeWorkspace::openFile(const std::string& path) {
+bool FakeWorkspace::openFile(const std::string& path, OpenFailed failed) {
     if (journal_.record("workspace.openFile " + path)) {
+        if (failed) {
+            failed("the fake was told to fail");
+        }
         return false;
     }
     openedFiles_.push_back(path);

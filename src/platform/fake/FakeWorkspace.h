@@ -34,7 +34,8 @@ public:
     std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const override;
     bool hide(ProcessId pid) override;
     bool openURL(const std::string& url) override;
-    bool openFile(const std::string& path) override;
+    // A failed call tells failed at once.
+    bool openFile(const std::string& path, OpenFailed failed = {}) override;
 
 private:
     std::optional<RunningApplication> find(std::optional<ProcessId> pid) const;

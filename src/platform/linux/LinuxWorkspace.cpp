@@ -126,14 +126,17 @@ bool LinuxWorkspace::openURL(const std::string& url) {
     return open(url);
 }
 
-bool LinuxWorkspace::openFile(const std::string& path) {
+bool LinuxWorkspace::openFile(const std::string& path, OpenFailed failed) {
     if (path.empty()) {
         log_.append("Workspace: no file to open");
+        if (failed) {
+            failed("no file was named");
+        }
         return false;
     }
     std::error_code unknown;
     const auto absolute = std::filesystem::absolute(path, unknown);
-    return open(unknown ? path : absolute.string());
+    return open(unknown ? path : absolute.string(), std::move(failed));
 }
 
 LinuxWorkspace::~LinuxWorkspace() {
@@ -145,19 +148,26 @@ LinuxWorkspace::~LinuxWorkspace() {
     openerLog_->log = nullptr;
 }
 
-bool LinuxWorkspace::open(const std::string& target) {
+bool LinuxWorkspace::open(const std::string& target, OpenFailed failed) {
     // On the launcher's thread, when the opener ends.
-    auto ended = [sink = openerLog_, target](int status) {
+    auto ended = [sink = openerLog_, target, failed](int status) {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             return;
         }
+        const std::string reason = openerFailure(status);
         const std::lock_guard guard(sink->lock);
         if (sink->log) {
-            sink->log->append(cannotOpen(target, openerFailure(status)));
+            sink->log->append(cannotOpen(target, reason));
+            if (failed) {
+                failed(reason);
+            }
         }
     };
     if (auto started = launcher_.launch(opener, {target}, std::move(ended)); !started) {
         log_.append(cannotOpen(target, started.error()));
+        if (failed) {
+            failed(started.error());
+        }
         return false;
     }
     return true;

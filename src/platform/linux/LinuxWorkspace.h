@@ -45,7 +45,7 @@ public:
     // A URL that starts with "-" is refused: the opener would take it for an option.
     bool openURL(const std::string& url) override;
     // A relative path counts from the current folder.
-    bool openFile(const std::string& path) override;
+    bool openFile(const std::string& path, OpenFailed failed = {}) override;
 
 private:
     // Where an opener that fails tells it; nowhere once the workspace is gone, as an opener may end later.
@@ -56,7 +56,7 @@ private:
         EventLog* log;
     };
 
-    bool open(const std::string& target);
+    bool open(const std::string& target, OpenFailed failed = {});
     // Runs use on the workspace's windows under its lock; fallback without an X11 desktop.
     template <class T> T withWindows(const std::function<T(X11Windows&)>& use, T fallback) const;
 

@@ -15,6 +15,7 @@
 #include "ui/WindowFrame.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QScrollBar>
@@ -241,6 +242,18 @@ TEST_F(SettingsWindowControllerTest, WhileOpenThePermissionIsPolledEverySecondAn
     EXPECT_FALSE(settings->polling());
     loop.advanceTo(10.0);
     EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(SettingsWindowControllerTest, EscapeClosesTheWindowAsItsCloseButtonDoes) {
+    shown();
+    SettingsWindow& window = settings->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.findChild<QWidget*>("engineSwitch")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(settings->polling());
+    settings->showWindow();
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(SettingsWindowControllerTest, ShowingAgainRestartsThePollRatherThanAddingOne) {

@@ -393,7 +393,10 @@ TEST_F(ProfileManagerSheetTest, ExportWritesTheStoredProfileAndReportsAPlaceThat
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "Export failed");
     EXPECT_EQ(dialogs.asked[0].cancel, 0) << "Escape dismisses the notice";
-    EXPECT_EQ(dialogs.asked[0].message, "The profile could not be written to " + nowhere.string() + ".");
+    EXPECT_EQ(dialogs.asked[0].message, "The profile could not be written to " + nowhere.string() +
+                                            ".\n\nCannot write " + nowhere.string() +
+                                            ": No such file or directory.")
+        << "the reason follows";
     EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games"}));
 }
 

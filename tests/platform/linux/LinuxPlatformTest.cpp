@@ -113,7 +113,9 @@ TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
     FakeJournal journal;
     FakeProcessLauncher launcher(journal);
     LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("no DISPLAY is set")));
-    EXPECT_TRUE(workspace.openFile("/home/someone/.config/fernwright"));
+    std::vector<std::string> told;
+    const auto tell = [&told](const std::string& reason) { told.push_back(reason); };
+    EXPECT_TRUE(workspace.openFile("/home/someone/.config/fernwright", tell));
     EXPECT_TRUE(workspace.openURL("https://example.org/a b"));
     EXPECT_TRUE(workspace.openFile("-notes.txt"));
     EXPECT_FALSE(workspace.openURL("--help"));
@@ -129,9 +131,11 @@ TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
     launcher.end(0, 3 << 8);
     launcher.end(1, 0);
     launcher.end(2, 4 << 8);
+    EXPECT_THAT(told, ElementsAre("no application on this desktop opens it"));
 
     journal.fail("launch");
-    EXPECT_FALSE(workspace.openFile("/tmp"));
+    EXPECT_FALSE(workspace.openFile("/tmp", tell));
+    EXPECT_EQ(told.size(), 2u) << "a refusal is told at once too";
     EXPECT_THAT(
         log.snapshot(),
         ElementsAre(HasSubstr("Workspace: not a URL to open: \"--help\""),

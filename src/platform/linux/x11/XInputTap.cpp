@@ -166,13 +166,18 @@ XcbReply<xcb_generic_event_t> XInputTap::nextEvent() {
 }
 
 void XInputTap::selectRawEvents() {
+    // The keyboards that come and go are told to every device's selection only.
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t mask;
+        xcb_input_event_mask_t hierarchyHead;
+        std::uint32_t hierarchy;
     } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
              XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
-                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
-    xcb_input_xi_select_events(x_->get(), x_->root(), 1, &select.head);
+                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE,
+             {XCB_INPUT_DEVICE_ALL, 1},
+             XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
+    xcb_input_xi_select_events(x_->get(), x_->root(), 2, &select.head);
     // Keys already held when the tap starts still count as modifiers.
     const XcbReply<xcb_query_keymap_reply_t> keymap{
         xcb_query_keymap_reply(x_->get(), xcb_query_keymap(x_->get()), nullptr)};
@@ -190,6 +195,8 @@ void XInputTap::learnDevices() {
     if (const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(c, atomCookie, nullptr)}) {
         deviceNode_ = atom->atom;
     }
+    xtestDevices_.clear();
+    keyboards_.clear();
     if (!devices) {
         return;
     }
@@ -202,6 +209,17 @@ void XInputTap::learnDevices() {
             keyboards_.push_back(it.data->deviceid);
         }
         identitiesAsked_.emplace_back(it.data->deviceid, askDeviceNode(it.data->deviceid));
+    }
+}
+
+void XInputTap::followHierarchy() {
+    const auto before = keyboards_;
+    // A device number a device that went leaves may come back with another: every identity is asked again.
+    senders_.clear();
+    learnDevices();
+    learnIdentities();
+    if (keyboards_ != before) {
+        releaseStandIns(); // claimed again on the keyboards there are now, after this event
     }
 }
 
@@ -452,6 +470,8 @@ void XInputTap::handle(const xcb_generic_event_t* event) {
     const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
     const auto* device = reinterpret_cast<const xcb_input_key_press_event_t*>(event);
     switch (generic->event_type) {
+    case XCB_INPUT_HIERARCHY:
+        return followHierarchy();
     case XCB_INPUT_RAW_KEY_PRESS:
         return onRaw(*raw, true, true);
     case XCB_INPUT_RAW_KEY_RELEASE:
@@ -580,8 +600,7 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
     }
     const bool swallow = drop.value_or(false) && options_.mode == InputTap::Mode::active;
     if (starts && !swallow) {
-        grabbingKey_.reset(); // the replay ends the grab
-        ledger_.setGrabbingKey(std::nullopt);
+        grabEnded(); // the replay ends the grab
     }
     if (starts && swallow) {
         answerSwallowedKey(pressed);
@@ -591,6 +610,9 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
               swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
     }
     x_->flush();
+    if (starts && !swallow) {
+        pressAgainAfterGrab();
+    }
     if (!drop) {
         timedOut();
     }
@@ -600,8 +622,8 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
     // While its grab lasts, the grabber gets no raw events of the device: the release comes only this way.
     flushAwaited();
     if (isKey && grabbingKey_ == released.detail) {
-        grabbingKey_.reset(); // its release ended the grab
-        ledger_.setGrabbingKey(std::nullopt);
+        grabEnded(); // its release ended the grab
+        pressAgainAfterGrab();
     }
     if (isKey && lifted(released.detail, false, released.sourceid)) {
         press(released.detail, false, Holder::lift);
@@ -890,6 +912,13 @@ void XInputTap::pressWaitingAgain(std::uint32_t keycode) {
         hold.emplace(*x_);
         readAhead();
         letGoAhead(held);
+        if (standInHoldsAKeyboard()) {
+            // The person began a chord again before: pressed now, the key would go to that grab alone, and
+            // the server would not count it as down once the keyboard is back. Their next posted key may
+            // take it first, as it takes every key still waiting.
+            pressAgainAfterGrab_ = keycode;
+            return;
+        }
     }
     const auto waiting = ledger_.takeWaitingFor(keycode);
     for (auto key = waiting.keys.rbegin(); key != waiting.keys.rend(); ++key) {
@@ -897,6 +926,25 @@ void XInputTap::pressWaitingAgain(std::uint32_t keycode) {
             fakeKeyOn(*x_, ledger_, device, true, key->keycode,
                       device.synthetic ? waiting.marker : kSyntheticKeyMarker);
         }
+    }
+}
+
+bool XInputTap::standInHoldsAKeyboard() const {
+    return std::ranges::any_of(early_, [this](const XcbReply<xcb_generic_event_t>& event) {
+        const auto* pressed = reinterpret_cast<const xcb_input_key_press_event_t*>(event.get());
+        return xinputEventType(event.get()) == XCB_INPUT_KEY_PRESS &&
+               std::ranges::find(keyboards_, pressed->deviceid) != keyboards_.end();
+    });
+}
+
+void XInputTap::grabEnded() {
+    grabbingKey_.reset();
+    ledger_.setGrabbingKey(std::nullopt);
+}
+
+void XInputTap::pressAgainAfterGrab() {
+    if (const auto posted = std::exchange(pressAgainAfterGrab_, std::nullopt)) {
+        pressWaitingAgain(*posted);
     }
 }
 

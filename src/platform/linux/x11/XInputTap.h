@@ -98,10 +98,13 @@ private:
     void selectRawEvents();
     // Tells the program's own devices and asks every device's identity, whose answers learnIdentities reads
     // once the grabs are asked for: each device is known before its first key, which the server holds back
-    // meanwhile, without a round trip more before the grabs. One plugged in later is asked at its first
-    // event.
+    // meanwhile, without a round trip more before the grabs. One plugged in later is learnt when the server
+    // tells of it.
     void learnDevices();
     void learnIdentities();
+    // Follows keyboards plugged in or out (a laptop docked), so that the chords a person holds part of are
+    // claimed on each keyboard they have now.
+    void followHierarchy();
     void followControl();
     // Claims the swallowable presses, unless the server holds exactly those already.
     void grab();
@@ -190,6 +193,13 @@ private:
     // Presses again the person's keys the poster let go around a posted key whose release the tap just read,
     // unless the tap read their own release before it.
     void pressWaitingAgain(std::uint32_t keycode);
+    // Whether a grab of the person's modifiers holds one of their keyboards, by a press read ahead: the
+    // keyboard is off its master until the grab ends.
+    bool standInHoldsAKeyboard() const;
+    // The press that began the keyboard's grab was replayed or let go of.
+    void grabEnded();
+    // Presses again what waited for the grab to end, if anything did.
+    void pressAgainAfterGrab();
     bool wants(InputEventType type) const;
     void timedOut();
     void wake() const;
@@ -226,6 +236,9 @@ private:
     std::uint16_t standInsFor_ = 0; // the person's modifiers they were made for
     bool grabbing_ = false;
     std::optional<xcb_keycode_t> grabbingKey_; // the key whose press holds the keyboard's grab
+    // A posted key whose release the person's keys set aside wait for, to be pressed again once the grab
+    // that holds their keyboard ends.
+    std::optional<std::uint32_t> pressAgainAfterGrab_;
     std::optional<Awaited> awaited_;
     std::deque<XcbReply<xcb_generic_event_t>> early_; // read ahead while the keyboard was held, not handled
     std::optional<KeyRepeat> repeat_;                 // read once a key is claimed

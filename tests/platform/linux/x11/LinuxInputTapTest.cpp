@@ -69,6 +69,55 @@ std::function<bool(const InputEvent&)> key(InputEventType type, std::int64_t cod
     return [=](const InputEvent& event) { return event.type == type && event.keyCode == code; };
 }
 
+const std::uint64_t keyMask = eventMask({InputEventType::keyDown, InputEventType::keyUp,
+                                         InputEventType::flagsChanged, InputEventType::systemDefined});
+
+// A person's press of Control-P, not a repeat.
+bool isControlP(const InputEvent& event) {
+    return event.keyCode == keyP && event.sourceUserData == 0 && !event.autorepeat &&
+           event.type == InputEventType::keyDown && event.flags == controlFlag;
+}
+
+// A slave keyboard floated off its master, as if unplugged, until plugged in again: at the latest when this
+// ends, for the suite's later tests.
+class Unplugged {
+public:
+    Unplugged(const XcbConnection& x, std::uint16_t keyboard)
+        : x_(x)
+        , keyboard_(keyboard) {
+        xcb_connection_t* c = x.get();
+        const XcbReply<xcb_input_xi_query_device_reply_t> devices{
+            xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, keyboard), nullptr)};
+        master_ = devices ? xcb_input_xi_query_device_infos_iterator(devices.get()).data->attachment : 0;
+        const xcb_input_detach_slave_t detach{XCB_INPUT_HIERARCHY_CHANGE_TYPE_DETACH_SLAVE, 2, keyboard, {}};
+        unplugged_ = master_ != 0 && change(&detach);
+    }
+    ~Unplugged() { plugIn(); }
+    Unplugged(const Unplugged&) = delete;
+    Unplugged& operator=(const Unplugged&) = delete;
+
+    bool unplugged() const { return unplugged_; }
+    bool plugIn() {
+        const xcb_input_attach_slave_t attach{XCB_INPUT_HIERARCHY_CHANGE_TYPE_ATTACH_SLAVE, 2, keyboard_,
+                                              master_};
+        unplugged_ = unplugged_ && !change(&attach);
+        return !unplugged_;
+    }
+
+private:
+    template <typename Change> bool change(const Change* change) {
+        const XcbReply<xcb_generic_error_t> error{xcb_request_check(
+            x_.get(), xcb_input_xi_change_hierarchy_checked(
+                          x_.get(), 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(change)))};
+        return !error;
+    }
+
+    const XcbConnection& x_;
+    std::uint16_t keyboard_;
+    std::uint16_t master_ = 0;
+    bool unplugged_ = false;
+};
+
 class LinuxInputTapTest : public InputWindowSuite<LinuxInputTapTest> {
 protected:
     void SetUpWithServer() override {
@@ -78,6 +127,8 @@ protected:
         }
         taps.emplace(log, server->display(), ledger);
         poster.emplace(log, server->display(), ledger, Keysyms::optionFlag);
+        // Connected now, not in the first callback that posts, which must answer within the tap's deadline.
+        poster->prepare();
     }
 
     // A tap whose callback notes every event and answers with `drop`.
@@ -106,14 +157,18 @@ protected:
             xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)};
         return keymap && (keymap->keys[keycode / 8] >> (keycode % 8) & 1) != 0;
     }
-    // Control held on a keyboard, P pressed once C has come for it, then let go of and pressed again at once.
-    void pressAgainFast(std::uint16_t keyboard, xcb_keycode_t control, xcb_keycode_t p) {
+    // Control held on a keyboard, P pressed once C has come for it, then let go of and, unless `pressedAgain`
+    // already, pressed again at once.
+    void pressAgainFast(std::uint16_t keyboard, xcb_keycode_t control, xcb_keycode_t p,
+                        bool pressedAgain = false) {
         window->forget();
         typeOn(*connection, keyboard, control, true);
         typeOn(*connection, keyboard, p, true);
         ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
         typeOn(*connection, keyboard, p, false);
-        typeOn(*connection, keyboard, p, true);
+        if (!pressedAgain) {
+            typeOn(*connection, keyboard, p, true);
+        }
     }
     // How many clients the server has, by its X-Resource extension.
     std::uint32_t serverClients() const {
@@ -126,16 +181,35 @@ protected:
         ASSERT_TRUE(poster->post(
             {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker}));
     }
+    // A tap with Control-P mirrored onto C: each of the person's Control-P posts C and is swallowed.
+    // `afterFirstRelease` runs once C's first release is posted.
+    std::unique_ptr<InputTap::Handle> mirrorControlP(std::function<void()> afterFirstRelease = {}) {
+        auto handle =
+            tap(InputTap::Mode::active, keyMask, [this, afterFirstRelease](const InputEvent& event) {
+                const bool up =
+                    event.keyCode == keyP && event.sourceUserData == 0 && event.type == InputEventType::keyUp;
+                if (isControlP(event) || up) {
+                    postKey(keyC, !up);
+                }
+                if (up && afterFirstRelease && !std::exchange(releasedOnce, true)) {
+                    afterFirstRelease();
+                }
+                return isControlP(event);
+            });
+        start(*handle, {.keys = {{keyP, controlFlag}}});
+        return handle;
+    }
+    // Control held on the keyboard and P tapped twice fast (pressed again by the test unless `pressedAgain`
+    // already): both presses fire the binding, P never reaches the window, and Control stays the person's.
+    void expectBothChordsFire(std::uint16_t person, bool pressedAgain = false);
 
     Seen seen;
+    bool releasedOnce = false; // the callback's own
     std::optional<LinuxInputTap> taps;
     std::optional<LinuxEventPoster> poster;
     // Last, so gone first: a callback still running when its test ends finishes before what it uses goes.
     ThreadTimerLoop loop{"tap-test"};
 };
-
-const std::uint64_t keyMask = eventMask({InputEventType::keyDown, InputEventType::keyUp,
-                                         InputEventType::flagsChanged, InputEventType::systemDefined});
 
 TEST_F(LinuxInputTapTest, ObservesTypedKeysAndMarksOnlyItsOwn) {
     auto handle = tap(InputTap::Mode::listenOnly, keyMask);
@@ -499,30 +573,11 @@ TEST_F(LinuxInputTapTest, ThePersonsModifierComesBackOnceThePostedChordIsUp) {
                                         "KeyPress 0xffe3 state=0x0", "KeyRelease 0xffe3 state=0x4"}));
 }
 
-// Control held on a person's keyboard, P tapped twice fast, with Control-P mirrored onto C: the program lets
-// go of Control around the C it posts, and the second P comes before the program pressed Control again. It
-// still counts as Control-P, fires the binding and never reaches the window; Control stays the person's. (On
-// the XTest keyboard the program posts through, a grab of the second P would take the program's own keys
-// too: there it still reaches the window.)
-TEST_F(LinuxInputTapTest, ASecondChordStartedWhileThePostedKeyGoesUpStillFires) {
+void LinuxInputTapTest::expectBothChordsFire(std::uint16_t person, bool pressedAgain) {
     const auto keyboard = X11Keyboard::load(connection->get());
     const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
     const xcb_keycode_t p = *keyboard.keycodeOfKey(keyP);
-    const auto isChord = [](const InputEvent& event) {
-        return event.keyCode == keyP && event.sourceUserData == 0 && !event.autorepeat &&
-               event.type == InputEventType::keyDown && event.flags == controlFlag;
-    };
-    auto handle = tap(InputTap::Mode::active, keyMask, [&](const InputEvent& event) {
-        const bool up =
-            event.keyCode == keyP && event.sourceUserData == 0 && event.type == InputEventType::keyUp;
-        if (isChord(event) || up) {
-            postKey(keyC, !up);
-        }
-        return isChord(event);
-    });
-    start(*handle, {.keys = {{keyP, controlFlag}}});
-    const std::uint16_t person = keyboardDevice(*connection, false);
-    ASSERT_NO_FATAL_FAILURE(pressAgainFast(person, control, p));
+    ASSERT_NO_FATAL_FAILURE(pressAgainFast(person, control, p, pressedAgain));
     EXPECT_TRUE(eventually(
         [&] {
             const auto lines = window->lines();
@@ -548,8 +603,39 @@ TEST_F(LinuxInputTapTest, ASecondChordStartedWhileThePostedKeyGoesUpStillFires) 
     EXPECT_EQ(lines, (std::vector<std::string>{"KeyPress 0x63 state=0x0", "KeyRelease 0x63 state=0x0",
                                                "KeyPress 0x63 state=0x0", "KeyRelease 0x63 state=0x0"}))
         << "P never reaches the window";
-    EXPECT_EQ(std::ranges::count_if(seen.events(), isChord), 2) << "both presses fire the binding";
+    EXPECT_EQ(std::ranges::count_if(seen.events(), isControlP), 2) << "both presses fire the binding";
     EXPECT_TRUE(eventually([&] { return !heldInServer(control); }, 5s));
+}
+
+// Control held on a person's keyboard, P tapped twice fast, with Control-P mirrored onto C: the program lets
+// go of Control around the C it posts, and the second P comes before the program pressed Control again. It
+// still counts as Control-P, fires the binding and never reaches the window; Control stays the person's. (On
+// the XTest keyboard the program posts through, a grab of the second P would take the program's own keys
+// too: there it still reaches the window.)
+TEST_F(LinuxInputTapTest, ASecondChordStartedWhileThePostedKeyGoesUpStillFires) {
+    const auto handle = mirrorControlP();
+    expectBothChordsFire(keyboardDevice(*connection, false));
+}
+
+// The second P typed just after the program posted C's release, when the tap is about to press Control again
+// for the person: that P's grab holds their keyboard off its master, where a press would reach the tap alone
+// and leave Control up in the server. Control is pressed again once the keyboard is back.
+TEST_F(LinuxInputTapTest, ASecondChordBegunAsControlIsPressedAgainKeepsControlThePersons) {
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    const xcb_keycode_t p = *X11Keyboard::load(connection->get()).keycodeOfKey(keyP);
+    const auto handle = mirrorControlP([&] { typeOn(*connection, person, p, true); });
+    expectBothChordsFire(person, true);
+}
+
+// The same on a keyboard plugged in after the tap started (a laptop docked): here the server's own keyboard,
+// floated off its master before and attached again after.
+TEST_F(LinuxInputTapTest, AKeyboardPluggedInLaterIsFollowed) {
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    Unplugged keyboard(*connection, person);
+    ASSERT_TRUE(keyboard.unplugged());
+    const auto handle = mirrorControlP();
+    ASSERT_TRUE(keyboard.plugIn());
+    expectBothChordsFire(person);
 }
 
 // As above, but the person lets go of Control while the callback still answers for the second P, whose grab
@@ -662,9 +748,15 @@ TEST_F(LinuxInputTapTest, KeysTypedWhileASwallowedKeyIsHeldReachTheWindow) {
 // A key typed while the callback still answers for the bound key's press comes to the tap before the tap
 // could let go: it stays with the grab, its release too, until the bound key comes up.
 TEST_F(LinuxInputTapTest, AKeyTypedWhileTheCallbackAnswersStaysWithTheGrab) {
-    auto handle = tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) {
+    // The answer waits until C is typed, and no longer: a sleep would leave a loaded machine too little of
+    // the tap's deadline.
+    std::mutex lock;
+    std::condition_variable typed;
+    bool cTyped = false;
+    auto handle = tap(InputTap::Mode::active, keyMask, [&](const InputEvent& event) {
         if (event.keyCode == keyB && event.type == InputEventType::keyDown) {
-            std::this_thread::sleep_for(TapDelivery::answerDeadline / 2);
+            std::unique_lock wait(lock);
+            typed.wait_for(wait, TapDelivery::answerDeadline / 2, [&] { return cTyped; });
         }
         return event.keyCode == keyB;
     });
@@ -678,6 +770,11 @@ TEST_F(LinuxInputTapTest, AKeyTypedWhileTheCallbackAnswersStaysWithTheGrab) {
     type(keyB, true);
     type(keyC, true);
     type(keyC, false);
+    {
+        const std::lock_guard guard(lock);
+        cTyped = true;
+        typed.notify_all();
+    }
     EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyC))) << "the callback hears it";
     type(keyB, false);
     EXPECT_TRUE(seen.waitFor(key(InputEventType::keyUp, keyB)));
