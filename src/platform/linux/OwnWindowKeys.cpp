@@ -1,14 +1,10 @@
 #include "platform/linux/OwnWindowKeys.h"
 
+#include "platform/linux/keys/XkbKeymap.h"
+
 #include <limits>
 
 namespace fw {
-
-namespace {
-
-constexpr std::uint32_t evdevOffset = 8;
-
-} // namespace
 
 OwnWindowKeys::OwnWindowKeys(EventLog& log, X11Display display,
                              std::optional<KeyboardLayoutSource> waylandLayout)

@@ -9,9 +9,6 @@ namespace fw {
 
 namespace {
 
-// xkbcommon numbers keys as X does: the evdev code plus 8.
-constexpr std::uint32_t evdevOffset = 8;
-
 const char* orNull(const std::string& text) {
     return text.empty() ? nullptr : text.c_str();
 }

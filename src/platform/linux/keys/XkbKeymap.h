@@ -14,6 +14,9 @@ struct xkb_state;
 
 namespace fw {
 
+// xkbcommon and X number keys as the evdev code plus this.
+constexpr std::uint32_t evdevOffset = 8;
+
 // A keyboard map compiled by xkbcommon from the desktop's layout, starting on the layout the desktop has in
 // use, and the state of its keys, so that a layout switch made with the keyboard (an XKB option such as
 // grp:alt_shift_toggle) is followed too. Keys are evdev codes (KEY_A ...). One thread at a time.
