@@ -7,6 +7,12 @@ namespace fw {
 
 std::optional<EditableBinding> EditableBinding::from(const ProfileBinding& binding,
                                                      const EditorSchema& schema, Uuid id) {
+    return from(std::make_shared<const ProfileBinding>(binding), schema, id);
+}
+
+std::optional<EditableBinding> EditableBinding::from(std::shared_ptr<const ProfileBinding> stored,
+                                                     const EditorSchema& schema, Uuid id) {
+    const ProfileBinding& binding = *stored;
     // Every stored action has exactly one kind, so only the trigger decides whether the editor can show it.
     auto trigger = schema.triggerValues(binding.trigger);
     auto action = schema.actionValues(binding.action);
@@ -24,7 +30,7 @@ std::optional<EditableBinding> EditableBinding::from(const ProfileBinding& bindi
         .actionKind = action->kind->id,
         .actionValues = std::move(action->values),
         .sourceProfile = std::nullopt,
-        .loaded = binding,
+        .loaded = SharedRecord<ProfileBinding>(std::move(stored)),
     };
 }
 
@@ -49,10 +55,10 @@ std::optional<ProfileBinding> EditableBinding::toBinding(const EditorSchema& sch
 
 std::optional<ProfileBinding> EditableBinding::toSaved(const EditorSchema& schema) const {
     if (loaded) {
-        if (auto asRead = from(*loaded, schema, id)) {
+        if (auto asRead = from(loaded.shared(), schema, id)) {
             asRead->sourceProfile = sourceProfile;
             if (*asRead == *this) {
-                return loaded;
+                return *loaded;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "base/EnumStrings.h"
 #include "base/Uuid.h"
 #include "editor/model/FieldValue.h"
+#include "editor/model/SharedRecord.h"
 #include "profiles/HUDConfig.h"
 #include "profiles/ProfileBinding.h"
 
@@ -29,8 +30,9 @@ struct EditableBinding {
     FieldValues actionValues;
     std::optional<std::string> sourceProfile; // the profile a row of the combined view comes from
     // The record this binding was read from: written back unchanged while the binding still reads as it, so
-    // that a save never rewrites, or drops, a binding the user did not touch.
-    std::optional<ProfileBinding> loaded;
+    // that a save never rewrites, or drops, a binding the user did not touch. Shared with the profile as
+    // read, so that a copy of the list copies no stored record.
+    SharedRecord<ProfileBinding> loaded;
 
     // Compares every field, the id too: the editor's test for unsaved changes relies on it.
     bool operator==(const EditableBinding&) const = default;
@@ -39,6 +41,9 @@ struct EditableBinding {
     // trigger (the editor then keeps it as it is).
     static std::optional<EditableBinding> from(const ProfileBinding& binding, const EditorSchema& schema,
                                                Uuid id);
+    // The same for a record shared with the profile it was read from, which the binding keeps without a copy.
+    static std::optional<EditableBinding> from(std::shared_ptr<const ProfileBinding> binding,
+                                               const EditorSchema& schema, Uuid id);
 
     // The stored form; none while a kind is not chosen or the values lack what the kind cannot do without.
     std::optional<ProfileBinding> toBinding(const EditorSchema& schema) const;

@@ -26,6 +26,23 @@ EditorState::~EditorState() {
     services_.sequenceLabels.clear();
 }
 
+namespace {
+
+// The decoded profile.json of a listed profile, shared with the store's decoded files; read afresh for one
+// the listing does not have.
+std::shared_ptr<const ProfileStore::ProfileFile>
+listedFile(const std::vector<ProfileStore::LoadedProfile>& listing, const std::string& id,
+           const std::filesystem::path& dir) {
+    for (const auto& listed : listing) {
+        if (listed.info.id == id) {
+            return listed.profile;
+        }
+    }
+    return std::make_shared<const ProfileStore::ProfileFile>(ProfileStore::readProfileOrReason(dir));
+}
+
+} // namespace
+
 void EditorState::load() {
     const Gathering once(*this);
     ++loadGeneration_;
@@ -34,11 +51,23 @@ void EditorState::load() {
         indexUnreadable(ready.error());
         return;
     }
-    assign(profileList_, store.list(), ProfileList);
+    // One listing names the profiles and holds their files as the store decoded them: the profile shown is
+    // neither read nor decoded a second time, and its bindings' records are shared, not copied.
+    const auto listing = store.load().value_or(std::vector<ProfileStore::LoadedProfile>{});
+    std::vector<ProfileInfo> profiles;
+    profiles.reserve(listing.size());
+    for (const auto& listed : listing) {
+        profiles.push_back(listed.info);
+    }
+    assign(profileList_, std::move(profiles), ProfileList);
     seqIdentityCache_.clear();
     services_.sequenceLabels.clear();
 
-    if (!isCombined() && (!currentProfileID_ || !store.info(*currentProfileID_))) {
+    const auto listed = [this](const std::string& id) {
+        return std::any_of(profileList_.begin(), profileList_.end(),
+                           [&](const ProfileInfo& info) { return info.id == id; });
+    };
+    if (!isCombined() && (!currentProfileID_ || !listed(*currentProfileID_))) {
         // A profile deleted behind the editor's back gives way to the first enabled one; an existing profile
         // stays chosen even when it is disabled.
         assign(currentProfileID_, store.defaultEditingProfileID(), CurrentProfileID);
@@ -52,29 +81,33 @@ void EditorState::load() {
     }
     const auto dir = store.profileDir(*currentProfileID_);
     services_.paths.setActiveProfileDir(dir);
-    const auto profile = ProfileStore::readProfileOrReason(dir);
-    if (!profile) {
+    const auto file = listedFile(listing, *currentProfileID_, dir);
+    if (!*file) {
         // The lists keep what they held; contentMatchesCurrentProfile() now says they belong elsewhere.
         log("Profile editor: cannot load '" + escapedForLog(*currentProfileID_) +
-            "': " + escapedForLog(profile.error()));
+            "': " + escapedForLog(file->error()));
         assign(loadFailure_,
-               std::optional("“" + *currentProfileID_ + "” could not be read: " + profile.error()),
+               std::optional("“" + *currentProfileID_ + "” could not be read: " + file->error()),
                LoadFailure);
         return;
     }
+    const Profile& profile = **file;
     const auto tuning = store.tuning();
     if (!tuning) {
         indexUnreadable(tuning.error());
         return;
     }
-    currentProfileName_ = profile->name;
+    currentProfileName_ = profile.name;
     assign(palm_, tuning->palm, Palm);
     assign(gestures_, tuning->gestures, Gestures);
-    assign(grid_, profile->grid.value_or(GridSpec::default_()), Grid);
+    assign(grid_, profile.grid.value_or(GridSpec::default_()), Grid);
     std::vector<EditableBinding> editable;
+    editable.reserve(profile.bindings.size());
     std::vector<ProfileBinding> passthrough;
-    for (const auto& stored : profile->bindings) {
-        if (auto binding = EditableBinding::from(stored, services_.schema, services_.newUuid())) {
+    for (const auto& stored : profile.bindings) {
+        // Shares the decoded file, which the record lives in.
+        std::shared_ptr<const ProfileBinding> record(file, &stored);
+        if (auto binding = EditableBinding::from(std::move(record), services_.schema, services_.newUuid())) {
             editable.push_back(std::move(*binding));
         } else {
             passthrough.push_back(stored);

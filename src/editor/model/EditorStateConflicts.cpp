@@ -269,6 +269,7 @@ EditorState::TableModel EditorState::tableModel() {
         }
     }
     TableModel model{.rows = {}, .counts = filterCounts()};
+    model.rows.reserve(bindings_.size());
     for (const auto& b : bindings_) {
         if (!includes(filter_, b)) {
             continue;

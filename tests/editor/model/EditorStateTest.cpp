@@ -46,6 +46,32 @@ TEST_F(EditorStateTest, LoadingReadsTheFirstEnabledProfile) {
     EXPECT_EQ(state->currentProfileDisplayName(), "Work");
 }
 
+// A large profile opens without a second decoding of its file or a copy of each stored record: the editor
+// holds the records the store decoded. Equal records read separately still compare equal, so a binding
+// put back as it was loaded leaves the editor clean.
+TEST_F(EditorStateTest, OpeningSharesTheRecordsTheStoreDecodedAndComparesThemByContent) {
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize")),
+                                 binding(keyPress(12), action("sleep"))}));
+    store.bootstrap();
+    open();
+    const auto listing = store.load();
+    ASSERT_TRUE(listing && listing->size() == 1 && *listing->front().profile);
+    const Profile& decoded = **listing->front().profile;
+    ASSERT_EQ(state->bindings().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(&*at(i).loaded, &decoded.bindings[i]) << "binding " << i;
+    }
+    EXPECT_EQ(store.decodedProfileFiles(), 1u);
+
+    EditableBinding reread = at(0);
+    reread.loaded = SharedRecord<ProfileBinding>(std::make_shared<const ProfileBinding>(decoded.bindings[0]));
+    EXPECT_EQ(reread, at(0));
+    state->setBinding(reread.id, reread);
+    EXPECT_FALSE(state->dirty());
+    reread.loaded = {};
+    EXPECT_NE(reread, at(0));
+}
+
 TEST_F(EditorStateTest, AVanishedOrMissingProfileGivesWayToTheFirstEnabledOne) {
     put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}));
     put("b", profile("B"));
