@@ -7,8 +7,10 @@
 #include "ui/HoverTip.h"
 #include "ui/Theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <algorithm>
 
 namespace fw {
 
@@ -24,6 +26,10 @@ QPushButton* choice(const std::string& tip, const char* name, QWidget* parent) {
     HoverHighlight::forButton(*button, false);
     HoverTip::attach(*button, QString::fromStdString(tip));
     return button;
+}
+
+QString onlyTitle(const QString& name) {
+    return QStringLiteral("Only “") + name + QStringLiteral("”");
 }
 
 void showSelected(QPushButton& button, bool selected) {
@@ -55,6 +61,8 @@ DeviceScopeRow::DeviceScopeRow(Texts texts, ValuesBinding values, QWidget* paren
     row->setSpacing(8);
     hint_->setObjectName(QStringLiteral("scopeHint"));
     any_->setText(QString::fromStdString(texts_.anyLabel));
+    only_->setText(onlyTitle(QStringLiteral("…")));
+    shortestOnly_ = only_->sizeHint().width();
     // Packed to the left at their natural widths while there is room; the note alone gives way when not.
     row->setAlignment(Qt::AlignLeft);
     row->addWidget(hint_, 0, Qt::AlignVCenter);
@@ -79,9 +87,40 @@ void DeviceScopeRow::showValues(const FieldValues& values) {
         return;
     }
     const bool any = boolValue(values, DeviceKeys::anyDevice).value_or(false);
-    only_->setText(QString::fromStdString("Only “" + recordedDeviceName(values) + "”"));
+    deviceName_ = QString::fromStdString(recordedDeviceName(values));
+    fitDeviceName();
     showSelected(*only_, !any);
     showSelected(*any_, any);
+}
+
+QSize DeviceScopeRow::withChoices(QSize hint) const {
+    const int spacing = layout()->spacing();
+    return {std::max(hint.width(), shortestOnly_ + spacing + any_->sizeHint().width()),
+            std::max({hint.height(), only_->sizeHint().height(), any_->sizeHint().height()})};
+}
+
+QSize DeviceScopeRow::sizeHint() const {
+    return withChoices(hint_->sizeHint());
+}
+
+QSize DeviceScopeRow::minimumSizeHint() const {
+    return withChoices(hint_->minimumSizeHint());
+}
+
+void DeviceScopeRow::resizeEvent(QResizeEvent* event) {
+    FieldControl::resizeEvent(event);
+    fitDeviceName();
+}
+
+void DeviceScopeRow::fitDeviceName() {
+    only_->setText(onlyTitle(deviceName_));
+    const int room = width() - layout()->spacing() - any_->sizeHint().width();
+    const int excess = only_->sizeHint().width() - room;
+    if (excess > 0) {
+        const QFontMetrics metrics(only_->font());
+        const int nameRoom = std::max(0, metrics.horizontalAdvance(deviceName_) - excess);
+        only_->setText(onlyTitle(metrics.elidedText(deviceName_, Qt::ElideMiddle, nameRoom)));
+    }
 }
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "editor/views/DetailCards.h"
 
 #include "DetailCardsRig.h"
+#include "editor/model/FieldValue.h"
 #include "editor/views/Card.h"
 #include "editor/views/EditorView.h"
 #include "editor/views/FieldLabel.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -205,6 +207,37 @@ TEST_F(DetailCardsTest, TheVideoStepsDownAndFinallyMovesBelowTheFields) {
     const std::vector<int> widths = videoWidthsAcross(detail);
     EXPECT_EQ(widths.front(), 340);
     EXPECT_EQ(widths.back(), 160) << "below the fields";
+}
+
+// Detecting a mouse button and storing it with its mouse, however long the mouse's name, leaves both cards
+// where they were: the person's eyes stay on the button they are recording.
+TEST_F(DetailCardsTest, DetectingAMouseButtonKeepsTheCardsInPlace) {
+    put("work", profile("Work", {binding({{"type", "mouseButton"}, {"button", 3}, {"clicks", 1}},
+                                         action("maximize"))}));
+    desktop.deviceRegistry().add(7,
+                                 RegistryDeviceProperties{1133, 49271, std::string("M1"),
+                                                          std::string("Logitech USB Optical Wireless "
+                                                                      "Receiver Mouse with Side Buttons")});
+    opened({1000, 900});
+    const auto places = [&] {
+        QCoreApplication::sendPostedEvents();
+        return std::pair(find("triggerCard")->geometry(), find("actionCard")->geometry());
+    };
+    const auto idle = places();
+    QTest::mouseClick(find<QPushButton>("mouseCaptureButton"), Qt::LeftButton);
+    EXPECT_EQ(places(), idle) << "while it detects";
+    InputEvent press;
+    press.type = InputEventType::otherMouseDown;
+    press.buttonNumber = 4;
+    press.senderID = 7;
+    desktop.inputTap().send(press);
+    timers.runPending();
+    timers.runPending();
+    ASSERT_EQ(stringValue(selected().triggerValues, "devName"),
+              "Logitech USB Optical Wireless Receiver Mouse with Side Buttons");
+    EXPECT_EQ(places(), idle) << "with the mouse recorded";
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    pane->grab().save(FW_UI_SNAPSHOTS_DIR "/detail-mouse-recorded.png");
 }
 
 // The zone action's screen choice is the widest row of the cards; at the narrowest window it must still be
