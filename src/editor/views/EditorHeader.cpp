@@ -90,8 +90,10 @@ EditorHeader::EditorHeader(EditorSignals& changes, MenuPresenter& menus, Hooks h
                                 atOpacity(Theme::mint(), 0.55), this));
     band->addLayout(titles);
     band->addWidget(buildTabSwitch());
-    // The profile group ends in the band's flexible space, so that no spacing is spent on a spacer.
-    band->addWidget(buildProfileGroup(), 1);
+    // The profile group keeps to its controls, so that the tour's ring around it hugs them; the band's
+    // flexible space follows it.
+    band->addWidget(buildProfileGroup());
+    band->addStretch(1);
 
     if (hooks_.replayTour) {
         auto* help = bandButton(this, "helpButton", Symbol::questionMark, {}, std::nullopt,
@@ -179,8 +181,7 @@ QWidget* EditorHeader::buildProfileGroup() {
     eye->setPixmap(Symbols::pixmap(Symbol::eye, Theme::fontCaption().pixelSize(),
                                    atOpacity(Theme::mint(), 0.7), devicePixelRatioF()));
     layout->addWidget(eye);
-    layout->addWidget(combinedNote_, 10);
-    layout->addStretch(1);
+    layout->addWidget(combinedNote_, 1);
     return group;
 }
 

@@ -61,6 +61,25 @@ TEST_F(EditorTourTest, EachEditorStepPutsTheHoleOverItsMarkedWidget) {
     EXPECT_TRUE(placeOf("detailCards").contains(*overlay().targetRect()));
 }
 
+// The ring of the profiles step hugs the profile controls, with the combined view's note when it shows,
+// not the band's empty space beside them.
+TEST_F(EditorTourTest, TheProfilesStepRingsTheProfileControlsAlone) {
+    for (const bool combined : {false, true}) {
+        SCOPED_TRACE(combined ? "combined view" : "one profile");
+        controller.show();
+        if (combined) {
+            controller.state()->requestSwitch(combinedViewID);
+        }
+        startAt("profiles");
+        const QRectF controls =
+            placeOf("profilePicker").united(placeOf(combined ? "combinedNote" : "manageProfiles"));
+        ASSERT_TRUE(overlay().targetRect());
+        const QRectF target = *overlay().targetRect();
+        EXPECT_TRUE(target.contains(controls));
+        EXPECT_LE(target.width(), controls.width() + 2) << "no wider than the controls";
+    }
+}
+
 TEST_F(EditorTourTest, TheRowStepsPointAtTheFirstRowOfTheList) {
     startAt("bindingRow");
     const auto& rows = view().findChild<BindingsPane*>(QStringLiteral("bindingsPane"))->rowRects();
