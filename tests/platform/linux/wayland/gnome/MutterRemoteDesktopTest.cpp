@@ -125,17 +125,16 @@ TEST_F(MutterRemoteDesktopTest, TheFirstKeysOfEachSessionArriveWithTheirModifier
         ASSERT_TRUE(postTyped(poster, keyA, shift));
         ASSERT_TRUE(postTyped(poster, keyB, control));
         timers.runPending(); // opens the session and posts what waited for it
-        EXPECT_TRUE(window->waitFor("KeyRelease b state=0x0")) << ::testing::PrintToString(window->lines());
-        // The modifiers come and go around each key's press, and the wake-up key has no symbol: only the keys
-        // count.
+        EXPECT_TRUE(window->waitFor("KeyRelease b state=0x4")) << ::testing::PrintToString(window->lines());
+        // The modifiers come and go around each key, and the wake-up key has no symbol: only the keys count.
         Lines keys;
         for (const auto& line : window->lines()) {
             if (line.find(" a ") != std::string::npos || line.find(" b ") != std::string::npos) {
                 keys.push_back(line);
             }
         }
-        EXPECT_EQ(keys, (Lines{"KeyPress a state=0x1", "KeyRelease a state=0x0", "KeyPress b state=0x4",
-                               "KeyRelease b state=0x0"}));
+        EXPECT_EQ(keys, (Lines{"KeyPress a state=0x1", "KeyRelease a state=0x1", "KeyPress b state=0x4",
+                               "KeyRelease b state=0x4"}));
         // The session closes once idle; the next post opens another.
         timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
     }
