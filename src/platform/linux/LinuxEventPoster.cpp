@@ -21,6 +21,8 @@ namespace {
 constexpr std::int64_t tabKey = 48;
 constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
                                                      Keysyms::controlFlag, Keysyms::shiftFlag};
+constexpr std::uint64_t modifierMask =
+    Keysyms::commandFlag | Keysyms::optionFlag | Keysyms::controlFlag | Keysyms::shiftFlag;
 
 // The modifier flag a virtual key code presses; none for every other key.
 std::optional<std::uint64_t> flagOfKey(std::int64_t keyCode) {
@@ -390,7 +392,12 @@ bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& med
     if (!settleCommand(x, false, marker)) {
         return false;
     }
-    return fake(x, key->down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
+    // The desktop takes a volume or brightness key only alone, or with Shift and Alt for fine steps: the
+    // person's modifiers (the chord that fired the binding) are let go of around it.
+    const std::uint64_t flags = media.modifierFlags & modifierMask;
+    return withModifiers(x, flags, flags, marker, [&] {
+        return fake(x, key->down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
+    });
 }
 
 bool LinuxEventPoster::fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker) {
