@@ -50,7 +50,6 @@ ApplicationWindows::ApplicationWindows(Services services)
               services.runtime.platform.session().isWayland()
                   ? std::optional<KeyboardLayoutSource>(KeyboardLayoutSource::ofProcess())
                   : std::nullopt)
-    , feedbackURL_(AppInfo::feedbackURL())
     , editor_({
           .services =
               [this] {
@@ -77,10 +76,12 @@ ApplicationWindows::ApplicationWindows(Services services)
                              services.menuBars](QWidget& window) { return menuBars.menuBarFor(window); },
           .hooks = {.reconcileProfiles = [&runtime = services.runtime] { runtime.store.reconcile(); },
                     .replayTour = [this] { tour_.start("bindingRow"); },
-                    .sendFeedback = feedbackURL_ ? std::function<void()>([this] {
-                        services_.runtime.platform.workspace().openURL(*feedbackURL_);
+                    .sendFeedback = AppInfo::feedbackURL() ? std::function<void()>([this] {
+                        if (delegate_ && *delegate_) {
+                            (*delegate_)->mailSupport("Fernwright feedback");
+                        }
                     })
-                                                 : std::function<void()>()},
+                                                           : std::function<void()>()},
           .fieldServices =
               [this] {
                   AppRuntime& runtime = services_.runtime;
@@ -109,6 +110,7 @@ void ApplicationWindows::quit() {
 }
 
 AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) {
+    delegate_ = &delegate;
     return AppWindows{
         .showAbout =
             [this] {
@@ -152,7 +154,6 @@ void ApplicationWindows::showSettings(AppDelegate& delegate) {
             .mainQueue = runtime.mainQueue,
             .dialogs = services_.dialogs,
             .desktop = services_.desktopAccess,
-            .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
             .pollTick = [this] { tour_.accessibilityPollTick(); },
             .tourGate = {.quit = [this] { quit(); }, .relaunch = [this] { relauncher_.relaunch(); }},
             .menuBars = &services_.menuBars,

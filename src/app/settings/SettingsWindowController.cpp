@@ -1,7 +1,6 @@
 #include "app/settings/SettingsWindowController.h"
 
 #include "app/AppDelegate.h"
-#include "app/AppInfo.h"
 #include "app/EngineControl.h"
 #include "app/UpdateController.h"
 #include "app/settings/AccessFacts.h"
@@ -79,12 +78,7 @@ SettingsActions SettingsWindowController::buildActions() {
                 services_.defaults.set(rawTouchesDefaultsKey, on);
             },
         .quit = [&app] { app.confirmQuit(); },
-        .giveFeedback =
-            [this] {
-                if (const auto url = AppInfo::mailURL(services_.supportAddress, "Fernwright feedback")) {
-                    services_.openURL(*url);
-                }
-            },
+        .giveFeedback = [&app] { app.mailSupport("Fernwright feedback"); },
         .setAutoUpdates =
             [this](bool on) {
                 model_.autoUpdates = on;

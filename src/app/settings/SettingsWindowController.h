@@ -54,8 +54,6 @@ public:
         TimerLoop& mainQueue;
         Dialogs& dialogs;
         DesktopAccess& desktop;
-        // Hands a link to the desktop (the feedback mail to the mail program).
-        std::function<void(const std::string&)> openURL;
         // The end of every refresh: the guided tour's look at the permission.
         std::function<void()> pollTick{};
         // What the tour's permission gate over the window does; the tour shows only when the process has one.

@@ -77,7 +77,6 @@ protected:
             .mainQueue = loop,
             .dialogs = dialogs,
             .desktop = desktop,
-            .openURL = [this](const std::string& url) { journal.record("open " + url); },
             .pollTick = [this] { ++ticks; },
             .tourGate = {.quit = [this] { journal.record("tour.quit"); },
                          .relaunch = [this] { journal.record("tour.relaunch"); }},
@@ -95,10 +94,15 @@ protected:
         return *settings;
     }
     QString paneText() { return settings->logPane().toPlainText(); }
+    static AppDelegate::Services addressed(AppDelegate::Services services) {
+        services.supportAddress = "help@example.org";
+        return services;
+    }
 
     QuietStdout quiet;
     FakeStatusItem statusItem{journal};
-    AppDelegate delegate{services(statusItem),
+    // Made before the fixture's body names the support address.
+    AppDelegate delegate{addressed(services(statusItem)),
                          {.showEditor = [this] { journal.record("editor.show"); },
                           .engineSwitched = [this] { settings->refresh(); }}};
     FakeLoginItem loginItem{journal};
@@ -441,6 +445,18 @@ TEST_F(SettingsWindowControllerTest, EachActionReachesItsService) {
     }
     EXPECT_FALSE(settings->model().autoUpdates);
     EXPECT_EQ(logMessages(log).back(), "[updates] manual check requested");
+}
+
+// The button a person clicks: without a mail program a notice says where to write instead of nothing.
+TEST_F(SettingsWindowControllerTest, GiveFeedbackWithoutAMailProgramSaysWhereToWrite) {
+    shown();
+    QTest::mouseClick(settings->window().findChild<QAbstractButton*>("feedbackButton"), Qt::LeftButton);
+    ASSERT_TRUE(openFailed);
+    openFailed("no application on this desktop opens it");
+    mainQueue.drain();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Could not open a mail program");
+    EXPECT_THAT(dialogs.asked[0].message, testing::HasSubstr("Write to help@example.org"));
 }
 
 TEST_F(SettingsWindowControllerTest, QuitAsksTheDelegatesQuestionAndRawTouchesAreKeptForTheNextLaunch) {
