@@ -220,7 +220,8 @@ int Application::run(int& argc, char** argv) {
         session.isWayland() ? std::optional(session.compositorName()) : std::nullopt,
         session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell,
         [&platform = runtime.platform] { return platform.postingService(); },
-        runtime.platform.windowChannel());
+        runtime.platform.windowChannel(),
+        [&platform = runtime.platform] { return platform.channelFailure(); });
     // Made with the windows it opens, before them: the settings window reaches it and goes before it.
     std::optional<AppDelegate> delegate;
     ApplicationWindows windows({runtime, log, dialogs, updates, menuBars, loginItem, desktopAccess});
