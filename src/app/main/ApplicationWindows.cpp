@@ -5,6 +5,7 @@
 #include "app/WindowMenuBars.h"
 #include "app/main/AppRuntime.h"
 #include "editor/views/EditorWindow.h"
+#include "profiles/ProfileResolver.h"
 #include "ui/ActivationPolicy.h"
 
 #include <QCoreApplication>
@@ -154,11 +155,17 @@ void ApplicationWindows::showSettings(AppDelegate& delegate) {
             .mainQueue = runtime.mainQueue,
             .dialogs = services_.dialogs,
             .desktop = services_.desktopAccess,
+            .unreadableProfiles =
+                [&runtime] {
+                    auto listing = ProfileResolver::list(runtime.store);
+                    return listing ? std::move(listing->skipped) : std::map<std::string, std::string>{};
+                },
             .pollTick = [this] { tour_.accessibilityPollTick(); },
             .tourGate = {.quit = [this] { quit(); }, .relaunch = [this] { relauncher_.relaunch(); }},
             .menuBars = &services_.menuBars,
             .version = AppInfo::version(),
             .supportAddress = AppInfo::supportAddress(),
+            .configFolder = runtime.paths.dir().string(),
             .look = Look::light, // whatever the desktop's look
         });
     }
