@@ -252,10 +252,14 @@ WindowResult<X11Windows::Placement> X11Windows::readPlacement(xcb_window_t windo
     xcb_connection_t* c = connection_.get();
     const auto geometryCookie = xcb_get_geometry(c, window);
     const auto rootCookie = xcb_translate_coordinates(c, window, connection_.root(), 0, 0);
-    const auto decorationCookie =
-        xcb_get_property_unchecked(c, 0, window, connection_[Atom::netFrameExtents], XCB_ATOM_CARDINAL, 0, 4);
-    const auto shadowCookie =
-        xcb_get_property_unchecked(c, 0, window, connection_[Atom::gtkFrameExtents], XCB_ATOM_CARDINAL, 0, 4);
+    const auto property = [&](Atom name, xcb_atom_t type, std::uint32_t length) {
+        return xcb_get_property_unchecked(c, 0, window, connection_[name], type, 0, length);
+    };
+    const auto decorationCookie = property(Atom::netFrameExtents, XCB_ATOM_CARDINAL, 4);
+    const auto shadowCookie = property(Atom::gtkFrameExtents, XCB_ATOM_CARDINAL, 4);
+    const auto statesCookie = property(Atom::netWmState, XCB_ATOM_ATOM, 1 << 16);
+    const auto supportedCookie = supportedRequest();
+    const auto hintsCookie = xcb_icccm_get_wm_normal_hints_unchecked(c, window);
     xcb_generic_error_t* error = nullptr;
     XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, geometryCookie, &error)};
     XcbReply<xcb_generic_error_t> geometryError{error};
@@ -265,6 +269,10 @@ WindowResult<X11Windows::Placement> X11Windows::readPlacement(xcb_window_t windo
     XcbReply<xcb_generic_error_t> rootError{error};
     XcbReply<xcb_get_property_reply_t> decoration{xcb_get_property_reply(c, decorationCookie, nullptr)};
     XcbReply<xcb_get_property_reply_t> shadow{xcb_get_property_reply(c, shadowCookie, nullptr)};
+    const XcbReply<xcb_get_property_reply_t> states{xcb_get_property_reply(c, statesCookie, nullptr)};
+    const XcbReply<xcb_get_property_reply_t> supported{xcb_get_property_reply(c, supportedCookie, nullptr)};
+    xcb_size_hints_t hints{};
+    const bool hinted = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, nullptr) != 0;
     if (!geometry || !onRoot) {
         return tl::unexpected(WindowFault::gone);
     }
@@ -275,10 +283,16 @@ WindowResult<X11Windows::Placement> X11Windows::readPlacement(xcb_window_t windo
         }
         return Edges{double((*values)[0]), double((*values)[1]), double((*values)[2]), double((*values)[3])};
     };
+    const auto list = propertyValues32(states.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
+    const auto holds = [&](Atom state) { return std::ranges::count(list, connection_[state]) > 0; };
     const Point origin = globalOrigin();
     return Placement{
         Rect(onRoot->dst_x - origin.x, onRoot->dst_y - origin.y, geometry->width, geometry->height),
-        edges(decoration.get()), edges(shadow.get())};
+        edges(decoration.get()), edges(shadow.get()),
+        Standing{.fullScreen = holds(Atom::netWmStateFullscreen),
+                 .maximized = holds(Atom::netWmStateMaximizedVert) || holds(Atom::netWmStateMaximizedHorz),
+                 .managed = lists(supported.get(), Atom::netMoveresizeWindow),
+                 .hints = hinted ? SizeHints::from(hints) : SizeHints{}}};
 }
 
 WindowResult<Rect> X11Windows::frame(xcb_window_t window) {
@@ -335,42 +349,21 @@ void X11Windows::flush(xcb_window_t window) {
     }
     Batch pending = found->second;
     batches_.erase(found);
-    Standing now = standing(window);
-    if (now.fullScreen) {
+    if (pending.from.standing.fullScreen) {
         if (const auto monitor = filledMonitor(pending)) {
-            carryFullScreen(window, pending, *monitor, now.managed);
+            carryFullScreen(window, pending, *monitor);
             return;
         }
     }
     const auto resizes = [&] { return pending.size && *pending.size != pending.from.frame().size; };
-    if (resizes() && now.fullScreen && releaseFullScreen(window, pending)) {
-        now = standing(window); // a window can be maximised under full screen
+    if (resizes() && pending.from.standing.fullScreen) {
+        releaseFullScreen(window, pending);
     }
-    if (resizes() && now.maximized) {
+    // A window can be maximised under full screen: the standing is the one it came back with.
+    if (resizes() && pending.from.standing.maximized) {
         releaseMaximized(window, pending);
     }
-    send(window, pending, now);
-}
-
-// All asked at once: a write costs one round trip besides the read of its placement.
-X11Windows::Standing X11Windows::standing(xcb_window_t window) {
-    drainEvents();
-    xcb_connection_t* c = connection_.get();
-    const auto statesCookie =
-        xcb_get_property_unchecked(c, 0, window, connection_[Atom::netWmState], XCB_ATOM_ATOM, 0, 1 << 16);
-    const auto supportedCookie = supportedRequest();
-    const auto hintsCookie = xcb_icccm_get_wm_normal_hints_unchecked(c, window);
-    const XcbReply<xcb_get_property_reply_t> states{xcb_get_property_reply(c, statesCookie, nullptr)};
-    const XcbReply<xcb_get_property_reply_t> supported{xcb_get_property_reply(c, supportedCookie, nullptr)};
-    xcb_size_hints_t hints{};
-    const bool hinted = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, nullptr) != 0;
-    const auto list = propertyValues32(states.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
-    const auto holds = [&](Atom state) { return std::ranges::count(list, connection_[state]) > 0; };
-    Standing result{.fullScreen = holds(Atom::netWmStateFullscreen),
-                    .maximized = holds(Atom::netWmStateMaximizedVert) || holds(Atom::netWmStateMaximizedHorz),
-                    .managed = lists(supported.get(), Atom::netMoveresizeWindow),
-                    .hints = hinted ? SizeHints::from(hints) : SizeHints{}};
-    return result;
+    send(window, pending);
 }
 
 std::optional<MonitorArea> X11Windows::filledMonitor(const Batch& pending) {
@@ -388,23 +381,22 @@ std::optional<MonitorArea> X11Windows::filledMonitor(const Batch& pending) {
     return std::nullopt;
 }
 
-void X11Windows::carryFullScreen(xcb_window_t window, const Batch& pending, const MonitorArea& to,
-                                 bool managed) {
+void X11Windows::carryFullScreen(xcb_window_t window, const Batch& pending, const MonitorArea& to) {
     seen_.erase(window);
     // Full screen, the window wears no decorations: its client area is the monitor.
     expect(window, to.frame, pending.from.client.size);
     const Point corner = globalOrigin();
-    configure(window, managed, {to.frame.minX() + corner.x, to.frame.minY() + corner.y}, to.frame.size);
+    configure(window, pending.from.standing.managed, {to.frame.minX() + corner.x, to.frame.minY() + corner.y},
+              to.frame.size);
 }
 
-bool X11Windows::releaseFullScreen(xcb_window_t window, Batch& pending) {
+void X11Windows::releaseFullScreen(xcb_window_t window, Batch& pending) {
     if (!setFullScreen(window, false)) {
-        return false;
+        return;
     }
     if (auto now = readPlacement(window)) {
         pending.from = *now;
     }
-    return true;
 }
 
 void X11Windows::releaseMaximized(xcb_window_t window, Batch& pending) {
@@ -443,7 +435,7 @@ WindowResult<bool> X11Windows::maximized(xcb_window_t window) {
     });
 }
 
-void X11Windows::send(xcb_window_t window, const Batch& pending, const Standing& standing) {
+void X11Windows::send(xcb_window_t window, const Batch& pending) {
     seen_.erase(window);
     const Placement& from = pending.from;
     const Rect before = from.frame();
@@ -459,6 +451,7 @@ void X11Windows::send(xcb_window_t window, const Batch& pending, const Standing&
     }
     // A window manager keeps to the window's size hints (as asked when they cannot be read); the server does
     // not.
+    const Standing& standing = from.standing;
     const Size granted = standing.managed ? standing.hints.granted(client) : client;
     const auto frameSize = [&](Size clientSize) {
         return Size{clientSize.width + from.decoration.left + from.decoration.right - from.shadow.left -

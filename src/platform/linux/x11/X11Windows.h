@@ -104,11 +104,21 @@ private:
         double left = 0, right = 0, top = 0, bottom = 0;
         bool operator==(const Edges&) const = default;
     };
-    // Where a window's client area is, in root coordinates, and what surrounds or shades it.
+    // What a write needs to know of a window besides where it is: the states that keep it from taking another
+    // frame, and what the window manager (if any) will make of a size.
+    struct Standing {
+        bool fullScreen = false;
+        bool maximized = false;
+        bool managed = false; // a window manager takes _NET_MOVERESIZE_WINDOW
+        SizeHints hints;
+    };
+    // Where a window's client area is, in root coordinates, what surrounds or shades it, and its standing,
+    // all read in one round trip, so that a write needs none of its own.
     struct Placement {
         Rect client;
         Edges decoration; // the window manager's, outside the client area
         Edges shadow;     // drawn by a client-decorated window inside its own area
+        Standing standing;
         Rect frame() const;
     };
 
@@ -126,15 +136,6 @@ private:
         Size from;
         std::optional<Edges> decoration;
         std::chrono::steady_clock::time_point deadline;
-    };
-
-    // What a write needs to know of a window besides its placement, read in one round trip: the states that
-    // keep it from taking another frame, and what the window manager (if any) will make of a size.
-    struct Standing {
-        bool fullScreen = false;
-        bool maximized = false;
-        bool managed = false; // a window manager takes _NET_MOVERESIZE_WINDOW
-        SizeHints hints;
     };
 
     // What describes a client window, asked for and not yet read.
@@ -157,22 +158,20 @@ private:
     WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
-    Standing standing(xcb_window_t window);
     // The monitor a full-screen window is asked to fill, other than the one it fills: the frame wanted is
     // that monitor's usable area (as a move to another screen carries a window that fills its own) or all of
     // it.
     std::optional<MonitorArea> filledMonitor(const Batch& pending);
     // Sends a full-screen window to fill another monitor, still full screen.
-    void carryFullScreen(xcb_window_t window, const Batch& pending, const MonitorArea& to, bool managed);
+    void carryFullScreen(xcb_window_t window, const Batch& pending, const MonitorArea& to);
     // A window the window manager keeps full screen takes no other size either, where a person who snaps it
     // expects it to: it leaves full screen first, and the batch then starts from the frame it comes back to.
-    // False where it stays full screen.
-    bool releaseFullScreen(xcb_window_t window, Batch& pending);
+    void releaseFullScreen(xcb_window_t window, Batch& pending);
     // A window the window manager keeps maximised takes no other size: it leaves that state first, and the
     // batch then starts from the frame the window manager gives it back.
     void releaseMaximized(xcb_window_t window, Batch& pending);
     WindowResult<bool> maximized(xcb_window_t window);
-    void send(xcb_window_t window, const Batch& batch, const Standing& standing);
+    void send(xcb_window_t window, const Batch& batch);
     // Asks for that client position and size: of the window manager where there is one, else of the server.
     void configure(xcb_window_t window, bool managed, Point corner, Size client);
     // Subscribes to the window's ConfigureNotify (and, with decorations to wait for, its property changes)
