@@ -42,7 +42,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                     std::string("Status item: the desktop has no system tray, so the status icon cannot be "
                                 "shown; Fernwright keeps running and shows it ") +
                     (appearsLater ? "when an X11 system tray appears"
-                                  : "at its next start where the desktop has a tray"));
+                                  : "at its next start where the desktop has a tray") +
+                    "; until then, starting Fernwright again brings up its window or its settings, from "
+                    "which it quits");
             },
     });
     item.setActive(engineEnabled());

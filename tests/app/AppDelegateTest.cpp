@@ -120,11 +120,13 @@ TEST_F(AppDelegateTest, DiagnosticSwitchesAreReadAtLaunchAndTheAxLineWritten) {
               std::ranges::find(order, "engine.loadProfile"));
 }
 
-TEST_F(AppDelegateTest, WithoutATrayTheLaunchSaysSoAndGoesOn) {
+TEST_F(AppDelegateTest, WithoutATrayTheLaunchSaysSoAndHowToReachTheSettings) {
     statusItem.placeable = false;
     make().applicationDidFinishLaunching();
     EXPECT_THAT(log.snapshot(),
-                ElementsAre(testing::HasSubstr("Status item: the desktop has no system tray")));
+                ElementsAre(testing::AllOf(
+                    HasSubstr("Status item: the desktop has no system tray"),
+                    HasSubstr("starting Fernwright again brings up its window or its settings"))));
     EXPECT_EQ(only("engine."), (Journal{"engine.loadProfile", "engine.start"}));
 }
 

@@ -3,7 +3,8 @@
 namespace fw {
 
 MutterKeyboard::MutterKeyboard(const std::string& sessionBus) {
-    auto session = MutterRemoteDesktop::open(sessionBus);
+    // A headless shell has no keyboard but this one.
+    auto session = MutterRemoteDesktop::open(sessionBus, MutterRemoteDesktop::Keyboards::none);
     if (!session) {
         failure_ = "mutter's remote desktop refused a session: " + session.error();
         return;

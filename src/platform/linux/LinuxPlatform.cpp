@@ -294,7 +294,12 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
         output = &remoteDesktopOutput_.emplace(RemoteDesktopOutput::Parts{
             .log = log,
             .open = []() -> tl::expected<std::unique_ptr<RemoteDesktopSession>, std::string> {
-                return MutterRemoteDesktop::open();
+                const auto devices = readableInputDevices();
+                const bool keyboard =
+                    std::any_of(devices.begin(), devices.end(),
+                                [](const ReadableInputDevice& device) { return device.node.keys; });
+                return MutterRemoteDesktop::open({}, keyboard ? MutterRemoteDesktop::Keyboards::attached
+                                                              : MutterRemoteDesktop::Keyboards::none);
             },
             .timers = *remoteDesktopTimers_,
             .warp = compositor_

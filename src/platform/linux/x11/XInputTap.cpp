@@ -197,6 +197,7 @@ void XInputTap::learnDevices() {
     }
     xtestDevices_.clear();
     keyboards_.clear();
+    pairedKeyboards_.clear();
     if (!devices) {
         return;
     }
@@ -207,6 +208,8 @@ void XInputTap::learnDevices() {
             xtestDevices_.insert(it.data->deviceid);
         } else if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD) {
             keyboards_.push_back(it.data->deviceid);
+        } else if (it.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_POINTER) {
+            pairedKeyboards_[it.data->deviceid] = it.data->attachment;
         }
         identitiesAsked_.emplace_back(it.data->deviceid, askDeviceNode(it.data->deviceid));
     }
@@ -352,7 +355,9 @@ xcb_input_xi_passive_grab_device_cookie_t XInputTap::requestGrab(const Grab& gra
               : XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
     // The server reads the first mode as the pointer's and the second as the keyboard's, whichever device
     // is grabbed; with the sync mode in the other place the device never freezes and replay silently fails.
-    const auto keyMode = isKey ? XCB_INPUT_GRAB_MODE_22_SYNC : XCB_INPUT_GRAB_MODE_22_ASYNC;
+    // A claimed click holds the keyboard too: a modifier let go of while the callback answers (the poster's,
+    // around a click it puts back) then goes up after the replayed click, which keeps the modifier.
+    const auto keyMode = XCB_INPUT_GRAB_MODE_22_SYNC;
     const auto pointerMode = isKey ? XCB_INPUT_GRAB_MODE_22_ASYNC : XCB_INPUT_GRAB_MODE_22_SYNC;
     return xcb_input_xi_passive_grab_device(x_->get(), XCB_CURRENT_TIME, x_->root(), XCB_NONE, grab.detail,
                                             grab.device, static_cast<std::uint16_t>(grab.modifiers.size()), 1,
@@ -605,9 +610,13 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
     if (starts && swallow) {
         answerSwallowedKey(pressed);
     } else {
-        // Swallowing keeps the grab: a button's release then comes to the tap, not to a window.
+        // Swallowing keeps the grab: a button's release then comes to the tap, not to a window. A replay ends
+        // the grab, which frees the keyboard a click held.
         allow(pressed.deviceid,
               swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        if (swallow && !isKey) {
+            freePairedKeyboard(pressed.deviceid);
+        }
     }
     x_->flush();
     if (starts && !swallow) {
@@ -711,6 +720,14 @@ std::optional<std::uint16_t> XInputTap::xinputEventType(const xcb_generic_event_
         return std::nullopt;
     }
     return generic->event_type;
+}
+
+// The keyboard is not grabbed, only held by the pointer's grab: the server lets it go when told so on the
+// keyboard itself (on the pointer, freeing both would need a grab of both).
+void XInputTap::freePairedKeyboard(std::uint16_t pointer) {
+    if (const auto paired = pairedKeyboards_.find(pointer); paired != pairedKeyboards_.end()) {
+        allow(paired->second, XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
+    }
 }
 
 void XInputTap::allow(std::uint16_t device, std::uint8_t mode) {

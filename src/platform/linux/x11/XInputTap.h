@@ -155,6 +155,8 @@ private:
     // An XInput event's type; none for every other event.
     std::optional<std::uint16_t> xinputEventType(const xcb_generic_event_t* event) const;
     void allow(std::uint16_t device, std::uint8_t mode);
+    // Lets the master keyboard paired with the pointer go on after a claimed click held it.
+    void freePairedKeyboard(std::uint16_t pointer);
     void stopRepeating(xcb_keycode_t keycode, bool down);
     void repeatHeldKey();
     int untilNextRepeat() const;
@@ -245,7 +247,8 @@ private:
     std::future<KeyRepeat> repeatComing_;
     std::optional<Repeating> repeating_;
     std::set<std::uint16_t> xtestDevices_;
-    std::vector<std::uint16_t> keyboards_; // the slave keyboards but the XTest ones
+    std::vector<std::uint16_t> keyboards_;                   // the slave keyboards but the XTest ones
+    std::map<std::uint16_t, std::uint16_t> pairedKeyboards_; // master pointer to its master keyboard
     std::map<std::uint16_t, std::uint64_t> senders_;
     std::vector<std::pair<std::uint16_t, xcb_input_xi_get_property_cookie_t>> identitiesAsked_;
     xcb_atom_t deviceNode_ = XCB_NONE;

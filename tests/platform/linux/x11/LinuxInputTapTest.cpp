@@ -303,6 +303,42 @@ TEST_F(LinuxInputTapTest, SwallowsOrReplaysARightClick) {
     EXPECT_TRUE(window->waitFor("ButtonRelease 3 state=0x400"));
 }
 
+// A click the program puts back after waiting for a double click that never came: the person has let go of
+// Shift by then, so the poster presses it around the click, and the tap's own grab of Shift-click catches
+// the posted press. The window must still get a Shift-click, not a plain one.
+TEST_F(LinuxInputTapTest, AClickPostedUnderItsOwnClaimedModifierKeepsTheModifier) {
+    const auto mask = eventMask({InputEventType::leftMouseDown, InputEventType::leftMouseUp});
+    auto handle = tap(InputTap::Mode::active, mask, [](const InputEvent& event) {
+        return event.sourceUserData == 0; // the person's are swallowed, the program's own pass
+    });
+    start(*handle, {.buttons = {{0, shiftFlag}}});
+    window->forget();
+    for (const bool down : {true, false}) {
+        ASSERT_TRUE(poster->post({MouseButtonEvent{0, down, {100, 120}, shiftFlag, 1}, kSyntheticKeyMarker}));
+    }
+    EXPECT_TRUE(window->waitFor("ButtonPress 1 state=0x1"));
+    EXPECT_THAT(window->lines(), Not(Contains("ButtonPress 1 state=0x0")));
+}
+
+// The keyboard a claimed click holds while the callback answers goes free with a swallowed press, not only
+// at the button's release.
+TEST_F(LinuxInputTapTest, KeysTypedWhileASwallowedClickIsHeldReachTheWindow) {
+    const auto mask = eventMask({InputEventType::rightMouseDown, InputEventType::rightMouseUp});
+    auto handle = tap(InputTap::Mode::active, mask,
+                      [](const InputEvent& event) { return event.type == InputEventType::rightMouseDown; });
+    start(*handle, {.buttons = {{1, 0}}});
+    window->forget();
+    xdotool({"mousemove", "100", "120", "mousedown", "3"});
+    ASSERT_TRUE(
+        seen.waitFor([](const InputEvent& event) { return event.type == InputEventType::rightMouseDown; }));
+    xdotool({"key", "c"});
+    EXPECT_TRUE(window->waitFor("KeyRelease 0x63 state=0x400")); // Button3 still down
+    xdotool({"mouseup", "3"});
+    EXPECT_TRUE(
+        seen.waitFor([](const InputEvent& event) { return event.type == InputEventType::rightMouseUp; }));
+    EXPECT_THAT(window->lines(), Not(Contains("ButtonPress 3 state=0x0")));
+}
+
 TEST_F(LinuxInputTapTest, AKeyPostedForASwallowedOneReachesTheWindow) {
     auto handle = tap(InputTap::Mode::active, keyMask, [this](const InputEvent& event) {
         if (event.keyCode != keyB || event.sourceUserData != 0) {

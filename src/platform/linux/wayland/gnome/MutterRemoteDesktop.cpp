@@ -14,7 +14,7 @@ constexpr DbusMethod createSession{service, "/org/gnome/Mutter/RemoteDesktop", s
 } // namespace
 
 tl::expected<std::unique_ptr<MutterRemoteDesktop>, std::string>
-MutterRemoteDesktop::open(const std::string& address) {
+MutterRemoteDesktop::open(const std::string& address, Keyboards keyboards) {
     auto bus = SdBus::session(address);
     if (!bus) {
         return tl::unexpected(bus.error());
@@ -35,7 +35,7 @@ MutterRemoteDesktop::open(const std::string& address) {
     if (auto started = session->call("Start"); !started) {
         return tl::unexpected(started.error());
     }
-    if (auto woken = session->wake(); !woken) {
+    if (auto woken = session->wake(keyboards); !woken) {
         return tl::unexpected(woken.error());
     }
     std::this_thread::sleep_for(kSettle);
@@ -62,9 +62,9 @@ bool MutterRemoteDesktop::button(std::uint16_t code, bool down) {
         .has_value();
 }
 
-tl::expected<void, std::string> MutterRemoteDesktop::wake() {
+tl::expected<void, std::string> MutterRemoteDesktop::wake(Keyboards keyboards) {
     for (const bool down : {true, false}) {
-        if (!key(KEY_UNKNOWN, down)) {
+        if (keyboards == Keyboards::none && !key(KEY_UNKNOWN, down)) {
             return tl::unexpected(std::string("mutter refused the session's first key"));
         }
     }

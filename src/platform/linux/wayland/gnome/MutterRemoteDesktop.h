@@ -18,10 +18,14 @@ public:
     // How long a new session is given to settle after its first events, before the caller's go out.
     static constexpr std::chrono::milliseconds kSettle{200};
 
+    // Whether the desktop has a keyboard of its own. Without one, the session's keyboard is the seat's first:
+    // the clients take it up only after its first key, which is lost to them.
+    enum class Keyboards { attached, none };
+
     // Creates and starts a session on the bus at `address` (empty: the user's own), ready for events. The
     // failure says why in the bus's or mutter's words.
-    static tl::expected<std::unique_ptr<MutterRemoteDesktop>, std::string>
-    open(const std::string& address = {});
+    static tl::expected<std::unique_ptr<MutterRemoteDesktop>, std::string> open(const std::string& address,
+                                                                                Keyboards keyboards);
 
     ~MutterRemoteDesktop() override;
     MutterRemoteDesktop(const MutterRemoteDesktop&) = delete;
@@ -35,9 +39,10 @@ private:
         : bus_(std::move(bus))
         , path_(std::move(path)) {}
     tl::expected<void, std::string> call(const char* member, const DbusMessageStep& arguments = {});
-    // Makes the session's first events, which Wayland clients miss while they take up the virtual keyboard
-    // and pointer it brings: a key that types nothing on any layout, and a move by nothing.
-    tl::expected<void, std::string> wake();
+    // Makes the session's first events: a move by nothing, and where no keyboard is attached a key that types
+    // nothing on any layout, so that the clients take up the keyboard before the caller's keys. Never with
+    // a keyboard attached: the window in front would get that key, and an X11 client reads it.
+    tl::expected<void, std::string> wake(Keyboards keyboards);
 
     SdBus bus_;
     std::string path_;

@@ -32,9 +32,12 @@ constexpr const char* channelInterface = "org.fernwright.Fernwright.Shell";
 
 // Posting through a headless GNOME Shell's remote desktop into a GTK window, the pointer placed through the
 // program's Shell extension, which the test reaches as the program would: owning the program's bus name.
-class MutterRemoteDesktopTest : public ::testing::Test {
+// The window is a Wayland client, or with `xwayland` an X11 client of the shell's Xwayland.
+template <bool xwayland> class RemoteDesktopPosting : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { shell = HeadlessGnomeShell::startIfInstalled({extension, shellLook}); }
+    static void SetUpTestSuite() {
+        shell = HeadlessGnomeShell::startIfInstalled({extension, shellLook}, xwayland);
+    }
     static void TearDownTestSuite() { shell.reset(); }
     void SetUp() override {
         if (!shell) {
@@ -52,7 +55,8 @@ protected:
             [](sd_bus_message* m) {
                 return sd_bus_message_append(m, "su", "org.fernwright.Fernwright", 0u);
             }));
-        window.emplace(shell->clientEnvironment(), "fw-remote-desktop", "Remote desktop");
+        window.emplace(xwayland ? shell->x11ClientEnvironment() : shell->clientEnvironment(),
+                       "fw-remote-desktop", "Remote desktop");
         ASSERT_TRUE(eventually([&] { return activeFrame().has_value(); })) << shell->output();
     }
 
@@ -97,16 +101,45 @@ protected:
         return read ? std::optional<bool>(shown != 0) : std::nullopt;
     }
 
+    // Shift+A and Control+B as the first keys of two sessions in turn: the window gets these keys with their
+    // modifiers and no other key.
+    void expectOnlyThePostedKeysInEachSession() {
+        for (int session = 0; session < 2; ++session) {
+            SCOPED_TRACE(session);
+            window->forget();
+            ASSERT_TRUE(postTyped(poster, keyA, shift));
+            ASSERT_TRUE(postTyped(poster, keyB, control));
+            timers.runPending(); // opens the session and posts what waited for it
+            EXPECT_TRUE(window->waitFor("KeyRelease b state=0x0"))
+                << ::testing::PrintToString(window->lines());
+            // The modifiers' own presses and releases come and go around each key's press.
+            Lines keys;
+            for (const auto& line : window->lines()) {
+                if (line.starts_with("Key") && line.find("Shift_L") == std::string::npos &&
+                    line.find("Control_L") == std::string::npos) {
+                    keys.push_back(line);
+                }
+            }
+            EXPECT_EQ(keys, (Lines{"KeyPress a state=0x1", "KeyRelease a state=0x0", "KeyPress b state=0x4",
+                                   "KeyRelease b state=0x0"}));
+            // The session closes once idle; the next post opens another.
+            timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
+        }
+        EXPECT_TRUE(logMessages(log).empty());
+    }
+
     static inline std::unique_ptr<HeadlessGnomeShell> shell;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
     std::optional<SdBus> fernwright;
     std::optional<WaylandInputLogWindow> window;
+    // A headless shell has no keyboard of its own until a test attaches one.
+    MutterRemoteDesktop::Keyboards keyboards = MutterRemoteDesktop::Keyboards::none;
     ManualClock clock;
     ManualTimerLoop timers{clock};
     RemoteDesktopOutput output{
         {.log = log,
-         .open = []() -> tl::expected<std::unique_ptr<RemoteDesktopSession>, std::string> {
-             return MutterRemoteDesktop::open(shell->sessionBus());
+         .open = [this]() -> tl::expected<std::unique_ptr<RemoteDesktopSession>, std::string> {
+             return MutterRemoteDesktop::open(shell->sessionBus(), keyboards);
          },
          .timers = timers,
          .warp = [this](Point to) { return warp(to); }}};
@@ -118,28 +151,23 @@ protected:
                              .heldElsewhere = {}}};
 };
 
+using MutterRemoteDesktopTest = RemoteDesktopPosting<false>;
+using MutterRemoteDesktopXwaylandTest = RemoteDesktopPosting<true>;
+
 TEST_F(MutterRemoteDesktopTest, TheFirstKeysOfEachSessionArriveWithTheirModifiers) {
-    for (int session = 0; session < 2; ++session) {
-        SCOPED_TRACE(session);
-        window->forget();
-        ASSERT_TRUE(postTyped(poster, keyA, shift));
-        ASSERT_TRUE(postTyped(poster, keyB, control));
-        timers.runPending(); // opens the session and posts what waited for it
-        EXPECT_TRUE(window->waitFor("KeyRelease b state=0x0")) << ::testing::PrintToString(window->lines());
-        // The modifiers come and go around each key's press, and the wake-up key has no symbol: only the keys
-        // count.
-        Lines keys;
-        for (const auto& line : window->lines()) {
-            if (line.find(" a ") != std::string::npos || line.find(" b ") != std::string::npos) {
-                keys.push_back(line);
-            }
-        }
-        EXPECT_EQ(keys, (Lines{"KeyPress a state=0x1", "KeyRelease a state=0x0", "KeyPress b state=0x4",
-                               "KeyRelease b state=0x0"}));
-        // The session closes once idle; the next post opens another.
-        timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
-    }
-    EXPECT_TRUE(logMessages(log).empty());
+    expectOnlyThePostedKeysInEachSession();
+}
+
+// An X11 client reads every key press, even of a key that types nothing on any layout: on a desktop with a
+// keyboard, a session posts no key of its own.
+TEST_F(MutterRemoteDesktopXwaylandTest, WithAKeyboardAttachedTheWindowGetsThePostedKeysAndNoOther) {
+    // The person's keyboard, standing by in a session of its own once the window has taken it up.
+    auto keyboard = MutterRemoteDesktop::open(shell->sessionBus(), MutterRemoteDesktop::Keyboards::none);
+    ASSERT_TRUE(keyboard) << keyboard.error();
+    ASSERT_TRUE((*keyboard)->key(KEY_A, true) && (*keyboard)->key(KEY_A, false));
+    ASSERT_TRUE(window->waitFor("KeyRelease a state=0x0")) << ::testing::PrintToString(window->lines());
+    keyboards = MutterRemoteDesktop::Keyboards::attached;
+    expectOnlyThePostedKeysInEachSession();
 }
 
 // GNOME shows that the screen is shared while a remote-desktop session stands: only while posting.
