@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 #include <algorithm>
 #include <cmath>
 
@@ -64,8 +65,10 @@ QString resourceOf(Symbol symbol) {
 
 } // namespace
 
-QPixmap Symbols::pixmap(Symbol symbol, int side, const QColor& colour, qreal devicePixelRatio) {
-    const int pixels = std::max(1, static_cast<int>(std::lround(side * devicePixelRatio)));
+namespace {
+
+// The glyph drawn afresh: its drawing read from its file, then tinted.
+QPixmap drawn(Symbol symbol, int pixels, const QColor& colour) {
     // Through Qt's SVG image plugin, which Qt loads with its SVG library when the first glyph is drawn:
     // linking that library would load it at every start, though the tray never shows a glyph.
     QImageReader reader(resourceOf(symbol));
@@ -81,7 +84,24 @@ QPixmap Symbols::pixmap(Symbol symbol, int side, const QColor& colour, qreal dev
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), colour);
     }
-    QPixmap result = QPixmap::fromImage(image);
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+QPixmap Symbols::pixmap(Symbol symbol, int side, const QColor& colour, qreal devicePixelRatio) {
+    const int pixels = std::max(1, static_cast<int>(std::lround(side * devicePixelRatio)));
+    // Selecting a binding builds its cards with a dozen glyphs: each is read and tinted once, then taken
+    // from Qt's pixmap cache.
+    const QString key = QStringLiteral("fw-symbol/%1/%2/%3")
+                            .arg(static_cast<int>(symbol))
+                            .arg(pixels)
+                            .arg(static_cast<quint64>(colour.rgba64()), 16, 16, QLatin1Char('0'));
+    QPixmap result;
+    if (!QPixmapCache::find(key, &result)) {
+        result = drawn(symbol, pixels, colour);
+        QPixmapCache::insert(key, result);
+    }
     result.setDevicePixelRatio(devicePixelRatio);
     return result;
 }

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace fw {
 namespace {
@@ -36,6 +38,37 @@ TEST(Symbols, EachGlyphDrawsInTheOneColourItIsGivenOnATransparentSquare) {
             });
             EXPECT_EQ(foreign, 0);
         }
+    }
+}
+
+// Glyphs drawn once are kept: asked for again, a glyph still comes in the colour, opacity, size and ratio
+// of that call, not of an earlier one.
+TEST(Symbols, AGlyphAskedForAgainComesAsThatCallAsks) {
+    const QPixmap plain = Symbols::pixmap(Symbol::eye, 32, Qt::black);
+    const QPixmap sharp = Symbols::pixmap(Symbol::eye, 16, Qt::black, 2.0);
+    EXPECT_EQ(plain.devicePixelRatio(), 1.0);
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+    EXPECT_EQ(Symbols::pixmap(Symbol::eye, 32, Qt::black).devicePixelRatio(), 1.0);
+    struct Case {
+        QColor colour;
+        int side;
+    };
+    const Case cases[] = {{Qt::black, 32}, {Qt::white, 32}, {QColor(0, 0, 0, 100), 32}, {Qt::black, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour.name(QColor::HexArgb).toStdString() + " " + std::to_string(c.side));
+        const QImage image = Symbols::pixmap(Symbol::eye, c.side, c.colour).toImage();
+        EXPECT_EQ(image.size(), QSize(c.side, c.side));
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                strongest = std::max(strongest, pixel.alpha());
+                if (pixel.alpha() >= 100) {
+                    EXPECT_TRUE(near(QColor(pixel.red(), pixel.green(), pixel.blue()), c.colour.rgb(), 3));
+                }
+            }
+        }
+        EXPECT_NEAR(strongest, c.colour.alpha(), 2);
     }
 }
 
