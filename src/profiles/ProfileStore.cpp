@@ -284,7 +284,8 @@ ProfileStore::IndexResult<SQLiteDB*> ProfileStore::openDBIfNeeded() {
     if (db_) {
         return db_.get();
     }
-    auto db = openIndexFile();
+    auto ahead = openingIndex_.valid() ? openingIndex_.get() : std::nullopt;
+    auto db = ahead ? std::move(*ahead) : openIndexFile();
     if (!db && db.error().unreadable) {
         auto rebuilt = rebuildIndex(db.error().message);
         if (!rebuilt) {
@@ -455,6 +456,15 @@ void ProfileStore::renumber() {
 }
 
 void ProfileStore::readAhead() {
+    // Only a file that is there: opening one would make it, maybe before its folder is made.
+    openingIndex_ = std::async(std::launch::async,
+                               [this]() -> std::optional<SQLiteDB::Result<std::unique_ptr<SQLiteDB>>> {
+                                   std::error_code error;
+                                   if (!fs::is_regular_file(baseDir_ / "profiles.db", error)) {
+                                       return std::nullopt;
+                                   }
+                                   return openIndexFile();
+                               });
     readingAhead_ = std::async(std::launch::async, [this, folders = scanFolders()] {
         const auto ids = folders.value_or(std::vector<std::string>{});
         std::vector<StartRead> reads(ids.size());

@@ -168,7 +168,9 @@ public:
     // while the rest of the program starts, so that the first listing, which waits for it, finds them
     // decoded. Until endStart(), the loads take the key-sequence files of a profile whose profile.json they
     // find as the read-ahead did as it read them, checking none on disk again: once per start. They take the
-    // trigger identities it worked out from them too, so no load of the launch works them out again.
+    // trigger identities it worked out from them too, so no load of the launch works them out again. An
+    // index that exists already is opened and checked on another thread meanwhile; the first operation that
+    // needs it takes it as that opening left it, failure included.
     void readAhead();
     // From now on every load checks each key-sequence file on disk.
     void endStart() { startReads_.clear(); }
@@ -254,6 +256,8 @@ private:
     using StartReads = std::map<std::filesystem::path, StartRead>;
     StartReads startReads_;                // until endStart()
     std::future<StartReads> readingAhead_; // after the cache it fills, so that it ends first
+    // The index as readAhead() opened it; none when there was no index file to open.
+    std::future<std::optional<SQLiteDB::Result<std::unique_ptr<SQLiteDB>>>> openingIndex_;
 };
 
 } // namespace fw

@@ -135,10 +135,15 @@ TEST_F(ProfileStoreTest, AnUnreadableIndexIsKeptAsideAndRebuiltFromTheFolders) {
     put("home", profile("Home"));
     const fs::path index = baseDir() / "profiles.db";
     const std::string garbage(4096, 'x');
-    for (const char* aside : {"profiles.db.unreadable", "profiles.db.unreadable-2"}) {
+    // The second start opens the index while it reads the files ahead: what it meets is handled alike.
+    for (const auto& [aside, ahead] :
+         {std::pair{"profiles.db.unreadable", false}, std::pair{"profiles.db.unreadable-2", true}}) {
         SCOPED_TRACE(aside);
         folder.put("config/profiles.db", garbage);
         ProfileStore fresh{baseDir(), systemLog, eventLog, indexWaitMs};
+        if (ahead) {
+            fresh.readAhead();
+        }
 
         ASSERT_TRUE(fresh.bootstrap());
 
@@ -154,6 +159,27 @@ TEST_F(ProfileStoreTest, AnUnreadableIndexIsKeptAsideAndRebuiltFromTheFolders) {
                 "folder names, every profile is enabled, and the tuning is back to its defaults");
     }
     EXPECT_EQ(readFile(baseDir() / "profiles.db.unreadable").value(), garbage);
+}
+
+// The index is opened while the files are read ahead only where it exists: the first start makes the
+// configuration folder after that, and its index in it.
+TEST_F(ProfileStoreTest, AStartUsesTheIndexAsTheReadAheadOpenedIt) {
+    ASSERT_FALSE(fs::exists(baseDir()));
+    ProfileStore first{baseDir(), systemLog, eventLog, indexWaitMs};
+    first.readAhead();
+    fs::create_directories(baseDir());
+    ASSERT_TRUE(first.bootstrap());
+    EXPECT_THAT(first.list(), ElementsAre(ProfileInfo{"default", "Default", true, 0, dir("default")}));
+    put("work", profile("Work"));
+    ASSERT_TRUE(first.reconcile());
+    first.setEnabled(false, "default");
+
+    ProfileStore later{baseDir(), systemLog, eventLog, indexWaitMs};
+    later.readAhead();
+    ASSERT_TRUE(later.bootstrap());
+    EXPECT_THAT(later.list(), ElementsAre(ProfileInfo{"default", "Default", false, 0, dir("default")},
+                                          ProfileInfo{"work", "Work", true, 1, dir("work")}));
+    EXPECT_THAT(systemLog.lines(), IsEmpty());
 }
 
 TEST_F(ProfileStoreTest, AStagingFolderOfAnImportIsNeverAProfileAndGoesAtBootstrap) {

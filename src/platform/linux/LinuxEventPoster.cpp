@@ -21,6 +21,8 @@ namespace {
 constexpr std::int64_t tabKey = 48;
 constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
                                                      Keysyms::controlFlag, Keysyms::shiftFlag};
+constexpr std::uint64_t modifierMask =
+    Keysyms::commandFlag | Keysyms::optionFlag | Keysyms::controlFlag | Keysyms::shiftFlag;
 
 // The modifier flag a virtual key code presses; none for every other key.
 std::optional<std::uint64_t> flagOfKey(std::int64_t keyCode) {
@@ -147,8 +149,8 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     if (!keycode) {
         return false;
     }
-    if (key.down || !chord_ || chord_->key != *keycode) {
-        letGoOfChord(x, marker);
+    if (!chord_.keptBy(*keycode, key.down)) {
+        letGo(x, chord_.end(), marker);
     }
     if (const auto flag = flagOfKey(key.keyCode)) {
         return postModifierKey(x, *flag, *keycode, key.down, marker);
@@ -165,22 +167,20 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     }
     // The person's modifiers stay let go while the key is down: pressed again sooner, they would join the
     // key's auto-repeat.
-    Chord chord{*keycode, {}};
+    std::vector<Chord::Modifier> chord;
     const bool ok = withModifiers(
         x, key.flags, key.flags, marker, [&] { return fake(x, XCB_KEY_PRESS, *keycode, marker); },
-        &aside_[*keycode], &chord.modifiers);
-    chord_ = std::move(chord);
+        &aside_[*keycode], &chord);
+    chord_.pressed(*keycode, chord);
     return ok;
 }
 
 bool LinuxEventPoster::releaseKey(XcbConnection& x, const KeyboardEvent& key, xcb_keycode_t keycode,
                                   std::int64_t marker) {
-    letGoOfChord(x, marker, key.flags);
+    const auto chord = chord_.release(keycode, key.flags);
+    letGo(x, chord.before, marker);
     std::vector<xcb_keycode_t> order{keycode};
-    if (chord_) {
-        std::ranges::reverse_copy(chord_->modifiers, std::back_inserter(order));
-        chord_.reset();
-    }
+    std::ranges::copy(chord.after, std::back_inserter(order));
     const auto post = [&] {
         bool ok = true;
         for (const xcb_keycode_t up : order) {
@@ -199,22 +199,9 @@ bool LinuxEventPoster::releaseKey(XcbConnection& x, const KeyboardEvent& key, xc
     return ok;
 }
 
-void LinuxEventPoster::letGoOfChord(XcbConnection& x, std::int64_t marker, std::uint64_t kept) {
-    if (!chord_) {
-        return;
-    }
-    const auto released = [&](xcb_keycode_t modifier) {
-        return (Keysyms::flagOfKeysym(keyboard_->keysymAt(modifier)).value_or(0) & kept) == 0;
-    };
-    auto& modifiers = chord_->modifiers;
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
-        if (released(*it)) {
-            fake(x, XCB_KEY_RELEASE, *it, marker);
-        }
-    }
-    std::erase_if(modifiers, released);
-    if (modifiers.empty()) {
-        chord_.reset();
+void LinuxEventPoster::letGo(XcbConnection& x, const std::vector<xcb_keycode_t>& keys, std::int64_t marker) {
+    for (const xcb_keycode_t key : keys) {
+        fake(x, XCB_KEY_RELEASE, key, marker);
     }
 }
 
@@ -280,7 +267,7 @@ bool LinuxEventPoster::settleCommand(XcbConnection& x, bool opensSwitcher, std::
 
 bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std::uint64_t press,
                                      std::int64_t marker, const std::function<bool()>& post,
-                                     std::vector<HeldKey>* aside, std::vector<xcb_keycode_t>* chord) {
+                                     std::vector<HeldKey>* aside, std::vector<Chord::Modifier>* chord) {
     // Lock keys toggle when pressed: they neither take part nor are touched.
     const auto isModifier = [&](xcb_keycode_t keycode) {
         return (keyboard_->modifierBitsOf(keycode) & ~keyboard_->lockBits()) != 0 &&
@@ -319,24 +306,24 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
         }
         each(key, false);
     }
-    std::vector<xcb_keycode_t> pressed;
+    std::vector<Chord::Modifier> pressed;
     for (const std::uint64_t flag : modifierFlags) {
         if ((press & flag) == 0 || (down & flag) != 0) {
             continue;
         }
         const auto keycode = keyboard_->keycodeOfFlag(flag);
         if (keycode && fake(x, XCB_KEY_PRESS, *keycode, marker)) {
-            pressed.push_back(*keycode);
+            pressed.push_back({*keycode, flag});
         } else {
             ok = false;
         }
     }
     ok = ok && post();
     if (chord) {
-        chord->insert(chord->end(), pressed.begin(), pressed.end());
+        *chord = pressed;
     }
     for (auto it = pressed.rbegin(); !chord && it != pressed.rend(); ++it) {
-        fake(x, XCB_KEY_RELEASE, *it, marker);
+        fake(x, XCB_KEY_RELEASE, it->key, marker);
     }
     if (aside) {
         aside->insert(aside->end(), waiting.begin(), waiting.end());
@@ -378,7 +365,7 @@ bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click
     if (click.button < 0) {
         return false;
     }
-    letGoOfChord(x, marker);
+    letGo(x, chord_.end(), marker);
     if (!settleCommand(x, false, marker)) {
         return false;
     }
@@ -401,11 +388,16 @@ bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& med
     if (!keycode) {
         return false;
     }
-    letGoOfChord(x, marker);
+    letGo(x, chord_.end(), marker);
     if (!settleCommand(x, false, marker)) {
         return false;
     }
-    return fake(x, key->down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
+    // The desktop takes a volume or brightness key only alone, or with Shift and Alt for fine steps: the
+    // person's modifiers (the chord that fired the binding) are let go of around it.
+    const std::uint64_t flags = media.modifierFlags & modifierMask;
+    return withModifiers(x, flags, flags, marker, [&] {
+        return fake(x, key->down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, marker);
+    });
 }
 
 bool LinuxEventPoster::fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker) {

@@ -2,6 +2,7 @@
 
 #include "platform/EventPoster.h"
 #include "platform/SwitcherModifier.h"
+#include "platform/linux/PostedChord.h"
 #include "platform/linux/x11/KeyHolders.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Keyboard.h"
@@ -43,6 +44,8 @@ public:
     void prepare();
 
 private:
+    using Chord = PostedChord<xcb_keycode_t>;
+
     // The key that types the symbol, put on a spare key when the keyboard has none.
     std::optional<xcb_keycode_t> keycodeOf(XcbConnection& x, std::optional<std::uint32_t> keysym);
     // Lets go of the key whose swallowed press holds the tap's grab of the keyboard, if one does: keys posted
@@ -56,9 +59,8 @@ private:
     // Lets go of the key, and after it of the modifiers pressed for its press that its release still
     // carries. The person's modifiers set aside around it wait for the last of these to go up.
     bool releaseKey(XcbConnection& x, const KeyboardEvent& key, xcb_keycode_t keycode, std::int64_t marker);
-    // Lets go of the modifiers pressed for the key still down whose flags are not among `kept`, all of them
-    // when another event comes first.
-    void letGoOfChord(XcbConnection& x, std::int64_t marker, std::uint64_t kept = 0);
+    // Releases the keys, in their order.
+    void letGo(XcbConnection& x, const std::vector<xcb_keycode_t>& keys, std::int64_t marker);
     // Presses again the person's modifiers let go around a posted key that is now released, unless the
     // person let go of them meanwhile.
     void pressAsideAgain(XcbConnection& x, xcb_keycode_t keycode, std::int64_t marker);
@@ -74,7 +76,7 @@ private:
     // added there.
     bool withModifiers(XcbConnection& x, std::uint64_t flags, std::uint64_t press, std::int64_t marker,
                        const std::function<bool()>& post, std::vector<HeldKey>* aside = nullptr,
-                       std::vector<xcb_keycode_t>* chord = nullptr);
+                       std::vector<Chord::Modifier>* chord = nullptr);
     // A key pressed or released on one keyboard device: the XTest one through the core request, any other
     // as that device's own event; either way with its record in the ledger.
     bool fakeOn(XcbConnection& x, const KeyDevice& device, bool down, xcb_keycode_t keycode,
@@ -99,12 +101,7 @@ private:
     std::optional<xcb_keycode_t> commandStandIn_; // the key pressed for a held Command
     // The person's modifiers let go around each posted key that is down.
     std::map<xcb_keycode_t, std::vector<HeldKey>> aside_;
-    // The posted key last pressed, while down, and the modifier keys pressed for it, in their order.
-    struct Chord {
-        xcb_keycode_t key = 0;
-        std::vector<xcb_keycode_t> modifiers;
-    };
-    std::optional<Chord> chord_;
+    Chord chord_; // the modifiers pressed for the posted key last pressed, while it is down
 };
 
 } // namespace fw

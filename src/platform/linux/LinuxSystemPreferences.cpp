@@ -28,7 +28,13 @@ LinuxSystemPreferences::LinuxSystemPreferences(EventLog& log, X11Display display
                                                DoubleClick desktopDoubleClick)
     : log_(log)
     , desktopDoubleClick_(std::move(desktopDoubleClick))
-    , session_(log, "Double-click speed", std::move(display)) {}
+    , session_(log, "Double-click speed", std::move(display)) {
+    // The engine's first load reads the speed on the main thread while the program starts: the connection
+    // it asks through is opened meanwhile.
+    if (!desktopDoubleClick_) {
+        session_.openAhead();
+    }
+}
 
 std::optional<PreferenceValue> LinuxSystemPreferences::appValue(std::string_view, std::string_view) const {
     return absent();

@@ -66,6 +66,7 @@ EvdevEventPoster::EvdevEventPoster(Parts parts)
 
 bool EvdevEventPoster::post(const PostedEvent& event) {
     return parts_.output.post([&](Posting& output) {
+        forgetLetGoAside(output);
         return std::visit(
             [&](const auto& kind) {
                 using T = std::decay_t<decltype(kind)>;
@@ -90,6 +91,7 @@ bool EvdevEventPoster::movePointer(Point to) {
 bool EvdevEventPoster::postKey(Posting& output, const KeyboardEvent& key) {
     const auto keysym = Keysyms::keysymOfKey(key.keyCode);
     if (const auto flag = keysym ? Keysyms::flagOfKeysym(*keysym) : std::nullopt) {
+        letGo(output, chord_.end());
         if (*flag == Keysyms::commandFlag) {
             return postCommand(output, key.down);
         }
@@ -102,12 +104,63 @@ bool EvdevEventPoster::postKey(Posting& output, const KeyboardEvent& key) {
     if (!code) {
         return false;
     }
+    if (!chord_.keptBy(*code, key.down)) {
+        letGo(output, chord_.end());
+    }
     const bool opensSwitcher = key.keyCode == tabKey && key.down && (key.flags & Keysyms::commandFlag) != 0;
     if (!settleCommand(output, opensSwitcher)) {
         return false;
     }
-    return withModifiers(output, key.flags, key.down ? key.flags : 0,
-                         [&] { return output.key(*code, key.down); });
+    if (!key.down) {
+        return releaseKey(output, key, *code);
+    }
+    // The person's modifiers stay let go while the key is down: pressed again sooner, they would join the
+    // key's auto-repeat.
+    std::vector<Chord::Modifier> chord;
+    const bool ok = withModifiers(
+        output, key.flags, key.flags, [&] { return output.key(*code, true); }, &aside_[*code], &chord);
+    chord_.pressed(*code, chord);
+    return ok;
+}
+
+bool EvdevEventPoster::releaseKey(Posting& output, const KeyboardEvent& key, std::uint16_t code) {
+    const auto chord = chord_.release(code, key.flags);
+    letGo(output, chord.before);
+    const bool ok = withModifiers(output, key.flags, 0, [&] {
+        const bool released = output.key(code, false);
+        return letGo(output, chord.after) && released;
+    });
+    pressAsideAgain(output, code);
+    return ok;
+}
+
+bool EvdevEventPoster::letGo(Posting& output, const std::vector<std::uint16_t>& keys) {
+    bool ok = true;
+    for (const std::uint16_t key : keys) {
+        ok = output.key(key, false) && ok;
+    }
+    return ok;
+}
+
+void EvdevEventPoster::pressAsideAgain(Posting& output, std::uint16_t code) {
+    const auto found = aside_.find(code);
+    if (found == aside_.end()) {
+        return;
+    }
+    const auto stillHeld = output.liftable();
+    for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) {
+        if (stillHeld.contains(*it)) {
+            output.lift(*it, true);
+        }
+    }
+    aside_.erase(found);
+}
+
+void EvdevEventPoster::forgetLetGoAside(const Posting& output) {
+    const auto stillHeld = output.liftable();
+    for (auto& [key, modifiers] : aside_) {
+        std::erase_if(modifiers, [&](std::uint16_t code) { return !stillHeld.contains(code); });
+    }
 }
 
 bool EvdevEventPoster::postCommand(Posting& output, bool down) {
@@ -137,7 +190,11 @@ bool EvdevEventPoster::settleCommand(Posting& output, bool opensSwitcher) {
 
 bool EvdevEventPoster::postClick(Posting& output, const MouseButtonEvent& click) {
     const auto button = buttonCode(click.button);
-    if (!button || !settleCommand(output, false)) {
+    if (!button) {
+        return false;
+    }
+    letGo(output, chord_.end());
+    if (!settleCommand(output, false)) {
         return false;
     }
     // Where the desktop's layout is not known, the click goes where the pointer is: a click put back
@@ -152,14 +209,22 @@ bool EvdevEventPoster::postClick(Posting& output, const MouseButtonEvent& click)
 bool EvdevEventPoster::postMedia(Posting& output, const SystemDefinedEvent& media) {
     const auto key = postedMediaKey(media);
     const auto code = key ? parts_.keyOfKeysym(key->keysym) : std::nullopt;
-    return code && settleCommand(output, false) && output.key(*code, key->down);
+    if (!code) {
+        return false;
+    }
+    letGo(output, chord_.end());
+    return settleCommand(output, false) && output.key(*code, key->down);
 }
 
 bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::uint64_t press,
-                                     const std::function<bool()>& post) {
+                                     const std::function<bool()>& post, std::vector<std::uint16_t>* aside,
+                                     std::vector<Chord::Modifier>* chord) {
     std::uint64_t down = held_;
     std::vector<std::uint16_t> lifted;
     for (const std::uint16_t code : output.liftable()) {
+        if (isAside(code)) {
+            continue; // let go already, until the key it was let go for is up
+        }
         if (const auto flag = flagOfCode(code)) {
             if (((flags | held_) & *flag) != 0) {
                 down |= *flag;
@@ -185,21 +250,34 @@ bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::
     for (const std::uint16_t code : lifted) {
         ok = output.lift(code, false) && ok;
     }
-    std::vector<std::uint16_t> pressed;
+    std::vector<Chord::Modifier> pressed;
     for (const auto& modifier : modifierKeys) {
         if ((press & modifier.flag) != 0 && (down & modifier.flag) == 0) {
             ok = output.key(modifier.left, true) && ok;
-            pressed.push_back(modifier.left);
+            pressed.push_back({modifier.left, modifier.flag});
         }
     }
     ok = ok && post();
-    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) {
-        output.key(*it, false);
+    if (chord) {
+        *chord = pressed;
+    }
+    for (auto it = pressed.rbegin(); !chord && it != pressed.rend(); ++it) {
+        output.key(it->key, false);
+    }
+    if (aside) {
+        aside->insert(aside->end(), lifted.begin(), lifted.end());
+        return ok;
     }
     for (auto it = lifted.rbegin(); it != lifted.rend(); ++it) {
         output.lift(*it, true);
     }
     return ok;
+}
+
+bool EvdevEventPoster::isAside(std::uint16_t code) const {
+    return std::ranges::any_of(aside_, [&](const auto& entry) {
+        return std::ranges::find(entry.second, code) != entry.second.end();
+    });
 }
 
 } // namespace fw

@@ -40,7 +40,12 @@ XcbConnection* X11Session::connection() {
             // session it is.
             return nullptr;
         }
-        auto opened = XcbConnection::open(*display_);
+        if (opening_.valid()) {
+            opening_.get(); // opened ahead
+        } else {
+            openResult_ = XcbConnection::open(*display_);
+        }
+        auto opened = std::move(openResult_);
         if (!opened) {
             fail(opened.error());
             return nullptr;
@@ -52,6 +57,14 @@ XcbConnection* X11Session::connection() {
         fail("the connection to the X server broke");
     }
     return connection_.get();
+}
+
+void X11Session::openAhead() {
+    std::lock_guard hold(lock_);
+    if (opened_ || !display_ || opening_.valid()) {
+        return;
+    }
+    opening_ = std::async(std::launch::async, [this] { openResult_ = XcbConnection::open(*display_); });
 }
 
 void X11Session::fail(const std::string& why) {

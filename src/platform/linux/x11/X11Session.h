@@ -3,6 +3,7 @@
 #include "log/EventLog.h"
 #include "platform/linux/x11/XcbConnection.h"
 
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,10 @@ public:
 
     // The open connection, or nothing (after the one log line).
     XcbConnection* connection();
+    // Starts opening the connection on a thread of its own, so that the first connection() finds it open
+    // rather than waiting for the server's answers. What it meets is told as connection() would, at the
+    // first connection().
+    void openAhead();
 
 private:
     void fail(const std::string& why);
@@ -41,6 +46,10 @@ private:
     bool opened_ = false;
     bool told_ = false;
     std::unique_ptr<XcbConnection> connection_;
+    // What the opening gave, until the first connection() takes it; written by openAhead()'s thread until
+    // opening_ is ready.
+    tl::expected<std::unique_ptr<XcbConnection>, std::string> openResult_;
+    std::future<void> opening_; // last: it ends before the members it writes go
 };
 
 } // namespace fw

@@ -61,28 +61,100 @@ protected:
                              .heldElsewhere = [this] { return heldElsewhere; }}};
 };
 
-// The modifiers go around the press only: around the release alone, Super would read as a tap of its own
-// and open the overview.
-TEST_F(EvdevEventPosterTest, AKeyGoesOutWithExactlyItsModifiers) {
-    ASSERT_TRUE(typed(keyA, command | shift));
-    EXPECT_EQ(keys.lines(), (Lines{"KEY_LEFTMETA 1", "SYN_REPORT", "KEY_LEFTSHIFT 1", "SYN_REPORT", "KEY_A 1",
-                                   "SYN_REPORT", "KEY_LEFTSHIFT 0", "SYN_REPORT", "KEY_LEFTMETA 0",
-                                   "SYN_REPORT", "KEY_A 0", "SYN_REPORT"}));
-    EXPECT_TRUE(mouse.written.empty());
+// The modifiers go down before the key and up after it, as a hand lets go of a chord; those its release no
+// longer carries go up before it, and any other event lets go of them first. Around a release alone nothing
+// is pressed: Super would read as a tap of its own and open the overview.
+TEST_F(EvdevEventPosterTest, AKeysModifiersAreHeldFromBeforeItsPressUntilAfterItsRelease) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<bool, std::uint64_t>> a; // A down or up, with its flags; T typed between
+        bool typedBetween;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"the release carries the chord",
+         {{true, command | shift}, {false, command | shift}},
+         false,
+         {"KEY_LEFTMETA 1", "KEY_LEFTSHIFT 1", "KEY_A 1", "KEY_A 0", "KEY_LEFTSHIFT 0", "KEY_LEFTMETA 0"}},
+        {"the release carries Command alone",
+         {{true, command | shift}, {false, command}},
+         false,
+         {"KEY_LEFTMETA 1", "KEY_LEFTSHIFT 1", "KEY_A 1", "KEY_LEFTSHIFT 0", "KEY_A 0", "KEY_LEFTMETA 0"}},
+        {"another key comes between",
+         {{true, command | shift}, {false, command | shift}},
+         true,
+         {"KEY_LEFTMETA 1", "KEY_LEFTSHIFT 1", "KEY_A 1", "KEY_LEFTSHIFT 0", "KEY_LEFTMETA 0", "KEY_T 1",
+          "KEY_T 0", "KEY_A 0"}},
+        {"a release alone", {{false, command | shift}}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        keys.clear();
+        EvdevEventPoster fresh{{.log = log,
+                                .output = output,
+                                .keyOfKeysym = keymap.ofKeysym(),
+                                .keyOfKeyCode = keymap.ofKeyCode(),
+                                .heldElsewhere = {}}};
+        for (const auto& [down, flags] : c.a) {
+            if (!down && c.typedBetween) {
+                ASSERT_TRUE(postTyped(fresh, keyT));
+            }
+            ASSERT_TRUE(postKey(fresh, keyA, down, flags));
+        }
+        EXPECT_EQ(keyLines(), c.lines);
+        EXPECT_EQ(keys.lines().size(), 2 * c.lines.size()) << "each key in a report of its own";
+    }
 }
 
+// A click or a media key comes after the chord as well.
+TEST_F(EvdevEventPosterTest, AClickOrAMediaKeyLetsGoOfTheChordFirst) {
+    ASSERT_TRUE(key(keyA, true, shift));
+    ASSERT_TRUE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0A00}}));
+    ASSERT_TRUE(poster.post({SystemDefinedEvent{.subtype = 8, .data1 = 0x0B00}}));
+    ASSERT_TRUE(key(keyA, false, shift));
+    ASSERT_TRUE(key(keyA, true, control));
+    ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 0, .down = true, .location = {5, 5}}}));
+    EXPECT_EQ(keyLines(),
+              (Lines{"KEY_LEFTSHIFT 1", "KEY_A 1", "KEY_LEFTSHIFT 0", "KEY_VOLUMEUP 1", "KEY_VOLUMEUP 0",
+                     "KEY_A 0", "KEY_LEFTCTRL 1", "KEY_A 1", "KEY_LEFTCTRL 0"}));
+}
+
+// The person still holds Ctrl+Alt from the trigger; the action types Ctrl+T. Alt stays let go while T is
+// down (pressed again sooner, it would join T's repeat) and comes back after T's release, unless the person
+// let go of it meanwhile.
 TEST_F(EvdevEventPosterTest, AModifierHeldOnAGrabbedKeyboardIsLiftedThroughTheRelay) {
-    // The person still holds Ctrl+Alt from the trigger; the action types Ctrl+T.
-    devicePresses(KEY_LEFTCTRL, 1);
-    devicePresses(KEY_RIGHTALT, 1);
-    keys.clear();
-    ASSERT_TRUE(key(keyT, true, control));
-    EXPECT_EQ(keyLines(), (Lines{"KEY_RIGHTALT 0", "KEY_T 1", "KEY_RIGHTALT 1"}));
-    keys.clear();
-    // Let go on the keyboard meanwhile, the modifiers go up as the person lets them go.
-    devicePresses(KEY_RIGHTALT, 0);
-    devicePresses(KEY_LEFTCTRL, 0);
-    EXPECT_EQ(keyLines(), (Lines{"KEY_RIGHTALT 0", "KEY_LEFTCTRL 0"}));
+    struct Case {
+        const char* label;
+        bool letGoMeanwhile;
+        Lines release;
+        Lines lettingGo; // of what the person still holds
+    };
+    const Case cases[] = {
+        {"still held", false, {"KEY_T 0", "KEY_RIGHTALT 1"}, {"KEY_RIGHTALT 0", "KEY_LEFTCTRL 0"}},
+        {"let go meanwhile", true, {"KEY_RIGHTALT 0", "KEY_T 0"}, {"KEY_LEFTCTRL 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        devicePresses(KEY_LEFTCTRL, 1);
+        devicePresses(KEY_RIGHTALT, 1);
+        keys.clear();
+        ASSERT_TRUE(key(keyT, true, control));
+        EXPECT_EQ(keyLines(), (Lines{"KEY_RIGHTALT 0", "KEY_T 1"}));
+        keys.clear();
+        if (c.letGoMeanwhile) {
+            devicePresses(KEY_RIGHTALT, 0);
+        }
+        ASSERT_TRUE(key(keyT, false, control));
+        EXPECT_EQ(keyLines(), c.release);
+        keys.clear();
+        // Let go on the keyboard, the modifiers go up as the person lets them go.
+        if (!c.letGoMeanwhile) {
+            devicePresses(KEY_RIGHTALT, 0);
+        }
+        devicePresses(KEY_LEFTCTRL, 0);
+        EXPECT_EQ(keyLines(), c.lettingGo);
+        keys.clear();
+    }
     EXPECT_TRUE(logMessages(log).empty());
 }
 

@@ -184,6 +184,34 @@ TEST_F(LinuxEventPosterTest, CommandReleasedWithoutItsPressLetsGoOfSuper) {
     EXPECT_THAT(downOn(xtest), testing::IsEmpty());
 }
 
+// A volume key bound to a chord (Control-Alt-F11) posts while the person still holds it: the desktop listens
+// for the volume key alone, so it must come without the person's modifiers, which stay held. Fine steps are
+// the volume key with Shift and Alt.
+TEST_F(LinuxEventPosterTest, AMediaKeyCarriesOnlyItsOwnFlagsWhileThePersonHoldsAChord) {
+    const auto volumeUp = [](bool down, std::uint64_t flags) {
+        const std::uint64_t state = down ? 0x0A00 : 0x0B00;
+        return PostedEvent{
+            SystemDefinedEvent{8, flags | state, 0 << 16 | static_cast<std::int64_t>(state), -1},
+            kSyntheticKeyMarker};
+    };
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_keycode_t chord[] = {*keyboard.keycodeOf(XK_Control_L), *keyboard.keycodeOf(XK_Alt_L)};
+    const std::uint16_t person = keyboardDevice(false);
+    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
+    for (const auto keycode : chord) {
+        typeOn(person, keycode, true);
+    }
+    const std::uint16_t held = coreState();
+    EXPECT_THAT(post(poster, {volumeUp(true, 0), volumeUp(false, 0)}),
+                IsSupersetOf({"KeyPress 0x1008ff13 state=0x0", "KeyRelease 0x1008ff13 state=0x0"}));
+    EXPECT_THAT(post(poster, {volumeUp(true, shift | Keysyms::optionFlag), volumeUp(false, 0)}),
+                Contains("KeyPress 0x1008ff13 state=0x9"));
+    EXPECT_EQ(coreState(), held) << "the chord is still held";
+    for (const auto keycode : chord) {
+        typeOn(person, keycode, false);
+    }
+}
+
 TEST_F(LinuxEventPosterTest, MediaKeysMissingKeysAndClicks) {
     LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
     const auto play = [](bool down) {

@@ -22,19 +22,31 @@ protected:
 // The session's own line says there is no X server, once for every service.
 TEST_F(X11SessionTest, WithoutADisplayThereIsNoConnectionAndNoLineOfItsOwn) {
     X11Session session(log, "Displays", tl::unexpected(std::string("no DISPLAY is set")));
+    session.openAhead();
     EXPECT_EQ(session.connection(), nullptr);
     EXPECT_EQ(session.connection(), nullptr);
     EXPECT_THAT(logMessages(log), testing::IsEmpty());
 }
 
-TEST_F(X11SessionTest, AnUnreachableServerIsNamedOnce) {
-    X11Session session(log, "Pointer", std::string(":4077"));
-    EXPECT_EQ(session.connection(), nullptr);
-    EXPECT_EQ(session.connection(), nullptr);
-    EXPECT_THAT(logMessages(log),
-                ElementsAre("Pointer: not available without an X11 desktop (cannot connect to "
-                            "the X server :4077: the server cannot be reached or refused the "
-                            "connection)"));
+// Opened ahead or not, what the opening met is told at the first use, once.
+TEST_F(X11SessionTest, AnUnreachableServerIsNamedOnceAtTheFirstUse) {
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "opened ahead" : "opened on first use");
+        EventLog serviceLog{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+        X11Session session(serviceLog, "Pointer", std::string(":4077"));
+        if (ahead) {
+            session.openAhead();
+            EXPECT_THAT(logMessages(serviceLog), testing::IsEmpty());
+        }
+        EXPECT_EQ(session.connection(), nullptr);
+        EXPECT_EQ(session.connection(), nullptr);
+        session.openAhead(); // after the first use: nothing more to open
+        EXPECT_EQ(session.connection(), nullptr);
+        EXPECT_THAT(logMessages(serviceLog),
+                    ElementsAre("Pointer: not available without an X11 desktop (cannot connect to "
+                                "the X server :4077: the server cannot be reached or refused the "
+                                "connection)"));
+    }
 }
 
 TEST_F(X11SessionTest, ConnectsOnceAndLetsGoWhenTheServerGoes) {
@@ -47,6 +59,16 @@ TEST_F(X11SessionTest, ConnectsOnceAndLetsGoWhenTheServerGoes) {
     XcbConnection* connection = session.connection();
     ASSERT_NE(connection, nullptr);
     EXPECT_EQ(session.connection(), connection);
+    EXPECT_TRUE(logMessages(log).empty());
+
+    // One opened ahead is the one the first use gets, and it answers.
+    X11Session ahead(log, "Pointer", server->display());
+    ahead.openAhead();
+    XcbConnection* opened = ahead.connection();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(ahead.connection(), opened);
+    EXPECT_TRUE(XcbReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(opened->get(), xcb_get_input_focus(opened->get()), nullptr)));
     EXPECT_TRUE(logMessages(log).empty());
 
     server.reset();

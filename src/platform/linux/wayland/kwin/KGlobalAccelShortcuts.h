@@ -16,9 +16,12 @@ namespace fw {
 
 // The presses a binding may swallow as KDE global shortcuts of the program's own component, one action
 // per chord named by its key sequence, through kglobalaccel on the session bus (on a Plasma Wayland session
-// KWin serves it, and keeps a registered chord from the window in front). A chord another program holds
-// is said in the log with its holder and left alone. Every action goes when this does. When kglobalaccel
-// starts again (KWin's restart takes it along), the chords are registered with it again. Any thread.
+// KWin serves it, and keeps a registered chord's press from the window in front). KWin 5.27 matches its
+// shortcuts on presses only: the key's release still reaches a Wayland window, and nothing KWin offers a
+// client (its script shortcuts match the same way) keeps it away; an Xwayland window never sees it, as the
+// X server drops the release of a key it did not see pressed. A chord another program holds is said in the
+// log with its holder and left alone. Every action goes when this does. When kglobalaccel starts again
+// (KWin's restart takes it along), the chords are registered with it again. Any thread.
 class KGlobalAccelShortcuts final : public CompositorShortcuts {
 public:
     static constexpr const char* component = "fernwright";

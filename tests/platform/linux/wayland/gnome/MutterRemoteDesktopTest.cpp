@@ -110,9 +110,9 @@ protected:
             ASSERT_TRUE(postTyped(poster, keyA, shift));
             ASSERT_TRUE(postTyped(poster, keyB, control));
             timers.runPending(); // opens the session and posts what waited for it
-            EXPECT_TRUE(window->waitFor("KeyRelease b state=0x0"))
+            EXPECT_TRUE(window->waitFor("KeyRelease b state=0x4"))
                 << ::testing::PrintToString(window->lines());
-            // The modifiers' own presses and releases come and go around each key's press.
+            // The modifiers' own presses and releases come and go around each key.
             Lines keys;
             for (const auto& line : window->lines()) {
                 if (line.starts_with("Key") && line.find("Shift_L") == std::string::npos &&
@@ -120,8 +120,8 @@ protected:
                     keys.push_back(line);
                 }
             }
-            EXPECT_EQ(keys, (Lines{"KeyPress a state=0x1", "KeyRelease a state=0x0", "KeyPress b state=0x4",
-                                   "KeyRelease b state=0x0"}));
+            EXPECT_EQ(keys, (Lines{"KeyPress a state=0x1", "KeyRelease a state=0x1", "KeyPress b state=0x4",
+                                   "KeyRelease b state=0x4"}));
             // The session closes once idle; the next post opens another.
             timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
         }

@@ -102,8 +102,8 @@ TEST_F(RemoteDesktopOutputTest, ASessionOpensForPostingAndClosesOnceIdle) {
     ASSERT_TRUE(typed(keyA, command | shift));
     EXPECT_EQ(taken(), Lines{}) << "the session opens on the timer loop";
     timers.runPending();
-    EXPECT_EQ(taken(), (Lines{"open", "KEY_LEFTMETA 1", "KEY_LEFTSHIFT 1", "KEY_A 1", "KEY_LEFTSHIFT 0",
-                              "KEY_LEFTMETA 0", "KEY_A 0"}));
+    EXPECT_EQ(taken(), (Lines{"open", "KEY_LEFTMETA 1", "KEY_LEFTSHIFT 1", "KEY_A 1", "KEY_A 0",
+                              "KEY_LEFTSHIFT 0", "KEY_LEFTMETA 0"}));
     // Each post keeps the session a while longer.
     timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds - 0.5);
     ASSERT_TRUE(typed(keyA));

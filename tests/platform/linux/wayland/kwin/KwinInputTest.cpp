@@ -202,6 +202,8 @@ TEST_F(KwinInputTest, PostedKeysAndAClickArriveInAWaylandAndAnX11Window) {
         ASSERT_TRUE(typed(keyT, shift | control));
         EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0")) << ::testing::PrintToString(shown->lines());
         EXPECT_TRUE(shown->waitFor("KeyPress t state=0x5")) << ::testing::PrintToString(shown->lines());
+        // Its modifiers go up after it, as a hand lets go of a chord.
+        EXPECT_TRUE(shown->waitFor("KeyRelease t state=0x5")) << ::testing::PrintToString(shown->lines());
         const Point middle = frame.center();
         ASSERT_TRUE(poster->post({MouseButtonEvent{.button = 0, .down = true, .location = middle}}));
         ASSERT_TRUE(poster->post({MouseButtonEvent{.button = 0, .down = false, .location = middle}}));
