@@ -189,9 +189,8 @@ void Engine::wire(Wiring wiring) {
     if (unused_ == wiring) {
         return;
     }
-    const auto& bindings = *wiring.bindings;
     const auto& settings = wiring.tuning.gestures;
-    auto tables = TouchBindings::build(bindings, settings);
+    auto tables = TouchBindings::build(wiring.bindings, settings);
     services_.recognizer.install(std::move(tables), PalmLimits::from(wiring.tuning.palm));
     auto& platform = services_.platform;
     mouseEngine_ = std::make_shared<MouseEngine>(

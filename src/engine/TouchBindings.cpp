@@ -75,14 +75,15 @@ void add(TouchBindings& tables, const TriggerSpec& trigger, const BoundAction& b
 
 } // namespace
 
-TouchBindings TouchBindings::build(const std::vector<ProfileBinding>& bindings,
+TouchBindings TouchBindings::build(std::shared_ptr<const std::vector<ProfileBinding>> bindings,
                                    const GestureSettings& settings) {
     TouchBindings tables;
-    for (const auto& binding : bindings) {
+    for (const auto& binding : *bindings) {
         if (binding.isEnabled()) {
-            add(tables, binding.trigger, BoundAction{binding.action, binding.hud});
+            add(tables, binding.trigger, BoundAction{&binding});
         }
     }
+    tables.bindings = std::move(bindings);
     tables.longTouchDefaultMs = secondsSetting(settings.longTouchMs, tables.longTouchDefaultMs);
     tables.trackpadTopEdge = floatSetting(settings.trackpadTopEdge, tables.trackpadTopEdge);
     tables.magicMouseTopEdge = floatSetting(settings.magicMouseTopEdge, tables.magicMouseTopEdge);

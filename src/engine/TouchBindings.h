@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,10 +21,12 @@
 
 namespace fw {
 
-// What a touch binding runs.
+// What a touch binding runs: the action and message of the merged binding it was made from, which the
+// tables keep alive.
 struct BoundAction {
-    ActionSpec action;
-    std::optional<HUDConfig> hud;
+    const ProfileBinding* source = nullptr; // never null in the tables
+    const ActionSpec& action() const { return source->action; }
+    const std::optional<HUDConfig>& hud() const { return source->hud; }
     bool operator==(const BoundAction&) const = default;
 };
 
@@ -66,11 +69,14 @@ struct TouchBindings {
     float trackpadTopEdge = 0.75f;   // normalised height at or above which a tap is on the top edge
     float magicMouseTopEdge = 0.75f;
     float forceClickPressure = 500; // summed contact pressure of a force click
+    // What the actions refer to.
+    std::shared_ptr<const std::vector<ProfileBinding>> bindings;
     bool operator==(const TouchBindings&) const = default;
 
-    // Compiles the merged bindings (priority order) with the stored tuning. Disabled bindings give nothing;
-    // of two bindings with one key the later is in force. Pure.
-    static TouchBindings build(const std::vector<ProfileBinding>& bindings, const GestureSettings& settings);
+    // Compiles the merged bindings (priority order, never null) with the stored tuning. Disabled bindings
+    // give nothing; of two bindings with one key the later is in force. Pure.
+    static TouchBindings build(std::shared_ptr<const std::vector<ProfileBinding>> bindings,
+                               const GestureSettings& settings);
 
     float topEdge(DeviceKind kind) const;
 };

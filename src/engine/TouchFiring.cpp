@@ -26,8 +26,8 @@ void Recognizer::fire(const std::string& description, DeviceKind kind, const Bou
         return;
     }
     if (bound) {
-        log(kind, fmt::format("{} → {}", description, bound->action.displayName()));
-        actions_.run(bound->action, kind, bound->hud, description);
+        log(kind, fmt::format("{} → {}", description, bound->action().displayName()));
+        actions_.run(bound->action(), kind, bound->hud(), description);
     } else if (printUnbound) {
         log(kind, description + " (unbound)");
     }

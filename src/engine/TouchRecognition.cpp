@@ -200,14 +200,14 @@ void Recognizer::recogniseSwipe(const Frame& frame) {
         return;
     }
     state.fired = true;
-    if (bound && std::holds_alternative<MimicSwipeAction>(bound->action.kind)) {
+    if (bound && std::holds_alternative<MimicSwipeAction>(bound->action().kind)) {
         startLiveSwipe(frame, direction, now, *bound);
         return;
     }
     performAction(direction, frame.n, state.kind, state.matchKey);
     // An app-switcher swipe re-arms from where it fired, so a touch that keeps moving steps the switcher once
     // more with every further threshold distance.
-    if (bound && std::holds_alternative<AppSwitcherAction>(bound->action.kind)) {
+    if (bound && std::holds_alternative<AppSwitcherAction>(bound->action().kind)) {
         state.startCentroid = now;
         state.fired = false;
     }
@@ -216,11 +216,11 @@ void Recognizer::recogniseSwipe(const Frame& frame) {
 void Recognizer::startLiveSwipe(const Frame& frame, Gesture direction, MTPoint centroid,
                                 const BoundAction& bound) {
     DeviceState& state = frame.state;
-    const auto& mimic = std::get<MimicSwipeAction>(bound.action.kind);
+    const auto& mimic = std::get<MimicSwipeAction>(bound.action().kind);
     const std::string trigger = fmt::format("{}-finger {}", frame.n, displayName(direction));
     log(state.kind, fmt::format("{} → live mimic ({}) — streaming until lift", trigger,
                                 mimic.axis == MimicAxis::vertical ? "vertical" : "horizontal"));
-    actions_.showMessage(bound.hud, trigger, bound.action.displayName());
+    actions_.showMessage(bound.hud(), trigger, bound.action().displayName());
     state.mimicSession = actions_.startLiveSwipe(
         {mimic.axis, mimic.gain.value_or(3.0), direction, *state.startCentroid, frame.now});
     state.mimicSession->update(centroid, frame.now);

@@ -1,28 +1,17 @@
 // The pointer actions on a real X server: the Linux displays and pointer behind the platform seam.
 
-#include "actions/Actions.h"
-#include "actions/FakeHUDPresenter.h"
-#include "base/ManualTimerLoop.h"
-#include "platform/linux/LinuxPlatform.h"
+#include "actions/LinuxActionsHarness.h"
 #include "support/EdidBytes.h"
 #include "support/LogMessages.h"
 #include "support/PrivateXServer.h"
-#include "support/QuietStdout.h"
-#include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace fw {
 namespace {
 
 using testing::ElementsAre;
-
-class NoPause final : public Pause {
-public:
-    void wait(std::chrono::milliseconds) override {}
-};
 
 // Two monitors side by side: the left one (X 0,0, 1280×1024) reports a Dell EDID, the right one
 // (X 1280,0, 1920×1200) is primary. No window is focused.
@@ -35,20 +24,16 @@ public:
 protected:
     void SetUpWithServer() override {
         ASSERT_TRUE(server->setOutputEdid(edidBytes("DEL", 0xA0C2, 0x4C4A3153, "DELL U2720Q")));
-        platform.emplace(log, mainQueue, folder / "defaults.json", server->display());
-        appSwitcher.emplace(mainQueue, platform->eventPoster(), log, pause);
-        hud.emplace(mainQueue, mainQueue, platform->displays(), platform->pointer(), presenter);
-        actions.emplace(*platform, log, trace, Actions::Runtime{mainQueue, *appSwitcher, *hud, pause});
+        harness.emplace(server->display());
     }
 
     void moveCursor(double x, double y, std::optional<ScreenTarget> screen) {
-        actions->run({MoveCursorAction{x, y, std::move(screen)}}, std::nullopt, std::nullopt, "key");
-        mainQueue.runPending();
+        harness->run({MoveCursorAction{x, y, std::move(screen)}});
     }
     // The actions' own lines, without what services not built for Linux yet say.
     std::vector<std::string> cursorLines() const {
         std::vector<std::string> lines;
-        for (auto& line : logMessages(log)) {
+        for (auto& line : logMessages(harness->log)) {
             if (line.starts_with("Move cursor")) {
                 lines.push_back(line);
             }
@@ -56,20 +41,7 @@ protected:
         return lines;
     }
 
-    QuietStdout quiet;
-    TemporaryFolder folder;
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
-    std::ostringstream console;
-    std::atomic<bool> debug{false};
-    DebugTrace trace{console, debug};
-    ManualClock clock;
-    ManualTimerLoop mainQueue{clock};
-    NoPause pause;
-    FakeHUDPresenter presenter{clock};
-    std::optional<LinuxPlatform> platform;
-    std::optional<AppSwitcher> appSwitcher;
-    std::optional<FiredHUD> hud;
-    std::optional<Actions> actions;
+    std::optional<LinuxActionsHarness> harness;
 };
 
 TEST_F(LinuxMoveCursorTest, AScreenTargetMovesTheRealPointerFromThatDisplaysCorner) {
@@ -88,7 +60,7 @@ TEST_F(LinuxMoveCursorTest, AScreenTargetMovesTheRealPointerFromThatDisplaysCorn
 }
 
 TEST_F(LinuxMoveCursorTest, APointerOutsideEveryMonitorOrAnAbsentScreenLeavesThePointerWhereItIs) {
-    ASSERT_TRUE(platform->pointer().warp({-1200, 1100})); // below the shorter left monitor
+    ASSERT_TRUE(harness->platform.pointer().warp({-1200, 1100})); // below the shorter left monitor
     EXPECT_EQ(serverPointer(), (Point{80, 1100}));
     moveCursor(10, 20, ScreenTarget::pointerScreen());
     moveCursor(10, 20, ScreenTarget::specific({1, 2, 3, "Projector"}));

@@ -19,8 +19,10 @@ ProfileBinding binding(const std::string& trigger, const std::string& action = R
     return binding;
 }
 
-BoundAction bound(const std::string& action) {
-    return {read<ActionSpec>(action), std::nullopt};
+// The tables of bindings that the test no longer holds: the tables keep them.
+TouchBindings built(std::vector<ProfileBinding> bindings, const GestureSettings& settings = {}) {
+    return TouchBindings::build(std::make_shared<const std::vector<ProfileBinding>>(std::move(bindings)),
+                                settings);
 }
 
 std::vector<std::string> keys(const auto& table) {
@@ -42,7 +44,9 @@ TEST(TouchBindings, EmptyTablesHoldTheDefaults) {
     EXPECT_EQ(tables.topEdge(DeviceKind::trackpad), 0.75f);
     EXPECT_EQ(tables.topEdge(DeviceKind::magicMouse), 0.75f);
     EXPECT_EQ(tables.forceClickPressure, 500.0f);
-    EXPECT_EQ(TouchBindings::build({}, {}), tables);
+    auto fromNothing = built({});
+    fromNothing.bindings = nullptr;
+    EXPECT_EQ(fromNothing, tables);
 }
 
 TEST(TouchBindings, SettingsApplyWithoutBindings) {
@@ -51,7 +55,7 @@ TEST(TouchBindings, SettingsApplyWithoutBindings) {
     settings.trackpadTopEdge = 0.9;
     settings.magicMouseTopEdge = 0.6;
     settings.forceClickPressure = 350;
-    const auto tables = TouchBindings::build({}, settings);
+    const auto tables = built({}, settings);
     EXPECT_TRUE(tables.tapActions.empty());
     EXPECT_DOUBLE_EQ(tables.longTouchDefaultMs, 0.8); // seconds
     EXPECT_EQ(tables.topEdge(DeviceKind::trackpad), 0.9f);
@@ -60,26 +64,22 @@ TEST(TouchBindings, SettingsApplyWithoutBindings) {
 }
 
 TEST(TouchBindings, EveryTouchKindGoesToItsTable) {
-    const auto tables = TouchBindings::build(
-        {
-            binding(
-                R"({"type":"gesture","device":"magicMouse","fingers":2,"direction":"left","threshold":0.2})"),
-            binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"up"})"),
-            // Hand-edited beyond a float's range: the largest float, never an undefined conversion.
-            binding(
-                R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"down","threshold":1e300})"),
-            binding(R"({"type":"tap","device":"trackpad","fingers":2})"),
-            binding(R"({"type":"click","device":"trackpad","fingers":1,"fireMode":"immediate"})"),
-            binding(R"({"type":"click","device":"trackpad","fingers":1,"force":true,"fireMode":"wait"})"),
-            binding(R"({"type":"tipTap","device":"trackpad","fingers":2,"side":"middle","sticky":true})"),
-            binding(R"({"type":"pinch","device":"trackpad","fingers":4})"),
-            binding(R"({"type":"pinchOut","device":"magicMouse","fingers":2})"),
-            binding(R"({"type":"longTouch","device":"trackpad","fingers":3,"holdMs":1200})"),
-            binding(R"({"type":"touchTop","device":"trackpad","fingers":3})"),
-            binding(R"({"type":"keyPress","keyCode":0})"),
-            binding(R"({"type":"mouseButton","button":2})"),
-        },
-        {});
+    const auto tables = built({
+        binding(R"({"type":"gesture","device":"magicMouse","fingers":2,"direction":"left","threshold":0.2})"),
+        binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"up"})"),
+        // Hand-edited beyond a float's range: the largest float, never an undefined conversion.
+        binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"down","threshold":1e300})"),
+        binding(R"({"type":"tap","device":"trackpad","fingers":2})"),
+        binding(R"({"type":"click","device":"trackpad","fingers":1,"fireMode":"immediate"})"),
+        binding(R"({"type":"click","device":"trackpad","fingers":1,"force":true,"fireMode":"wait"})"),
+        binding(R"({"type":"tipTap","device":"trackpad","fingers":2,"side":"middle","sticky":true})"),
+        binding(R"({"type":"pinch","device":"trackpad","fingers":4})"),
+        binding(R"({"type":"pinchOut","device":"magicMouse","fingers":2})"),
+        binding(R"({"type":"longTouch","device":"trackpad","fingers":3,"holdMs":1200})"),
+        binding(R"({"type":"touchTop","device":"trackpad","fingers":3})"),
+        binding(R"({"type":"keyPress","keyCode":0})"),
+        binding(R"({"type":"mouseButton","button":2})"),
+    });
     EXPECT_EQ(keys(tables.gestureActions), (Keys{"magicMouse/2/left", "trackpad/3/down", "trackpad/3/up"}));
     EXPECT_EQ(tables.gestureThresholds,
               (TouchBindings::Table<float>{{"magicMouse/2/left", 0.2f},
@@ -106,11 +106,11 @@ TEST(TouchBindings, EveryTouchKindGoesToItsTable) {
 
 TEST(TouchBindings, DeviceScopedBindingsCarryTheMatchKeyButCountForTheKind) {
     const auto tables =
-        TouchBindings::build({binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"left",
+        built({binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"left",
                      "sourceDevice":{"serial":"C02XK1","name":"Work"}})"),
-                              binding(R"({"type":"tipTap","device":"trackpad","fingers":2,"side":"left",
+               binding(R"({"type":"tipTap","device":"trackpad","fingers":2,"side":"left",
                      "sourceDevice":{"vendorID":1452,"productID":613}})")},
-                             {});
+              {});
     EXPECT_EQ(keys(tables.gestureActions), (Keys{"trackpad/3/left@s:C02XK1"}));
     EXPECT_TRUE(containsCount(tables.gestureFingerCounts, DeviceKind::trackpad, 3));
     EXPECT_FALSE(containsCount(tables.gestureFingerCounts, DeviceKind::magicMouse, 3));
@@ -118,21 +118,20 @@ TEST(TouchBindings, DeviceScopedBindingsCarryTheMatchKeyButCountForTheKind) {
 }
 
 TEST(TouchBindings, DisabledBindingsGiveNothingAndTheLaterOfTwoWins) {
-    const auto tables = TouchBindings::build(
-        {
-            binding(R"({"type":"pinch","device":"trackpad","fingers":5})", R"({"type":"lockScreen"})", false),
-            binding(R"({"type":"click","device":"trackpad","fingers":2,"force":true})",
-                    R"({"type":"lockScreen"})", false),
-            binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"up"})",
-                    R"({"type":"missionControl"})"),
-            binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"up"})",
-                    R"({"type":"appExpose"})"),
-        },
-        {});
+    const auto tables = built({
+        binding(R"({"type":"pinch","device":"trackpad","fingers":5})", R"({"type":"lockScreen"})", false),
+        binding(R"({"type":"click","device":"trackpad","fingers":2,"force":true})",
+                R"({"type":"lockScreen"})", false),
+        binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"up"})",
+                R"({"type":"missionControl"})"),
+        binding(R"({"type":"gesture","device":"trackpad","fingers":3,"direction":"up"})",
+                R"({"type":"appExpose"})"),
+    });
     EXPECT_TRUE(tables.pinchActions.empty());
     EXPECT_TRUE(tables.pinchFingerCounts.empty());
     EXPECT_FALSE(tables.hasForceClick);
-    EXPECT_EQ(tables.gestureActions.at("trackpad/3/up"), bound(R"({"type":"appExpose"})"));
+    EXPECT_EQ(tables.gestureActions.at("trackpad/3/up").action(),
+              read<ActionSpec>(R"({"type":"appExpose"})"));
 }
 
 TEST(TouchBindings, ScopedLookUpPrefersTheDeviceOwnBinding) {

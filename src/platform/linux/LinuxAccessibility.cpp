@@ -43,12 +43,14 @@ AXError outcome(const WindowResult<void>& result) {
     return result ? AXError::success : faultCode(result.error());
 }
 
-// The screens' usable areas in global coordinates, flipped around the primary screen as every frame is.
-std::vector<Rect> usableAreas(const LinuxDisplays& displays) {
+// The screens in global coordinates, flipped around the primary screen as every frame is.
+std::vector<MonitorArea> monitorAreas(const LinuxDisplays& displays) {
     const auto screens = displays.screens();
-    std::vector<Rect> areas;
+    std::vector<MonitorArea> areas;
     for (const ScreenInfo& screen : screens) {
-        areas.push_back(flipScreenRect(screen.usableFrame, screens.front().frame.maxY()));
+        const double primaryMaxY = screens.front().frame.maxY();
+        areas.push_back(
+            {flipScreenRect(screen.frame, primaryMaxY), flipScreenRect(screen.usableFrame, primaryMaxY)});
     }
     return areas;
 }
@@ -63,7 +65,7 @@ std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display displa
         log, std::move(display),
         X11WindowsContext{.writes = &mainQueue,
                           .primaryOrigin = [&displays] { return displays.primaryOrigin(); },
-                          .usableAreas = [&displays] { return usableAreas(displays); },
+                          .monitors = [&displays] { return monitorAreas(displays); },
                           .activeWindow = activeWindow});
 }
 

@@ -11,6 +11,13 @@ Rect band(double x, double y, double width, double height) {
     return {x, y, std::max(width, 0.0), std::max(height, 0.0)};
 }
 
+// A band's inner edge, where the dock that reserves it ends, lies on the monitor the dock sits on. A band
+// that runs past a whole monitor to get there (a dock at the top of the lower of two stacked monitors, whose
+// band reaches from the screen's top edge) belongs to another monitor, and leaves this one whole.
+bool endsWithin(double edge, double start, double end) {
+    return edge > start && edge < end;
+}
+
 } // namespace
 
 std::optional<Strut> Strut::fromPartial(std::span<const std::uint32_t> v) {
@@ -32,24 +39,29 @@ std::optional<Strut> Strut::fromFull(std::span<const std::uint32_t> v, Size scre
 
 Rect usableArea(const Rect& monitor, const std::vector<Strut>& struts, Size screen) {
     double minX = monitor.minX(), minY = monitor.minY(), maxX = monitor.maxX(), maxY = monitor.maxY();
+    const auto withinX = [&](double edge) { return endsWithin(edge, monitor.minX(), monitor.maxX()); };
+    const auto withinY = [&](double edge) { return endsWithin(edge, monitor.minY(), monitor.maxY()); };
     for (const Strut& s : struts) {
-        if (s.left > 0 &&
+        if (s.left > 0 && withinX(s.left) &&
             overlapArea(monitor, band(0, s.leftStartY, s.left, s.leftEndY - s.leftStartY + 1)) > 0) {
             minX = std::max(minX, s.left);
         }
-        if (s.right > 0 && overlapArea(monitor, band(screen.width - s.right, s.rightStartY, s.right,
-                                                     s.rightEndY - s.rightStartY + 1)) > 0) {
+        if (s.right > 0 && withinX(screen.width - s.right) &&
+            overlapArea(monitor, band(screen.width - s.right, s.rightStartY, s.right,
+                                      s.rightEndY - s.rightStartY + 1)) > 0) {
             maxX = std::min(maxX, screen.width - s.right);
         }
-        if (s.top > 0 && overlapArea(monitor, band(s.topStartX, 0, s.topEndX - s.topStartX + 1, s.top)) > 0) {
+        if (s.top > 0 && withinY(s.top) &&
+            overlapArea(monitor, band(s.topStartX, 0, s.topEndX - s.topStartX + 1, s.top)) > 0) {
             minY = std::max(minY, s.top);
         }
-        if (s.bottom > 0 && overlapArea(monitor, band(s.bottomStartX, screen.height - s.bottom,
-                                                      s.bottomEndX - s.bottomStartX + 1, s.bottom)) > 0) {
+        if (s.bottom > 0 && withinY(screen.height - s.bottom) &&
+            overlapArea(monitor, band(s.bottomStartX, screen.height - s.bottom,
+                                      s.bottomEndX - s.bottomStartX + 1, s.bottom)) > 0) {
             maxY = std::min(maxY, screen.height - s.bottom);
         }
     }
-    // A monitor covered altogether keeps an empty area at its edge.
+    // Docks on opposite edges that overlap leave an empty area at the monitor's edge.
     minX = std::min(minX, maxX);
     minY = std::min(minY, maxY);
     return {minX, minY, maxX - minX, maxY - minY};

@@ -24,7 +24,8 @@ struct Strut {
 };
 
 // The part of a monitor (X coordinates) that no dock's band reaches into. A band cuts a monitor only where it
-// crosses the monitor, so a dock on one monitor leaves the others whole.
+// crosses the monitor and ends inside it, so a dock on one monitor leaves the others whole, even one its band
+// runs past on the way from the screen's edge.
 Rect usableArea(const Rect& monitor, const std::vector<Strut>& struts, Size screen);
 
 } // namespace fw

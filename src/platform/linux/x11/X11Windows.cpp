@@ -65,6 +65,14 @@ Point keptOnMonitor(const Rect& asked, Size taken, const std::vector<Rect>& area
             keptStart(asked.minY(), asked.height(), taken.height, area.minY(), area.maxY())};
 }
 
+std::vector<Rect> usableAreas(const std::vector<MonitorArea>& monitors) {
+    std::vector<Rect> areas;
+    for (const MonitorArea& monitor : monitors) {
+        areas.push_back(monitor.usable);
+    }
+    return areas;
+}
+
 } // namespace
 
 Rect X11Windows::Placement::frame() const {
@@ -244,10 +252,14 @@ WindowResult<X11Windows::Placement> X11Windows::readPlacement(xcb_window_t windo
     xcb_connection_t* c = connection_.get();
     const auto geometryCookie = xcb_get_geometry(c, window);
     const auto rootCookie = xcb_translate_coordinates(c, window, connection_.root(), 0, 0);
-    const auto decorationCookie =
-        xcb_get_property_unchecked(c, 0, window, connection_[Atom::netFrameExtents], XCB_ATOM_CARDINAL, 0, 4);
-    const auto shadowCookie =
-        xcb_get_property_unchecked(c, 0, window, connection_[Atom::gtkFrameExtents], XCB_ATOM_CARDINAL, 0, 4);
+    const auto property = [&](Atom name, xcb_atom_t type, std::uint32_t length) {
+        return xcb_get_property_unchecked(c, 0, window, connection_[name], type, 0, length);
+    };
+    const auto decorationCookie = property(Atom::netFrameExtents, XCB_ATOM_CARDINAL, 4);
+    const auto shadowCookie = property(Atom::gtkFrameExtents, XCB_ATOM_CARDINAL, 4);
+    const auto statesCookie = property(Atom::netWmState, XCB_ATOM_ATOM, 1 << 16);
+    const auto supportedCookie = supportedRequest();
+    const auto hintsCookie = xcb_icccm_get_wm_normal_hints_unchecked(c, window);
     xcb_generic_error_t* error = nullptr;
     XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, geometryCookie, &error)};
     XcbReply<xcb_generic_error_t> geometryError{error};
@@ -257,6 +269,10 @@ WindowResult<X11Windows::Placement> X11Windows::readPlacement(xcb_window_t windo
     XcbReply<xcb_generic_error_t> rootError{error};
     XcbReply<xcb_get_property_reply_t> decoration{xcb_get_property_reply(c, decorationCookie, nullptr)};
     XcbReply<xcb_get_property_reply_t> shadow{xcb_get_property_reply(c, shadowCookie, nullptr)};
+    const XcbReply<xcb_get_property_reply_t> states{xcb_get_property_reply(c, statesCookie, nullptr)};
+    const XcbReply<xcb_get_property_reply_t> supported{xcb_get_property_reply(c, supportedCookie, nullptr)};
+    xcb_size_hints_t hints{};
+    const bool hinted = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, nullptr) != 0;
     if (!geometry || !onRoot) {
         return tl::unexpected(WindowFault::gone);
     }
@@ -267,10 +283,16 @@ WindowResult<X11Windows::Placement> X11Windows::readPlacement(xcb_window_t windo
         }
         return Edges{double((*values)[0]), double((*values)[1]), double((*values)[2]), double((*values)[3])};
     };
+    const auto list = propertyValues32(states.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
+    const auto holds = [&](Atom state) { return std::ranges::count(list, connection_[state]) > 0; };
     const Point origin = globalOrigin();
     return Placement{
         Rect(onRoot->dst_x - origin.x, onRoot->dst_y - origin.y, geometry->width, geometry->height),
-        edges(decoration.get()), edges(shadow.get())};
+        edges(decoration.get()), edges(shadow.get()),
+        Standing{.fullScreen = holds(Atom::netWmStateFullscreen),
+                 .maximized = holds(Atom::netWmStateMaximizedVert) || holds(Atom::netWmStateMaximizedHorz),
+                 .managed = lists(supported.get(), Atom::netMoveresizeWindow),
+                 .hints = hinted ? SizeHints::from(hints) : SizeHints{}}};
 }
 
 WindowResult<Rect> X11Windows::frame(xcb_window_t window) {
@@ -327,18 +349,49 @@ void X11Windows::flush(xcb_window_t window) {
     }
     Batch pending = found->second;
     batches_.erase(found);
+    if (pending.from.standing.fullScreen) {
+        if (const auto monitor = filledMonitor(pending)) {
+            carryFullScreen(window, pending, *monitor);
+            return;
+        }
+    }
     const auto resizes = [&] { return pending.size && *pending.size != pending.from.frame().size; };
-    if (resizes()) {
+    if (resizes() && pending.from.standing.fullScreen) {
         releaseFullScreen(window, pending);
     }
-    if (resizes()) {
+    // A window can be maximised under full screen: the standing is the one it came back with.
+    if (resizes() && pending.from.standing.maximized) {
         releaseMaximized(window, pending);
     }
     send(window, pending);
 }
 
+std::optional<MonitorArea> X11Windows::filledMonitor(const Batch& pending) {
+    const Rect before = pending.from.frame();
+    const Rect wanted(pending.origin.value_or(before.origin), pending.size.value_or(before.size));
+    const auto same = [](const Rect& a, const Rect& b) {
+        return whole(a.minX()) == whole(b.minX()) && whole(a.minY()) == whole(b.minY()) &&
+               whole(a.width()) == whole(b.width()) && whole(a.height()) == whole(b.height());
+    };
+    for (const MonitorArea& monitor : monitors()) {
+        if ((same(wanted, monitor.usable) || same(wanted, monitor.frame)) && !same(before, monitor.frame)) {
+            return monitor;
+        }
+    }
+    return std::nullopt;
+}
+
+void X11Windows::carryFullScreen(xcb_window_t window, const Batch& pending, const MonitorArea& to) {
+    seen_.erase(window);
+    // Full screen, the window wears no decorations: its client area is the monitor.
+    expect(window, to.frame, pending.from.client.size);
+    const Point corner = globalOrigin();
+    configure(window, pending.from.standing.managed, {to.frame.minX() + corner.x, to.frame.minY() + corner.y},
+              to.frame.size);
+}
+
 void X11Windows::releaseFullScreen(xcb_window_t window, Batch& pending) {
-    if (fullScreen(window) != true || !setFullScreen(window, false)) {
+    if (!setFullScreen(window, false)) {
         return;
     }
     if (auto now = readPlacement(window)) {
@@ -347,9 +400,6 @@ void X11Windows::releaseFullScreen(xcb_window_t window, Batch& pending) {
 }
 
 void X11Windows::releaseMaximized(xcb_window_t window, Batch& pending) {
-    if (maximized(window) != true) {
-        return;
-    }
     // The window manager announces the state before it puts the window's own decorations back, from which
     // the client size of the new frame follows: the wait is for both, and where the decorations stay the
     // same, it ends at its deadline.
@@ -399,16 +449,19 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
     if (wanted == before.origin && client == from.client.size) {
         return;
     }
-    const auto [managed, granted] = grantedClientSize(window, client);
+    // A window manager keeps to the window's size hints (as asked when they cannot be read); the server does
+    // not.
+    const Standing& standing = from.standing;
+    const Size granted = standing.managed ? standing.hints.granted(client) : client;
     const auto frameSize = [&](Size clientSize) {
         return Size{clientSize.width + from.decoration.left + from.decoration.right - from.shadow.left -
                         from.shadow.right,
                     clientSize.height + from.decoration.top + from.decoration.bottom - from.shadow.top -
                         from.shadow.bottom};
     };
-    const Point placed =
-        granted == client ? wanted
-                          : keptOnMonitor(Rect(wanted, frameSize(client)), frameSize(granted), usableAreas());
+    const Point placed = granted == client ? wanted
+                                           : keptOnMonitor(Rect(wanted, frameSize(client)),
+                                                           frameSize(granted), usableAreas(monitors()));
     const Rect expected(placed, frameSize(granted));
     // A window already where it would end up sees no change, so no ConfigureNotify comes to wait for.
     if (expected != before) {
@@ -416,8 +469,12 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
     }
     // With north-west gravity the window manager puts the corner of its own frame where we say.
     const Point corner = globalOrigin();
-    const std::int32_t x = whole(placed.x + corner.x - from.shadow.left);
-    const std::int32_t y = whole(placed.y + corner.y - from.shadow.top);
+    configure(window, standing.managed,
+              {placed.x + corner.x - from.shadow.left, placed.y + corner.y - from.shadow.top}, client);
+}
+
+void X11Windows::configure(xcb_window_t window, bool managed, Point corner, Size client) {
+    const std::int32_t x = whole(corner.x), y = whole(corner.y);
     if (managed) {
         sendToRoot(window, Atom::netMoveresizeWindow,
                    {gravityNorthWest | moveResizeSource | moveResizeX | moveResizeY | moveResizeWidth |
@@ -432,22 +489,6 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     connection_.flush();
-}
-
-// What the window will take: a window manager keeps to the window's size hints (as asked when they cannot
-// be read); the server does not. Both are asked at once, in one round trip.
-std::pair<bool, Size> X11Windows::grantedClientSize(xcb_window_t window, Size requested) {
-    drainEvents();
-    xcb_connection_t* c = connection_.get();
-    const auto supportedCookie = supportedRequest();
-    const auto hintsCookie = xcb_icccm_get_wm_normal_hints_unchecked(c, window);
-    const XcbReply<xcb_get_property_reply_t> supported{xcb_get_property_reply(c, supportedCookie, nullptr)};
-    xcb_size_hints_t hints{};
-    const bool hinted = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, nullptr) != 0;
-    if (!lists(supported.get(), Atom::netMoveresizeWindow)) {
-        return {false, requested};
-    }
-    return {true, hinted ? SizeHints::from(hints).granted(requested) : requested};
 }
 
 void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size from,
@@ -762,15 +803,16 @@ Point X11Windows::globalOrigin() {
     return origin;
 }
 
-std::vector<Rect> X11Windows::usableAreas() {
-    if (context_.usableAreas) {
-        return context_.usableAreas();
+std::vector<MonitorArea> X11Windows::monitors() {
+    if (context_.monitors) {
+        return context_.monitors();
     }
     const Point origin = globalOrigin();
-    std::vector<Rect> areas;
+    std::vector<MonitorArea> areas;
     for (const RandrMonitor& monitor : readMonitors(connection_)) {
-        areas.emplace_back(monitor.frame.minX() - origin.x, monitor.frame.minY() - origin.y,
-                           monitor.frame.width(), monitor.frame.height());
+        const Rect frame(monitor.frame.minX() - origin.x, monitor.frame.minY() - origin.y,
+                         monitor.frame.width(), monitor.frame.height());
+        areas.push_back({frame, frame});
     }
     return areas;
 }

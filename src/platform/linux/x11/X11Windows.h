@@ -4,6 +4,7 @@
 #include "platform/Geometry.h"
 #include "platform/RunningApplication.h"
 #include "platform/linux/WindowResult.h"
+#include "platform/linux/x11/SizeHints.h"
 #include "platform/linux/x11/XcbConnection.h"
 
 #include <array>
@@ -31,6 +32,12 @@ struct ClientWindow {
     bool operator==(const ClientWindow&) const = default;
 };
 
+// A monitor in global coordinates: whole, and the part of it that no dock reserves.
+struct MonitorArea {
+    Rect frame;
+    Rect usable;
+};
+
 // Where X11Windows gets what it needs besides its connection.
 struct X11WindowsContext {
     // Where consecutive moves and resizes of a window are gathered into one request, sent when control
@@ -40,9 +47,9 @@ struct X11WindowsContext {
     // The primary monitor's top-left corner in X coordinates, as a cache of the displays knows it; without
     // one (or when it has none), the server is asked on every use.
     std::function<std::optional<Point>()> primaryOrigin{};
-    // The part of each monitor that no dock reserves, in global coordinates; without it, the monitors whole
-    // as the server lists them.
-    std::function<std::vector<Rect>()> usableAreas{};
+    // The monitors, as a cache of the displays knows them; without it, the monitors as the server lists them,
+    // whole.
+    std::function<std::vector<MonitorArea>()> monitors{};
     // Where the active window and its owner, once read, serve the rest of the main queue's turn; without
     // one, each call reads them.
     ActiveWindowMemo* activeWindow = nullptr;
@@ -97,11 +104,21 @@ private:
         double left = 0, right = 0, top = 0, bottom = 0;
         bool operator==(const Edges&) const = default;
     };
-    // Where a window's client area is, in root coordinates, and what surrounds or shades it.
+    // What a write needs to know of a window besides where it is: the states that keep it from taking another
+    // frame, and what the window manager (if any) will make of a size.
+    struct Standing {
+        bool fullScreen = false;
+        bool maximized = false;
+        bool managed = false; // a window manager takes _NET_MOVERESIZE_WINDOW
+        SizeHints hints;
+    };
+    // Where a window's client area is, in root coordinates, what surrounds or shades it, and its standing,
+    // all read in one round trip, so that a write needs none of its own.
     struct Placement {
         Rect client;
         Edges decoration; // the window manager's, outside the client area
         Edges shadow;     // drawn by a client-decorated window inside its own area
+        Standing standing;
         Rect frame() const;
     };
 
@@ -141,6 +158,12 @@ private:
     WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
+    // The monitor a full-screen window is asked to fill, other than the one it fills: the frame wanted is
+    // that monitor's usable area (as a move to another screen carries a window that fills its own) or all of
+    // it.
+    std::optional<MonitorArea> filledMonitor(const Batch& pending);
+    // Sends a full-screen window to fill another monitor, still full screen.
+    void carryFullScreen(xcb_window_t window, const Batch& pending, const MonitorArea& to);
     // A window the window manager keeps full screen takes no other size either, where a person who snaps it
     // expects it to: it leaves full screen first, and the batch then starts from the frame it comes back to.
     void releaseFullScreen(xcb_window_t window, Batch& pending);
@@ -149,8 +172,8 @@ private:
     void releaseMaximized(xcb_window_t window, Batch& pending);
     WindowResult<bool> maximized(xcb_window_t window);
     void send(xcb_window_t window, const Batch& batch);
-    // Whether a window manager takes moves and resizes, and what size it grants the window for that one.
-    std::pair<bool, Size> grantedClientSize(xcb_window_t window, Size requested);
+    // Asks for that client position and size: of the window manager where there is one, else of the server.
+    void configure(xcb_window_t window, bool managed, Point corner, Size client);
     // Subscribes to the window's ConfigureNotify (and, with decorations to wait for, its property changes)
     // until its outcome has been read.
     void expect(xcb_window_t window, std::optional<Rect> frame, Size from,
@@ -169,7 +192,7 @@ private:
     // Puts the process the server knows in place of the connection's id, where it knows one.
     void findProcesses(std::vector<ClientWindow>& clients);
     Point globalOrigin();
-    std::vector<Rect> usableAreas();
+    std::vector<MonitorArea> monitors();
     bool supports(Atom request);
     xcb_get_property_cookie_t supportedRequest();
     bool lists(const xcb_get_property_reply_t* supported, Atom request) const;

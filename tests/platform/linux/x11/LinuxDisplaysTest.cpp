@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxDisplays.h"
 
 #include "platform/linux/x11/ServerGrab.h"
+#include "support/DockWindow.h"
 #include "support/EdidBytes.h"
 #include "support/Eventually.h"
 #include "support/LogMessages.h"
@@ -36,29 +37,12 @@ protected:
 
     // A dock window with this partial strut, mapped and managed by the window manager.
     xcb_window_t mapDock(const std::vector<std::uint32_t>& strut) {
-        xcb_connection_t* c = connection->get();
-        const xcb_window_t dock = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, dock, connection->root(), 0, 0, 1280, 30, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const xcb_atom_t type = (*connection)[Atom::netWmWindowTypeDock];
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, (*connection)[Atom::netWmWindowType],
-                            XCB_ATOM_ATOM, 32, 1, &type);
-        setStrut(dock, strut);
-        xcb_map_window(c, dock);
-        xcb_flush(c);
-        EXPECT_TRUE(eventually([&] {
-            const auto clients = propertyValues32(
-                readProperty(c, connection->root(), (*connection)[Atom::netClientList]).get(),
-                XCB_ATOM_WINDOW);
-            return clients && std::ranges::find(*clients, dock) != clients->end();
-        })) << "the window manager never listed the dock";
+        const xcb_window_t dock = fw::mapDock(*connection, {0, 0, 1280, 30}, strut);
+        EXPECT_NE(dock, XCB_NONE) << "the window manager never listed the dock";
         return dock;
     }
     void setStrut(xcb_window_t window, const std::vector<std::uint32_t>& strut) {
-        xcb_change_property(connection->get(), XCB_PROP_MODE_REPLACE, window,
-                            (*connection)[Atom::netWmStrutPartial], XCB_ATOM_CARDINAL, 32,
-                            static_cast<std::uint32_t>(strut.size()), strut.data());
-        xcb_flush(connection->get());
+        fw::setStrut(*connection, window, strut);
     }
     ScreenInfo screenOf(DisplayId display) {
         for (const auto& screen : displays->screens()) {

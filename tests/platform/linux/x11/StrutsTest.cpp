@@ -43,9 +43,10 @@ TEST(StrutsTest, ABandCutsOnlyTheMonitorsItCrosses) {
          {partial({48, 0, 0, 0, 1023, 1199, 0, 0, 0, 0, 0, 0})},
          {48, 0, 1232, 1024},
          right},
-        {"a left band wider than the left monitor also cuts the right one",
+        {"a dock at the left edge of the right monitor, reserved from the screen's left edge, cuts only that "
+         "one",
          {partial({1300, 0, 0, 0, 0, 1199, 0, 0, 0, 0, 0, 0})},
-         {1280, 0, 0, 1024},
+         left,
          {1300, 0, 1900, 1200}},
         {"the legacy strut runs the whole edge",
          {*Strut::fromFull(std::vector<std::uint32_t>{0, 0, 25, 0}, screen)},
@@ -61,6 +62,36 @@ TEST(StrutsTest, ABandCutsOnlyTheMonitorsItCrosses) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(usableArea(left, c.struts, screen), c.left);
         EXPECT_EQ(usableArea(right, c.struts, screen), c.right);
+    }
+}
+
+// Stacked: 1920×1080 above, 1366×768 below, on a 1920×1848 screen. A dock along the edge the two monitors
+// share can only reserve a band that runs past the other monitor from the screen's edge.
+TEST(StrutsTest, ADockWhereStackedMonitorsMeetCutsOnlyTheMonitorItSitsOn) {
+    const Size stacked{1920, 1848};
+    const Rect upper{0, 0, 1920, 1080};
+    const Rect lower{0, 1080, 1366, 768};
+    struct Case {
+        const char* what;
+        Strut strut;
+        Rect upper, lower;
+    };
+    const Case cases[] = {
+        {"a 26-pixel panel at the bottom of the lower monitor",
+         partial({0, 0, 0, 26, 0, 0, 0, 0, 0, 0, 0, 1365}), upper, Rect{0, 1080, 1366, 742}},
+        {"a 26-pixel panel at the top of the lower monitor",
+         partial({0, 0, 1106, 0, 0, 0, 0, 0, 0, 1365, 0, 0}), upper, Rect{0, 1106, 1366, 742}},
+        {"a 26-pixel panel at the bottom of the upper monitor",
+         partial({0, 0, 0, 794, 0, 0, 0, 0, 0, 0, 0, 1919}), Rect{0, 0, 1920, 1054}, lower},
+        {"a band ending on the lower monitor's top row", partial({0, 0, 1081, 0, 0, 0, 0, 0, 0, 1365, 0, 0}),
+         upper, Rect{0, 1081, 1366, 767}},
+        {"a band ending exactly where the monitors meet", partial({0, 0, 1080, 0, 0, 0, 0, 0, 0, 1365, 0, 0}),
+         upper, lower},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(usableArea(upper, {c.strut}, stacked), c.upper);
+        EXPECT_EQ(usableArea(lower, {c.strut}, stacked), c.lower);
     }
 }
 
