@@ -221,19 +221,25 @@ void AppDelegate::confirmQuit() {
     });
 }
 
-void AppDelegate::revealConfigFolder() {
-    services_.revealConfigFolder([this, &queue = services_.mainQueue,
-                                  alive = std::weak_ptr(alive_)](const std::string& reason) {
-        queue.post([this, alive, reason] {
-            if (!alive.lock()) {
-                return;
+std::function<void(const std::string&)>
+AppDelegate::onMainQueue(std::function<void(const std::string& reason)> tell) {
+    return [&queue = services_.mainQueue, alive = std::weak_ptr(alive_),
+            tell = std::move(tell)](const std::string& reason) {
+        queue.post([alive, tell, reason] {
+            if (alive.lock()) {
+                tell(reason);
             }
-            services_.dialogs.ask(ModalQuestion::notice(
-                "Could not open the config folder", "The desktop found no way to show it: " + reason +
+        });
+    };
+}
+
+void AppDelegate::revealConfigFolder() {
+    services_.revealConfigFolder(onMainQueue([this](const std::string& reason) {
+        services_.dialogs.ask(ModalQuestion::notice("Could not open the config folder",
+                                                    "The desktop found no way to show it: " + reason +
                                                         ".\n\nEverything lives in " + services_.configFolder +
                                                         "; open it in a file manager or a terminal."));
-        });
-    });
+    }));
 }
 
 void AppDelegate::tuckIntoMenuBar() {
@@ -281,9 +287,28 @@ void AppDelegate::startOnboarding() {
 }
 
 void AppDelegate::emailSupport() {
-    if (const auto url = AppInfo::mailURL(services_.supportAddress, "Fernwright " + AppInfo::version())) {
-        services_.openURL(*url);
+    mailSupport("Fernwright " + AppInfo::version());
+}
+
+void AppDelegate::mailSupport(const std::string& subject) {
+    const auto url = AppInfo::mailURL(services_.supportAddress, subject);
+    if (!url || !services_.openURL) {
+        return;
     }
+    services_.openURL(*url, onMainQueue([this](const std::string& reason) {
+        const std::string& address = services_.supportAddress;
+        ModalQuestion notice =
+            ModalQuestion::notice("Could not open a mail program",
+                                  "The desktop found no way to write the mail: " + reason + ".\n\nWrite to " +
+                                      address + " from any mail program or web mail.");
+        if (services_.copyText) {
+            notice.buttons = {"Copy Address", "OK"};
+            notice.cancel = 1;
+        }
+        if (services_.dialogs.ask(notice).index == 0 && services_.copyText) {
+            services_.copyText(address);
+        }
+    }));
 }
 
 } // namespace fw

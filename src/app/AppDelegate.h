@@ -59,8 +59,12 @@ public:
         AppMenuBar& menuBar;
         // Hides, without closing, every ordinary window of the program.
         std::function<void()> hideWindows{};
-        // Hands a link to the desktop (a mail link to the mail program).
-        std::function<void(const std::string&)> openURL{};
+        // Hands a link to the desktop (a mail link to the mail program); told why, on any thread, when
+        // nothing opened it.
+        std::function<void(const std::string& url, std::function<void(const std::string& reason)> failed)>
+            openURL{};
+        // Puts text on the clipboard.
+        std::function<void(const std::string& text)> copyText{};
         // The maker's address for support mail; empty: none.
         std::string supportAddress{};
         // The guided tour, started at the end of launch; none: no tour.
@@ -106,12 +110,20 @@ public:
     void startOnboarding();
     // A mail to the support address with the program and version in the subject, in the mail program.
     void emailSupport();
+    // A mail to the support address about subject, in the mail program. Where the desktop has none, a
+    // notice gives the address to write to and offers to copy it, as a click that does nothing would leave
+    // the person without a way to write.
+    void mailSupport(const std::string& subject);
     // Shows the configuration folder; when the desktop has no way to show it, a notice says so and where
     // the folder is, as a click that does nothing would leave the person guessing.
     void revealConfigFolder();
 
 private:
     const std::function<void()>& handler(StatusCommand command) const;
+    // A failure callback for the desktop, callable on any thread: it runs tell on the main queue while the
+    // delegate lives.
+    std::function<void(const std::string& reason)>
+    onMainQueue(std::function<void(const std::string& reason)> tell);
 
     Services services_;
     AppWindows windows_;

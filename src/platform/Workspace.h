@@ -25,11 +25,12 @@ public:
     virtual std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const;
     // Each answers false when the system refused.
     virtual bool hide(ProcessId pid) = 0;
-    // A URL in its default handler.
-    virtual bool openURL(const std::string& url) = 0;
-    // Told why a file did not open, on any thread: a failure may show only after the request was taken.
-    // Never told once the workspace is gone.
+    // Told why a URL or file did not open, on any thread: a failure may show only after the request was
+    // taken. Never told once the workspace is gone.
     using OpenFailed = std::function<void(const std::string& reason)>;
+    // A URL in its default handler. failed hears of every failure, whether refused at once (the answer
+    // false) or found later.
+    virtual bool openURL(const std::string& url, OpenFailed failed = {}) = 0;
     // A file or folder in its default application; an application is launched or brought to the front.
     // failed hears of every failure, whether refused at once (the answer false) or found later.
     virtual bool openFile(const std::string& path, OpenFailed failed = {}) = 0;

@@ -216,6 +216,45 @@ TEST_F(AppDelegateTest, AConfigFolderNothingShowsIsExplainedWithWhereItIs) {
     EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
+// Without a mail program the feedback would vanish without a word; the notice gives the address to write to,
+// and its first button, which Return presses, copies it. The failure comes later, from another thread.
+TEST_F(AppDelegateTest, AMailNothingOpensGivesTheAddressToWriteTo) {
+    supportAddress = "help@example.org";
+    const std::pair<int, bool> cases[] = {{0, true}, {1, false}, {-1, false}};
+    for (const auto& [answer, copied] : cases) {
+        SCOPED_TRACE(answer);
+        launch();
+        dialogs.asked.clear();
+        journal.clear();
+        delegate->mailSupport("Fernwright feedback");
+        ASSERT_TRUE(openFailed);
+        std::thread([failed = openFailed] { failed("no application on this desktop opens it"); }).join();
+        EXPECT_TRUE(dialogs.asked.empty()) << "asked on the main queue only";
+        dialogs.answerNext({.index = answer});
+        mainQueue.drain();
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        const ModalQuestion& notice = dialogs.asked[0];
+        EXPECT_EQ(notice.title, "Could not open a mail program");
+        EXPECT_EQ(notice.message,
+                  "The desktop found no way to write the mail: no application on this desktop "
+                  "opens it.\n\nWrite to help@example.org from any mail program or web mail.");
+        EXPECT_EQ(notice.buttons, (std::vector<std::string>{"Copy Address", "OK"}));
+        EXPECT_EQ(notice.cancel, 1) << "Escape only dismisses";
+        EXPECT_EQ(journal.entries(),
+                  (copied ? Journal{"open mailto:help@example.org?subject=Fernwright%20feedback",
+                                    "dialog.ask Could not open a mail program", "clipboard help@example.org"}
+                          : Journal{"open mailto:help@example.org?subject=Fernwright%20feedback",
+                                    "dialog.ask Could not open a mail program"}));
+    }
+
+    // A failure told after the delegate is gone asks nothing.
+    delegate->emailSupport();
+    delegate.reset();
+    openFailed("it does not exist");
+    mainQueue.drain();
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+}
+
 TEST_F(AppDelegateTest, ClicksOpenTheSettingsWindowOrTheMenu) {
     launch();
     statusItem.handlers_.click(StatusClick::primary);

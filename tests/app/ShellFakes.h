@@ -15,8 +15,8 @@
 namespace fw {
 
 // Everything the application delegate drives, but its status item, as fakes that write one journal:
-// "paths.reveal", "app.quit", "windows.hide" and "open <url>" beside the fakes' own entries. The journal
-// starts empty. A base of the delegates' test fixtures.
+// "paths.reveal", "app.quit", "windows.hide", "open <url>" and "clipboard <text>" beside the fakes' own
+// entries. The journal starts empty. A base of the delegates' test fixtures.
 struct ShellFakes {
     AppDelegate::Services services(StatusItem& statusItem) { return services(statusItem, defaults); }
     // With other preferences.
@@ -39,7 +39,12 @@ struct ShellFakes {
             .updates = updates,
             .menuBar = menuBar,
             .hideWindows = [this] { journal.record("windows.hide"); },
-            .openURL = [this](const std::string& url) { journal.record("open " + url); },
+            .openURL =
+                [this](const std::string& url, std::function<void(const std::string&)> failed) {
+                    journal.record("open " + url);
+                    openFailed = std::move(failed);
+                },
+            .copyText = [this](const std::string& text) { journal.record("clipboard " + text); },
             .supportAddress = supportAddress,
         };
     }
@@ -57,6 +62,8 @@ struct ShellFakes {
     std::string supportAddress;
     // What the last reveal of the configuration folder was to tell if it failed.
     std::function<void(const std::string&)> revealFailed;
+    // What the last link handed to the desktop was to tell if nothing opened it.
+    std::function<void(const std::string&)> openFailed;
 };
 
 } // namespace fw

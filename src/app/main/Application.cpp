@@ -29,6 +29,7 @@
 #include "ui/ModalDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QIcon>
 #include <QImage>
@@ -203,12 +204,12 @@ int Application::run(int& argc, char** argv) {
     const ProcessSignals processSignals(signalHandlers(runtime, log));
     TrayStatusItem statusItem(trayDelay);
     ModalDialogs dialogs(log);
-    const auto openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); };
-    FeedUpdater updater(AppInfo::updateFeed(), AppInfo::version(),
-                        {.defaults = runtime.platform.userDefaults(),
-                         .dialogs = dialogs,
-                         .openURL = openURL,
-                         .now = &wallClock});
+    FeedUpdater updater(
+        AppInfo::updateFeed(), AppInfo::version(),
+        {.defaults = runtime.platform.userDefaults(),
+         .dialogs = dialogs,
+         .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
+         .now = &wallClock});
     UpdateController updates(updater, log);
     WindowMenuBars menuBars;
     LinuxLoginItem loginItem(LinuxLoginItem::defaultFolder().value_or(configDir.parent_path() / "autostart"),
@@ -219,36 +220,45 @@ int Application::run(int& argc, char** argv) {
         session.isWayland() ? std::optional(session.compositorName()) : std::nullopt,
         session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell,
         [&platform = runtime.platform] { return platform.postingService(); },
-        runtime.platform.windowChannel());
+        runtime.platform.windowChannel(),
+        [&platform = runtime.platform] { return platform.channelFailure(); });
     // Made with the windows it opens, before them: the settings window reaches it and goes before it.
     std::optional<AppDelegate> delegate;
     ApplicationWindows windows({runtime, log, dialogs, updates, menuBars, loginItem, desktopAccess});
     DefaultProfileQuestion defaultProfileQuestion({runtime.platform.userDefaults(), runtime.store,
                                                    runtime.mainQueue, dialogs, runtime.engineSwitch,
                                                    windows.editorLink(), log});
-    delegate.emplace(AppDelegate::Services{
-                         .defaults = runtime.platform.userDefaults(),
-                         .permissions = runtime.platform.permissions(),
-                         .engine = runtime.engineSwitch,
-                         .statusItem = statusItem,
-                         .log = log,
-                         .revealConfigFolder =
-                             [&runtime](std::function<void(const std::string&)> failed) {
-                                 runtime.paths.revealDir(std::move(failed));
-                             },
-                         .configFolder = runtime.paths.dir().string(),
-                         .quit = [&windows] { windows.quit(); },
-                         .mainQueue = runtime.mainQueue,
-                         .dialogs = dialogs,
-                         .updates = updates,
-                         .menuBar = menuBars,
-                         .hideWindows = &ActivationPolicy::hideOrdinaryWindows,
-                         .openURL = openURL,
-                         .supportAddress = AppInfo::supportAddress(),
-                         .tour = &windows.tour(),
-                         .tourFinished = [&defaultProfileQuestion] { defaultProfileQuestion.maybeAsk(); },
-                     },
-                     windows.appWindows(delegate));
+    delegate.emplace(
+        AppDelegate::Services{
+            .defaults = runtime.platform.userDefaults(),
+            .permissions = runtime.platform.permissions(),
+            .engine = runtime.engineSwitch,
+            .statusItem = statusItem,
+            .log = log,
+            .revealConfigFolder =
+                [&runtime](std::function<void(const std::string&)> failed) {
+                    runtime.paths.revealDir(std::move(failed));
+                },
+            .configFolder = runtime.paths.dir().string(),
+            .quit = [&windows] { windows.quit(); },
+            .mainQueue = runtime.mainQueue,
+            .dialogs = dialogs,
+            .updates = updates,
+            .menuBar = menuBars,
+            .hideWindows = &ActivationPolicy::hideOrdinaryWindows,
+            .openURL =
+                [&runtime](const std::string& url, std::function<void(const std::string&)> failed) {
+                    runtime.platform.workspace().openURL(url, std::move(failed));
+                },
+            .copyText =
+                [](const std::string& text) {
+                    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+                },
+            .supportAddress = AppInfo::supportAddress(),
+            .tour = &windows.tour(),
+            .tourFinished = [&defaultProfileQuestion] { defaultProfileQuestion.maybeAsk(); },
+        },
+        windows.appWindows(delegate));
     OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, windows.editorLink()});
     // Only the lock's holder takes over the socket: a run without a usable lock may not be the only one.
     std::unique_ptr<FileHandoff> handoff;

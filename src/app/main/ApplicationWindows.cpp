@@ -5,6 +5,7 @@
 #include "app/WindowMenuBars.h"
 #include "app/main/AppRuntime.h"
 #include "editor/views/EditorWindow.h"
+#include "profiles/ProfileResolver.h"
 #include "ui/ActivationPolicy.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,6 @@ ApplicationWindows::ApplicationWindows(Services services)
               services.runtime.platform.session().isWayland()
                   ? std::optional<KeyboardLayoutSource>(KeyboardLayoutSource::ofProcess())
                   : std::nullopt)
-    , feedbackURL_(AppInfo::feedbackURL())
     , editor_({
           .services =
               [this] {
@@ -77,10 +77,12 @@ ApplicationWindows::ApplicationWindows(Services services)
                              services.menuBars](QWidget& window) { return menuBars.menuBarFor(window); },
           .hooks = {.reconcileProfiles = [&runtime = services.runtime] { runtime.store.reconcile(); },
                     .replayTour = [this] { tour_.start("bindingRow"); },
-                    .sendFeedback = feedbackURL_ ? std::function<void()>([this] {
-                        services_.runtime.platform.workspace().openURL(*feedbackURL_);
+                    .sendFeedback = AppInfo::feedbackURL() ? std::function<void()>([this] {
+                        if (delegate_ && *delegate_) {
+                            (*delegate_)->mailSupport("Fernwright feedback");
+                        }
                     })
-                                                 : std::function<void()>()},
+                                                           : std::function<void()>()},
           .fieldServices =
               [this] {
                   AppRuntime& runtime = services_.runtime;
@@ -109,6 +111,7 @@ void ApplicationWindows::quit() {
 }
 
 AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) {
+    delegate_ = &delegate;
     return AppWindows{
         .showAbout =
             [this] {
@@ -152,12 +155,17 @@ void ApplicationWindows::showSettings(AppDelegate& delegate) {
             .mainQueue = runtime.mainQueue,
             .dialogs = services_.dialogs,
             .desktop = services_.desktopAccess,
-            .openURL = [&runtime](const std::string& url) { runtime.platform.workspace().openURL(url); },
+            .unreadableProfiles =
+                [&runtime] {
+                    auto listing = ProfileResolver::list(runtime.store);
+                    return listing ? std::move(listing->skipped) : std::map<std::string, std::string>{};
+                },
             .pollTick = [this] { tour_.accessibilityPollTick(); },
             .tourGate = {.quit = [this] { quit(); }, .relaunch = [this] { relauncher_.relaunch(); }},
             .menuBars = &services_.menuBars,
             .version = AppInfo::version(),
             .supportAddress = AppInfo::supportAddress(),
+            .configFolder = runtime.paths.dir().string(),
             .look = Look::light, // whatever the desktop's look
         });
     }

@@ -49,8 +49,8 @@ public:
     // Ends the event loop, once unsaved edits in the editor are saved or discarded; they may keep the
     // program running instead.
     void quit();
-    // What the delegate opens. The settings window reaches the delegate, which is made with these and must
-    // be there by the first showing.
+    // What the delegate opens. The settings window and the editor's feedback reach the delegate, which is
+    // made with these and must be there by the first showing.
     AppWindows appWindows(std::optional<AppDelegate>& delegate);
 
 private:
@@ -65,8 +65,8 @@ private:
     // Before the windows, which show it and go before it.
     OnboardingCoordinator tour_;
     QtFileDialogs files_;
-    OwnWindowKeys keyMap_; // the keys the editor records
-    const std::optional<std::string> feedbackURL_;
+    OwnWindowKeys keyMap_;                           // the keys the editor records
+    std::optional<AppDelegate>* delegate_ = nullptr; // set by appWindows, before the editor shows
     EditorWindowController editor_;
     std::unique_ptr<ProfileEditorLink> editorLink_;
     Relauncher relauncher_;

@@ -9,6 +9,7 @@
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -113,6 +114,13 @@ void setQuietly(QAbstractButton* toggle, bool on) {
     }
 }
 
+// The folder with the home folder written "~", as people read and type it.
+QString homeShortened(const std::string& folder) {
+    const QString path = QString::fromStdString(folder);
+    const QString home = QDir::homePath();
+    return path.startsWith(home + '/') ? '~' + path.mid(home.size()) : path;
+}
+
 } // namespace
 
 SettingsView::SettingsView(Look look, Identity identity, SettingsActions actions, LogPane& pane,
@@ -132,7 +140,7 @@ SettingsView::SettingsView(Look look, Identity identity, SettingsActions actions
     form->setSpacing(14);
     form->addWidget(switchesSection());
     form->addWidget(permissionSection());
-    form->addWidget(configurationSection());
+    form->addWidget(configurationSection(identity.configFolder));
     if (!identity.supportAddress.empty()) {
         form->addWidget(feedbackSection(identity.supportAddress));
     }
@@ -228,7 +236,7 @@ QWidget* SettingsView::permissionSection() {
     return section(QStringLiteral("Permission"), rows, "permissionSection", secondary_);
 }
 
-QWidget* SettingsView::configurationSection() {
+QWidget* SettingsView::configurationSection(const std::string& configFolder) {
     auto* rows = new QVBoxLayout;
     rows->setSpacing(6);
     auto* buttons = new QHBoxLayout;
@@ -241,8 +249,9 @@ QWidget* SettingsView::configurationSection() {
                               actions_.reloadProfile));
     buttons->addStretch(1);
     rows->addLayout(buttons);
-    rows->addWidget(
-        text(QStringLiteral("Everything lives in ~/.config/fernwright/."), Theme::fontCaption(), secondary_));
+    rows->addWidget(named(text(QStringLiteral("Everything lives in %1/.").arg(homeShortened(configFolder)),
+                               Theme::fontCaption(), secondary_),
+                          "configFolderCaption"));
     return section(QStringLiteral("Configuration"), rows, "configurationSection", secondary_);
 }
 

@@ -27,6 +27,8 @@ public:
         std::string version;
         // Without one the feedback section is left out.
         std::string supportAddress;
+        // The configuration folder, as the caption under its buttons names it.
+        std::string configFolder;
     };
 
     // The pane stays the caller's text: the view only places it.
@@ -40,7 +42,7 @@ private:
     QWidget* identityRow(const Identity& identity);
     QWidget* switchesSection();
     QWidget* permissionSection();
-    QWidget* configurationSection();
+    QWidget* configurationSection(const std::string& configFolder);
     QWidget* feedbackSection(const std::string& supportAddress);
     QWidget* liveSection(LogPane& pane);
     QWidget* footer();

@@ -1,7 +1,6 @@
 #include "app/settings/SettingsWindowController.h"
 
 #include "app/AppDelegate.h"
-#include "app/AppInfo.h"
 #include "app/EngineControl.h"
 #include "app/UpdateController.h"
 #include "app/settings/AccessFacts.h"
@@ -26,7 +25,9 @@ SettingsWindowController::SettingsWindowController(Services services)
     : services_(std::move(services))
     , actions_(buildActions())
     , pane_(new LogPane(services_.look)) {
-    view_ = new SettingsView(services_.look, {services_.version, services_.supportAddress}, actions_, *pane_);
+    view_ = new SettingsView(services_.look,
+                             {services_.version, services_.supportAddress, services_.configFolder}, actions_,
+                             *pane_);
     window_ = std::make_unique<SettingsWindow>(*view_, services_.menuBars, [this] { windowClosed(); });
     if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
         tour_ = new OnboardingOverlay(*tour, OnboardingWindow::settings, *window_, services_.tourGate);
@@ -71,7 +72,7 @@ SettingsActions SettingsWindowController::buildActions() {
             },
         .openEditor = [&app] { app.perform(StatusCommand::editor); },
         .openFolder = [&app] { app.perform(StatusCommand::configFolder); },
-        .reloadProfile = [this] { services_.engine.reload(); },
+        .reloadProfile = [this] { reloadProfile(); },
         .setRawTouches =
             [this](bool on) {
                 model_.rawTouches = on;
@@ -79,12 +80,7 @@ SettingsActions SettingsWindowController::buildActions() {
                 services_.defaults.set(rawTouchesDefaultsKey, on);
             },
         .quit = [&app] { app.confirmQuit(); },
-        .giveFeedback =
-            [this] {
-                if (const auto url = AppInfo::mailURL(services_.supportAddress, "Fernwright feedback")) {
-                    services_.openURL(*url);
-                }
-            },
+        .giveFeedback = [&app] { app.mailSupport("Fernwright feedback"); },
         .setAutoUpdates =
             [this](bool on) {
                 model_.autoUpdates = on;
@@ -105,6 +101,27 @@ void SettingsWindowController::setLogin(bool on) {
     }
     loginEnabledCache_ = services_.loginItem.registered();
     refresh();
+}
+
+void SettingsWindowController::reloadProfile() {
+    const auto unreadable =
+        services_.unreadableProfiles ? services_.unreadableProfiles() : std::map<std::string, std::string>{};
+    if (!unreadable.empty()) {
+        ModalQuestion question{
+            .title = unreadable.size() == 1 ? "A profile cannot be read" : "Some profiles cannot be read",
+            .message =
+                "The bindings in force stay until the file is fixed and the profile reloaded. Reloading "
+                "now leaves out every binding of a profile that cannot be read.",
+            .buttons = {"Keep Bindings", "Reload Anyway"},
+            .cancel = 0};
+        for (const auto& [profile, why] : unreadable) {
+            question.details.push_back(profile + ": " + why);
+        }
+        if (services_.dialogs.ask(question).index != 1) {
+            return;
+        }
+    }
+    services_.engine.reload();
 }
 
 void SettingsWindowController::switchChannelOn() {

@@ -7,6 +7,7 @@
 #include "ui/Theme.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,8 +55,9 @@ public:
         TimerLoop& mainQueue;
         Dialogs& dialogs;
         DesktopAccess& desktop;
-        // Hands a link to the desktop (the feedback mail to the mail program).
-        std::function<void(const std::string&)> openURL;
+        // Why each enabled profile that cannot be read now cannot, by profile id: a reload would leave its
+        // bindings out.
+        std::function<std::map<std::string, std::string>()> unreadableProfiles{};
         // The end of every refresh: the guided tour's look at the permission.
         std::function<void()> pollTick{};
         // What the tour's permission gate over the window does; the tour shows only when the process has one.
@@ -63,6 +65,8 @@ public:
         const WindowMenuBars* menuBars = nullptr;
         std::string version{};
         std::string supportAddress{};
+        // The configuration folder, as the window names it.
+        std::string configFolder{};
         Look look = Look::light;
     };
 
@@ -89,6 +93,9 @@ public:
 private:
     SettingsActions buildActions();
     void setLogin(bool on);
+    // Loads the profiles again; where one cannot be read (a hand edit gone wrong), asks first, as the
+    // bindings in force would go with it.
+    void reloadProfile();
     // Switches the compositor's channel on in the background: the window stays usable and shows the last
     // state, busy, until the outcome comes.
     void switchChannelOn();

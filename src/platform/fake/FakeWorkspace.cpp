@@ -59,22 +59,23 @@ bool FakeWorkspace::hide(ProcessId pid) {
     return true;
 }
 
-bool FakeWorkspace::openURL(const std::string& url) {
-    if (journal_.record("workspace.openURL " + url)) {
-        return false;
-    }
-    openedURLs_.push_back(url);
-    return true;
+bool FakeWorkspace::openURL(const std::string& url, OpenFailed failed) {
+    return open("workspace.openURL ", url, failed, openedURLs_);
 }
 
 bool FakeWorkspace::openFile(const std::string& path, OpenFailed failed) {
-    if (journal_.record("workspace.openFile " + path)) {
+    return open("workspace.openFile ", path, failed, openedFiles_);
+}
+
+bool FakeWorkspace::open(const std::string& call, const std::string& target, const OpenFailed& failed,
+                         std::vector<std::string>& opened) {
+    if (journal_.record(call + target)) {
         if (failed) {
             failed("the fake was told to fail");
         }
         return false;
     }
-    openedFiles_.push_back(path);
+    opened.push_back(target);
     return true;
 }
 

@@ -33,12 +33,15 @@ public:
     // Answers from the same list at once: the in-memory desktop has no announcements to wait for.
     std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const override;
     bool hide(ProcessId pid) override;
-    bool openURL(const std::string& url) override;
     // A failed call tells failed at once.
+    bool openURL(const std::string& url, OpenFailed failed = {}) override;
     bool openFile(const std::string& path, OpenFailed failed = {}) override;
 
 private:
     std::optional<RunningApplication> find(std::optional<ProcessId> pid) const;
+    // Journals call with target, then keeps target in opened unless the journal fails the call.
+    bool open(const std::string& call, const std::string& target, const OpenFailed& failed,
+              std::vector<std::string>& opened);
 
     FakeJournal& journal_;
     std::vector<RunningApplication> applications_;

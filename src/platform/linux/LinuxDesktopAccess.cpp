@@ -35,11 +35,12 @@ DesktopReadings readServer(const X11Display& display) {
 
 LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland,
                                        bool gnomeShell, std::function<std::string()> postingService,
-                                       std::string channel)
+                                       std::string channel, std::function<std::string()> channelFailure)
     : display_(std::move(display))
     , wayland_(std::move(wayland))
     , postingService_(std::move(postingService))
-    , channel_(std::move(channel)) {
+    , channel_(std::move(channel))
+    , channelFailure_(std::move(channelFailure)) {
     if (gnomeShell) {
         gnomeShell_.emplace();
     }
@@ -71,6 +72,11 @@ DesktopReadings LinuxDesktopAccess::read() {
         readings.channelProblem = extension.problem;
         readings.channelEnableable = extension.enableable;
         readings.channelLate = extension.late;
+        // GNOME Shell counts an extension that throws at what it is asked as running.
+        if (const std::string failure = extension.running && channelFailure_ ? channelFailure_() : "";
+            !failure.empty()) {
+            readings.channelProblem = "runs but fails at " + failure;
+        }
     }
     return readings;
 }

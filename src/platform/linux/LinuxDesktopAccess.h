@@ -24,10 +24,11 @@ public:
     // Fernwright's extension is asked on every read, in the background, the last answer shown;
     // postingService: the desktop's own service the program posts through where /dev/uinput is not writable,
     // empty where it has none, asked on every read as the desktop may answer late; channel: the compositor's
-    // channel for windows, displays and the pointer, empty where the program has none there.
+    // channel for windows, displays and the pointer, empty where the program has none there;
+    // channelFailure: what that channel fails at while GNOME Shell runs the extension, asked on every read.
     explicit LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland = std::nullopt,
                                 bool gnomeShell = false, std::function<std::string()> postingService = {},
-                                std::string channel = {});
+                                std::string channel = {}, std::function<std::string()> channelFailure = {});
 
     DesktopReadings read() override;
     void enableChannel(ChannelEnabled done) override;
@@ -41,6 +42,7 @@ private:
     std::optional<std::string> wayland_;
     std::function<std::string()> postingService_;
     std::string channel_;
+    std::function<std::string()> channelFailure_;
     std::optional<DesktopReadings> server_;
     UdevPtr<udev> udev_;
     UdevPtr<udev_monitor> monitor_; // none where udev's announcements cannot be had: then every read lists

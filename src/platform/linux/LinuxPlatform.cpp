@@ -348,6 +348,11 @@ std::string LinuxPlatform::windowChannel() const {
     return {};
 }
 
+std::string LinuxPlatform::channelFailure() {
+    auto* extension = dynamic_cast<GnomeShellWindows*>(compositor_.get());
+    return extension ? extension->failure() : "";
+}
+
 std::string LinuxPlatform::postingService() const {
     if (uinput_ || !evdevPoster_) {
         return {};

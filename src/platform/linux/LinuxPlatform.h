@@ -59,6 +59,9 @@ public:
     // The compositor's channel for windows, displays and the pointer by name ("KWin's scripting",
     // "Fernwright's GNOME Shell extension", which answers only once switched on); empty where there is none.
     std::string windowChannel() const;
+    // What that channel fails at inside the compositor while the compositor runs it, in the channel's words;
+    // empty where it fails at nothing, or tells of no such failure.
+    std::string channelFailure();
     // The program's own service on the session bus; on Wayland only, and nothing when the bus is out of
     // reach.
     BusService* busService() { return bus_.get(); }

@@ -118,12 +118,15 @@ bool LinuxWorkspace::hide(ProcessId pid) {
         false);
 }
 
-bool LinuxWorkspace::openURL(const std::string& url) {
+bool LinuxWorkspace::openURL(const std::string& url, OpenFailed failed) {
     if (url.empty() || url.starts_with('-')) {
         log_.append("Workspace: not a URL to open: \"" + url + "\"");
+        if (failed) {
+            failed("it is not a URL");
+        }
         return false;
     }
-    return open(url);
+    return open(url, std::move(failed));
 }
 
 bool LinuxWorkspace::openFile(const std::string& path, OpenFailed failed) {

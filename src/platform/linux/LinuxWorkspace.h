@@ -43,7 +43,7 @@ public:
     std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const override;
     bool hide(ProcessId pid) override;
     // A URL that starts with "-" is refused: the opener would take it for an option.
-    bool openURL(const std::string& url) override;
+    bool openURL(const std::string& url, OpenFailed failed = {}) override;
     // A relative path counts from the current folder.
     bool openFile(const std::string& path, OpenFailed failed = {}) override;
 

@@ -210,6 +210,14 @@ TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {
          false,
          {"1. Install Fernwrigh"},
          {"OK"}},
+        // GNOME Shell runs it, but it throws: the installed form does not fit the program or the shell.
+        {"failing inside",
+         "runs but fails at Windows: x is undefined",
+         false,
+         false,
+         false,
+         {"1. Install Fernwrigh"},
+         {"OK"}},
         // A busy GNOME Shell says nothing of the extension: there is nothing to install or switch on.
         {"late", "GNOME Shell has not answered in time yet", false, true, false, {}, {"OK"}},
     };

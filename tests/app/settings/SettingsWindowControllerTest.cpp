@@ -77,12 +77,13 @@ protected:
             .mainQueue = loop,
             .dialogs = dialogs,
             .desktop = desktop,
-            .openURL = [this](const std::string& url) { journal.record("open " + url); },
+            .unreadableProfiles = [this] { return unreadable; },
             .pollTick = [this] { ++ticks; },
             .tourGate = {.quit = [this] { journal.record("tour.quit"); },
                          .relaunch = [this] { journal.record("tour.relaunch"); }},
             .version = "0.1.0",
             .supportAddress = supportAddress,
+            .configFolder = configFolder,
             .look = look,
         });
         return *settings;
@@ -95,10 +96,15 @@ protected:
         return *settings;
     }
     QString paneText() { return settings->logPane().toPlainText(); }
+    static AppDelegate::Services addressed(AppDelegate::Services services) {
+        services.supportAddress = "help@example.org";
+        return services;
+    }
 
     QuietStdout quiet;
     FakeStatusItem statusItem{journal};
-    AppDelegate delegate{services(statusItem),
+    // Made before the fixture's body names the support address.
+    AppDelegate delegate{addressed(services(statusItem)),
                          {.showEditor = [this] { journal.record("editor.show"); },
                           .engineSwitched = [this] { settings->refresh(); }}};
     FakeLoginItem loginItem{journal};
@@ -106,6 +112,8 @@ protected:
     ManualClock clock;
     ManualTimerLoop loop{clock};
     int ticks = 0;
+    std::map<std::string, std::string> unreadable; // the profiles that cannot be read now
+    std::string configFolder = "/home/someone/.config/fernwright";
     std::unique_ptr<SettingsWindowController> settings;
 };
 
@@ -441,6 +449,63 @@ TEST_F(SettingsWindowControllerTest, EachActionReachesItsService) {
     }
     EXPECT_FALSE(settings->model().autoUpdates);
     EXPECT_EQ(logMessages(log).back(), "[updates] manual check requested");
+}
+
+// The button a person clicks: without a mail program a notice says where to write instead of nothing.
+TEST_F(SettingsWindowControllerTest, GiveFeedbackWithoutAMailProgramSaysWhereToWrite) {
+    shown();
+    QTest::mouseClick(settings->window().findChild<QAbstractButton*>("feedbackButton"), Qt::LeftButton);
+    ASSERT_TRUE(openFailed);
+    openFailed("no application on this desktop opens it");
+    mainQueue.drain();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Could not open a mail program");
+    EXPECT_THAT(dialogs.asked[0].message, testing::HasSubstr("Write to help@example.org"));
+}
+
+// A hand edit gone wrong would take the profile's bindings out of force at the reload: the window says why
+// and keeps them unless the person reloads all the same.
+TEST_F(SettingsWindowControllerTest, AReloadWithAProfileThatCannotBeReadAsksFirstAndKeepsTheBindings) {
+    engine.start();
+    shown();
+    unreadable = {{"walk", "line 2, column 1: expected ',' or ']' after an item, found the end of the text"}};
+    const std::pair<int, Journal> cases[] = {
+        {0, {"dialog.ask A profile cannot be read"}},
+        {-1, {"dialog.ask A profile cannot be read"}},
+        {1, {"dialog.ask A profile cannot be read", "engine.stop", "engine.loadProfile", "engine.start"}},
+    };
+    for (const auto& [answer, expected] : cases) {
+        SCOPED_TRACE(answer);
+        journal.clear();
+        dialogs.asked.clear();
+        dialogs.answerNext({.index = answer});
+        QTest::mouseClick(settings->window().findChild<QAbstractButton*>("reloadButton"), Qt::LeftButton);
+        EXPECT_EQ(journal.entries(), expected);
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].buttons, (std::vector<std::string>{"Keep Bindings", "Reload Anyway"}));
+        EXPECT_EQ(dialogs.asked[0].cancel, 0) << "Escape keeps them";
+        EXPECT_EQ(
+            dialogs.asked[0].details,
+            (std::vector<std::string>{
+                "walk: line 2, column 1: expected ',' or ']' after an item, found the end of the text"}));
+    }
+}
+
+// The caption names the folder the files are really in, wherever the configuration home puts it.
+TEST_F(SettingsWindowControllerTest, TheConfigurationCaptionNamesTheFolderInUse) {
+    const std::string home = QDir::homePath().toStdString();
+    const std::pair<std::string, std::string> cases[] = {
+        {home + "/.config/fernwright", "Everything lives in ~/.config/fernwright/."},
+        {"/srv/settings/fernwright", "Everything lives in /srv/settings/fernwright/."},
+        {home + "2/fernwright", "Everything lives in " + home + "2/fernwright/."},
+    };
+    for (const auto& [folder, caption] : cases) {
+        SCOPED_TRACE(folder);
+        configFolder = folder;
+        make();
+        EXPECT_EQ(settings->window().findChild<QLabel*>("configFolderCaption")->text().toStdString(),
+                  caption);
+    }
 }
 
 TEST_F(SettingsWindowControllerTest, QuitAsksTheDelegatesQuestionAndRawTouchesAreKeptForTheNextLaunch) {

@@ -3,11 +3,15 @@
 #include "base/ManualExecutor.h"
 #include "platform/fake/FakeProcessLauncher.h"
 #include "platform/linux/evdev/InputDevices.h"
+#include "support/Eventually.h"
 #include "support/QuietStdout.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <list>
+#include <mutex>
 
 namespace fw {
 namespace {
@@ -118,24 +122,31 @@ TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
     EXPECT_TRUE(workspace.openFile("/home/someone/.config/fernwright", tell));
     EXPECT_TRUE(workspace.openURL("https://example.org/a b"));
     EXPECT_TRUE(workspace.openFile("-notes.txt"));
-    EXPECT_FALSE(workspace.openURL("--help"));
+    EXPECT_TRUE(workspace.openURL("mailto:help@example.org", tell));
+    EXPECT_FALSE(workspace.openURL("--help", tell));
+    EXPECT_THAT(told, ElementsAre("it is not a URL")) << "a refusal is told at once";
+    told.clear();
     EXPECT_FALSE(workspace.openFile(""));
     using Launch = FakeProcessLauncher::Launch;
-    EXPECT_THAT(launcher.launches(),
-                ElementsAre(Launch{"/usr/bin/xdg-open", {"/home/someone/.config/fernwright"}},
-                            Launch{"/usr/bin/xdg-open", {"https://example.org/a b"}},
-                            Launch{"/usr/bin/xdg-open",
-                                   {(std::filesystem::current_path() / "-notes.txt").string()}}));
+    EXPECT_THAT(
+        launcher.launches(),
+        ElementsAre(Launch{"/usr/bin/xdg-open", {"/home/someone/.config/fernwright"}},
+                    Launch{"/usr/bin/xdg-open", {"https://example.org/a b"}},
+                    Launch{"/usr/bin/xdg-open", {(std::filesystem::current_path() / "-notes.txt").string()}},
+                    Launch{"/usr/bin/xdg-open", {"mailto:help@example.org"}}));
 
     // The opener ends later; only a failure is told, as the opener's own statuses name it.
     launcher.end(0, 3 << 8);
     launcher.end(1, 0);
     launcher.end(2, 4 << 8);
-    EXPECT_THAT(told, ElementsAre("no application on this desktop opens it"));
+    launcher.end(3, 3 << 8);
+    EXPECT_THAT(told, ElementsAre("no application on this desktop opens it",
+                                  "no application on this desktop opens it"));
 
     journal.fail("launch");
     EXPECT_FALSE(workspace.openFile("/tmp", tell));
-    EXPECT_EQ(told.size(), 2u) << "a refusal is told at once too";
+    EXPECT_FALSE(workspace.openURL("https://example.org", tell));
+    EXPECT_EQ(told.size(), 4u) << "a launch refused is told at once too";
     EXPECT_THAT(
         log.snapshot(),
         ElementsAre(HasSubstr("Workspace: not a URL to open: \"--help\""),
@@ -143,7 +154,49 @@ TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
                     HasSubstr("Workspace: cannot open /home/someone/.config/fernwright with "
                               "/usr/bin/xdg-open: no application on this desktop opens it"),
                     HasSubstr("-notes.txt with /usr/bin/xdg-open: the application that opens it failed"),
-                    HasSubstr("Workspace: cannot open /tmp with /usr/bin/xdg-open: ")));
+                    HasSubstr("Workspace: cannot open mailto:help@example.org with /usr/bin/xdg-open: no "
+                              "application on this desktop opens it"),
+                    HasSubstr("Workspace: cannot open /tmp with /usr/bin/xdg-open: "),
+                    HasSubstr("Workspace: cannot open https://example.org with /usr/bin/xdg-open: ")));
+}
+
+// The real opener on a desktop with nothing to write mail with: no desktop to ask, no browser, no handler,
+// and a PATH that finds none of them. Where the opener is not installed, its launch fails; either way the
+// caller hears of it, as a mail link that opens nothing must not pass for one sent.
+TEST_F(LinuxPlatformTest, AMailLinkNothingOpensIsToldToTheCaller) {
+    const TemporaryFolder home;
+    std::filesystem::create_directories(home / "bin");
+    const ScopedEnvironmentVariable path("PATH", (home / "bin").c_str());
+    const ScopedEnvironmentVariable homeFolder("HOME", home.path().c_str());
+    const ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home.path().c_str());
+    const ScopedEnvironmentVariable dataDirs("XDG_DATA_DIRS", home.path().c_str());
+    const ScopedEnvironmentVariable configHome("XDG_CONFIG_HOME", home.path().c_str());
+    std::list<ScopedEnvironmentVariable> unset;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "BROWSER", "XDG_CURRENT_DESKTOP",
+                             "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
+        unset.emplace_back(name, nullptr);
+    }
+    LinuxProcessLauncher launcher;
+    std::mutex lock;
+    std::vector<std::string> told;
+    {
+        LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("no DISPLAY is set")));
+        workspace.openURL("mailto:help@example.org?subject=Fernwright%20feedback",
+                          [&](const std::string& why) {
+                              const std::lock_guard guard(lock);
+                              told.push_back(why);
+                          });
+        EXPECT_TRUE(eventually(
+            [&] {
+                const std::lock_guard guard(lock);
+                return !told.empty();
+            },
+            std::chrono::seconds(30)));
+    }
+    const std::lock_guard guard(lock);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0], "");
+    EXPECT_THAT(log.snapshot(), Contains(HasSubstr("Workspace: cannot open mailto:help@example.org")));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/linux/LinuxDesktopAccess.h"
 
+#include "support/BusyGnomeShell.h"
 #include "support/Eventually.h"
+#include "support/PrivateDbusSession.h"
 #include "support/PrivateXServer.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/UmockdevTestbed.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,25 @@ TEST_F(LinuxDesktopAccessTest, WithoutAnXServerItSaysWhy) {
             EXPECT_EQ(readings.displayProblem, c.problem);
         }
     }
+}
+
+// GNOME Shell counts its extension as running even while it throws at what it is asked: the settings
+// window's row says what it fails at, for as long as it does.
+TEST(LinuxDesktopAccessGnomeTest, AnExtensionThatRunsButFailsSaysWhatItFailsAt) {
+    const auto session = PrivateDbusSession::startIfInstalled();
+    if (!session) {
+        GTEST_SKIP() << PrivateDbusSession::missingTools();
+    }
+    const ScopedEnvironmentVariable userBus("DBUS_SESSION_BUS_ADDRESS", session->address().c_str());
+    BusyGnomeShell shell(session->address(), false);
+    std::string failure = "Windows: x is undefined";
+    LinuxDesktopAccess access(tl::unexpected(std::string("the session is Wayland")), "GNOME Shell", true, {},
+                              "Fernwright's GNOME Shell extension", [&failure] { return failure; });
+    EXPECT_TRUE(eventually(
+        [&] { return access.read().channelProblem == "runs but fails at Windows: x is undefined"; },
+        std::chrono::seconds(20)));
+    failure.clear();
+    EXPECT_EQ(access.read().channelProblem, "");
 }
 
 TEST(LinuxDesktopAccessTrackpadsTest, TrackpadsAreListedOnceAndFollowedAsTheyComeAndGo) {

@@ -111,6 +111,7 @@ void GnomeShellWindows::extensionStateChanged(sd_bus_message* m) {
                                     GnomeShellExtension::uuid, state->problem));
         }
         const std::lock_guard guard(reachLock_);
+        failing_.clear();
         (void)settle(state->running ? GnomeShellReach::answers : GnomeShellReach::off);
     }
 }
@@ -159,14 +160,28 @@ void GnomeShellWindows::askReach(ReachListener told) {
 }
 
 void GnomeShellWindows::tellFailure(const char* member, const tl::expected<void, DbusFailure>& answer) {
-    if (answer || !failedInExtension(answer.error())) {
+    const std::lock_guard guard(reachLock_);
+    if (answer) {
+        failing_.erase(member);
+        return;
+    }
+    if (!failedInExtension(answer.error())) {
         return;
     }
     const std::string& message = answer.error().message;
-    const std::lock_guard guard(reachLock_);
+    failing_[member] = message;
     if (std::exchange(failures_[member], message) != message) {
         log_.append(fmt::format("GNOME Shell: Fernwright's extension failed at {}: {}", member, message));
     }
+}
+
+std::string GnomeShellWindows::failure() {
+    const std::lock_guard guard(reachLock_);
+    std::string told;
+    for (const auto& [member, message] : failing_) {
+        told += (told.empty() ? "" : "; ") + member + ": " + message;
+    }
+    return told;
 }
 
 GnomeShellReach GnomeShellWindows::takeReach(const tl::expected<void, DbusFailure>& answer,

@@ -36,6 +36,10 @@ public:
     // Asks as reach() does, but on the channel's own thread, so that a GNOME Shell that is slow to answer
     // holds up no one: told hears the answer there, before the listener hears of any later change.
     void askReach(ReachListener told);
+    // What the extension fails at now while GNOME Shell runs it, for the settings window: each method whose
+    // last call threw inside it, with the extension's words ("Windows: x is undefined"), joined by "; ";
+    // empty when none does. GNOME Shell loading the extension anew starts afresh.
+    std::string failure();
 
     std::vector<CompositorWindow> windows() override;
     std::optional<CompositorWindow> activeWindow() override;
@@ -71,7 +75,8 @@ private:
 
     // Takes in what a call's outcome shows of the extension's reach.
     void observe(const char* member, const tl::expected<void, DbusFailure>& answer);
-    // Logs the extension's own failure at a method, unless it said the same there last time.
+    // Logs the extension's own failure at a method, unless it said the same there last time, and keeps
+    // whether the method fails now.
     void tellFailure(const char* member, const tl::expected<void, DbusFailure>& answer);
     // Takes in the answer to the question whether the extension answers, told first to told.
     GnomeShellReach takeReach(const tl::expected<void, DbusFailure>& answer, const ReachListener& told);
@@ -109,6 +114,7 @@ private:
     bool askingAgain_ = false;                     // GNOME Shell is to be asked again
     bool toldLate_ = false; // logged that GNOME Shell leaves calls unanswered, until it answers one
     std::map<std::string, std::string> failures_; // the extension's failure last logged, by method
+    std::map<std::string, std::string> failing_;  // the methods whose last call failed in the extension
     BusService::Subscription extensionChanges_;
     ThreadTimerLoop background_{"gnome-shell"}; // last: it ends before what its work reaches
 };

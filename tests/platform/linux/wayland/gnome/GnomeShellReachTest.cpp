@@ -1,5 +1,6 @@
 #include "platform/linux/wayland/gnome/GnomeShellReach.h"
 
+#include "platform/linux/wayland/gnome/GnomeShellExtension.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "support/BusyGnomeShell.h"
 #include "support/Eventually.h"
@@ -105,7 +106,50 @@ TEST_F(GnomeShellReachTest, AFailureInsideTheExtensionIsLoggedAsItsOwnNotAsSwitc
         EXPECT_THAT(logMessages(told),
                     testing::ElementsAre("GNOME Shell: Fernwright's extension failed at Cursor: "
                                          "global.get_pointer is not a function"));
+        // The settings window shows it while it lasts: GNOME Shell still counts the extension as running.
+        EXPECT_EQ(channel.failure(), "Cursor: global.get_pointer is not a function");
+        shell.setFailing("", "");
+        EXPECT_TRUE(channel.cursor());
+        EXPECT_EQ(channel.failure(), "");
     }
+}
+
+// GNOME Shell's word that the extension failed as it loaded it is logged in its words; its word that the
+// extension is only switched off, or of another extension, is not. Any word of it starts the extension's
+// failures afresh.
+TEST_F(GnomeShellReachTest, GnomeShellsWordThatTheExtensionFailedIsLogged) {
+    // GNOME Shell's signals come from the connection that owned its name when the channel was made.
+    sd_bus* raw = nullptr;
+    ASSERT_GE(openDbus(session->address(), false, &raw), 0);
+    const std::unique_ptr<sd_bus, sd_bus* (*)(sd_bus*)> signals(raw, sd_bus_flush_close_unref);
+    ASSERT_GE(sd_bus_request_name(raw, "org.gnome.Shell", 0), 0);
+    auto bus = BusService::start(log, session->address());
+    ASSERT_TRUE(bus) << bus.error();
+    GnomeShellWindows channel(log, **bus, [](GnomeShellReach) {});
+    ASSERT_GE(sd_bus_release_name(raw, "org.gnome.Shell"), 0);
+
+    BusyGnomeShell shell(session->address(), false);
+    shell.setFailing("org.fernwright.Fernwright.Shell.Error.NotDone", "x is undefined");
+    EXPECT_EQ(channel.reach(), GnomeShellReach::answers);
+    EXPECT_EQ(channel.failure(), "Cursor: x is undefined");
+
+    const auto tell = [&](const char* uuid, double state, const char* error) {
+        ASSERT_GE(sd_bus_emit_signal(raw, "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+                                     "ExtensionStateChanged", "sa{sv}", uuid, 2, "state", "d", state, "error",
+                                     "s", error),
+                  0);
+        ASSERT_GE(sd_bus_flush(raw), 0);
+    };
+    tell("other@example.org", 3, "not ours");
+    tell(GnomeShellExtension::uuid, 2, "");
+    tell(GnomeShellExtension::uuid, 3, "SyntaxError: missing ) after argument list");
+    EXPECT_TRUE(eventually([&] { return !containing(log, "does not run").empty(); }, 20s));
+    EXPECT_THAT(containing(log, "does not run"),
+                testing::ElementsAre(std::string("GNOME Shell: Fernwright's extension (") +
+                                     GnomeShellExtension::uuid +
+                                     ") does not run: GNOME Shell could not load it: SyntaxError: missing ) "
+                                     "after argument list"));
+    EXPECT_EQ(channel.failure(), "");
 }
 
 // A GNOME Shell too busy to answer at first is told as late, never as an extension to switch on, and the
