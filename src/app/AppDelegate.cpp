@@ -3,8 +3,10 @@
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
 #include "app/UpdateController.h"
+#include "app/settings/AccessFacts.h"
 #include "base/Executor.h"
 #include "log/EventLog.h"
+#include "platform/DesktopAccess.h"
 #include "platform/Permissions.h"
 #include "platform/UserDefaults.h"
 #include "ui/Dialogs.h"
@@ -272,10 +274,10 @@ void AppDelegate::startOnboarding() {
         }
     };
     services_.tour->setHooks({
-        .accessibilityGranted =
-            [this, alive = std::weak_ptr(alive_)] {
-                return alive.lock() && services_.permissions.isTrusted();
-            },
+        .accessibilityGranted = [this,
+                                 alive = std::weak_ptr(alive_)] { return alive.lock() && reachGranted(); },
+        .accessibilityPending = [this,
+                                 alive = std::weak_ptr(alive_)] { return alive.lock() && reachPending(); },
         .openEditor = whileAlive([this, call] { call(windows_.showEditor); }),
         .selectFirstBinding = whileAlive([this, call] { call(windows_.selectFirstBinding); }),
         .focus = whileAlive([this, call](OnboardingWindow window) {
@@ -284,6 +286,22 @@ void AppDelegate::startOnboarding() {
         .didFinish = whileAlive([this, call] { call(services_.tourFinished); }),
     });
     services_.tour->startOnLaunch();
+}
+
+bool AppDelegate::reachGranted() const {
+    if (!services_.permissions.isTrusted()) {
+        return false;
+    }
+    if (services_.desktop == nullptr) {
+        return true;
+    }
+    const DesktopReadings readings = services_.desktop->read();
+    return !readings.channelLate && !offersToSwitchOnChannel(readings);
+}
+
+bool AppDelegate::reachPending() const {
+    return services_.permissions.isTrusted() && services_.desktop != nullptr &&
+           services_.desktop->read().channelLate;
 }
 
 void AppDelegate::emailSupport() {

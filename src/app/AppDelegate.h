@@ -11,6 +11,7 @@
 
 namespace fw {
 
+class DesktopAccess;
 class Dialogs;
 class EventLog;
 class Executor;
@@ -71,6 +72,9 @@ public:
         OnboardingCoordinator* tour = nullptr;
         // Runs each time the tour finishes.
         std::function<void()> tourFinished{};
+        // What the desktop lets the program reach: the tour's permission step also waits for the window
+        // channel where the person must switch it on. None: the trust alone.
+        DesktopAccess* desktop = nullptr;
     };
 
     explicit AppDelegate(Services services, AppWindows windows = {});
@@ -120,6 +124,11 @@ public:
 
 private:
     const std::function<void()>& handler(StatusCommand command) const;
+    // The tour's permission step: the trust, and where windows are reached through a channel the person
+    // must switch on, that channel answering. The engine's keys need only the trust.
+    bool reachGranted() const;
+    // The trust is there, but the channel has not said yet whether it answers.
+    bool reachPending() const;
     // A failure callback for the desktop, callable on any thread: it runs tell on the main queue while the
     // delegate lives.
     std::function<void(const std::string& reason)>

@@ -115,6 +115,10 @@ void OnboardingCoordinator::startOnLaunch() {
     }
     const auto resume = firstUnreachedStep();
     if (!hooks_.accessibilityGranted()) {
+        // A finished tour brings the settings window up for what is known to be missing, not for a guess.
+        if (!resume && hooks_.accessibilityPending()) {
+            return;
+        }
         gateOnly_ = !resume.has_value();
         show(steps().front());
         return;
@@ -191,7 +195,7 @@ void OnboardingCoordinator::accessibilityPollTick() {
     if (EventLog::axDiagnostics && (axPollCount_ % 10 == 1 || granted)) {
         log_.append("[ax] gate poll #" + std::to_string(axPollCount_) + ": " + trustFacts());
     }
-    if (!granted) {
+    if (!granted && !waitedLongEnough()) {
         return;
     }
     advancingFromGate_ = true;
@@ -201,6 +205,20 @@ void OnboardingCoordinator::accessibilityPollTick() {
         advance(*current_);
     }
     advancingFromGate_ = false;
+}
+
+bool OnboardingCoordinator::waitedLongEnough() {
+    if (!hooks_.accessibilityPending()) {
+        return false;
+    }
+    ++pendingPollCount_;
+    if (pendingPollCount_ < pendingPollLimit) {
+        return false;
+    }
+    if (EventLog::axDiagnostics) {
+        log_.append("[ax] gate let go: no answer after " + std::to_string(pendingPollCount_) + " polls");
+    }
+    return true;
 }
 
 bool OnboardingCoordinator::isLastStep() const {

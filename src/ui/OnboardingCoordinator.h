@@ -24,9 +24,16 @@ public:
     static constexpr const char* startAtKey = "onboardingStartAt";
     static constexpr const char* finishedID = "allSet";
 
+    // Polls of a gate that waits for an answer still to come, at most, before it lets the user on: the
+    // settings window polls once a second, and a desktop that never answers must not keep the user there.
+    static constexpr int pendingPollLimit = 10;
+
     // What the tour asks of the application. The defaults do nothing and see no permission.
     struct Hooks {
         std::function<bool()> accessibilityGranted = [] { return false; };
+        // Whether accessibilityGranted waits for an answer still to come (the permission is there, but
+        // something else the gate needs has not reported yet).
+        std::function<bool()> accessibilityPending = [] { return false; };
         std::function<void()> openEditor = [] {};
         std::function<void()> selectFirstBinding = [] {};
         std::function<void(OnboardingWindow)> focus = [](OnboardingWindow) {};
@@ -51,7 +58,7 @@ public:
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     // Once at launch, after the hooks: resumes where the user left off, or shows the gate while the
-    // permission is missing, even after the tour was finished.
+    // permission is missing, even after the tour was finished (but not for an answer still pending then).
     void startOnLaunch();
     // Replays the opening of the editor and the selection of the first binding that lie before the step.
     void start(const std::string& id);
@@ -61,7 +68,8 @@ public:
     void finish();
     // The user did what the step asks of the target (selected a row of the bindings list).
     void userCompleted(OnboardingTarget target);
-    // On every refresh of the settings window: moves past the gate once the permission is there.
+    // On every refresh of the settings window: moves past the gate once the permission is there, or once a
+    // pending answer has been waited for pendingPollLimit polls.
     void accessibilityPollTick();
 
     const std::optional<OnboardingStep>& current() const { return current_; }
@@ -79,6 +87,7 @@ public:
 private:
     void setCurrent(std::optional<OnboardingStep> step);
     std::string trustFacts();
+    bool waitedLongEnough();
 
     static inline OnboardingCoordinator* shared_ = nullptr;
 
@@ -88,7 +97,8 @@ private:
     Hooks hooks_;
     std::optional<OnboardingStep> current_;
     bool gateOnly_ = false;
-    int axPollCount_ = 0; // polls made while a gate showed, over the life of the process
+    int axPollCount_ = 0;      // polls made while a gate showed, over the life of the process
+    int pendingPollCount_ = 0; // those of them that found the answer pending
     // Moving past the gate calls hooks that may refresh the settings window, which polls again.
     bool advancingFromGate_ = false;
     std::vector<std::weak_ptr<const std::function<void()>>> observers_;

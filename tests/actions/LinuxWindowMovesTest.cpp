@@ -2,12 +2,14 @@
 // platform seam.
 
 #include "actions/LinuxActionsHarness.h"
+#include "actions/RectText.h"
 #include "platform/linux/x11/X11Windows.h"
 #include "support/DockWindow.h"
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/TestWindow.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -48,6 +50,31 @@ protected:
         return onServer.fullScreen(window) == fullScreen && onServer.frame(window) == frame;
     }
 
+    // As a pager would, or the application itself.
+    void makeFullScreenAsAnotherProgram(xcb_window_t window) {
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = window;
+        request.type = (*connection)[Atom::netWmState];
+        request.data.data32[0] = 1; // add
+        request.data.data32[1] = (*connection)[Atom::netWmStateFullscreen];
+        request.data.data32[3] = 2; // from a pager
+        xcb_send_event(connection->get(), 0, connection->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+        connection->flush();
+    }
+
+    // What the server has, for a failure's message.
+    std::string shown(xcb_window_t window) {
+        X11Windows onServer(*connection);
+        const auto frame = onServer.frame(window);
+        const auto active = onServer.activeWindow();
+        return fmt::format("full screen {}, frame {}, active {}", onServer.fullScreen(window) == true,
+                           frame ? rectText(*frame) : "none", active == window);
+    }
+
     std::optional<LinuxActionsHarness> harness;
 };
 
@@ -57,9 +84,11 @@ protected:
 TEST_F(LinuxWindowMovesTest, AFullScreenWindowStaysFullScreenOnTheMonitorItIsMovedTo) {
     TestWindow window(server->display(), {});
     ASSERT_EQ(window.failure(), "");
-    ASSERT_TRUE(eventually([&] { return harness->platform.workspace().frontmostApplication().has_value(); }));
-    harness->run({ToggleFullscreenAction{}});
-    ASSERT_TRUE(eventually([&] { return showsAt(window.id(), true, {0, 0, 1920, 1080}); }));
+    ASSERT_TRUE(eventually([&] { return X11Windows(*connection).activeWindow() == window.id(); }));
+    makeFullScreenAsAnotherProgram(window.id());
+    ASSERT_TRUE(eventually([&] {
+        return showsAt(window.id(), true, {0, 0, 1920, 1080});
+    })) << shown(window.id());
 
     struct Step {
         const char* what;
@@ -76,7 +105,8 @@ TEST_F(LinuxWindowMovesTest, AFullScreenWindowStaysFullScreenOnTheMonitorItIsMov
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         harness->run(step.action);
-        EXPECT_TRUE(eventually([&] { return showsAt(window.id(), step.fullScreen, step.frame); }));
+        EXPECT_TRUE(eventually([&] { return showsAt(window.id(), step.fullScreen, step.frame); }))
+            << shown(window.id());
     }
 }
 

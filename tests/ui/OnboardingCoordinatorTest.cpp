@@ -24,6 +24,7 @@ protected:
         EventLog::axDiagnostics = true;
         tour.setHooks({
             .accessibilityGranted = [this] { return granted; },
+            .accessibilityPending = [this] { return pending; },
             .openEditor = [this] { journal.record("open editor"); },
             .selectFirstBinding = [this] { journal.record("select first binding"); },
             .focus =
@@ -62,6 +63,7 @@ protected:
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
     OnboardingCoordinator tour{defaults, log, facts};
     bool granted = false;
+    bool pending = false;
 };
 
 TEST_F(OnboardingCoordinatorTest, TheTableHasFourteenStepsWithOnlyTheFirstAGate) {
@@ -130,6 +132,44 @@ TEST_F(OnboardingCoordinatorTest, AFinishedTourShowsNothingWithThePermissionAndT
     EXPECT_EQ(lastStep(), DefaultsValue("allSet"));
     EXPECT_THAT(hooks(), ElementsAre("focus settings", "finished"));
     EXPECT_EQ(logMessages(log).back(), "[onboarding] finished");
+}
+
+// An answer still to come (a desktop busy with its start) holds a new tour's gate with its usual text for a
+// while, but lets the user on once it has been waited for long enough, and brings no window up for a tour
+// already finished.
+TEST_F(OnboardingCoordinatorTest, APendingAnswerHoldsTheGateOnlyForALimitedNumberOfPolls) {
+    pending = true;
+    tour.startOnLaunch();
+    EXPECT_EQ(currentID(), "accessibility");
+    pollTimes(OnboardingCoordinator::pendingPollLimit - 1);
+    EXPECT_EQ(currentID(), "accessibility") << "one poll short of the limit";
+    tour.accessibilityPollTick();
+    EXPECT_EQ(currentID(), "openEditor");
+    EXPECT_EQ(lastStep(), DefaultsValue("accessibility"));
+    EXPECT_EQ(logMessages(log).at(logMessages(log).size() - 2), "[ax] gate let go: no answer after 10 polls");
+
+    OnboardingCoordinator finished{defaults, log, facts};
+    finished.setHooks({.accessibilityGranted = [] { return false; },
+                       .accessibilityPending = [this] { return pending; },
+                       .focus = [this](OnboardingWindow) { journal.record("focus"); }});
+    reached("allSet");
+    journal.clear();
+    finished.startOnLaunch();
+    EXPECT_EQ(finished.current(), std::nullopt);
+    EXPECT_THAT(hooks(), IsEmpty());
+}
+
+// An answer that comes in time decides: a missing one holds the gate for good, polls waited or not.
+TEST_F(OnboardingCoordinatorTest, AnAnswerThatComesBeforeTheLimitDecidesTheGate) {
+    pending = true;
+    tour.startOnLaunch();
+    pollTimes(OnboardingCoordinator::pendingPollLimit - 1);
+    pending = false;
+    pollTimes(2 * OnboardingCoordinator::pendingPollLimit);
+    EXPECT_EQ(currentID(), "accessibility");
+    granted = true;
+    tour.accessibilityPollTick();
+    EXPECT_EQ(currentID(), "openEditor");
 }
 
 TEST_F(OnboardingCoordinatorTest, ResumingReplaysTheEditorAndTheSelectionBeforeTheNextStep) {

@@ -257,6 +257,7 @@ int Application::run(int& argc, char** argv) {
             .supportAddress = AppInfo::supportAddress(),
             .tour = &windows.tour(),
             .tourFinished = [&defaultProfileQuestion] { defaultProfileQuestion.maybeAsk(); },
+            .desktop = &desktopAccess,
         },
         windows.appWindows(delegate));
     OpenedProfileFiles opened({log, dialogs, runtime.store, runtime.engineSwitch, windows.editorLink()});

@@ -78,7 +78,13 @@ protected:
             .dialogs = dialogs,
             .desktop = desktop,
             .unreadableProfiles = [this] { return unreadable; },
-            .pollTick = [this] { ++ticks; },
+            .pollTick =
+                [this] {
+                    ++ticks;
+                    if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
+                        tour->accessibilityPollTick();
+                    }
+                },
             .tourGate = {.quit = [this] { journal.record("tour.quit"); },
                          .relaunch = [this] { journal.record("tour.relaunch"); }},
             .version = "0.1.0",
@@ -181,6 +187,108 @@ TEST_F(SettingsTourTest, EachSettingsStepPutsTheHoleOverItsMarkedWidget) {
     }
     tour.finish();
     EXPECT_FALSE(overlay().isVisible());
+}
+
+// GNOME's Wayland with readable keyboards: the program is trusted, as keys work without its extension, but
+// window actions need the extension, so the tour's permission step waits for it as the settings window's
+// "Grant…" does.
+DesktopReadings gnomeWithExtension(std::string problem, bool late = false) {
+    return {.displayProblem = "the session is Wayland",
+            .wayland = "GNOME Shell",
+            .keyboards = 1,
+            .readableKeyboards = 1,
+            .uinputWritable = true,
+            .channel = "Fernwright's GNOME Shell extension",
+            .channelProblem = std::move(problem),
+            .channelEnableable = !late,
+            .channelLate = late};
+}
+
+TEST_F(SettingsTourTest, ThePermissionStepPassesOnlyWhereTheDesktopReachesWindowsToo) {
+    struct Case {
+        const char* name;
+        bool trusted;
+        DesktopReadings readings;
+        const char* step; // where the tour stands after launch
+    };
+    const Case cases[] = {
+        {"X11, trusted", true, desktop.readings, "openEditor"},
+        {"X11, not trusted", false, desktop.readings, "accessibility"},
+        {"KWin, trusted",
+         true,
+         {.wayland = "KWin",
+          .keyboards = 1,
+          .readableKeyboards = 1,
+          .uinputWritable = true,
+          .channel = "KWin's scripting"},
+         "openEditor"},
+        {"GNOME, extension off", true, gnomeWithExtension("not enabled"), "accessibility"},
+        {"GNOME, extension answers", true, gnomeWithExtension(""), "openEditor"},
+        {"GNOME, extension answers, not trusted", false, gnomeWithExtension(""), "accessibility"},
+        // Nothing the program could switch on: "Grant…" offers only to install again, and the red line tells.
+        {"GNOME, extension in error", true,
+         [] {
+             auto readings = gnomeWithExtension("in error: SyntaxError");
+             readings.channelEnableable = false;
+             return readings;
+         }(),
+         "openEditor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeUserDefaults fresh{journal};
+        OnboardingCoordinator launched{fresh, log, "facts"};
+        permissions.setTrusted(c.trusted);
+        desktop.readings = c.readings;
+        AppDelegate::Services withTour = services(statusItem, fresh);
+        withTour.tour = &launched;
+        withTour.desktop = &desktop;
+        AppDelegate app(std::move(withTour));
+        app.applicationDidFinishLaunching();
+        ASSERT_TRUE(launched.current().has_value());
+        EXPECT_EQ(launched.current()->id, c.step);
+        EXPECT_EQ(permissions.isTrusted(), c.trusted) << "the engine's trust stays the permission's own";
+    }
+}
+
+// The step holds while the extension is off and GNOME Shell's first answer is awaited; "Grant…" offers to
+// switch it on, and the step moves on once it answers.
+TEST_F(SettingsTourTest, OnGnomeTheStepWaitsForTheExtensionWhichGrantSwitchesOn) {
+    permissions.setTrusted(true);
+    desktop.readings = gnomeWithExtension("GNOME Shell has not answered in time yet", true);
+    AppDelegate::Services withTour = services(statusItem);
+    withTour.tour = &tour;
+    withTour.desktop = &desktop;
+    AppDelegate app(std::move(withTour), {.showSettings = [this] { settings->showWindow(); }});
+    make();
+    app.applicationDidFinishLaunching();
+    loop.runPending();
+    ASSERT_TRUE(tour.current().has_value());
+    EXPECT_EQ(tour.current()->id, "accessibility") << "GNOME Shell has not answered yet";
+    ASSERT_NE(overlay().callout(), nullptr);
+
+    desktop.readings = gnomeWithExtension("not enabled");
+    for (int i = 0; i < 2 * OnboardingCoordinator::pendingPollLimit; ++i) {
+        loop.advanceBy(SettingsWindowController::pollInterval);
+    }
+    EXPECT_EQ(tour.current()->id, "accessibility") << "an answer came: the extension is off";
+    overlay().refresh();
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    settings->window().grab().save(
+        QStringLiteral(FW_UI_SNAPSHOTS_DIR "/settings-tour-gnome-extension-off.png"));
+    auto* grant = settings->window().findChild<QAbstractButton*>("grantButton");
+    ASSERT_TRUE(grant != nullptr && grant->isVisible());
+    dialogs.answerNext({.index = 0});
+    QTest::mouseClick(grant, Qt::LeftButton);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].buttons, (std::vector<std::string>{"Enable Extension", "OK"}));
+    EXPECT_EQ(desktop.enabled, 1);
+
+    desktop.readings = gnomeWithExtension("");
+    desktop.answer({});
+    loop.runPending();
+    ASSERT_TRUE(tour.current().has_value());
+    EXPECT_EQ(tour.current()->id, "openEditor");
 }
 
 TEST_F(SettingsTourTest, TheGateDimsTheWindowButTheRowAndItsButtonsQuitOrRelaunch) {

@@ -213,7 +213,10 @@ bool EvdevEventPoster::postMedia(Posting& output, const SystemDefinedEvent& medi
         return false;
     }
     letGo(output, chord_.end());
-    return settleCommand(output, false) && output.key(*code, key->down);
+    // The desktop takes a volume or brightness key only alone, or with Shift and Alt for fine steps: the
+    // person's modifiers (the chord that fired the binding) are let go of around it.
+    return settleCommand(output, false) && withModifiers(output, media.modifierFlags, media.modifierFlags,
+                                                         [&] { return output.key(*code, key->down); });
 }
 
 bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::uint64_t press,

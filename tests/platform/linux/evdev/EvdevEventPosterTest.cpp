@@ -234,6 +234,29 @@ TEST_F(EvdevEventPosterTest, AMediaKeyPressesItsKey) {
     EXPECT_EQ(keyLines(), (Lines{"KEY_VOLUMEUP 1", "KEY_VOLUMEUP 0"}));
 }
 
+// The person still holds Ctrl+Alt, the chord bound to the volume key: the desktop takes the key only alone,
+// or with Shift and Alt for a fine step.
+TEST_F(EvdevEventPosterTest, AMediaKeyCarriesOnlyItsOwnFlagsWhileThePersonHoldsAChord) {
+    const auto volumeUp = [](bool down, std::uint64_t flags) {
+        return PostedEvent{
+            SystemDefinedEvent{.subtype = 8, .modifierFlags = flags, .data1 = down ? 0x0A00 : 0x0B00}};
+    };
+    devicePresses(KEY_LEFTCTRL, 1);
+    devicePresses(KEY_LEFTALT, 1);
+    keys.clear();
+    ASSERT_TRUE(poster.post(volumeUp(true, 0)));
+    ASSERT_TRUE(poster.post(volumeUp(false, 0)));
+    EXPECT_EQ(keyLines(), (Lines{"KEY_LEFTCTRL 0", "KEY_LEFTALT 0", "KEY_VOLUMEUP 1", "KEY_LEFTALT 1",
+                                 "KEY_LEFTCTRL 1", "KEY_LEFTCTRL 0", "KEY_LEFTALT 0", "KEY_VOLUMEUP 0",
+                                 "KEY_LEFTALT 1", "KEY_LEFTCTRL 1"}));
+    keys.clear();
+    ASSERT_TRUE(poster.post(volumeUp(true, shift | option)));
+    EXPECT_EQ(keyLines(), (Lines{"KEY_LEFTCTRL 0", "KEY_LEFTSHIFT 1", "KEY_VOLUMEUP 1", "KEY_LEFTSHIFT 0",
+                                 "KEY_LEFTCTRL 1"}));
+    devicePresses(KEY_LEFTALT, 0);
+    devicePresses(KEY_LEFTCTRL, 0);
+}
+
 TEST_F(EvdevEventPosterTest, AClickMovesThePointerThereFirstWithItsModifiers) {
     layout = Rect{-1366, 0, 3286, 1080}; // a display left of the primary one
     ASSERT_TRUE(
