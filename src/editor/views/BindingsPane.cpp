@@ -123,8 +123,8 @@ QWidget* BindingsPane::buildListCard(MenuPresenter& menus) {
                                },
                                listFrame_);
     table_->setOnGeometry([this] { updateRowRects(); });
-    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
-                             leastRows * table_->verticalHeader()->defaultSectionSize() +
+    // The list has no header row: every pixel beyond its least rows goes to the cards below.
+    table_->setMinimumHeight(leastRows * table_->verticalHeader()->defaultSectionSize() +
                              2 * table_->frameWidth());
     frameLayout->addWidget(table_);
     stack->addWidget(listFrame_, 1);

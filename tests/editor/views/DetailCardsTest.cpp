@@ -2,6 +2,7 @@
 
 #include "DetailCardsRig.h"
 #include "editor/model/FieldValue.h"
+#include "editor/views/BindingsTable.h"
 #include "editor/views/Card.h"
 #include "editor/views/EditorView.h"
 #include "editor/views/FieldLabel.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -207,6 +209,22 @@ TEST_F(DetailCardsTest, TheVideoStepsDownAndFinallyMovesBelowTheFields) {
     const std::vector<int> widths = videoWidthsAcross(detail);
     EXPECT_EQ(widths.front(), 340);
     EXPECT_EQ(widths.back(), 160) << "below the fields";
+}
+
+// At the editor's opening size on a 1366 × 768 screen the built-in profile's first binding, a Magic Mouse
+// swipe, shows its Detect link whole above the fold of the cards' area.
+TEST_F(DetailCardsTest, AtTheOpeningSizeTheTouchCardsDetectLinkIsWhole) {
+    put("work", profile("Work", {binding(swipe(2, "up", "magicMouse"), action("maximize"))}));
+    opened({1000, 626});
+    QScrollArea& area = pane->detail().cardSlot();
+    const QWidget* detect = find("touchCaptureButton");
+    ASSERT_NE(detect, nullptr);
+    const QRect place(detect->mapTo(area.viewport(), QPoint()), detect->size());
+    EXPECT_TRUE(area.viewport()->rect().contains(place))
+        << place.bottom() << " below " << area.viewport()->height();
+    EXPECT_EQ(find<QTableView>("bindingsTable")->viewport()->height(),
+              BindingsPane::leastRows * (BindingsTable::cellHeight + BindingsTable::rowSpacing))
+        << "no empty strip under the rows";
 }
 
 // Detecting a mouse button and storing it with its mouse, however long the mouse's name, leaves both cards
