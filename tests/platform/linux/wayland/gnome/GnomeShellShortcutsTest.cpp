@@ -77,9 +77,12 @@ TEST(GnomeShellShortcutsTest, GrabsALateShellLeavesUnansweredHoldUpNoOneAndTakeO
                 testing::UnorderedElementsAre("<Control><Alt>y", "<Control><Alt>m", "<Control><Alt>n"));
     EXPECT_EQ(linesWith(log, "answers, and the bindings' keys are kept from the focused window again"), 1);
 
-    // Lifted for a post, the chord is the window's while the post goes out, and grabbed again after it.
+    // Lifted for a post, the chord is the window's while the post goes out, and grabbed again after it. The
+    // shell counts a grab before its answer reaches the program, so the post waits for the program to hold
+    // it.
     std::vector<std::string> duringPost;
-    EXPECT_TRUE(shortcuts.withLifted(threeChords[0], [&] { duringPost = shell.grabs(); }));
+    EXPECT_TRUE(eventually(
+        [&] { return shortcuts.withLifted(threeChords[0], [&] { duringPost = shell.grabs(); }); }));
     EXPECT_THAT(duringPost, testing::Not(testing::Contains("<Control><Alt>y")));
     EXPECT_TRUE(eventually([&] { return shell.grabs().size() == 3; }, 20s));
 }
