@@ -94,6 +94,11 @@ QWidget* ModalDialogView::header(const ModalQuestion& question) {
     QLabel* message =
         plainLabel(question.message, Theme::fontSmall(), palette().color(QPalette::PlaceholderText));
     message->setObjectName(QStringLiteral("dialogMessage"));
+    // A message may name a file or a folder the person goes on to look for: it can be selected and copied.
+    // Only a click gives it the focus, so the focus still starts on a button and Tab still goes from button
+    // to button.
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    message->setFocusPolicy(Qt::ClickFocus);
     stack->addWidget(message);
     layout->addWidget(texts, 0, Qt::AlignTop);
     return row;

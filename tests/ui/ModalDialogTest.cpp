@@ -8,6 +8,7 @@
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +178,38 @@ TEST_F(ModalDialogTest, ANoticeGoesWithItsOkWhicheverWayItIsDismissed) {
         SCOPED_TRACE(way);
         EXPECT_EQ(run(ModalQuestion::notice("Import failed", "Not a profile."), act).index, 0);
     }
+}
+
+// A notice may name a folder or a file the person then has to find: its message is copied from the
+// dialog, by mouse and with the keyboard, and the keys that answer it still do.
+TEST_F(ModalDialogTest, TheMessageCanBeSelectedAndCopiedAndReturnStillAnswers) {
+    const std::string folder = "/home/someone/.config/fernwright";
+    const ModalQuestion notice = ModalQuestion::notice(
+        "Could not open the config folder", "Everything lives in " + folder + "; open it in a file manager.");
+    QString dragged;
+    QString copied;
+    std::string focusedFirst;
+    const ModalAnswer answer = run(notice, [&](ModalDialogView& view) {
+        if (const QWidget* focused = QApplication::focusWidget()) {
+            focusedFirst = focused->objectName().toStdString();
+        }
+        auto* message = view.findChild<QLabel*>("dialogMessage");
+        ASSERT_NE(message, nullptr);
+        const int middle = message->fontMetrics().height() / 2;
+        QTest::mousePress(message, Qt::LeftButton, {}, QPoint(1, middle));
+        QTest::mouseMove(message, QPoint(message->width() / 2, middle));
+        QTest::mouseRelease(message, Qt::LeftButton, {}, QPoint(message->width() / 2, middle));
+        dragged = message->selectedText();
+        QTest::keyClick(message, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(message, Qt::Key_C, Qt::ControlModifier);
+        copied = QApplication::clipboard()->text();
+        key(view, Qt::Key_Return);
+    });
+    EXPECT_EQ(focusedFirst, "dialogButton0") << "the focus starts on the button, as before";
+    EXPECT_TRUE(QString::fromStdString(notice.message).startsWith(dragged));
+    EXPECT_GT(dragged.size(), 4);
+    EXPECT_EQ(copied.toStdString(), notice.message);
+    EXPECT_EQ(answer.index, 0);
 }
 
 TEST_F(ModalDialogTest, ALoopEndedByTheProgramQuittingIsNoAnswer) {
