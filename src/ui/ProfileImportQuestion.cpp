@@ -155,8 +155,10 @@ ModalQuestion ProfileImportQuestion::duplicateNotice(const std::string& name) {
                                                       "”, which you already have. Nothing was imported.");
 }
 
-ModalQuestion ProfileImportQuestion::failureNotice(const std::string& reason) {
-    return ModalQuestion::notice("Import failed", reason);
+ModalQuestion ProfileImportQuestion::failureNotice(const std::filesystem::path& file,
+                                                   const std::string& reason) {
+    // A file name may hold line breaks or controls of writing direction like any command.
+    return ModalQuestion::notice("Import failed", visibleLine({file.string()}) + "\n\n" + reason);
 }
 
 std::optional<ProfileInterchange::ImportResult>
@@ -178,7 +180,7 @@ ProfileImportQuestion::run(const std::filesystem::path& file, ProfileStore& stor
         dialogs.ask(duplicateNotice(duplicate->name));
     } else if (const auto* invalid =
                    std::get_if<ProfileInterchange::ImportResult::Invalid>(&result.outcome)) {
-        dialogs.ask(failureNotice(invalid->reason));
+        dialogs.ask(failureNotice(file, invalid->reason));
     }
     return result;
 }

@@ -127,7 +127,8 @@ TEST_F(OpenedProfileFilesTest, AnUnreadableFileIsReportedAndTheEditorStaysClosed
     opened.confirmAndImportProfile(broken);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "Import failed");
-    EXPECT_EQ(dialogs.asked[0].message, "The file could not be unpacked. Is it a real fwprofile file?");
+    EXPECT_EQ(dialogs.asked[0].message,
+              broken.string() + "\n\nThe file could not be unpacked. Is it a real fwprofile file?");
     EXPECT_THAT(journal.entries(), ElementsAre("dialog.ask Import failed"));
 }
 

@@ -70,6 +70,24 @@ TEST(ProfileImportQuestionTest, AProfileThatRunsNothingIsAskedAboutWithoutAList)
     EXPECT_THAT(listing.details, testing::ElementsAre("Runs command: ls"));
 }
 
+// Files opened together fail one notice each: each names its file, as chosen, before the reason, and a
+// line break in the name cannot pass part of it off as the reason.
+TEST(ProfileImportQuestionTest, AFailureNamesTheFileBeforeTheReason) {
+    const std::string reason = "No profile.json found inside the file.";
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/me/Downloads/Work.fwprofile", "/home/me/Downloads/Work.fwprofile"},
+        {"shared/Team keys.fwprofile", "shared/Team keys.fwprofile"},
+        {"/d/Fine\nNo profile.json found.fwprofile", "/d/Fine⏎No profile.json found.fwprofile"},
+    };
+    for (const auto& [file, shown] : cases) {
+        SCOPED_TRACE(file);
+        const ModalQuestion notice = ProfileImportQuestion::failureNotice(file, reason);
+        EXPECT_EQ(notice.title, "Import failed");
+        EXPECT_EQ(notice.message, std::string(shown) + "\n\n" + reason);
+        EXPECT_EQ(notice.buttons, (std::vector<std::string>{"OK"}));
+    }
+}
+
 // The dialog shows every listed line: six at once, the rest by scrolling.
 TEST(ProfileImportQuestionTest, TheDialogListsTheLinesInABoxThatScrollsPastSix) {
     std::vector<ActionSpec> actions;

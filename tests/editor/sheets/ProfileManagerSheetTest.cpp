@@ -291,7 +291,8 @@ TEST_F(ProfileManagerSheetTest, ImportAsksWhatTheProfileRunsAndReportsEachOutcom
     files.answerNext(broken);
     click("importProfile");
     EXPECT_EQ(dialogs.asked.back().title, "Import failed");
-    EXPECT_FALSE(dialogs.asked.back().message.empty());
+    EXPECT_TRUE(dialogs.asked.back().message.starts_with(broken.string() + "\n\n"))
+        << dialogs.asked.back().message;
     EXPECT_EQ(ids().size(), 3u);
     for (const ModalQuestion& notice : dialogs.asked | std::views::drop(2)) {
         EXPECT_EQ(notice.cancel, 0) << notice.title << ": Escape dismisses the notice";
