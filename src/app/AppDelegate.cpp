@@ -278,6 +278,7 @@ void AppDelegate::startOnboarding() {
                                  alive = std::weak_ptr(alive_)] { return alive.lock() && reachGranted(); },
         .accessibilityPending = [this,
                                  alive = std::weak_ptr(alive_)] { return alive.lock() && reachPending(); },
+        .relaunchHelps = [this, alive = std::weak_ptr(alive_)] { return alive.lock() && relaunchHelps(); },
         .openEditor = whileAlive([this, call] { call(windows_.showEditor); }),
         .selectFirstBinding = whileAlive([this, call] { call(windows_.selectFirstBinding); }),
         .focus = whileAlive([this, call](OnboardingWindow window) {
@@ -297,6 +298,10 @@ bool AppDelegate::reachGranted() const {
     }
     const DesktopReadings readings = services_.desktop->read();
     return !readings.channelLate && !offersToSwitchOnChannel(readings);
+}
+
+bool AppDelegate::relaunchHelps() const {
+    return !services_.permissions.isTrusted();
 }
 
 bool AppDelegate::reachPending() const {

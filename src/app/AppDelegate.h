@@ -129,6 +129,9 @@ private:
     bool reachGranted() const;
     // The trust is there, but the channel has not said yet whether it answers.
     bool reachPending() const;
+    // What the permission step waits for comes with a new process: the trust. The channel is switched on
+    // while the program runs.
+    bool relaunchHelps() const;
     // A failure callback for the desktop, callable on any thread: it runs tell on the main queue while the
     // delegate lives.
     std::function<void(const std::string& reason)>

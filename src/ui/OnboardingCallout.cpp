@@ -133,6 +133,9 @@ void OnboardingCallout::addGateButtons(QVBoxLayout& column, const OnboardingGate
     quit->setObjectName(QStringLiteral("onboardingQuit"));
     connect(quit, &QPushButton::clicked, this, gate.quit);
     row->addWidget(quit);
+    if (!coordinator_.gateOffersRelaunch()) {
+        return;
+    }
     auto* relaunch = new ThemedButton(QStringLiteral("Granted it? Relaunch"), false, this);
     relaunch->setObjectName(QStringLiteral("onboardingRelaunch"));
     connect(relaunch, &QPushButton::clicked, this, gate.relaunch);

@@ -133,6 +133,9 @@ void OnboardingCoordinator::show(const OnboardingStep& step) {
         advance(step);
         return;
     }
+    if (step.gate) {
+        offersRelaunch_ = hooks_.relaunchHelps();
+    }
     setCurrent(step);
     if (EventLog::axDiagnostics) {
         log_.append("[onboarding] " + step.id);
@@ -196,6 +199,11 @@ void OnboardingCoordinator::accessibilityPollTick() {
         log_.append("[ax] gate poll #" + std::to_string(axPollCount_) + ": " + trustFacts());
     }
     if (!granted && !waitedLongEnough()) {
+        // The permission may have come while something else is still missing: a relaunch would not help.
+        if (const bool helps = hooks_.relaunchHelps(); helps != offersRelaunch_) {
+            offersRelaunch_ = helps;
+            notifyObservers();
+        }
         return;
     }
     advancingFromGate_ = true;
@@ -243,6 +251,10 @@ std::shared_ptr<const void> OnboardingCoordinator::observe(std::function<void()>
 
 void OnboardingCoordinator::setCurrent(std::optional<OnboardingStep> step) {
     current_ = std::move(step);
+    notifyObservers();
+}
+
+void OnboardingCoordinator::notifyObservers() {
     std::erase_if(observers_, [](const auto& observer) { return observer.expired(); });
     // A copy: an observer may add or drop observers while it runs.
     const auto observers = observers_;

@@ -34,6 +34,9 @@ public:
         // Whether accessibilityGranted waits for an answer still to come (the permission is there, but
         // something else the gate needs has not reported yet).
         std::function<bool()> accessibilityPending = [] { return false; };
+        // Whether what the gate waits for comes with a relaunch (the permission itself is missing), rather
+        // than with something switched on while the program runs.
+        std::function<bool()> relaunchHelps = [] { return true; };
         std::function<void()> openEditor = [] {};
         std::function<void()> selectFirstBinding = [] {};
         std::function<void(OnboardingWindow)> focus = [](OnboardingWindow) {};
@@ -76,16 +79,20 @@ public:
     bool isLastStep() const;
     bool canGoBack() const;
     bool gateOnly() const { return gateOnly_; }
+    // The gate offers to relaunch the program: read when it shows and again at every poll.
+    bool gateOffersRelaunch() const { return offersRelaunch_; }
     int axPollCount() const { return axPollCount_; }
 
     void markReached(const std::string& id);
     std::optional<OnboardingStep> firstUnreachedStep() const;
 
-    // Calls the observer after every change of current() while the returned handle lives.
+    // Calls the observer after every change of current() or of gateOffersRelaunch() while the returned
+    // handle lives.
     [[nodiscard]] std::shared_ptr<const void> observe(std::function<void()> observer);
 
 private:
     void setCurrent(std::optional<OnboardingStep> step);
+    void notifyObservers();
     std::string trustFacts();
     bool waitedLongEnough();
 
@@ -97,6 +104,7 @@ private:
     Hooks hooks_;
     std::optional<OnboardingStep> current_;
     bool gateOnly_ = false;
+    bool offersRelaunch_ = true;
     int axPollCount_ = 0;      // polls made while a gate showed, over the life of the process
     int pendingPollCount_ = 0; // those of them that found the answer pending
     // Moving past the gate calls hooks that may refresh the settings window, which polls again.

@@ -202,6 +202,30 @@ TEST_F(OnboardingOverlayTest, EachStepOffersItsButtons) {
     }
 }
 
+// The gate may wait for something switched on while the program runs (GNOME's extension) once the permission
+// is there: a relaunch brings nothing then, and the gate offers none, from the poll that finds it so.
+TEST_F(OnboardingOverlayTest, TheGateOffersARelaunchOnlyWhileOneWouldHelp) {
+    bool helps = false;
+    tour.setHooks({.relaunchHelps = [&helps] { return helps; }});
+    tour.start("accessibility");
+    EXPECT_EQ(find("onboardingRelaunch"), nullptr);
+    EXPECT_NE(find("onboardingQuit"), nullptr);
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    host.grab().save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/tour-gate-without-relaunch.png"));
+
+    // One poll after the answer changes, the card follows it, either way.
+    for (const bool now : {true, false, true}) {
+        SCOPED_TRACE(now);
+        helps = now;
+        tour.accessibilityPollTick();
+        settle();
+        EXPECT_EQ(find("onboardingRelaunch") != nullptr, now);
+        EXPECT_EQ(tour.current()->id, "accessibility");
+    }
+    QTest::mouseClick(find("onboardingRelaunch"), Qt::LeftButton);
+    EXPECT_EQ(journal.entries(), (Journal{"relaunch"}));
+}
+
 TEST_F(OnboardingOverlayTest, TheButtonsDriveTheTourAndTheGatesEndTheProgram) {
     tour.start("accessibility");
     QTest::mouseClick(find("onboardingQuit"), Qt::LeftButton);

@@ -248,6 +248,9 @@ TEST_F(SettingsTourTest, ThePermissionStepPassesOnlyWhereTheDesktopReachesWindow
         ASSERT_TRUE(launched.current().has_value());
         EXPECT_EQ(launched.current()->id, c.step);
         EXPECT_EQ(permissions.isTrusted(), c.trusted) << "the engine's trust stays the permission's own";
+        if (launched.current()->gate) {
+            EXPECT_EQ(launched.gateOffersRelaunch(), !c.trusted) << "a relaunch helps only the trust";
+        }
     }
 }
 
@@ -266,12 +269,18 @@ TEST_F(SettingsTourTest, OnGnomeTheStepWaitsForTheExtensionWhichGrantSwitchesOn)
     ASSERT_TRUE(tour.current().has_value());
     EXPECT_EQ(tour.current()->id, "accessibility") << "GNOME Shell has not answered yet";
     ASSERT_NE(overlay().callout(), nullptr);
+    const auto offersRelaunch = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return overlay().callout()->findChild<QAbstractButton*>("onboardingRelaunch") != nullptr;
+    };
+    EXPECT_FALSE(offersRelaunch()) << "trusted already: a relaunch brings the extension no nearer";
 
     desktop.readings = gnomeWithExtension("not enabled");
     for (int i = 0; i < 2 * OnboardingCoordinator::pendingPollLimit; ++i) {
         loop.advanceBy(SettingsWindowController::pollInterval);
     }
     EXPECT_EQ(tour.current()->id, "accessibility") << "an answer came: the extension is off";
+    EXPECT_FALSE(offersRelaunch());
     overlay().refresh();
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
     settings->window().grab().save(
