@@ -5,6 +5,7 @@
 #include "editor/views/BindingsTable.h"
 #include "editor/views/Card.h"
 #include "editor/views/EditorView.h"
+#include "editor/views/EditorWindow.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/FieldRow.h"
 #include "editor/views/KindFields.h"
@@ -274,6 +275,49 @@ TEST_F(DetailCardsTest, AtTheNarrowestWindowTheCardsScrollToTheirRightEdge) {
         area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
         const QPoint rightEdge = fields->mapTo(area.viewport(), QPoint(fields->width(), 0));
         EXPECT_LE(rightEdge.x(), area.viewport()->width()) << "its right edge can be scrolled to";
+    }
+}
+
+// GNOME sets the desktop's text at 11 points. On a 1024-wide screen, with the editor maximised or at its
+// opening size, every action's card fits the detail area: a row too wide for one line wraps instead of
+// making the cards scroll sideways.
+TEST_F(DetailCardsTest, OnA1024WideScreenAtGnomesTextSizeNoActionScrollsSideways) {
+    struct DesktopFont {
+        QFont before = QApplication::font();
+        DesktopFont() { QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 11)); }
+        ~DesktopFont() { QApplication::setFont(before); }
+    } gnome;
+    put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
+    opened({1024, 700});
+    QScrollArea& area = pane->detail().cardSlot();
+    const auto settle = [] {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+        }
+    };
+    for (const int width : {EditorWindow::firstWidth, 1024}) {
+        pane->resize(width, 700);
+        for (const auto& kind : schema.actions()) {
+            SCOPED_TRACE(std::to_string(width) + " " + kind.id);
+            state->setActionKind(kind.id, idAt(0));
+            settle();
+            EXPECT_EQ(area.horizontalScrollBar()->maximum(), 0);
+            const QWidget* card = find("actionCard");
+            EXPECT_LE(card->mapTo(area.viewport(), QPoint(card->width(), 0)).x(), area.viewport()->width());
+        }
+    }
+
+    // The screen modes of "Move cursor" stand two to a row here, and in one row where there is room.
+    state->setActionKind("moveCursor", idAt(0));
+    for (const auto& [width, oneRow] : {std::pair{1024, false}, std::pair{1600, true}}) {
+        SCOPED_TRACE(width);
+        pane->resize(width, 700);
+        settle();
+        EXPECT_EQ(find("screenMode_specific")->y() == find("screenMode_absolute")->y(), oneRow);
+        if (width == 1024) {
+            QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+            pane->grab().save(FW_UI_SNAPSHOTS_DIR "/detail-move-cursor-1024.png");
+        }
     }
 }
 
