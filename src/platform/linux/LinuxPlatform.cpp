@@ -373,4 +373,16 @@ std::string LinuxPlatform::postingService() const {
     return "GNOME's remote desktop";
 }
 
+std::string LinuxPlatform::postingServiceFix() const {
+    // KWin trusts an executable by the desktop entry that starts it: an installed copy has one, a build
+    // gets one from scripts/run.sh. KWin is asked only at the start.
+    if (uinput_ || !kwinInput_ || kwinInput_->offered()) {
+        return {};
+    }
+    return "Let KWin post for Fernwright: install Fernwright (cmake --install), whose desktop entry KWin "
+           "trusts, or start a build with scripts/run.sh, which gives it such an entry; then start "
+           "Fernwright "
+           "again.";
+}
+
 } // namespace fw
