@@ -61,7 +61,8 @@ protected:
         auto started = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
-        channel.emplace(log, *bus);
+        // A KWin busy on a loaded machine answers late, not never: these tests are not about its silence.
+        channel.emplace(log, *bus, KWinWindows::Options{.answerTimeout = std::chrono::seconds(10)});
     }
 
     void TearDown() override {
