@@ -273,16 +273,18 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
         return (keyboard_->modifierBitsOf(keycode) & ~keyboard_->lockBits()) != 0 &&
                !ownModifierKeys_.contains(keycode);
     };
-    std::uint64_t down = held_;
+    std::uint64_t persons = 0; // of `flags`, held by the person
+    std::set<xcb_keycode_t> busy;
     std::vector<HeldKey> stray;
     std::vector<HeldKey> waiting; // set aside around an earlier key, not pressed again yet: let go already
     {
         const auto pressing = ledger_.holdPressingAgain();
         waiting = ledger_.takeWaiting();
         for (HeldKey& key : heldKeys(x, isModifier)) {
+            busy.insert(key.keycode);
             const auto flag = Keysyms::flagOfKeysym(keyboard_->keysymAt(key.keycode));
             if (flag && (flags & *flag) != 0) {
-                down |= *flag;
+                persons |= *flag;
             } else {
                 if (key.devices.empty() && x.xinput()) {
                     continue; // held by no keyboard: its release waits behind a grab that holds the keyboard
@@ -308,10 +310,17 @@ bool LinuxEventPoster::withModifiers(XcbConnection& x, std::uint64_t flags, std:
     }
     std::vector<Chord::Modifier> pressed;
     for (const std::uint64_t flag : modifierFlags) {
-        if ((press & flag) == 0 || (down & flag) != 0) {
+        if ((press & flag) == 0 || (held_ & flag) != 0) {
             continue;
         }
-        const auto keycode = keyboard_->keycodeOfFlag(flag);
+        // The person's own key may come up at any moment, its release even queued in the server already:
+        // the chord holds a key of its own, one the person does not hold, so that it keeps the flag.
+        const auto keys = keyboard_->keycodesOfFlag(flag);
+        const auto free = std::ranges::find_if(keys, [&](xcb_keycode_t key) { return !busy.contains(key); });
+        if (free == keys.end() && (persons & flag) != 0) {
+            continue; // every key of it held: only the person's can hold it
+        }
+        const auto keycode = free != keys.end() ? std::optional(*free) : std::nullopt;
         if (keycode && fake(x, XCB_KEY_PRESS, *keycode, marker)) {
             pressed.push_back({*keycode, flag});
         } else {

@@ -70,8 +70,9 @@ private:
                          std::int64_t marker);
     bool postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker);
     bool postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker);
-    // Lets go of the held modifiers that are not in `flags` and presses those of `press` that are not held,
-    // runs `post`, and puts every modifier back as it was; with `aside`, the person's modifiers it let go
+    // Lets go of the held modifiers that are not in `flags` and presses a key of its own for each of `press`
+    // the program does not hold, the person's holding it or not, runs `post`, and puts every modifier back
+    // as it was; with `aside`, the person's modifiers it let go
     // stay let go and are added there instead, and with `chord`, the modifiers it pressed stay down and are
     // added there.
     bool withModifiers(XcbConnection& x, std::uint64_t flags, std::uint64_t press, std::int64_t marker,

@@ -8,7 +8,9 @@
 #define XK_LATIN1
 #include <X11/keysymdef.h>
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 namespace fw {
@@ -143,18 +145,28 @@ std::uint16_t X11Keyboard::lockBits() const {
 }
 
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOfFlag(std::uint64_t flag) const {
-    switch (flag) {
-    case Keysyms::commandFlag:
-        return keycodeOf(XK_Super_L);
-    case Keysyms::optionFlag:
-        return keycodeOf(XK_Alt_L);
-    case Keysyms::controlFlag:
-        return keycodeOf(XK_Control_L);
-    case Keysyms::shiftFlag:
-        return keycodeOf(XK_Shift_L);
-    default:
-        return std::nullopt;
+    const auto keycodes = keycodesOfFlag(flag);
+    return keycodes.empty() ? std::nullopt : std::optional(keycodes.front());
+}
+
+std::vector<xcb_keycode_t> X11Keyboard::keycodesOfFlag(std::uint64_t flag) const {
+    static constexpr std::array<std::tuple<std::uint64_t, std::uint32_t, std::uint32_t>, 4> sides{{
+        {Keysyms::commandFlag, XK_Super_L, XK_Super_R},
+        {Keysyms::optionFlag, XK_Alt_L, XK_Alt_R},
+        {Keysyms::controlFlag, XK_Control_L, XK_Control_R},
+        {Keysyms::shiftFlag, XK_Shift_L, XK_Shift_R},
+    }};
+    std::vector<xcb_keycode_t> keycodes;
+    for (const auto& [each, left, right] : sides) {
+        for (const std::uint32_t keysym : {left, right}) {
+            const auto keycode = each == flag ? keycodeOf(keysym) : std::nullopt;
+            // A right-hand key the layout made into something else (AltGr) does not hold the flag.
+            if (keycode && (keysym == left || modifierBitsOf(*keycode) == bitsOfKeysym(left))) {
+                keycodes.push_back(*keycode);
+            }
+        }
     }
+    return keycodes;
 }
 
 } // namespace fw

@@ -35,6 +35,8 @@ public:
     std::uint16_t lockBits() const;
     // The key to press for one modifier flag; none when the keyboard has no such key.
     std::optional<xcb_keycode_t> keycodeOfFlag(std::uint64_t flag) const;
+    // Every key that can be pressed for one modifier flag, the left-hand one first.
+    std::vector<xcb_keycode_t> keycodesOfFlag(std::uint64_t flag) const;
 
     // A key code without any symbol, from the top, where a symbol the keyboard lacks can be put; none when
     // every key has one.

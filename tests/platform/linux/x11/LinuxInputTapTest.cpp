@@ -609,6 +609,49 @@ TEST_F(LinuxInputTapTest, ThePersonsModifierComesBackOnceThePostedChordIsUp) {
                                         "KeyPress 0xffe3 state=0x0", "KeyRelease 0xffe3 state=0x4"}));
 }
 
+// A binding on Shift-F6 that posts Command-Shift-B, typed as a quick chord: the person lets go of Shift while
+// the callback answers, the release queued behind the tap's grab of the keyboard until the posted chord goes
+// out. The window still gets B with Super and Shift, pressed and released. On the XTest keyboard (as xdotool
+// types) and on a person's own.
+TEST_F(LinuxInputTapTest, APostedChordKeepsItsModifiersWhenThePersonsComeUpMeanwhile) {
+    const auto keyboard = X11Keyboard::load(connection->get());
+    const xcb_keycode_t shift = *keyboard.keycodeOf(0xffe1); // Shift_L
+    const xcb_keycode_t f6 = *keyboard.keycodeOfKey(keyF6);
+    for (const bool synthetic : {true, false}) {
+        SCOPED_TRACE(synthetic ? "XTest keyboard" : "a person's keyboard");
+        const std::uint16_t person = keyboardDevice(*connection, synthetic);
+        ThreadTimerLoop caseLoop{"tap-case"};
+        auto handle = taps->create({keyMask, InputTap::Mode::active}, caseLoop, [&](const InputEvent& event) {
+            if (event.keyCode != keyF6 || event.sourceUserData != 0) {
+                return false;
+            }
+            if (event.type == InputEventType::keyDown) {
+                typeOn(*connection, person, shift, false);
+                postKey(keyB, true, commandFlag | shiftFlag);
+                postKey(keyB, false, commandFlag | shiftFlag);
+            }
+            return true;
+        });
+        ASSERT_NE(handle, nullptr);
+        start(*handle, {.keys = {{keyF6, shiftFlag}}});
+        window->forget();
+        typeOn(*connection, person, shift, true);
+        typeOn(*connection, person, f6, true);
+        typeOn(*connection, person, f6, false);
+        ASSERT_TRUE(window->waitFor("KeyRelease 0xffeb state=0x40")) << "the chord is over";
+        xdotool({"key", "d"});
+        ASSERT_TRUE(window->waitFor("KeyRelease 0x64 state=0x0"));
+        std::vector<std::string> lines;
+        std::ranges::copy_if(
+            keyLines(window->lines()), std::back_inserter(lines),
+            [](const std::string& line) { return line.find(" 0x62 ") != std::string::npos; });
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"KeyPress 0x62 state=0x41", "KeyRelease 0x62 state=0x41"}));
+        EXPECT_FALSE(heldInServer(shift)) << "nobody holds Shift";
+        EXPECT_THAT(keysDownOn(*connection, keyboardDevice(*connection, true)), testing::IsEmpty());
+    }
+}
+
 void LinuxInputTapTest::expectBothChordsFire(std::uint16_t person, bool pressedAgain) {
     const auto keyboard = X11Keyboard::load(connection->get());
     const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
