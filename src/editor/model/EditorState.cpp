@@ -52,8 +52,15 @@ void EditorState::load() {
         return;
     }
     // One listing names the profiles and holds their files as the store decoded them: the profile shown is
-    // neither read nor decoded a second time, and its bindings' records are shared, not copied.
-    const auto listing = store.load().value_or(std::vector<ProfileStore::LoadedProfile>{});
+    // neither read nor decoded a second time, and its bindings' records are shared, not copied. A single
+    // profile's rows tell where other profiles bind the same trigger: the same listing, with the trigger
+    // identities, builds that index, instead of a second listing reading every file again.
+    const bool identify = !isCombined();
+    const auto listing = (identify ? store.loadIdentified() : store.load())
+                             .value_or(std::vector<ProfileStore::LoadedProfile>{});
+    if (identify && !listing.empty()) {
+        store.triggerIndex(listing);
+    }
     std::vector<ProfileInfo> profiles;
     profiles.reserve(listing.size());
     for (const auto& listed : listing) {

@@ -149,10 +149,10 @@ std::optional<std::string> EditorState::crossIdentity(const EditableBinding& bin
     auto cached = seqIdentityCache_.find(*file);
     if (cached == seqIdentityCache_.end()) {
         const TriggerSpec unscoped{KeySequenceTrigger{*file, std::nullopt}};
-        cached =
-            seqIdentityCache_
-                .emplace(*file, ProfileStore::resolvedIdentity(unscoped, services_.paths.activeProfileDir()))
-                .first;
+        // Through the store, which has the file decoded already when it is unchanged since its last load.
+        cached = seqIdentityCache_
+                     .emplace(*file, services_.store.identity(unscoped, services_.paths.activeProfileDir()))
+                     .first;
     }
     // The merge keys a sequence tied to one keyboard by that keyboard too, so the note must as well.
     return cached->second + scopeIdentitySuffix(binding.triggerValues);

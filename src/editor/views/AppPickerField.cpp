@@ -141,6 +141,12 @@ void AppPickerField::showValues(const FieldValues& values) {
     }
 }
 
+void AppPickerField::forgetBinding() {
+    if (manual_) {
+        forgetText(*manual_);
+    }
+}
+
 void AppPickerField::showEvent(QShowEvent* event) {
     FieldControl::showEvent(event);
     refreshList();

@@ -26,6 +26,7 @@ public:
     AppPickerField(std::string key, bool advanced, ValuesBinding values, MenuPresenter& menus,
                    const Workspace& workspace, QWidget* parent = nullptr);
     void showValues(const FieldValues& values) override;
+    void forgetBinding() override;
 
     // The running applications with an id, by name regardless of case; equal names keep the workspace's
     // order, and several instances of one application each stay.

@@ -178,10 +178,13 @@ void BindingDetailPane::show(const EditableBinding& binding) {
     const bool editable = !state_.isCombined();
     cards_->setEnabled(editable);
     if (services_) {
-        if (detailCards_ == nullptr || detailCards_->bindingID() != binding.id) {
-            // Another binding gets cards of its own: no row of the last one carries over.
+        if (detailCards_ == nullptr) {
             detailCards_ = new DetailCards(state_, schema_, *services_, binding.id);
             cards_->setWidget(detailCards_);
+        } else if (detailCards_->bindingID() != binding.id) {
+            detailCards_->showBinding(binding.id);
+            // Like cards of its own, another binding's cards read from their top.
+            cards_->ensureVisible(0, 0);
         } else {
             detailCards_->refresh();
         }

@@ -229,6 +229,15 @@ void DetailCards::refresh() {
     showAction(*binding);
 }
 
+void DetailCards::showBinding(const Uuid& id) {
+    if (id != id_) {
+        triggerFields_->forgetBinding();
+        actionFields_->forgetBinding();
+        id_ = id;
+    }
+    refresh();
+}
+
 void DetailCards::showTrigger(const EditableBinding& binding) {
     const TriggerKind* spec = schema_.trigger(binding.triggerKind);
     const auto* fields = spec != nullptr ? &spec->fields : nullptr;

@@ -30,8 +30,8 @@ struct EditableBinding;
 // kind's field rows, the trigger card with the gesture's video slot, the action card with what the action
 // does. Some rows the cards build themselves: a key sequence's summary, buttons and keyboard, a zone move's
 // grid thumbnail and the action's on-screen message switch. refresh() rebuilds rows only when the kind, the
-// advanced flag or the hidden fields change, and otherwise only shows the values, so typing keeps its row.
-// Main thread.
+// advanced flag or the hidden fields change, and otherwise only shows the values, so typing keeps its row;
+// selecting another binding keeps the rows the same way, which keeps selecting cheap. Main thread.
 class DetailCards final : public QWidget {
 public:
     // The video slot's width, widest first; the last one sits below the fields.
@@ -42,6 +42,9 @@ public:
                 QWidget* parent = nullptr);
 
     void refresh();
+    // Shows another binding in the same cards: rows its kinds share with the binding shown so far stay
+    // and show its values, and nothing else of the last binding carries over.
+    void showBinding(const Uuid& id);
 
     const Uuid& bindingID() const { return id_; }
     KindPicker& triggerPicker() const { return *triggerPicker_; }

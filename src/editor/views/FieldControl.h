@@ -65,6 +65,10 @@ class FieldControl : public QWidget {
 public:
     using QWidget::QWidget;
     virtual void showValues(const FieldValues& values) = 0;
+    // The card moves on to another binding and keeps this control: nothing held for the binding shown so
+    // far may carry over to the next (a capture under way ends, typed text goes with its undo history).
+    // The next showValues shows the new binding's values.
+    virtual void forgetBinding() {}
 };
 
 // Sets the text without announcing it, and only when it differs: the cursor stays where the user left it.
@@ -74,6 +78,13 @@ inline void setTextQuietly(QLineEdit& edit, const QString& text) {
     }
     const QSignalBlocker quiet(&edit);
     edit.setText(text);
+}
+
+// Empties the field and its undo history without announcing it, so that none of one binding's text can come
+// back in the field once it shows another's.
+inline void forgetText(QLineEdit& edit) {
+    const QSignalBlocker quiet(&edit);
+    edit.setText(QString());
 }
 
 } // namespace fw

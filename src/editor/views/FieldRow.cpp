@@ -52,6 +52,8 @@ public:
         number_->setPlaceholderText(FieldConversions::numberPlaceholder(field_, values));
         number_->showNumber(numberValue(values, field_.key));
     }
+    // A number typed but not applied yet belongs to the binding it was typed for.
+    void forgetBinding() override { forgetText(*number_); }
 
 private:
     FieldSpec field_;

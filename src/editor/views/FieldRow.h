@@ -25,6 +25,7 @@ public:
     FieldLabel& label() const { return *label_; }
     FieldControl& control() const { return *control_; }
     void refresh();
+    void forgetBinding() { control_->forgetBinding(); }
 
 private:
     ValuesBinding values_;

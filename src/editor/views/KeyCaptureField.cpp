@@ -119,6 +119,13 @@ std::string KeyCaptureField::display(const FieldValues& values, const std::strin
            ")";
 }
 
+void KeyCaptureField::forgetBinding() {
+    // Only a recording ends: a binding shown anew is no "Cancel" click, so Record answers at once.
+    if (recording()) {
+        stop();
+    }
+}
+
 void KeyCaptureField::showValues(const FieldValues& values) {
     text_->setText(QString::fromStdString(display(values, key_, recording())));
 }

@@ -33,6 +33,7 @@ public:
     ~KeyCaptureField() override;
 
     void showValues(const FieldValues& values) override;
+    void forgetBinding() override;
     bool recording() const { return session_.active(); }
     void start();
     void stop();

@@ -83,6 +83,12 @@ void KindFields::refresh() {
     }
 }
 
+void KindFields::forgetBinding() {
+    for (auto& [key, shown] : rows_) {
+        shown.row->forgetBinding();
+    }
+}
+
 FieldRow* KindFields::row(const std::string& key) const {
     const auto found = rows_.find(key);
     return found != rows_.end() ? found->second.row.get() : nullptr;

@@ -41,6 +41,8 @@ public:
     };
     void setExtraRows(std::vector<ExtraRow> rows);
     void refresh();
+    // The card moves on to another binding: see FieldControl::forgetBinding.
+    void forgetBinding();
 
     // The row showing that field, if any.
     FieldRow* row(const std::string& key) const;

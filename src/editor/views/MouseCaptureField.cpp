@@ -84,6 +84,10 @@ std::string MouseCaptureField::buttonLabel(const FieldValues& values, const std:
     return button ? mouseButtonName(*button) : "No button yet";
 }
 
+void MouseCaptureField::forgetBinding() {
+    stop();
+}
+
 void MouseCaptureField::showValues(const FieldValues& values) {
     label_->setText(QString::fromStdString(buttonLabel(values, key_)));
     scope_->showValues(values);

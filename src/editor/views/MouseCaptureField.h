@@ -34,6 +34,7 @@ public:
     ~MouseCaptureField() override;
 
     void showValues(const FieldValues& values) override;
+    void forgetBinding() override;
     bool detecting() const { return tap_ != nullptr; }
     void start();
     void stop();

@@ -49,6 +49,12 @@ void MultilineControl::showValues(const FieldValues& values) {
     }
 }
 
+void MultilineControl::forgetBinding() {
+    // Setting the text, even the same text, also empties the undo history.
+    const QSignalBlocker quiet(editor_);
+    editor_->setPlainText(QString());
+}
+
 void MultilineControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -15,6 +15,7 @@ public:
     MultilineControl(const FieldSpec& field, const std::string& placeholder, ValuesBinding values,
                      QWidget* parent = nullptr);
     void showValues(const FieldValues& values) override;
+    void forgetBinding() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

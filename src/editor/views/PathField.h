@@ -14,6 +14,7 @@ public:
     PathField(const FieldSpec& field, Choose choose, ValuesBinding values, FileDialogs& files,
               QWidget* parent = nullptr);
     void showValues(const FieldValues& values) override;
+    void forgetBinding() override { forgetText(*edit_); }
 
 private:
     void choose();

@@ -12,6 +12,7 @@ public:
     TextControl(const FieldSpec& field, const std::string& placeholder, ValuesBinding values,
                 QWidget* parent = nullptr);
     void showValues(const FieldValues& values) override;
+    void forgetBinding() override { forgetText(*edit_); }
     QLineEdit& edit() const { return *edit_; }
 
 private:

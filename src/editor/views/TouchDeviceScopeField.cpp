@@ -66,6 +66,10 @@ std::string TouchDeviceScopeField::buttonTitle() const {
     return wrongKindMessage_.value_or("Now touch the " + kindName(values_.get()) + "…");
 }
 
+void TouchDeviceScopeField::forgetBinding() {
+    stop();
+}
+
 void TouchDeviceScopeField::showValues(const FieldValues& values) {
     const std::string kind = kindName(values);
     tip_.setText(QString::fromStdString("Click, wait for the countdown, then touch the " + kind +

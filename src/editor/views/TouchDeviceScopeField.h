@@ -28,6 +28,7 @@ public:
     ~TouchDeviceScopeField() override;
 
     void showValues(const FieldValues& values) override;
+    void forgetBinding() override;
     bool detecting() const { return session_.active(); }
     void start();
     void stop();

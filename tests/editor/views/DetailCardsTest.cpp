@@ -7,6 +7,7 @@
 #include "editor/views/EditorView.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/FieldRow.h"
+#include "editor/views/KeyCaptureField.h"
 #include "editor/views/KindFields.h"
 #include "editor/views/KindPicker.h"
 #include "editor/views/LazyPopup.h"
@@ -145,6 +146,49 @@ TEST_F(DetailCardsTest, TypingWritesThroughWithoutRebuildingTheRow) {
     EXPECT_EQ(row->control().findChild<QLineEdit*>(), edit);
     EXPECT_EQ(edit->text(), "https://x.org");
     EXPECT_EQ(std::get<std::string>(selected().actionValues.at("url")), "https://x.org");
+}
+
+TEST_F(DetailCardsTest, AnotherBindingOfTheSameKindsKeepsTheCardsAndNothingOfTheLastBinding) {
+    put("work", profile("Work", {binding(keyPress(96), action("maximize")),
+                                 binding(keyPress(97), action("maximize"))}));
+    opened();
+    for (const int i : {0, 1}) {
+        state->setActionKind("openURL", idAt(i));
+    }
+    state->editBinding(idAt(0), [](EditableBinding& b) {
+        b.actionValues.insert_or_assign("url", FieldValue(std::string("https://a.example")));
+    });
+    state->setSelection(idAt(0));
+    QCoreApplication::sendPostedEvents();
+    const DetailCards* first = &cards();
+    auto* url = cards().actionFields().row("url")->control().findChild<QLineEdit*>();
+    ASSERT_NE(url, nullptr);
+    url->setFocus();
+    QTest::keyClicks(url, "/x");
+    auto* key = dynamic_cast<KeyCaptureField*>(&cards().triggerFields().row("keyCode")->control());
+    ASSERT_NE(key, nullptr);
+    QTest::mouseClick(key->findChild<QPushButton*>("keyCaptureButton"), Qt::LeftButton);
+    ASSERT_TRUE(key->recording());
+
+    state->setSelection(idAt(1));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(&cards(), first);
+    ASSERT_EQ(cards().actionFields().row("url")->control().findChild<QLineEdit*>(), url);
+    EXPECT_EQ(url->text(), "");
+    EXPECT_FALSE(url->isUndoAvailable()) << "the first binding's typing would come back into the second";
+    EXPECT_FALSE(key->recording());
+    EXPECT_EQ(key->findChild<QLabel*>("keyCaptureText")->text().toStdString(),
+              KeyCaptureField::display(state->binding(idAt(1))->triggerValues, "keyCode", false));
+    const FieldValues second = state->binding(idAt(1))->actionValues;
+    url->setFocus();
+    QTest::keyClick(url, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(url->text(), "");
+    EXPECT_EQ(state->binding(idAt(1))->actionValues, second);
+    EXPECT_EQ(stringValue(state->binding(idAt(0))->actionValues, "url"), "https://a.example/x");
+
+    state->setSelection(idAt(0));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(url->text(), "https://a.example/x");
 }
 
 TEST_F(DetailCardsTest, ThePickersGlowOnlyWhileTheEditorAsks) {
