@@ -28,29 +28,17 @@ for tool in "${tools[@]}"; do
 done
 
 source "$(dirname "$0")/private-x.sh"
-start_openbox
-
-if command -v xterm >/dev/null; then
-    xterm -geometry 80x24+120+140 -T window-moves-bench &
-else
-    "$probe" --stand-in window-moves-bench &
-fi
-pids+=($!)
-xterm=$(xdotool search --sync --name window-moves-bench | head -n1)
-f5=71 # F5: evdev 63 + 8; openbox leaves it alone
+source "$(dirname "$0")/window-moves/scene.sh"
 
 measure() { # label [--pid PID]
     local label=$1
     shift
-    xdotool windowactivate --sync "$xterm" 2>/dev/null || true
-    "$probe" --window "$xterm" --key "$f5" --presses "$presses" --label "$label" "$@"
-    stress-ng --cpu "$(nproc)" --timeout 0 >/dev/null 2>&1 &
-    local stress=$!
-    sleep 1
-    xdotool windowactivate --sync "$xterm" 2>/dev/null || true
-    "$probe" --window "$xterm" --key "$f5" --presses "$presses" --label "$label, all CPUs busy" "$@"
-    kill "$stress"
-    wait "$stress" 2>/dev/null || true
+    xdotool windowactivate --sync "$target" 2>/dev/null || true
+    "$probe" --window "$target" --key "$f5" --presses "$presses" --label "$label" "$@"
+    start_stress
+    xdotool windowactivate --sync "$target" 2>/dev/null || true
+    "$probe" --window "$target" --key "$f5" --presses "$presses" --label "$label, all CPUs busy" "$@"
+    stop_stress
 }
 
 # sxhkd + wmctrl: the same target, the whole screen.
@@ -68,14 +56,7 @@ CONFIG
 fi
 
 # Fernwright, in a home of its own: F5 maximises the focused window.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state
-mkdir -p "$XDG_CONFIG_HOME/fernwright/profiles/bench"
-cat >"$XDG_CONFIG_HOME/fernwright/defaults.json" <<'JSON'
-{"defaultProfilePromptAnswered": true, "engineEnabled": true, "onboardingLastStep": "allSet"}
-JSON
-cat >"$XDG_CONFIG_HOME/fernwright/profiles/bench/profile.json" <<'JSON'
-{"bindings": [{"trigger": {"type": "keyPress", "keyCode": 96}, "action": {"type": "maximizeWindow"}}]}
-JSON
+fernwright_home
 "$fernwright" >/dev/null 2>&1 &
 fw=$!
 pids+=($fw)

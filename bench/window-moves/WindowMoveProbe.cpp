@@ -6,6 +6,10 @@
 // connection alone, as a read-back does, counts as away).
 //
 //     fw_window_move_probe --window ID --key KEYCODE [--presses 60] [--pid PID] [--label NAME]
+//                          [--samples FILE]
+//
+// --samples appends each press's latency in milliseconds to FILE, one a line ("missed" for a miss), so that
+// several runs can be pooled.
 //
 // With --stand-in TITLE it instead shows a window that keeps to character cells as xterm does (6 × 13
 // pixels, as with xterm's default font), for machines without xterm, and keeps it until it is ended.
@@ -22,8 +26,8 @@
 #include <poll.h>
 #include <string>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
@@ -53,6 +57,7 @@ struct Options {
     int presses = 60;
     int pid = 0;
     std::string label = "run";
+    std::string samples; // none: no file
 };
 
 struct Press {
@@ -213,7 +218,8 @@ private:
         Clock::time_point awaySince{};
         const auto close = [&](Clock::time_point now) {
             if (away) {
-                longest = std::max(longest, std::chrono::duration<double, std::milli>(now - awaySince).count());
+                longest =
+                    std::max(longest, std::chrono::duration<double, std::milli>(now - awaySince).count());
             }
             away = false;
         };
@@ -286,6 +292,22 @@ private:
     std::exit(0);
 }
 
+void appendSamples(const std::string& path, const std::vector<Press>& presses) {
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot append to %s\n", path.c_str());
+        return;
+    }
+    for (const Press& press : presses) {
+        if (press.missed) {
+            std::fprintf(file, "missed\n");
+        } else {
+            std::fprintf(file, "%.3f\n", press.latencyMs);
+        }
+    }
+    std::fclose(file);
+}
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) {
         return 0;
@@ -310,12 +332,16 @@ Options parse(int argc, char** argv) {
             options.pid = std::atoi(value);
         } else if (name == "--label") {
             options.label = value;
+        } else if (name == "--samples") {
+            options.samples = value;
         } else if (name == "--stand-in") {
             standIn(value);
         }
     }
     if (options.window == 0 || options.key == 0 || options.presses <= 0) {
-        std::fprintf(stderr, "usage: %s --window ID --key KEYCODE [--presses N] [--pid PID] [--label NAME]\n",
+        std::fprintf(stderr,
+                     "usage: %s --window ID --key KEYCODE [--presses N] [--pid PID] [--label NAME] "
+                     "[--samples FILE]\n",
                      argv[0]);
         std::exit(2);
     }
@@ -328,6 +354,9 @@ int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
     Probe probe(options);
     const auto presses = probe.run();
+    if (!options.samples.empty()) {
+        appendSamples(options.samples, presses);
+    }
     std::vector<double> latencies, stalls;
     int misses = 0, mostFrames = 0;
     for (const Press& press : presses) {

@@ -31,6 +31,9 @@ struct DesktopReadings {
     // The desktop's own service that posts keys and clicks where /dev/uinput is not writable ("GNOME's remote
     // desktop"); empty where it has none.
     std::string postingService{};
+    // What lets the desktop's own posting service serve the program where it refuses it (KWin offers its fake
+    // input only to an executable a desktop entry names); empty where it serves or there is none.
+    std::string postingServiceFix{};
     // The compositor's window channel by name ("Fernwright's GNOME Shell extension"); empty where the program
     // has none for this compositor.
     std::string channel{};

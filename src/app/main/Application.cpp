@@ -219,7 +219,9 @@ int Application::run(int& argc, char** argv) {
         runtime.platform.x11Display(),
         session.isWayland() ? std::optional(session.compositorName()) : std::nullopt,
         session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell,
-        [&platform = runtime.platform] { return platform.postingService(); },
+        [&platform = runtime.platform] {
+            return DesktopPosting{platform.postingService(), platform.postingServiceFix()};
+        },
         runtime.platform.windowChannel(),
         [&platform = runtime.platform] { return platform.channelFailure(); });
     // Made with the windows it opens, before them: the settings window reaches it and goes before it.

@@ -135,6 +135,11 @@ AccessFact trackpads(const DesktopReadings& readings) {
     return fact;
 }
 
+// Where the desktop's own posting service refuses the program, letting it in needs no administrator.
+std::string postingFix(const DesktopReadings& readings) {
+    return readings.postingServiceFix.empty() ? uinputFix : readings.postingServiceFix + " Or: " + uinputFix;
+}
+
 // On Wayland: the keyboards and mice read, the way to post, the desktop's channel and the trackpads.
 std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
     AccessFact posting{.name = "Posting keys and clicks (/dev/uinput)"};
@@ -143,7 +148,7 @@ std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
                    : readings.postingService.empty()
                        ? "not writable"
                        : "not writable; " + readings.postingService + " posts instead";
-    posting.fix = posting.available ? "" : uinputFix;
+    posting.fix = posting.available ? "" : postingFix(readings);
     const std::string& compositor = *readings.wayland;
     return {
         {.name = "Wayland session", .available = true, .seen = "on " + compositor},
@@ -182,7 +187,7 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     const bool allowUinput = readings.wayland && !readings.uinputWritable && readings.postingService.empty();
     if (readings.wayland) {
         if (allowUinput) {
-            steps.push_back(uinputFix);
+            steps.push_back(postingFix(readings));
         }
         if (const auto step = channelStep(readings, "\"" + enableChannelButton + "\" below"); !step.empty()) {
             steps.push_back(step);

@@ -34,11 +34,11 @@ DesktopReadings readServer(const X11Display& display) {
 } // namespace
 
 LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland,
-                                       bool gnomeShell, std::function<std::string()> postingService,
+                                       bool gnomeShell, std::function<DesktopPosting()> posting,
                                        std::string channel, std::function<std::string()> channelFailure)
     : display_(std::move(display))
     , wayland_(std::move(wayland))
-    , postingService_(std::move(postingService))
+    , posting_(std::move(posting))
     , channel_(std::move(channel))
     , channelFailure_(std::move(channelFailure)) {
     if (gnomeShell) {
@@ -64,7 +64,11 @@ DesktopReadings LinuxDesktopAccess::read() {
             readings.readableMice += device.node.pointer && device.readable ? 1 : 0;
         }
         readings.uinputWritable = uinputWritable();
-        readings.postingService = postingService_ ? postingService_() : "";
+        if (posting_) {
+            auto posting = posting_();
+            readings.postingService = std::move(posting.service);
+            readings.postingServiceFix = std::move(posting.fix);
+        }
         readings.channel = channel_;
     }
     if (gnomeShell_) {

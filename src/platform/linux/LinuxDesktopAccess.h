@@ -17,17 +17,24 @@ namespace fw {
 // date from udev's announcements of devices coming and going, so a read every second costs no walk through
 // udev's devices; whether each one's node can be read is looked at on every read, so joining the input group
 // shows. Main thread.
+// The desktop's own service the program posts through where /dev/uinput is not writable ("KWin's fake
+// input"), empty where it has none or refuses the program; fix: what lets a refusing one serve it.
+struct DesktopPosting {
+    std::string service;
+    std::string fix;
+};
+
 class LinuxDesktopAccess final : public DesktopAccess {
 public:
     // wayland: the compositor's name on a Wayland session, whose keyboards, mice and /dev/uinput are then
     // looked at on every read as well; gnomeShell: that compositor is GNOME Shell, whose state of
     // Fernwright's extension is asked on every read, in the background, the last answer shown;
-    // postingService: the desktop's own service the program posts through where /dev/uinput is not writable,
-    // empty where it has none, asked on every read as the desktop may answer late; channel: the compositor's
+    // posting: the desktop's own posting service (DesktopPosting), asked on every read as the desktop may
+    // answer late; channel: the compositor's
     // channel for windows, displays and the pointer, empty where the program has none there;
     // channelFailure: what that channel fails at while GNOME Shell runs the extension, asked on every read.
     explicit LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland = std::nullopt,
-                                bool gnomeShell = false, std::function<std::string()> postingService = {},
+                                bool gnomeShell = false, std::function<DesktopPosting()> posting = {},
                                 std::string channel = {}, std::function<std::string()> channelFailure = {});
 
     DesktopReadings read() override;
@@ -40,7 +47,7 @@ private:
 
     X11Display display_;
     std::optional<std::string> wayland_;
-    std::function<std::string()> postingService_;
+    std::function<DesktopPosting()> posting_;
     std::string channel_;
     std::function<std::string()> channelFailure_;
     std::optional<DesktopReadings> server_;

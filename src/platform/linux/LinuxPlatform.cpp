@@ -2,6 +2,7 @@
 
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/SettingsFiles.h"
+#include "platform/linux/ShortTimeSlice.h"
 #include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/evdev/SplitEvdevRelay.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
@@ -268,6 +269,15 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {
+    // The main thread carries out what a key asks (a window move); under load it should run soon after the
+    // key wakes it.
+    mainQueue.post([&log] {
+        if (!askShortTimeSlice()) {
+            log.append(
+                "Scheduler: the kernel keeps its own time slices (a shorter one is asked from Linux 6.12 "
+                "on), so keys may act later while every CPU is busy");
+        }
+    });
     const auto logSession = [this, &log](bool movesPointer, bool posts) {
         const auto write = [this, &log, movesPointer, posts](ChannelState channel) {
             log.append(sessionLine(session_, display_,
@@ -361,6 +371,18 @@ std::string LinuxPlatform::postingService() const {
         return kwinInput_->offered() ? "KWin's fake input" : "";
     }
     return "GNOME's remote desktop";
+}
+
+std::string LinuxPlatform::postingServiceFix() const {
+    // KWin trusts an executable by the desktop entry that starts it: an installed copy has one, a build
+    // gets one from scripts/run.sh. KWin is asked only at the start.
+    if (uinput_ || !kwinInput_ || kwinInput_->offered()) {
+        return {};
+    }
+    return "Let KWin post for Fernwright: install Fernwright (cmake --install), whose desktop entry KWin "
+           "trusts, or start a build with scripts/run.sh, which gives it such an entry; then start "
+           "Fernwright "
+           "again.";
 }
 
 } // namespace fw

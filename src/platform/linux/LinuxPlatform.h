@@ -56,6 +56,9 @@ public:
     // The desktop's own service that posts keys and clicks where the program has no devices of its own
     // ("GNOME's remote desktop", "KWin's fake input"); empty where there is none.
     std::string postingService() const;
+    // What lets that service post for the program where it refuses it; empty where it serves or there is
+    // none.
+    std::string postingServiceFix() const;
     // The compositor's channel for windows, displays and the pointer by name ("KWin's scripting",
     // "Fernwright's GNOME Shell extension", which answers only once switched on); empty where there is none.
     std::string windowChannel() const;

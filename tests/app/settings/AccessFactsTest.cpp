@@ -174,6 +174,19 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
         << grantQuestion(gnome).message;
     EXPECT_EQ(grantQuestion(gnome).details, std::vector<std::string>{"sudo usermod -aG input $USER"})
         << "no command for a step it does not ask for";
+
+    // KWin refuses its fake input to an executable no desktop entry names: the entry comes first, as it needs
+    // no administrator, the rule stays the other way.
+    DesktopReadings refused = readable;
+    refused.wayland = "KWin";
+    refused.uinputWritable = false;
+    refused.postingServiceFix = "Let KWin post for Fernwright.";
+    const AccessFact kwinPosting = accessFacts(refused)[3];
+    EXPECT_FALSE(kwinPosting.available);
+    EXPECT_TRUE(kwinPosting.fix.starts_with("Let KWin post for Fernwright. Or: Allow /dev/uinput"))
+        << kwinPosting.fix;
+    EXPECT_EQ(stepStarts(grantQuestion(refused).message), std::vector<std::string>{"1. Let KWin post for"});
+    EXPECT_EQ(grantQuestion(refused).details, std::vector<std::string>{uinputCommand});
 }
 
 TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {

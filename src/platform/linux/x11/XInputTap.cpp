@@ -1,6 +1,7 @@
 #include "platform/linux/x11/XInputTap.h"
 
 #include "platform/linux/MouseButtons.h"
+#include "platform/linux/ShortTimeSlice.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/FakeInput.h"
@@ -60,6 +61,10 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
         released_ = roster_->released;
     }
     ledger_.addReader();
+    if (options_.mode == InputTap::Mode::active) {
+        // The server holds the keyboard until the callback answers: its thread is on the key's path.
+        thread.post([] { askShortTimeSlice(); });
+    }
     worker_ = std::thread([this] { run(); });
 }
 
@@ -125,6 +130,9 @@ void XInputTap::wake() const {
 }
 
 void XInputTap::run() {
+    if (options_.mode == InputTap::Mode::active) {
+        askShortTimeSlice();
+    }
     keyboard_ = X11Keyboard::load(x_->get());
     learnDevices();
     selectRawEvents();

@@ -284,6 +284,9 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
     EXPECT_TRUE(eventually([&] { return ::testing::Value(logMessages(log), said); }, startupPatience))
         << ::testing::PrintToString(logMessages(log));
     EXPECT_EQ(platform.windowChannel(), "KWin's scripting") << "as the settings window names it";
+    // The settings window's way past the refusal.
+    EXPECT_EQ(platform.postingService(), "");
+    EXPECT_THAT(platform.postingServiceFix(), ::testing::StartsWith("Let KWin post for Fernwright"));
     const RunningApplication waylandApplication{waylandWindow->pid(), applicationId, applicationId};
     EXPECT_TRUE(eventually(
         [&] {
