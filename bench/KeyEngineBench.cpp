@@ -91,7 +91,7 @@ void keyDownDecision(benchmark::State& state) {
     registry.add(42, {.serialNumber = "BENCH-KEYBOARD-0001"});
     KeyEventSource keys(desktop.eventPoster());
     KeyEngine engine(
-        std::make_shared<const std::vector<ProfileBinding>>(bindings(folder)), folder, {},
+        std::make_shared<const MergedBindings>(bindings(folder)), folder, {},
         {actions, keys, desktop.workspace(), registry, repeatLoop, clock, log, trace, console, console});
     std::filesystem::remove_all(folder);
 

@@ -100,9 +100,8 @@ void handleFrameFiveContacts(benchmark::State& state) {
     constexpr MultitouchDevice pad = 1;
     recognizer.registerDevice(pad, DeviceKind::trackpad,
                               InputDeviceRef{std::nullopt, std::nullopt, "PAD1", std::nullopt});
-    recognizer.install(
-        TouchBindings::build(std::make_shared<const std::vector<ProfileBinding>>(touchBindings()), {}),
-        PalmLimits{});
+    recognizer.install(TouchBindings::build(std::make_shared<const MergedBindings>(touchBindings()), {}),
+                       PalmLimits{});
     const auto frames = touchCycle();
     std::size_t next = 0;
     double now = 0;

@@ -151,10 +151,10 @@ Engine::Merged Engine::mergedOf(ProfileResolver::Resolution resolution,
     const auto& read = resolution.sequenceFiles;
     for (std::size_t position = 0; position < resolution.resolved.size(); ++position) {
         const auto& [binding, profileID, profileName] = resolution.resolved[position];
-        const auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind);
+        const auto* sequence = std::get_if<KeySequenceTrigger>(&binding->trigger.kind);
         // The file the merge took the binding's identity from: a path it left as written ("~" first) is
         // inside the binding's own profile folder, whichever profile the editor has open.
-        const auto file = sequence && binding.isEnabled()
+        const auto file = sequence && binding->isEnabled()
                               ? ProfileStore::sequenceFile(*sequence, services_.store.profileDir(profileID))
                               : std::nullopt;
         if (!file) {
@@ -164,7 +164,7 @@ Engine::Merged Engine::mergedOf(ProfileResolver::Resolution resolution,
         merged.sequences.push_back(
             {position, found != read.end() ? found->second : services_.store.readSequence(*file)});
     }
-    merged.bindings = std::make_shared<const std::vector<ProfileBinding>>(std::move(resolution).bindings());
+    merged.bindings = std::make_shared<const MergedBindings>(std::move(resolution).bindings());
     return merged;
 }
 

@@ -17,9 +17,11 @@
 #include "profiles/ConfigPaths.h"
 #include "profiles/DeviceKind.h"
 #include "profiles/GridSpec.h"
+#include "profiles/MergedBindings.h"
 #include "profiles/ProfileBinding.h"
 #include "profiles/ProfileResolver.h"
 #include "profiles/ProfileStore.h"
+#include "profiles/SameContent.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -96,13 +98,13 @@ private:
         std::shared_ptr<const ProfileStore::ParsedSequence> file; // never null
         // By content: a file found unchanged, or missing again, is the same at the next load.
         bool operator==(const ReadSequence& other) const {
-            return binding == other.binding && (file == other.file || *file == *other.file);
+            return binding == other.binding && sameContent(file, other.file);
         }
     };
     // What the tables and engines are built from. The key engine takes the sequence files as the load read
     // them, so they are part of it.
     struct Wiring {
-        std::shared_ptr<const std::vector<ProfileBinding>> bindings; // never null; shared with the merge
+        std::shared_ptr<const MergedBindings> bindings; // never null; shared with the merge
         ProfileStore::Tuning tuning;
         std::filesystem::path sequencesDir;
         double doubleClickInterval = 0;
@@ -118,8 +120,8 @@ private:
     struct Merged {
         std::vector<ProfileResolver::Source> sources;
         GridSpec grid;
-        std::shared_ptr<const std::vector<ProfileBinding>> bindings; // never null
-        std::vector<ReadSequence> sequences;                         // by ascending binding position
+        std::shared_ptr<const MergedBindings> bindings; // never null
+        std::vector<ReadSequence> sequences;            // by ascending binding position
     };
     // The sequence files come from what the merge read for the identities where it has read them.
     Merged mergedOf(ProfileResolver::Resolution resolution, std::vector<ProfileResolver::Source> sources);

@@ -47,8 +47,8 @@ void post(KeyEventSource& keys, const MirroredEvent& event) {
 
 } // namespace
 
-KeyEngine::KeyEngine(std::shared_ptr<const std::vector<ProfileBinding>> bindings,
-                     const std::filesystem::path& baseDir, const GestureSettings& settings, Services services)
+KeyEngine::KeyEngine(std::shared_ptr<const MergedBindings> bindings, const std::filesystem::path& baseDir,
+                     const GestureSettings& settings, Services services)
     : services_(std::move(services))
     , bindings_(std::move(bindings))
     , identityCache_(services_.registry)

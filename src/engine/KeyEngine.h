@@ -16,6 +16,7 @@
 #include "platform/Workspace.h"
 #include "profiles/GestureSettings.h"
 #include "profiles/KeySequenceDefinition.h"
+#include "profiles/MergedBindings.h"
 #include "profiles/ProfileBinding.h"
 
 #include <atomic>
@@ -61,8 +62,8 @@ public:
     // The merged bindings in priority order, never null, kept for as long as the engine refers to them;
     // relative key-sequence file paths resolve against baseDir. Never fails: a sequence file that cannot be
     // read is reported and left out.
-    KeyEngine(std::shared_ptr<const std::vector<ProfileBinding>> bindings,
-              const std::filesystem::path& baseDir, const GestureSettings& settings, Services services);
+    KeyEngine(std::shared_ptr<const MergedBindings> bindings, const std::filesystem::path& baseDir,
+              const GestureSettings& settings, Services services);
 
     // The engine the event tap feeds; none until the first wiring. A reader keeps its own reference for the
     // duration of one event, so a rewiring on the main thread never frees the engine under it.
@@ -107,8 +108,7 @@ private:
     static inline std::atomic<std::shared_ptr<KeyEngine>> shared_;
 
     Services services_;
-    std::shared_ptr<const std::vector<ProfileBinding>>
-        bindings_; // what pressBindings_ and sequences_ refer to
+    std::shared_ptr<const MergedBindings> bindings_; // what pressBindings_ and sequences_ refer to
     std::vector<KeyPressBinding> pressBindings_;
     SequenceEngine sequences_;
     // Its own, so that it starts empty at every wiring.

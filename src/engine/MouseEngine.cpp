@@ -55,7 +55,7 @@ std::string MouseEngine::Binding::label() const {
     return describe(std::get<MouseButtonTrigger>(source->trigger.kind));
 }
 
-MouseEngine::MouseEngine(std::shared_ptr<const std::vector<ProfileBinding>> bindings, Services services)
+MouseEngine::MouseEngine(std::shared_ptr<const MergedBindings> bindings, Services services)
     : services_(services)
     , bindings_(std::move(bindings))
     , identityCache_(services.registry) {

@@ -11,6 +11,7 @@
 #include "platform/SystemPreferences.h"
 #include "profiles/ActionSpec.h"
 #include "profiles/HUDConfig.h"
+#include "profiles/MergedBindings.h"
 #include "profiles/MouseFireMode.h"
 #include "profiles/ProfileBinding.h"
 
@@ -65,7 +66,7 @@ public:
 
     // The merged bindings in priority order, never null, kept for as long as the engine refers to them; every
     // binding but an enabled mouse-button one with a button of 0 or more and at least one click is left out.
-    MouseEngine(std::shared_ptr<const std::vector<ProfileBinding>> bindings, Services services);
+    MouseEngine(std::shared_ptr<const MergedBindings> bindings, Services services);
     // Its pending clicks neither fire nor come back.
     ~MouseEngine();
     MouseEngine(const MouseEngine&) = delete;
@@ -114,7 +115,7 @@ private:
     static inline std::atomic<std::shared_ptr<MouseEngine>> shared_;
 
     Services services_;
-    std::shared_ptr<const std::vector<ProfileBinding>> bindings_; // what byButton_ refers to
+    std::shared_ptr<const MergedBindings> bindings_; // what byButton_ refers to
     std::map<std::int64_t, std::vector<Binding>> byButton_;
     SenderIdentityCache identityCache_;
     std::set<std::int64_t> suppressedButtons_; // their press was dropped, so their release is dropped too

@@ -75,7 +75,7 @@ void add(TouchBindings& tables, const TriggerSpec& trigger, const BoundAction& b
 
 } // namespace
 
-TouchBindings TouchBindings::build(std::shared_ptr<const std::vector<ProfileBinding>> bindings,
+TouchBindings TouchBindings::build(std::shared_ptr<const MergedBindings> bindings,
                                    const GestureSettings& settings) {
     TouchBindings tables;
     for (const auto& binding : *bindings) {

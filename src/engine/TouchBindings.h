@@ -5,6 +5,7 @@
 #include "profiles/Gesture.h"
 #include "profiles/GestureSettings.h"
 #include "profiles/HUDConfig.h"
+#include "profiles/MergedBindings.h"
 #include "profiles/MouseFireMode.h"
 #include "profiles/ProfileBinding.h"
 #include "profiles/TipTapSide.h"
@@ -70,12 +71,12 @@ struct TouchBindings {
     float magicMouseTopEdge = 0.75f;
     float forceClickPressure = 500; // summed contact pressure of a force click
     // What the actions refer to.
-    std::shared_ptr<const std::vector<ProfileBinding>> bindings;
+    std::shared_ptr<const MergedBindings> bindings;
     bool operator==(const TouchBindings&) const = default;
 
     // Compiles the merged bindings (priority order, never null) with the stored tuning. Disabled bindings
     // give nothing; of two bindings with one key the later is in force. Pure.
-    static TouchBindings build(std::shared_ptr<const std::vector<ProfileBinding>> bindings,
+    static TouchBindings build(std::shared_ptr<const MergedBindings> bindings,
                                const GestureSettings& settings);
 
     float topEdge(DeviceKind kind) const;

@@ -365,7 +365,8 @@ ProfileInterchange::Exported ProfileInterchange::exportCombined(const fs::path& 
     if (!resolution) {
         return exportFailed(log, "the profile index cannot be read (" + resolution.error() + ")");
     }
-    Profile combined{resolution->bindings(), "Combined", std::nullopt};
+    const auto merged = resolution->bindings();
+    Profile combined{std::vector<ProfileBinding>(merged.begin(), merged.end()), "Combined", std::nullopt};
     for (ProfileBinding& binding : combined.bindings) {
         for (const ReferencedFile& file : referencedFiles(binding)) {
             if (auto copied = materialize(*file.path, scratch.path(), file.subfolder)) {

@@ -3,68 +3,85 @@
 #include "base/JoinedPath.h"
 #include "log/EventLog.h"
 #include "log/LogText.h"
+#include "profiles/SameContent.h"
 
 #include <algorithm>
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace fw::ProfileResolver {
 namespace {
 
-void absolutize(std::string& file, const std::filesystem::path& dir) {
-    if (!file.starts_with('/') && !file.starts_with('~')) {
-        file = joinedPath(dir, file);
+bool isRelative(const std::string& file) {
+    return !file.starts_with('/') && !file.starts_with('~');
+}
+
+// Calls visit with each file path of the binding that the merge places inside the profile's folder.
+template <class Binding, class Visit> void visitFiles(Binding& binding, Visit visit) {
+    if (auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind)) {
+        visit(sequence->file);
     }
+    if (auto* shell = std::get_if<ShellFileAction>(&binding.action.kind)) {
+        visit(shell->file);
+    } else if (auto* script = std::get_if<AppleScriptFileAction>(&binding.action.kind)) {
+        visit(script->file);
+    }
+}
+
+// The binding as the merge puts it in force: the decoded profile's own record, shared, unless a relative
+// file in it has to be placed inside dir.
+MergedBindings::Record placed(const std::shared_ptr<const ProfileStore::ProfileFile>& file,
+                              const ProfileBinding& binding, const std::filesystem::path& dir) {
+    bool relative = false;
+    visitFiles(binding, [&](const std::string& path) { relative = relative || isRelative(path); });
+    if (!relative) {
+        return {file, &binding};
+    }
+    return std::make_shared<const ProfileBinding>(absolutized(binding, dir));
 }
 
 } // namespace
 
-std::vector<ProfileBinding> Resolution::bindings() const& {
-    std::vector<ProfileBinding> out;
-    out.reserve(resolved.size());
-    for (const auto& item : resolved) {
-        out.push_back(item.binding);
-    }
-    return out;
+bool ResolvedBinding::operator==(const ResolvedBinding& other) const {
+    return sameContent(binding, other.binding) && profileID == other.profileID &&
+           profileName == other.profileName;
 }
 
-std::vector<ProfileBinding> Resolution::bindings() && {
-    std::vector<ProfileBinding> out;
-    out.reserve(resolved.size());
-    for (auto& item : resolved) {
-        out.push_back(std::move(item.binding));
+MergedBindings Resolution::bindings() const& {
+    std::vector<MergedBindings::Record> records;
+    records.reserve(resolved.size());
+    for (const auto& item : resolved) {
+        records.push_back(item.binding);
     }
-    return out;
+    return MergedBindings(std::move(records));
+}
+
+MergedBindings Resolution::bindings() && {
+    std::vector<MergedBindings::Record> records;
+    records.reserve(resolved.size());
+    for (auto& item : resolved) {
+        records.push_back(std::move(item.binding));
+    }
+    return MergedBindings(std::move(records));
 }
 
 ProfileBinding absolutized(ProfileBinding binding, const std::filesystem::path& dir) {
-    if (auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind)) {
-        absolutize(sequence->file, dir);
-    }
-    if (auto* shell = std::get_if<ShellFileAction>(&binding.action.kind)) {
-        absolutize(shell->file, dir);
-    } else if (auto* script = std::get_if<AppleScriptFileAction>(&binding.action.kind)) {
-        absolutize(script->file, dir);
-    }
+    visitFiles(binding, [&](std::string& file) {
+        if (isRelative(file)) {
+            file = joinedPath(dir, file);
+        }
+    });
     return binding;
 }
 
-namespace {
-
-// The same decoding, or one alike: a file that cannot be read is decoded afresh at every read.
-template <class Parsed> bool sameRead(const std::shared_ptr<Parsed>& a, const std::shared_ptr<Parsed>& b) {
-    return a == b || (a && b && *a == *b);
-}
-
-} // namespace
-
 bool Source::operator==(const Source& other) const {
     if (id != other.id || name != other.name || enabled != other.enabled || position != other.position ||
-        !sameRead(profile, other.profile) || sequences.size() != other.sequences.size()) {
+        !sameContent(profile, other.profile) || sequences.size() != other.sequences.size()) {
         return false;
     }
     return std::all_of(sequences.begin(), sequences.end(), [&](const auto& read) {
         const auto found = other.sequences.find(read.first);
-        return found != other.sequences.end() && sameRead(read.second, found->second);
+        return found != other.sequences.end() && sameContent(read.second, found->second);
     });
 }
 
@@ -100,7 +117,8 @@ tl::expected<Listing, std::string> list(ProfileStore& store, const std::map<std:
 Resolution merge(Listing listing) {
     Resolution resolution;
     bool gridChosen = false;
-    std::set<std::string> seen;
+    // Views of the listing's identities, which outlive the merge.
+    std::unordered_set<std::string_view> seen;
     for (const auto& [key, entries] : *listing.index) {
         if (entries.size() > 1) {
             resolution.conflicts.emplace(key, entries);
@@ -127,11 +145,10 @@ Resolution merge(Listing listing) {
         for (std::size_t j = 0; j < profile.bindings.size(); ++j) {
             const auto& binding = profile.bindings[j];
             // A disabled binding takes no identity, so it never hides a lower profile's binding.
-            if (!binding.isEnabled() || !seen.insert(std::move(identities[j])).second) {
+            if (!binding.isEnabled() || !seen.insert((*identities)[j]).second) {
                 continue;
             }
-            // The one copy of the binding a load makes: the profile is shared with the store's cache.
-            resolution.resolved.push_back({absolutized(binding, info.dir), info.id, info.name});
+            resolution.resolved.push_back({placed(file, binding, info.dir), info.id, info.name});
         }
     }
     return resolution;

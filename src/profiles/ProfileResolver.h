@@ -1,6 +1,7 @@
 #pragma once
 
 #include "profiles/GridSpec.h"
+#include "profiles/MergedBindings.h"
 #include "profiles/ProfileBinding.h"
 #include "profiles/ProfileStore.h"
 
@@ -20,10 +21,13 @@ namespace ProfileResolver {
 
 // One merged binding and the profile it came from.
 struct ResolvedBinding {
-    ProfileBinding binding; // its sequence and script paths made absolute
+    // Its sequence and script paths made absolute; never null. The profile's own decoded record when none
+    // had to change.
+    MergedBindings::Record binding;
     std::string profileID;
     std::string profileName;
-    bool operator==(const ResolvedBinding&) const = default;
+    // By the binding's content.
+    bool operator==(const ResolvedBinding& other) const;
 };
 
 struct Resolution {
@@ -38,9 +42,9 @@ struct Resolution {
     ProfileStore::SequenceReads sequenceFiles;
 
     // What the engine wires: the resolved bindings without their origin.
-    std::vector<ProfileBinding> bindings() const&;
+    MergedBindings bindings() const&;
     // The same, moved out of a resolution that is not used again.
-    std::vector<ProfileBinding> bindings() &&;
+    MergedBindings bindings() &&;
 };
 
 // The profiles as one load reads them for a merge, and the store's trigger index as it stands after it.

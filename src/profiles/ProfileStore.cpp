@@ -11,6 +11,7 @@
 #include "log/EventLog.h"
 #include "log/LogText.h"
 #include "profiles/ProfileIndexSql.h"
+#include "profiles/SameContent.h"
 #include "profiles/SharedInstance.h"
 
 #include <algorithm>
@@ -168,7 +169,7 @@ std::string sequenceIdentity(
 
 // Each key-sequence file is checked on disk once per load, however many bindings name it; reads keeps it for
 // the rest of the load.
-std::vector<std::string> bindingIdentities(ProfileStore& store, const Profile& profile, const fs::path& dir,
+ProfileStore::Identities bindingIdentities(ProfileStore& store, const Profile& profile, const fs::path& dir,
                                            ProfileStore::SequenceReads& reads) {
     const auto read = [&](const fs::path& file) {
         auto& parsed = reads[file.native()];
@@ -182,7 +183,7 @@ std::vector<std::string> bindingIdentities(ProfileStore& store, const Profile& p
     for (const auto& binding : profile.bindings) {
         identities.push_back(binding.isEnabled() ? sequenceIdentity(binding.trigger, dir, read) : "");
     }
-    return identities;
+    return std::make_shared<const std::vector<std::string>>(std::move(identities));
 }
 
 struct ListingRow {
@@ -806,19 +807,16 @@ std::shared_ptr<const ProfileStore::TriggerIndex>
 ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
     // Only an enabled profile that decodes contributes, by its bindings and their identities; a load without
     // identities has them computed here.
-    std::vector<std::vector<std::string>> computed(loaded.size());
-    std::vector<const std::vector<std::string>*> keys(loaded.size(), nullptr);
+    std::vector<Identities> keys(loaded.size());
     SequenceReads reads;
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         const auto& [info, file, identities, sequences] = loaded[i];
         if (!info.enabled || !*file) {
             continue;
         }
-        keys[i] = &identities;
-        if (identities.size() != (*file)->bindings.size()) {
-            computed[i] = bindingIdentities(*this, **file, info.dir, reads);
-            keys[i] = &computed[i];
-        }
+        keys[i] = identities && identities->size() == (*file)->bindings.size()
+                      ? identities
+                      : bindingIdentities(*this, **file, info.dir, reads);
     }
     indexTrusted_ = true;
     if (cachedIndex_ && indexBuiltFrom(loaded, keys)) {
@@ -829,8 +827,7 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
     sources.reserve(loaded.size());
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         const auto& [info, file, identities, sequences] = loaded[i];
-        sources.push_back({info.id, info.name, info.position, keys[i] ? file : nullptr,
-                           keys[i] ? *keys[i] : std::vector<std::string>{}});
+        sources.push_back({info.id, info.name, info.position, keys[i] ? file : nullptr, keys[i]});
         for (std::size_t j = 0; keys[i] && j < keys[i]->size(); ++j) {
             if ((*file)->bindings[j].isEnabled()) {
                 (*index)[(*keys[i])[j]].push_back({info.id, info.name, info.position});
@@ -838,8 +835,12 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
         }
     }
     for (auto& [key, entries] : *index) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const IndexEntry& a, const IndexEntry& b) { return a.position < b.position; });
+        // Most identities have one binding, and sorting even one entry takes a buffer from the heap.
+        if (entries.size() > 1) {
+            std::stable_sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
+                return a.position < b.position;
+            });
+        }
     }
     cachedIndex_ = std::move(index);
     indexSources_ = std::move(sources);
@@ -847,7 +848,7 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
 }
 
 bool ProfileStore::indexBuiltFrom(const std::vector<LoadedProfile>& loaded,
-                                  const std::vector<const std::vector<std::string>*>& keys) const {
+                                  const std::vector<Identities>& keys) const {
     if (indexSources_.size() != loaded.size()) {
         return false;
     }
@@ -856,8 +857,7 @@ bool ProfileStore::indexBuiltFrom(const std::vector<LoadedProfile>& loaded,
         const auto& [id, name, position, profile, identities] = indexSources_[i];
         const auto& [info, file, loadedIdentities, sequences] = loaded[i];
         if (id != info.id || name != info.name || position != info.position ||
-            profile != (keys[i] ? file : nullptr) ||
-            (keys[i] ? identities != *keys[i] : !identities.empty())) {
+            profile != (keys[i] ? file : nullptr) || !sameContent(identities, keys[i])) {
             return false;
         }
     }

@@ -67,14 +67,17 @@ public:
     // here instead of checking each file on disk again. Never kept from one load to the next, so a file
     // changed in between is read afresh.
     using SequenceReads = std::unordered_map<std::string, std::shared_ptr<const ParsedSequence>>;
+    // The trigger identity of each binding of a profile in file order, empty for a disabled binding, which
+    // takes none. Shared by the loads of one start and the trigger index, which compare it, never copy it.
+    using Identities = std::shared_ptr<const std::vector<std::string>>;
     // A listed profile with its profile.json as decoded. The decoded file is shared with the store's cache
     // of decoded files, so a load copies no binding: a caller that edits the profile makes its own copy.
     struct LoadedProfile {
         ProfileInfo info;
         std::shared_ptr<const ProfileFile> profile; // never null
-        // From loadIdentified(), for an enabled profile: the trigger identity of each binding in file order,
-        // empty for a disabled binding, which takes none; and the key-sequence files they were read from.
-        std::vector<std::string> identities;
+        // From loadIdentified(), for an enabled profile (else null): the trigger identities of its bindings,
+        // and the key-sequence files they were read from.
+        Identities identities;
         SequenceReads sequences;
     };
 
@@ -206,8 +209,7 @@ private:
     IndexResult<std::vector<LoadedProfile>> readListing(bool identify);
     // Whether the cached trigger index was built from the same as this load, keys being the identities of
     // each profile that contributes to it, null for one that does not.
-    bool indexBuiltFrom(const std::vector<LoadedProfile>& loaded,
-                        const std::vector<const std::vector<std::string>*>& keys) const;
+    bool indexBuiltFrom(const std::vector<LoadedProfile>& loaded, const std::vector<Identities>& keys) const;
     // The indexed profiles by ascending position as the index alone gives them: each named by its id.
     IndexResult<std::vector<ProfileInfo>> indexedProfiles();
     IndexResult<SQLiteDB*> openDBIfNeeded();
@@ -237,8 +239,7 @@ private:
         std::string name;
         std::int64_t position = 0;
         std::shared_ptr<const ProfileFile> profile;
-        std::vector<std::string> identities;
-        bool operator==(const IndexSource&) const = default;
+        Identities identities;
     };
     std::shared_ptr<const TriggerIndex> cachedIndex_;
     std::vector<IndexSource> indexSources_;
@@ -251,7 +252,7 @@ private:
     struct StartRead {
         std::shared_ptr<const ProfileFile> profile;
         SequenceReads sequences;
-        std::vector<std::string> identities;
+        Identities identities;
     };
     using StartReads = std::map<std::filesystem::path, StartRead>;
     StartReads startReads_;                // until endStart()

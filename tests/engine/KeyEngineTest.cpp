@@ -74,11 +74,12 @@ protected:
     }
 
     KeyEngine& build(const std::vector<std::string>& bindings, GestureSettings settings = {}) {
-        auto records = std::make_shared<std::vector<ProfileBinding>>();
+        std::vector<ProfileBinding> records;
         for (const auto& text : bindings) {
-            records->push_back(testing::read<ProfileBinding>(text));
+            records.push_back(testing::read<ProfileBinding>(text));
         }
-        engine = std::make_unique<KeyEngine>(std::move(records), folder.path(), settings, services());
+        engine = std::make_unique<KeyEngine>(std::make_shared<const MergedBindings>(std::move(records)),
+                                             folder.path(), settings, services());
         return *engine;
     }
 

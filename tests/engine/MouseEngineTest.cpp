@@ -33,10 +33,10 @@ protected:
     ~MouseEngineTest() override { MouseEngine::captureMode = false; }
 
     void build(const std::vector<std::string>& texts) {
-        engine = std::make_shared<MouseEngine>(
-            std::make_shared<const std::vector<ProfileBinding>>(bindings(texts)),
-            MouseEngine::Services{rig.actions, rig.desktop.pointer(), rig.desktop.deviceRegistry(),
-                                  rig.eventTapLoop, rig.log, interval});
+        engine = std::make_shared<MouseEngine>(std::make_shared<const MergedBindings>(bindings(texts)),
+                                               MouseEngine::Services{rig.actions, rig.desktop.pointer(),
+                                                                     rig.desktop.deviceRegistry(),
+                                                                     rig.eventTapLoop, rig.log, interval});
     }
 
     // A press and its release, a moment later: "drop drop", "pass pass", ...

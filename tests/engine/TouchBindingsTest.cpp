@@ -21,8 +21,7 @@ ProfileBinding binding(const std::string& trigger, const std::string& action = R
 
 // The tables of bindings that the test no longer holds: the tables keep them.
 TouchBindings built(std::vector<ProfileBinding> bindings, const GestureSettings& settings = {}) {
-    return TouchBindings::build(std::make_shared<const std::vector<ProfileBinding>>(std::move(bindings)),
-                                settings);
+    return TouchBindings::build(std::make_shared<const MergedBindings>(std::move(bindings)), settings);
 }
 
 std::vector<std::string> keys(const auto& table) {

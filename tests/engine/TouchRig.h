@@ -181,9 +181,9 @@ public:
         install();
     }
     void install() {
-        recognizer.install(TouchBindings::build(std::make_shared<const std::vector<ProfileBinding>>(bindings),
-                                                gestureSettings),
-                           PalmLimits::from(palm));
+        recognizer.install(
+            TouchBindings::build(std::make_shared<const MergedBindings>(bindings), gestureSettings),
+            PalmLimits::from(palm));
     }
 
     void play(const std::vector<Step>& steps) {

@@ -31,7 +31,7 @@ protected:
     static std::vector<std::string> origins(const ProfileResolver::Resolution& resolution) {
         std::vector<std::string> out;
         for (const auto& item : resolution.resolved) {
-            out.push_back(item.profileID + " " + item.profileName + " " + item.binding.action.displayName());
+            out.push_back(item.profileID + " " + item.profileName + " " + item.binding->action.displayName());
         }
         return out;
     }
@@ -48,7 +48,7 @@ TEST_F(ProfileResolverTest, TheHigherProfileWinsAndTheCollisionIsReported) {
               (std::map<std::string, std::vector<Entry>>{
                   {"gesture/trackpad/3/up", {Entry{"a", "A", 0}, Entry{"b", "B", 1}}}}));
     ASSERT_EQ(resolution.bindings().size(), 2u);
-    EXPECT_EQ(resolution.bindings()[1], resolution.resolved[1].binding);
+    EXPECT_EQ(resolution.bindings()[1], *resolution.resolved[1].binding);
 }
 
 TEST_F(ProfileResolverTest, ADisabledBindingShadowsNothing) {
@@ -75,7 +75,7 @@ TEST_F(ProfileResolverTest, KeySequencesWithTheSameKeystrokesCollideWhateverThei
     const auto resolution = resolve();
 
     EXPECT_THAT(origins(resolution), ElementsAre("a A maximize window"));
-    const auto& trigger = std::get<KeySequenceTrigger>(resolution.resolved[0].binding.trigger.kind);
+    const auto& trigger = std::get<KeySequenceTrigger>(resolution.resolved[0].binding->trigger.kind);
     EXPECT_EQ(trigger.file, (dir("a") / "sequences/mine.json").string());
     EXPECT_EQ(resolution.conflicts.size(), 1u);
     EXPECT_TRUE(resolution.conflicts.contains("seq-content/" + sha256Hex("1:command,2:")));
@@ -108,9 +108,24 @@ TEST_F(ProfileResolverTest, AMergeLeavesTheProfilesAsTheStoreReadThem) {
     const auto file = [](const ProfileBinding& binding) {
         return std::get<KeySequenceTrigger>(binding.trigger.kind).file;
     };
-    EXPECT_EQ(file(second.resolved.at(0).binding), (dir("a") / "sequences/mine.json").string());
+    EXPECT_EQ(file(*second.resolved.at(0).binding), (dir("a") / "sequences/mine.json").string());
     EXPECT_EQ(second.resolved, first.resolved);
     EXPECT_EQ(file((*store.load()->front().profile)->bindings.at(0)), "sequences/mine.json");
+}
+
+// A merge refers to the bindings of the profile as the store keeps it decoded instead of copying them; only
+// a binding whose files it places inside the profile's folder is a record of its own.
+TEST_F(ProfileResolverTest, AMergeSharesTheDecodedBindingsItLeavesAsTheyAre) {
+    put("a", profile("A", {binding(keyPress(4), action("maximize")),
+                           binding(keySequence("sequences/mine.json"), action("center"))}));
+    putInProfile("a", "sequences/mine.json", sequence("mine", 0.3, {{1, {}}}));
+    const auto resolution = resolve();
+    const auto& decoded = (*store.load()->front().profile)->bindings;
+
+    ASSERT_EQ(resolution.resolved.size(), 2u);
+    EXPECT_EQ(resolution.resolved[0].binding.get(), &decoded.at(0));
+    EXPECT_NE(resolution.resolved[1].binding.get(), &decoded.at(1));
+    EXPECT_EQ(&resolution.bindings()[0], &decoded.at(0));
 }
 
 // An unreadable profile costs only its own bindings: the others merge and the grid comes from the next one.

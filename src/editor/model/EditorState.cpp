@@ -151,7 +151,7 @@ void EditorState::loadCombined() {
     assign(grid_, resolution->grid, Grid);
     std::vector<EditableBinding> editable;
     for (const auto& resolved : resolution->resolved) {
-        if (auto binding = EditableBinding::from(resolved.binding, services_.schema, services_.newUuid())) {
+        if (auto binding = EditableBinding::from(*resolved.binding, services_.schema, services_.newUuid())) {
             binding->sourceProfile = resolved.profileName;
             editable.push_back(std::move(*binding));
         }
