@@ -196,6 +196,25 @@ TEST_F(X11WindowsUnderOpenboxTest, AWindowThatSnapsToItsCellsIsReadBackWithoutWa
 // Activation, full screen and minimising each wait for the window manager's change of the property that
 // tells; a state that already holds ends the wait at once, far from its deadline (here one beyond a busy
 // window manager's answer).
+TEST_F(X11WindowsUnderOpenboxTest, AWindowNotYetTakenInGoesFullScreenAsTheWindowManagerTakesItIn) {
+    // A window the window manager has not seen mapped yet, as one that a key acts on the moment it appears.
+    xcb_connection_t* c = connection->get();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection->root(), 100, 100, 400, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    connection->flush();
+    X11Windows windows(*connection, {.outcomeTime = 500ms, .stateTime = 500ms});
+
+    ASSERT_TRUE(windows.setFullScreen(window, true));
+    EXPECT_EQ(windows.fullScreen(window), true);
+    xcb_map_window(c, window);
+    connection->flush();
+    EXPECT_TRUE(eventually([&] { return windows.frame(window) == Rect(0, 0, 1920, 1080); }));
+    EXPECT_EQ(windows.fullScreen(window), true);
+    xcb_destroy_window(c, window);
+    connection->flush();
+}
+
 TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheStateHolds) {
     TestWindow window(server->display(), {});
     ASSERT_EQ(window.failure(), "");
