@@ -317,7 +317,8 @@ TEST_F(X11WindowsUnderOpenboxTest, AFullScreenWindowLeavesFullScreenToTakeAnothe
 // undecorated and made full screen by another program, leaves full screen without waiting for decorations
 // it never wears.
 TEST_F(X11WindowsUnderOpenboxTest, AClosedFullScreenWindowsDecorationsAreNotAwaitedOnTheNextToTakeItsNumber) {
-    X11Windows windows(*connection);
+    // Waits far longer than a loaded window manager takes, so that one awaited in vain stands out.
+    X11Windows windows(*connection, {.outcomeTime = 20s, .stateTime = 20s});
     auto closed = std::make_unique<TestWindow>(server->display(), TestWindowSpec{});
     ASSERT_EQ(closed->failure(), "");
     const xcb_window_t number = closed->id();
@@ -332,7 +333,7 @@ TEST_F(X11WindowsUnderOpenboxTest, AClosedFullScreenWindowsDecorationsAreNotAwai
     ASSERT_TRUE(eventually([&] { return windows.fullScreen(number) == true; }));
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(windows.setFullScreen(number, false));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     const auto frame = windows.frame(number);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->size, (Size{400, 300})) << "no decorations";
