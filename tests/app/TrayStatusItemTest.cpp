@@ -190,7 +190,8 @@ TEST_F(TrayStatusItemTest, TheTrayGoesInOverTheNextTurnsOfTheEventLoopWithTheLas
 // and goes in once the wait is over.
 TEST_F(TrayStatusItemTest, ATrayAskedToWaitGoesInOnceTheWaitIsOver) {
     int told = 0;
-    TrayStatusItem waiting(std::chrono::milliseconds(50));
+    // Longer than a loaded machine takes for the two turns, which would otherwise see the wait end.
+    TrayStatusItem waiting(std::chrono::seconds(2));
     waiting.create({.noPanel = [&told](bool) { ++told; }});
     waiting.setActive(true);
     QCoreApplication::processEvents();

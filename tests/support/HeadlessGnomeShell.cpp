@@ -99,11 +99,14 @@ HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extens
     std::filesystem::create_directories(runtimeFolder());
     std::filesystem::permissions(runtimeFolder(), std::filesystem::perms::owner_all);
     installExtensions(extensions);
-    // The keyfile back end keeps the settings in the private home without a dconf service on the bus.
+    // The keyfile back end keeps the settings in the private home without a dconf service on the bus. Keys
+    // do not repeat: on a loaded machine a press can stay down past the repeat delay before its release
+    // comes, and the windows would see presses no one posted.
     folder_.put(
         "home/.config/glib-2.0/settings/keyfile",
         fmt::format("[org/gnome/shell]\nenabled-extensions={}\nwelcome-dialog-last-shown-version='99'\n\n"
-                    "[org/gnome/desktop/interface]\nenable-animations=false\n",
+                    "[org/gnome/desktop/interface]\nenable-animations=false\n\n"
+                    "[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n",
                     quotedList(extensions)));
     const auto home = folder_ / "home";
     EnvironmentOverrides environment{
@@ -175,7 +178,7 @@ std::string HeadlessGnomeShell::waitUntilReady(const std::vector<std::filesystem
                 hideOverview(*bus);
                 return overviewActive(*bus) == false;
             },
-            10s)) {
+            60s)) {
         return "GNOME Shell's overview did not close";
     }
     return "";

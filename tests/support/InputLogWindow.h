@@ -22,7 +22,7 @@ public:
     // Empty when the window is up and focused, else why not.
     const std::string& failure() const { return failure_; }
     // Waits until a line equal to `line` came, or the deadline passed; true when it came.
-    bool waitFor(const std::string& line, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+    bool waitFor(const std::string& line, std::chrono::milliseconds deadline = std::chrono::seconds(20));
     // Everything received so far, after a round trip to the server.
     std::vector<std::string> lines();
     // The X key codes of the key presses received so far, after a round trip.

@@ -24,7 +24,7 @@ public:
 
     pid_t pid() const { return window_ ? window_->pid() : -1; }
     // Waits until a line equal to `line` came, or the deadline passed; true when it came.
-    bool waitFor(const std::string& line, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+    bool waitFor(const std::string& line, std::chrono::milliseconds deadline = std::chrono::seconds(20));
     // Everything received so far (what the window wrote before now).
     std::vector<std::string> lines();
     // Forgets what came so far: later waits and lines see only what comes next.

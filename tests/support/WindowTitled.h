@@ -11,14 +11,16 @@ namespace fw {
 // The compositor's window of that title, once the compositor manages it; none when it did not in time.
 inline std::optional<CompositorWindow> windowTitled(CompositorWindows& windows, const std::string& title) {
     std::optional<CompositorWindow> found;
-    eventually([&] {
-        for (const auto& window : windows.windows()) {
-            if (window.title == title) {
-                found = window;
+    eventually(
+        [&] {
+            for (const auto& window : windows.windows()) {
+                if (window.title == title) {
+                    found = window;
+                }
             }
-        }
-        return found.has_value();
-    });
+            return found.has_value();
+        },
+        startupPatience);
     return found;
 }
 

@@ -186,6 +186,11 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     std::vector<std::string> steps;
     const bool allowUinput = readings.wayland && !readings.uinputWritable && readings.postingService.empty();
     if (readings.wayland) {
+        // Trust on Wayland needs a keyboard to read: with none, no switch anywhere would let the program on.
+        if (readings.keyboards == 0) {
+            steps.push_back(
+                "Connect a keyboard: on Wayland, Fernwright reads the keys from the keyboard itself.");
+        }
         if (allowUinput) {
             steps.push_back(postingFix(readings));
         }

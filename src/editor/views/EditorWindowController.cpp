@@ -4,6 +4,7 @@
 #include "editor/views/EditorSignals.h"
 #include "editor/views/EditorWindow.h"
 #include "ui/ActivationPolicy.h"
+#include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 
 namespace fw {
@@ -35,6 +36,8 @@ EditorWindow* EditorWindowController::window() const {
 }
 
 void EditorWindowController::show() {
+    // Building the window, or reloading the one shown, can take seconds on a busy machine.
+    const BusyCursor busy;
     if (session_) {
         if (!session_->state->dirty()) {
             session_->state->load();
@@ -62,6 +65,8 @@ void EditorWindowController::show() {
 }
 
 void EditorWindowController::selectFirstBinding() {
+    // Selecting builds the binding's cards after the window is up.
+    const BusyCursor busy;
     show();
     EditorState& state = *session_->state;
     state.setSelection(state.bindings().empty() ? std::nullopt : std::optional(state.bindings().front().id));

@@ -158,6 +158,12 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
               (std::vector<std::string>{"1. Allow /dev/uinput", "2. Join the \"input\" "}));
     EXPECT_EQ(grantQuestion(withheld).details.at(1), "sudo usermod -aG input $USER");
     EXPECT_TRUE(grantQuestion(readable).message.starts_with("Nothing to grant"));
+    // No keyboard at all leaves nothing to read keys from: not "nothing to grant".
+    DesktopReadings noKeyboard = readable;
+    noKeyboard.keyboards = noKeyboard.readableKeyboards = 0;
+    EXPECT_EQ(stepStarts(grantQuestion(noKeyboard).message),
+              std::vector<std::string>{"1. Connect a keyboar"});
+    EXPECT_TRUE(grantQuestion(noKeyboard).details.empty());
 
     // GNOME posts through its remote desktop without /dev/uinput: nothing to allow for posting.
     DesktopReadings gnome = readable;

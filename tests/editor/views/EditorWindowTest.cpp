@@ -145,6 +145,32 @@ TEST_F(EditorWindowTest, ShowingACleanEditorReloadsFromDiskAndSelectingTheFirstB
     EXPECT_EQ(controller.state()->selection(), std::nullopt);
 }
 
+// Opening the editor can take seconds on a loaded machine: the wait cursor says so while the window builds
+// and goes once it is up, however the editor was opened.
+TEST_F(EditorWindowTest, TheWaitCursorShowsWhileTheEditorBuildsAndGoesOnceItIsUp) {
+    twoProfiles();
+    const std::vector<std::pair<const char*, void (EditorWindowController::*)()>> openings{
+        {"show", &EditorWindowController::show},
+        {"selectFirstBinding", &EditorWindowController::selectFirstBinding},
+    };
+    for (const auto& [name, open] : openings) {
+        SCOPED_TRACE(name);
+        std::optional<Qt::CursorShape> whileBuilding;
+        EditorWindowController::Environment watched = environment();
+        watched.services = [this, &whileBuilding] {
+            if (const QCursor* cursor = QApplication::overrideCursor()) {
+                whileBuilding = cursor->shape();
+            }
+            return services();
+        };
+        EditorWindowController opened{std::move(watched)};
+        (opened.*open)();
+        EXPECT_EQ(whileBuilding, Qt::WaitCursor);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        opened.window()->hide();
+    }
+}
+
 TEST_F(EditorWindowTest, SaveAndRevertFollowUnsavedChangesAndControlSSaves) {
     twoProfiles();
     shown();

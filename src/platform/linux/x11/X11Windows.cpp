@@ -626,6 +626,10 @@ WindowResult<void> X11Windows::setFullScreen(xcb_window_t window, bool on) {
     if (!supports(Atom::netWmStateFullscreen)) {
         return tl::unexpected(WindowFault::refused);
     }
+    if (const auto managed = managedByWindowManager(window); !managed || !*managed) {
+        return managed ? setStateBeforeManaged(window, Atom::netWmStateFullscreen, on)
+                       : tl::unexpected(managed.error());
+    }
     // The state is announced before the frame has grown or shrunk and the window manager has taken its
     // decorations off or put them back: the next read waits for both. Where the window went full screen
     // by other means, the decorations it comes back with are not known, and only its frame is awaited.
@@ -654,6 +658,29 @@ WindowResult<void> X11Windows::setFullScreen(xcb_window_t window, bool on) {
         return tl::unexpected(reached ? WindowFault::refused : reached.error());
     }
     return placement(window).map([](const Placement&) {});
+}
+
+WindowResult<bool> X11Windows::managedByWindowManager(xcb_window_t window) {
+    return property(window, connection_[Atom::wmState], connection_[Atom::wmState])
+        .map([&](const auto& reply) {
+            return propertyValues32(reply.get(), connection_[Atom::wmState]).has_value();
+        });
+}
+
+WindowResult<void> X11Windows::setStateBeforeManaged(xcb_window_t window, Atom state, bool on) {
+    auto list = states(window);
+    if (!list) {
+        return tl::unexpected(list.error());
+    }
+    const xcb_atom_t atom = connection_[state];
+    std::erase(*list, atom);
+    if (on) {
+        list->push_back(atom);
+    }
+    xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, window, connection_[Atom::netWmState],
+                        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(list->size()), list->data());
+    connection_.flush();
+    return {};
 }
 
 WindowResult<bool> X11Windows::minimized(xcb_window_t window) {

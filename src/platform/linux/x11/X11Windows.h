@@ -92,6 +92,9 @@ public:
     void flushWrites();
     WindowResult<std::string> title(xcb_window_t window);
     WindowResult<bool> fullScreen(xcb_window_t window);
+    // A window the window manager has not taken in yet (it was mapped a moment ago, or is not mapped) has the
+    // state written into its own property, which the window manager reads when it takes the window in: a
+    // request for it would be ignored.
     WindowResult<void> setFullScreen(xcb_window_t window, bool on);
     WindowResult<bool> minimized(xcb_window_t window);
     // Iconifies the window; an iconified window comes back by activation.
@@ -100,6 +103,9 @@ public:
     WindowResult<void> activate(xcb_window_t window);
 
 private:
+    // Whether the window manager has taken the window in: it then gives the window a WM_STATE.
+    WindowResult<bool> managedByWindowManager(xcb_window_t window);
+    WindowResult<void> setStateBeforeManaged(xcb_window_t window, Atom state, bool on);
     struct Edges {
         double left = 0, right = 0, top = 0, bottom = 0;
         bool operator==(const Edges&) const = default;

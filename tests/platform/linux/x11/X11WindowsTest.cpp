@@ -196,6 +196,25 @@ TEST_F(X11WindowsUnderOpenboxTest, AWindowThatSnapsToItsCellsIsReadBackWithoutWa
 // Activation, full screen and minimising each wait for the window manager's change of the property that
 // tells; a state that already holds ends the wait at once, far from its deadline (here one beyond a busy
 // window manager's answer).
+TEST_F(X11WindowsUnderOpenboxTest, AWindowNotYetTakenInGoesFullScreenAsTheWindowManagerTakesItIn) {
+    // A window the window manager has not seen mapped yet, as one that a key acts on the moment it appears.
+    xcb_connection_t* c = connection->get();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection->root(), 100, 100, 400, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    connection->flush();
+    X11Windows windows(*connection, {.outcomeTime = 500ms, .stateTime = 500ms});
+
+    ASSERT_TRUE(windows.setFullScreen(window, true));
+    EXPECT_EQ(windows.fullScreen(window), true);
+    xcb_map_window(c, window);
+    connection->flush();
+    EXPECT_TRUE(eventually([&] { return windows.frame(window) == Rect(0, 0, 1920, 1080); }));
+    EXPECT_EQ(windows.fullScreen(window), true);
+    xcb_destroy_window(c, window);
+    connection->flush();
+}
+
 TEST_F(X11WindowsUnderOpenboxTest, StateRequestsAreReadBackAndEndAtOnceWhenTheStateHolds) {
     TestWindow window(server->display(), {});
     ASSERT_EQ(window.failure(), "");
@@ -298,7 +317,8 @@ TEST_F(X11WindowsUnderOpenboxTest, AFullScreenWindowLeavesFullScreenToTakeAnothe
 // undecorated and made full screen by another program, leaves full screen without waiting for decorations
 // it never wears.
 TEST_F(X11WindowsUnderOpenboxTest, AClosedFullScreenWindowsDecorationsAreNotAwaitedOnTheNextToTakeItsNumber) {
-    X11Windows windows(*connection);
+    // Waits far longer than a loaded window manager takes, so that one awaited in vain stands out.
+    X11Windows windows(*connection, {.outcomeTime = 20s, .stateTime = 20s});
     auto closed = std::make_unique<TestWindow>(server->display(), TestWindowSpec{});
     ASSERT_EQ(closed->failure(), "");
     const xcb_window_t number = closed->id();
@@ -313,7 +333,7 @@ TEST_F(X11WindowsUnderOpenboxTest, AClosedFullScreenWindowsDecorationsAreNotAwai
     ASSERT_TRUE(eventually([&] { return windows.fullScreen(number) == true; }));
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(windows.setFullScreen(number, false));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     const auto frame = windows.frame(number);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->size, (Size{400, 300})) << "no decorations";

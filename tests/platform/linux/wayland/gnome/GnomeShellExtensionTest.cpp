@@ -123,7 +123,7 @@ TEST_F(GnomeShellExtensionLive, AnswersOnlyTheOwnerOfFernwrightsNameAndFreesItsG
         takeFernwrightsName(fernwright);
         EXPECT_TRUE(fernwright.call(listWindows));
         const auto action = grab(fernwright, "<Control><Alt>y");
-        ASSERT_TRUE(action);
+        ASSERT_TRUE(action) << action.error();
         EXPECT_NE(*action, 0u);
         EXPECT_TRUE(refused(stranger.call(listWindows))) << "while Fernwright runs";
         EXPECT_TRUE(refused(grab(stranger, "<Control><Alt>u")));

@@ -40,18 +40,20 @@ protected:
         bus = BusService::start(*log, shell->sessionBus()).value();
         channel = std::make_unique<GnomeShellWindows>(*log, *bus);
         first = std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-first", "First");
-        eventually([] { return channel->windows().size() == 1; });
+        eventually([] { return channel->windows().size() == 1; }, startupPatience);
         second =
             std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-second", "Second");
-        eventually([] { return channel->windows().size() == 2; });
+        eventually([] { return channel->windows().size() == 2; }, startupPatience);
         // GNOME Shell maps a new window at the top, then places it below the top bar.
-        eventually([] {
-            const auto screens = channel->screens();
-            return !screens.empty() &&
-                   std::ranges::all_of(channel->windows(), [&](const CompositorWindow& w) {
-                       return w.frame.minY() >= screens.front().usableArea.minY();
-                   });
-        });
+        eventually(
+            [] {
+                const auto screens = channel->screens();
+                return !screens.empty() &&
+                       std::ranges::all_of(channel->windows(), [&](const CompositorWindow& w) {
+                           return w.frame.minY() >= screens.front().usableArea.minY();
+                       });
+            },
+            startupPatience);
     }
     static void TearDownTestSuite() {
         first.reset();
@@ -136,7 +138,7 @@ TEST_F(GnomeShellWindowsTest, TheScreenKeepsTheTopBarOutOfItsUsableAreaAndThePoi
     EXPECT_GT(screens[0].usableArea.minY(), 0) << "the top bar";
 
     ASSERT_TRUE(channel->warpCursor({300, 200}));
-    EXPECT_TRUE(eventually([] { return channel->cursor() == Point{300, 200}; }, 2s));
+    EXPECT_TRUE(eventually([] { return channel->cursor() == Point{300, 200}; }));
 }
 
 TEST_F(GnomeShellWindowsTest, TellsTheFocusAtOnceAndEveryChangeOfIt) {
@@ -152,11 +154,11 @@ TEST_F(GnomeShellWindowsTest, TellsTheFocusAtOnceAndEveryChangeOfIt) {
     });
     const auto a = windowOf(*first).id, b = windowOf(*second).id;
     ASSERT_TRUE(channel->activate(b));
-    ASSERT_TRUE(eventually([&] { return !heard().empty(); }, 5s));
+    ASSERT_TRUE(eventually([&] { return !heard().empty(); }));
     ASSERT_TRUE(channel->activate(a));
-    EXPECT_TRUE(eventually([&] { return heard().back() == a; }, 2s));
+    EXPECT_TRUE(eventually([&] { return heard().back() == a; }));
     ASSERT_TRUE(channel->activate(b));
-    EXPECT_TRUE(eventually([&] { return heard().back() == b; }, 2s));
+    EXPECT_TRUE(eventually([&] { return heard().back() == b; }));
     channel->setFocusListener([](const std::optional<CompositorWindow>&) {});
 }
 
@@ -169,10 +171,10 @@ TEST_F(GnomeShellWindowsTest, TellsOfAWindowThatComesAndGoes) {
         return std::ranges::count(channel->windows(), "fw-log-third", &CompositorWindow::applicationId) == 1;
     };
     auto third = std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-third", "Third");
-    EXPECT_TRUE(eventually([&] { return told > 0 && listedThird(); }, 5s));
+    EXPECT_TRUE(eventually([&] { return told > 0 && listedThird(); }));
     told = 0;
     third.reset();
-    EXPECT_TRUE(eventually([&] { return told > 0 && !listedThird(); }, 5s));
+    EXPECT_TRUE(eventually([&] { return told > 0 && !listedThird(); }));
     channel->setWindowsListener({});
 }
 
@@ -185,7 +187,7 @@ TEST_F(GnomeShellWindowsTest, TheExtensionSwitchedOffTellsThatItsWindowsAreGone)
     ASSERT_TRUE(bus->call(
         {"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions", "DisableExtension"},
         [](sd_bus_message* m) { return sd_bus_message_append(m, "s", GnomeShellExtension::uuid); }, {}, 2s));
-    EXPECT_TRUE(eventually([&] { return told > 0 && channel->windows().empty(); }, 5s));
+    EXPECT_TRUE(eventually([&] { return told > 0 && channel->windows().empty(); }));
     channel->setWindowsListener({});
     ASSERT_TRUE(extension.enable());
     ASSERT_TRUE(eventually([&] { return !channel->windows().empty(); }, 10s));
@@ -238,9 +240,13 @@ TEST_F(GnomeShellWindowsTest, AGrabbedChordStaysFromTheWindowUnlessLiftedAndAPas
     shortcuts.setSwallowed({press});
 
     EXPECT_TRUE(keptSoon(*second, keyboard)) << "swallowed";
-    EXPECT_TRUE(eventually([&] { return activations > 0; }, 2s));
+    EXPECT_TRUE(eventually([&] { return activations > 0; }));
 
-    EXPECT_TRUE(shortcuts.withLifted(press, [&] { keyboard.chord({controlL, altL, typedY}); }));
+    // The shell keeps the chord from the window before its answer to the grab reaches the program: the post
+    // waits until the program holds the grab.
+    EXPECT_TRUE(eventually([&] {
+        return shortcuts.withLifted(press, [&] { keyboard.chord({controlL, altL, typedY}); });
+    }));
     EXPECT_TRUE(second->waitFor(typedChord)) << "passed";
 
     second->forget();

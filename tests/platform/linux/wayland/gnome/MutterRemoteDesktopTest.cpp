@@ -57,7 +57,8 @@ protected:
             }));
         window.emplace(xwayland ? shell->x11ClientEnvironment() : shell->clientEnvironment(),
                        "fw-remote-desktop", "Remote desktop");
-        ASSERT_TRUE(eventually([&] { return activeFrame().has_value(); })) << shell->output();
+        ASSERT_TRUE(eventually([&] { return activeFrame().has_value(); }, startupPatience))
+            << shell->output();
     }
 
     // The frame of the window in front, as the Shell tells it.

@@ -29,6 +29,8 @@ using ::testing::Not;
 
 const Rect screen{0, 0, 1280, 800};
 const std::string applicationId = "org.fernwright.TestWindow";
+// A KWin busy on a loaded machine answers late, not never: the tests not about its silence wait for it.
+const KWinWindows::Options patientOptions{.answerTimeout = std::chrono::seconds(10)};
 
 // KWin 5.27's scripting, live: a headless KWin with a GTK window on Wayland and one on Xwayland.
 class KWinWindowsTest : public ::testing::Test {
@@ -61,7 +63,7 @@ protected:
         auto started = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
-        channel.emplace(log, *bus);
+        channel.emplace(log, *bus, patientOptions);
     }
 
     void TearDown() override {
@@ -279,18 +281,20 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
         Contains(HasSubstr("Session: Wayland on KWin; keys and buttons are read from the input "
                            "devices. Windows, running applications, displays and the pointer go "
                            "through KWin, which cannot move the pointer on its own"));
-    EXPECT_TRUE(eventually([&] { return ::testing::Value(logMessages(log), said); }))
+    EXPECT_TRUE(eventually([&] { return ::testing::Value(logMessages(log), said); }, startupPatience))
         << ::testing::PrintToString(logMessages(log));
     EXPECT_EQ(platform.windowChannel(), "KWin's scripting") << "as the settings window names it";
     // The settings window's way past the refusal.
     EXPECT_EQ(platform.postingService(), "");
     EXPECT_THAT(platform.postingServiceFix(), ::testing::StartsWith("Let KWin post for Fernwright"));
     const RunningApplication waylandApplication{waylandWindow->pid(), applicationId, applicationId};
-    EXPECT_TRUE(eventually([&] {
-        return std::ranges::count(platform.workspace().runningApplications(), waylandApplication) == 1 &&
-               std::ranges::count(platform.workspace().runningApplications(), x11Window->pid(),
-                                  &RunningApplication::pid) == 1;
-    }));
+    EXPECT_TRUE(eventually(
+        [&] {
+            return std::ranges::count(platform.workspace().runningApplications(), waylandApplication) == 1 &&
+                   std::ranges::count(platform.workspace().runningApplications(), x11Window->pid(),
+                                      &RunningApplication::pid) == 1;
+        },
+        startupPatience));
     EXPECT_EQ(platform.displays().screens().size(), 1u);
     const AXElement application = platform.accessibility().applicationElement(x11Window->pid());
     const auto focused = platform.accessibility().attribute(application, ax::focusedWindow);
@@ -339,7 +343,7 @@ TEST(KWinScreensTest, EachOfKWinsScreensIsNamedByItsConnector) {
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     auto bus = BusService::start(log, kwin->sessionBus());
     ASSERT_TRUE(bus) << bus.error();
-    KWinWindows channel(log, **bus);
+    KWinWindows channel(log, **bus, patientOptions);
     const Rect right{1280, 0, 1280, 800};
     EXPECT_EQ(channel.screens(), (std::vector<CompositorScreen>{{"Virtual-0", screen, screen, true},
                                                                 {"Virtual-1", right, right, false}}));
@@ -359,7 +363,7 @@ TEST(KWinScreensTest, AWindowLeavingFullScreenOnTheSecondScreenGetsItsFrameThere
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     auto bus = BusService::start(log, kwin->sessionBus());
     ASSERT_TRUE(bus) << bus.error();
-    KWinWindows channel(log, **bus);
+    KWinWindows channel(log, **bus, patientOptions);
     const WaylandInputLogWindow wayland(kwin->clientEnvironment(), applicationId, "Wayland window");
     const WaylandInputLogWindow x11(kwin->clientEnvironment(HeadlessKWin::Client::x11), applicationId,
                                     "X11 window");
