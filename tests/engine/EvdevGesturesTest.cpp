@@ -127,7 +127,11 @@ TEST(EvdevGesturesTest, ASwipeOnARealTrackpadMovesTheWindow) {
     rig.engine.start();
 
     ASSERT_TRUE(rig.waitForLine("Trackpad: 3-finger swipe RIGHT → maximize window"));
-    rig.mainQueue.runPending();
+    // The line is written on the trackpads' thread before the action reaches the main queue.
+    eventually([&] {
+        rig.mainQueue.runPending();
+        return rig.desktop.frame(window) == usable;
+    });
     EXPECT_EQ(rig.desktop.frame(window), usable);
     EXPECT_EQ(rig.logged().front(), "Registered Trackpad: Fixture Touchpad (s:FXT-0042)");
 }
