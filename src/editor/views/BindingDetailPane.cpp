@@ -6,8 +6,10 @@
 #include "editor/views/Tint.h"
 #include "ui/InfoDot.h"
 #include "ui/OnboardingAnchors.h"
+#include "ui/SettleLayouts.h"
 #include "ui/Theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +203,11 @@ void BindingDetailPane::show(const EditableBinding& binding) {
         .systemWarning = qsOpt(systemWarning(binding)),
         .crossProfile = cross ? std::optional(qs(cross->text)) : std::nullopt,
     });
+    if (detailCards_ != nullptr) {
+        // Rows that came or went reach the screen in one paint, and the area fits the cards now too.
+        settleLayouts(*detailCards_);
+        QCoreApplication::sendPostedEvents(cards_->viewport(), QEvent::LayoutRequest);
+    }
 }
 
 void BindingDetailPane::orderTabStops() {

@@ -25,6 +25,7 @@ void KindFields::setKindRow(QWidget* label, QWidget* picker) {
     delete kindLabel_.data();
     kindLabel_ = label;
     grid_->addWidget(label, 0, 0);
+    label->show(); // see place()
     if (grid_->indexOf(picker) < 0) {
         grid_->addWidget(picker, 0, 1, Qt::AlignLeft);
     }
@@ -73,6 +74,10 @@ void KindFields::place() {
         grid_->removeWidget(control);
         grid_->addWidget(label, at, 0, alignment);
         grid_->addWidget(control, at, 1);
+        // On a card already on screen Qt would show a new row only on the event loop's next pass, laying
+        // out and painting the card without it first.
+        label->show();
+        control->show();
         ++at;
     }
 }

@@ -192,6 +192,45 @@ TEST_F(DetailCardsTest, AnotherBindingOfTheSameKindsKeepsTheCardsAndNothingOfThe
     EXPECT_EQ(url->text(), "https://a.example/x");
 }
 
+// Counts the paints each widget gets.
+class PaintCounter final : public QObject {
+public:
+    std::map<QObject*, int> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints[watched];
+        }
+        return false;
+    }
+};
+
+TEST_F(DetailCardsTest, AnotherBindingShowsItsRowsInOnePaint) {
+    // Rows of another kind come new into cards already on screen and change the cards' sizes.
+    put("work", profile("Work", {binding(keyPress(96), action("maximize")),
+                                 binding(keyPress(97), action("lockScreen")),
+                                 binding(swipe(3, "up"), action("maximize"))}));
+    opened();
+    state->setActionKind("openURL", idAt(1));
+    for (const int i : {1, 2, 0, 2}) {
+        SCOPED_TRACE(i);
+        PaintCounter counter;
+        qApp->installEventFilter(&counter);
+        state->setSelection(idAt(i));
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::processEvents();
+        }
+        qApp->removeEventFilter(&counter);
+        EXPECT_GT(counter.paints[&cards()], 0);
+        for (const auto& [widget, paints] : counter.paints) {
+            EXPECT_EQ(paints, 1) << widget->metaObject()->className() << " "
+                                 << widget->objectName().toStdString()
+                                 << ": painted in a layout it left again";
+        }
+    }
+}
+
 TEST_F(DetailCardsTest, ThePickersGlowOnlyWhileTheEditorAsks) {
     put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
     opened();
