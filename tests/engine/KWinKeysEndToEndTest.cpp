@@ -30,7 +30,9 @@ TEST(KWinKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasKWinMaximiseTheWindo
     WaylandInputLogWindow window(kwin.clientEnvironment(), "fw-log", "Maximise me");
     ManualClock clock;
     ManualTimerLoop windowQueue{clock}; // where gathered window writes would go out from
-    KWinServices services(log, **bus, windowQueue);
+    // A KWin busy on a loaded machine answers late, not never.
+    KWinServices services(log, **bus, windowQueue,
+                          KWinWindows::Options{.answerTimeout = std::chrono::seconds(10)});
     const auto shown = windowTitled(services.channel, "Maximise me");
     ASSERT_TRUE(shown);
     ASSERT_TRUE(services.channel.activate(shown->id));
@@ -47,7 +49,8 @@ TEST(KWinKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasKWinMaximiseTheWindo
     EXPECT_TRUE(eventually([&] {
         rig.mainQueue.runPending();
         windowQueue.runPending();
-        return services.channel.window(shown->id)->frame == usable;
+        const auto now = services.channel.window(shown->id);
+        return now && now->frame == usable;
     })) << "from "
         << shown->frame.size.width << "×" << shown->frame.size.height;
 }

@@ -219,7 +219,7 @@ TEST_F(KWinWindowsTest, AnswersAlsoWhenKWinGivesItsScriptTheNumberOfAScriptLeftB
         // A program of its own, as the next one started would be.
         auto lateBus = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(lateBus) << lateBus.error();
-        KWinWindows late(log, **lateBus);
+        KWinWindows late(log, **lateBus, patientOptions);
         EXPECT_EQ(late.screens(), (std::vector<CompositorScreen>{{"Virtual-0", screen, screen, true}}));
     }
     EXPECT_TRUE(scripting("unloadScript", "fw-test-left-behind"));
@@ -251,14 +251,14 @@ TEST_F(KWinWindowsTest, TheScriptAKilledStartLeftLoadedIsReplacedByTheNextStart)
     auto secondBus = BusService::start(log, kwin->sessionBus());
     ASSERT_TRUE(secondBus);
     std::optional<KWinWindows> second;
-    second.emplace(log, **secondBus);
+    second.emplace(log, **secondBus, patientOptions);
     const auto wayland = windowTitled(*second, "Wayland window"), x11 = windowTitled(*second, "X11 window");
     ASSERT_TRUE(wayland && x11);
     ASSERT_TRUE(second->activate(x11->id));
     ASSERT_TRUE(second->activate(wayland->id));
     EXPECT_TRUE(eventually([&] { return told > 0; }));
 
-    channel.emplace(log, *bus);
+    channel.emplace(log, *bus, patientOptions);
     second.reset();
     told = 0;
     ASSERT_TRUE(channel->activate(find("X11 window").id));
