@@ -9,14 +9,18 @@ namespace fw {
 
 namespace {
 
-std::string cannotOpen(const std::string& target, const std::string& reason) {
-    return "Workspace: cannot open " + target + " with " + LinuxWorkspace::opener + ": " + reason;
+std::string cannotOpen(const std::string& target, const char* program, const std::string& reason) {
+    return "Workspace: cannot open " + target + " with " + program + ": " + reason;
+}
+
+std::string endedBySignal(int status) {
+    return "it was ended by signal " + std::to_string(WTERMSIG(status));
 }
 
 // The opener's own exit statuses say what went wrong; it writes the details to the console only.
 std::string openerFailure(int status) {
     if (WIFSIGNALED(status)) {
-        return "it was ended by signal " + std::to_string(WTERMSIG(status));
+        return endedBySignal(status);
     }
     switch (const int code = WEXITSTATUS(status)) {
     case 2:
@@ -28,6 +32,19 @@ std::string openerFailure(int status) {
     default:
         return "it ended with status " + std::to_string(code);
     }
+}
+
+// The launcher has one status for every failure, and writes the details to the console only.
+std::string launcherFailure(int status) {
+    return WIFSIGNALED(status) ? endedBySignal(status) : "it is no application this desktop can start";
+}
+
+// Opened, a desktop entry would show its text in an editor on most desktops; the user meant the application
+// it describes. Without the launcher it goes to the opener as before.
+bool startsAsApplication(const std::filesystem::path& path) {
+    std::error_code unknown;
+    return path.extension() == ".desktop" &&
+           std::filesystem::is_regular_file(LinuxWorkspace::appLauncher, unknown);
 }
 
 } // namespace
@@ -139,7 +156,11 @@ bool LinuxWorkspace::openFile(const std::string& path, OpenFailed failed) {
     }
     std::error_code unknown;
     const auto absolute = std::filesystem::absolute(path, unknown);
-    return open(unknown ? path : absolute.string(), std::move(failed));
+    const std::string target = unknown ? path : absolute.string();
+    if (startsAsApplication(target)) {
+        return run({appLauncher, {"launch", target}, &launcherFailure}, target, std::move(failed));
+    }
+    return open(target, std::move(failed));
 }
 
 LinuxWorkspace::~LinuxWorkspace() {
@@ -152,22 +173,26 @@ LinuxWorkspace::~LinuxWorkspace() {
 }
 
 bool LinuxWorkspace::open(const std::string& target, OpenFailed failed) {
-    // On the launcher's thread, when the opener ends.
-    auto ended = [sink = openerLog_, target, failed](int status) {
+    return run({opener, {target}, &openerFailure}, target, std::move(failed));
+}
+
+bool LinuxWorkspace::run(const Command& command, const std::string& target, OpenFailed failed) {
+    // On the launcher's thread, when the program ends.
+    auto ended = [sink = openerLog_, target, failed, command](int status) {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             return;
         }
-        const std::string reason = openerFailure(status);
+        const std::string reason = command.failure(status);
         const std::lock_guard guard(sink->lock);
         if (sink->log) {
-            sink->log->append(cannotOpen(target, reason));
+            sink->log->append(cannotOpen(target, command.program, reason));
             if (failed) {
                 failed(reason);
             }
         }
     };
-    if (auto started = launcher_.launch(opener, {target}, std::move(ended)); !started) {
-        log_.append(cannotOpen(target, started.error()));
+    if (auto started = launcher_.launch(command.program, command.arguments, std::move(ended)); !started) {
+        log_.append(cannotOpen(target, command.program, started.error()));
         if (failed) {
             failed(started.error());
         }

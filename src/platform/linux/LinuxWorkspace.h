@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace fw {
 
@@ -22,11 +24,13 @@ namespace fw {
 // compositor's application id) and tells of every change of the active one, so that the frontmost application
 // is known at once on any thread, the tap's included, and of windows that come and go, so that the running
 // applications are listed once per change. Hiding an application minimises its windows. Files, folders and
-// URLs open through the desktop's "xdg-open", in the user's chosen application; when it finds none, or the
-// application fails, the activity log says so in one line.
+// URLs open through the desktop's "xdg-open", in the user's chosen application; a desktop entry starts the
+// application it describes, through GLib's "gio launch". When either finds nothing, or the application
+// fails, the activity log says so in one line.
 class LinuxWorkspace final : public Workspace {
 public:
     static constexpr const char* opener = "/usr/bin/xdg-open";
+    static constexpr const char* appLauncher = "/usr/bin/gio";
 
     // compositor: the Wayland compositor's window channel, which takes the place of the X server's windows.
     // activeWindow: where the active window read on the main queue's turn is shared with other services.
@@ -44,7 +48,7 @@ public:
     bool hide(ProcessId pid) override;
     // A URL that starts with "-" is refused: the opener would take it for an option.
     bool openURL(const std::string& url, OpenFailed failed = {}) override;
-    // A relative path counts from the current folder.
+    // A relative path counts from the current folder. A desktop entry (".desktop") starts its application.
     bool openFile(const std::string& path, OpenFailed failed = {}) override;
 
 private:
@@ -56,7 +60,15 @@ private:
         EventLog* log;
     };
 
+    // A program that opens or starts target, and what its exit status says when it fails.
+    struct Command {
+        const char* program;
+        std::vector<std::string> arguments;
+        std::string (*failure)(int status);
+    };
+
     bool open(const std::string& target, OpenFailed failed = {});
+    bool run(const Command& command, const std::string& target, OpenFailed failed);
     // Runs use on the workspace's windows under its lock; fallback without an X11 desktop.
     template <class T> T withWindows(const std::function<T(X11Windows&)>& use, T fallback) const;
 

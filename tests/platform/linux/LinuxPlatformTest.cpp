@@ -8,6 +8,7 @@
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <list>
@@ -158,6 +159,44 @@ TEST_F(LinuxPlatformTest, FilesAndURLsOpenThroughTheDesktopsOpener) {
                               "application on this desktop opens it"),
                     HasSubstr("Workspace: cannot open /tmp with /usr/bin/xdg-open: "),
                     HasSubstr("Workspace: cannot open https://example.org with /usr/bin/xdg-open: ")));
+}
+
+// An application is chosen by its desktop entry; opening the entry would only show its text in an editor.
+TEST_F(LinuxPlatformTest, ADesktopEntryStartsItsApplicationAndAFailureIsTold) {
+    if (!std::filesystem::is_regular_file(LinuxWorkspace::appLauncher)) {
+        GTEST_SKIP() << LinuxWorkspace::appLauncher << " is not installed (libglib2.0-bin)";
+    }
+    FakeJournal journal;
+    FakeProcessLauncher launcher(journal);
+    LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("no DISPLAY is set")));
+    std::vector<std::string> told;
+    EXPECT_TRUE(workspace.openFile("/usr/share/applications/calculator.desktop",
+                                   [&told](const std::string& reason) { told.push_back(reason); }));
+    EXPECT_TRUE(workspace.openFile("/home/someone/notes.desktop.txt"));
+    using Launch = FakeProcessLauncher::Launch;
+    EXPECT_THAT(launcher.launches(),
+                ElementsAre(Launch{"/usr/bin/gio", {"launch", "/usr/share/applications/calculator.desktop"}},
+                            Launch{"/usr/bin/xdg-open", {"/home/someone/notes.desktop.txt"}}));
+    launcher.end(0, 1 << 8);
+    EXPECT_THAT(told, ElementsAre("it is no application this desktop can start"));
+    EXPECT_THAT(log.snapshot(), ElementsAre(HasSubstr("Workspace: cannot open /usr/share/applications/"
+                                                      "calculator.desktop with /usr/bin/gio: it is no "
+                                                      "application this desktop can start")));
+}
+
+TEST_F(LinuxPlatformTest, ADesktopEntryStartsItsApplicationForReal) {
+    if (!std::filesystem::is_regular_file(LinuxWorkspace::appLauncher)) {
+        GTEST_SKIP() << LinuxWorkspace::appLauncher << " is not installed (libglib2.0-bin)";
+    }
+    const auto marker = folder / "started";
+    const auto entry = folder / "marker.desktop";
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Marker\nExec=touch " << marker.string()
+                         << "\n";
+    LinuxProcessLauncher launcher;
+    LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("no DISPLAY is set")));
+    ASSERT_TRUE(workspace.openFile(entry.string()));
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(marker); }, std::chrono::seconds(30)))
+        << "the entry's command ran";
 }
 
 // The real opener on a desktop with nothing to write mail with: no desktop to ask, no browser, no handler,
