@@ -2,6 +2,7 @@
 #include "engine/WaylandEngineRig.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "support/HeadlessKWin.h"
+#include "support/PatientKWin.h"
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 #include "support/WaylandInputLogWindow.h"
@@ -30,9 +31,7 @@ TEST(KWinKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasKWinMaximiseTheWindo
     WaylandInputLogWindow window(kwin.clientEnvironment(), "fw-log", "Maximise me");
     ManualClock clock;
     ManualTimerLoop windowQueue{clock}; // where gathered window writes would go out from
-    // A KWin busy on a loaded machine answers late, not never.
-    KWinServices services(log, **bus, windowQueue,
-                          KWinWindows::Options{.answerTimeout = std::chrono::seconds(10)});
+    KWinServices services(log, **bus, windowQueue, patientKWin);
     const auto shown = windowTitled(services.channel, "Maximise me");
     ASSERT_TRUE(shown);
     ASSERT_TRUE(services.channel.activate(shown->id));
