@@ -6,7 +6,9 @@
 #include "ui/ModalDialogView.h"
 #include "ui/ModalProbe.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QWindow>
 #include <fmt/format.h>
 #include <memory>
 
@@ -21,6 +23,19 @@ const char* text(bool value) {
 // As the frame of a window is written elsewhere in the log: "{{x, y}, {width, height}}".
 std::string frameText(const QRect& frame) {
     return fmt::format("{{{{{}, {}}}, {{{}, {}}}}}", frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+// Ties the dialog to the window the person is in. A window of its own, it could be covered by any other of
+// the program's windows: on Wayland, where no window manager groups an application's windows, a click on the
+// window the dialog holds still raised that window over the question, which then looked like a window that
+// no longer answered. The desktop keeps a dialog above the window it belongs to.
+void keepAboveActiveWindow(QWidget& dialog) {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == &dialog || !active->windowHandle()) {
+        return;
+    }
+    dialog.winId(); // makes the window the tie is set on
+    dialog.windowHandle()->setTransientParent(active->windowHandle());
 }
 
 } // namespace
@@ -52,6 +67,7 @@ ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
                " prevPolicy=" + std::to_string(static_cast<int>(previous)));
 
     centerOnMenuBarScreen(view);
+    keepAboveActiveWindow(view);
     view.show();
     view.raise();
     view.activateWindow();

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gmock/gmock.h>
 
@@ -290,6 +291,21 @@ TEST_F(ModalDialogTest, AnOrdinaryWindowAlreadyUpKeepsTheProgramRegular) {
     const auto lines = logMessages(log);
     EXPECT_EQ(lines.front(), "[modal] run 'Title' input=true prevPolicy=0");
     EXPECT_EQ(lines.back(), "[modal] done 'Title' → restored policy=0");
+}
+
+// On Wayland nothing else keeps a program's windows together: a question not tied to the window the person
+// is in went behind that window at the first click there.
+TEST_F(ModalDialogTest, TheQuestionBelongsToTheWindowThePersonIsIn) {
+    QWidget editor;
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QWindow* parent = nullptr;
+    run({"Title", "Message", {"OK"}}, [&](ModalDialogView& view) {
+        parent = view.windowHandle()->transientParent();
+        key(view, Qt::Key_Return);
+    });
+    EXPECT_EQ(parent, editor.windowHandle());
 }
 
 TEST_F(ModalDialogTest, IsAtLeastMinimumWidthAtMostMaximumAndAsTallAsItsMessage) {

@@ -160,13 +160,18 @@ std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
 }
 
 // What the program reads and posts through: on Wayland, the desktop's own posting where it has no devices of
-// its own.
+// its own, and where the desktop refuses it for now, that service first, as the steps put it.
 std::string reach(const DesktopReadings& readings) {
     if (!readings.wayland) {
         return "the X server and the input devices";
     }
-    const bool desktopPosts = !readings.uinputWritable && !readings.postingService.empty();
-    return "the input devices and " + (desktopPosts ? readings.postingService : std::string("/dev/uinput"));
+    if (!readings.uinputWritable && !readings.postingService.empty()) {
+        return "the input devices and " + readings.postingService;
+    }
+    if (!readings.uinputWritable && !readings.postingServiceFix.empty()) {
+        return "the input devices and " + *readings.wayland + "'s own input service (or /dev/uinput)";
+    }
+    return "the input devices and /dev/uinput";
 }
 
 } // namespace

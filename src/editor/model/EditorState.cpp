@@ -88,6 +88,7 @@ void EditorState::load() {
     }
     const auto dir = store.profileDir(*currentProfileID_);
     services_.paths.setActiveProfileDir(dir);
+    profileFileStamp_ = fileStamp(profileFile());
     const auto file = listedFile(listing, *currentProfileID_, dir);
     if (!*file) {
         // The lists keep what they held; contentMatchesCurrentProfile() now says they belong elsewhere.

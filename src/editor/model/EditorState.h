@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileStamp.h"
 #include "editor/model/ChangeNotifier.h"
 #include "editor/model/EditableBinding.h"
 #include "editor/model/EditorServices.h"
@@ -275,6 +276,12 @@ public:
 
 private:
     SaveOutcome performSave();
+    std::filesystem::path profileFile() const;
+    // Another program, or the user's text editor, wrote the profile file since this editor last read or
+    // wrote it: saving now would replace that change without a word.
+    bool profileFileChangedElsewhere() const;
+    // Asks before the save writes over it; confirming saves over it.
+    void askBeforeSavingOverElsewhere();
     // Stores both tuning records, or logs why not.
     bool storeTuning();
     void normalizeScriptFiles();
@@ -376,6 +383,8 @@ private:
     std::set<std::filesystem::path> madeSequenceFiles_;
     // The profile whose content the lists hold: none before the first successful load.
     std::optional<std::string> contentProfileID_;
+    // The shown profile's file as this editor last read or wrote it: none before that.
+    std::optional<FileStamp> profileFileStamp_;
     std::optional<std::string> loadFailure_;
     // Counts loads, so that a confirmation asked about one loaded profile never acts on another.
     std::uint64_t loadGeneration_ = 0;

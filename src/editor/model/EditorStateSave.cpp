@@ -113,6 +113,10 @@ EditorState::SaveOutcome EditorState::performSave() {
             "' could not be loaded, and the editor still holds another profile's bindings");
         return SaveOutcome::failed;
     }
+    if (profileFileChangedElsewhere()) {
+        askBeforeSavingOverElsewhere();
+        return SaveOutcome::awaitingAdvice;
+    }
     // First, while nothing else has changed yet: a tuning that cannot be stored fails the whole save.
     if (!storeTuning()) {
         return SaveOutcome::failed;
@@ -138,13 +142,13 @@ EditorState::SaveOutcome EditorState::performSave() {
     if (grid_ != GridSpec::default_()) {
         profile.grid = grid_;
     }
-    const auto written =
-        writeFileAtomically(services_.store.profileDir(id) / "profile.json", profile.toText());
+    const auto written = writeFileAtomically(profileFile(), profile.toText());
     if (!written) {
         abandonSequenceRenames(renames);
         log("Profile editor: SAVE FAILED — " + written.error());
         return SaveOutcome::failed;
     }
+    profileFileStamp_ = fileStamp(profileFile());
     commitSequenceRenames(renames);
     removeUnusedMadeSequenceFiles(profile, renames);
 
@@ -159,6 +163,28 @@ EditorState::SaveOutcome EditorState::performSave() {
             " incomplete binding(s) left out of the file until they are complete");
     }
     return SaveOutcome::saved;
+}
+
+std::filesystem::path EditorState::profileFile() const {
+    return services_.store.profileDir(currentProfileID_.value_or("")) / "profile.json";
+}
+
+bool EditorState::profileFileChangedElsewhere() const {
+    return profileFileStamp_ && fileStamp(profileFile()) != profileFileStamp_;
+}
+
+void EditorState::askBeforeSavingOverElsewhere() {
+    const auto generation = loadGeneration_;
+    setMouseAdvice(MouseAdvice{
+        "“" + currentProfileDisplayName() +
+            "” was changed outside the editor since it was opened here. Saving replaces that change with "
+            "what the editor shows; Cancel keeps your edits unsaved, and Revert shows the file as it is now.",
+        "Save Anyway", whileAlive([generation](EditorState& state) {
+            if (state.loadGeneration_ == generation) {
+                state.profileFileStamp_ = fileStamp(state.profileFile());
+                state.performSave();
+            }
+        })});
 }
 
 bool EditorState::storeTuning() {
@@ -369,11 +395,16 @@ void EditorState::managerRename(const std::string& id, std::string_view newName)
         return;
     }
     const std::string name(newName.substr(first, newName.find_last_not_of(" \t") - first + 1));
+    // The rename writes the shown profile's file itself; a change from elsewhere before it still counts.
+    const bool shownFileOurs = currentProfileID_ == id && !profileFileChangedElsewhere();
     const std::string newID = services_.store.rename(id, name);
     if (currentProfileID_ == id) {
         setCurrentProfileID(newID);
         currentProfileName_ = name;
         services_.paths.setActiveProfileDir(services_.store.profileDir(newID));
+        if (shownFileOurs) {
+            profileFileStamp_ = fileStamp(profileFile());
+        }
         // The lists follow the profile to its new folder.
         if (contentProfileID_ == id) {
             contentProfileID_ = newID;

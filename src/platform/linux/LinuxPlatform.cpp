@@ -212,6 +212,17 @@ std::string windowsReach(const std::string& compositor, const SessionReach& reac
 
 // The one line that names the session and what it leaves out; the services that are left out say nothing
 // more of it.
+// Why nothing is posted on a Wayland session. KWin's fake input is the way a person opens most easily there.
+std::string unpostedReason(const LinuxSession& session) {
+    if (onKwin(session)) {
+        return ". KWin does not let Fernwright post keys and clicks through its fake input (it does for an "
+               "installed Fernwright, or a build started with scripts/run.sh) and /dev/uinput is not "
+               "writable, so posted keys and clicks answer as unavailable";
+    }
+    return ". Keys and clicks cannot be posted without a writable /dev/uinput, so posted keys and clicks "
+           "answer as unavailable";
+}
+
 std::string sessionLine(const LinuxSession& session, const X11Display& display, const SessionReach& reach) {
     if (!session.isWayland()) {
         if (!display) {
@@ -226,9 +237,7 @@ std::string sessionLine(const LinuxSession& session, const X11Display& display, 
     const std::string compositor = session.compositorName();
     return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. {}{}",
                        compositor, windowsReach(compositor, reach),
-                       reach.posts ? ""
-                                   : ". Keys and clicks cannot be posted without a writable /dev/uinput, so "
-                                     "posted keys and clicks answer as unavailable");
+                       reach.posts ? "" : unpostedReason(session));
 }
 
 } // namespace

@@ -192,6 +192,11 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     EXPECT_TRUE(kwinPosting.fix.starts_with("Let KWin post for Fernwright. Or: Allow /dev/uinput"))
         << kwinPosting.fix;
     EXPECT_EQ(stepStarts(grantQuestion(refused).message), std::vector<std::string>{"1. Let KWin post for"});
+    // The way named first is the one the first step gives.
+    EXPECT_NE(grantQuestion(refused).message.find(
+                  "through the input devices and KWin's own input service (or /dev/uinput). To give"),
+              std::string::npos)
+        << grantQuestion(refused).message;
     EXPECT_EQ(grantQuestion(refused).details, std::vector<std::string>{uinputCommand});
 }
 

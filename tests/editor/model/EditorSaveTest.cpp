@@ -237,7 +237,10 @@ TEST_F(EditorSaveTest, AFailedWriteLeavesTheFilesAndTheEngineAsTheyWere) {
     fs::remove(dir("p") / "profile.json");
     folder.put("config/profiles/p/profile.json/blocker", "x");
 
-    EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::failed);
+    EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::awaitingAdvice)
+        << "the folder came from elsewhere";
+    ASSERT_TRUE(state->mouseAdvice());
+    state->mouseAdvice()->onConfirm();
     EXPECT_TRUE(fs::exists(dir("p") / "sequences/s.json"));
     EXPECT_FALSE(fs::exists(dir("p") / "sequences/open-mail.json"));
     EXPECT_EQ(sequenceOf(0), "sequences/s.json");
@@ -312,6 +315,40 @@ TEST_F(EditorSaveTest, ANewOrChangedRiskyClickAsksFirst) {
     state->mouseAdvice()->onConfirm();
     EXPECT_EQ(stored("p")["bindings"].size(), 2u);
     EXPECT_FALSE(state->dirty());
+}
+
+// The settings window's "Reload profile" invites editing profile.json in a text editor while the profile
+// editor stays open; its next save must not drop those bindings unasked.
+TEST_F(EditorSaveTest, AProfileFileChangedElsewhereIsNotSavedOverUnasked) {
+    put("p", profile("P", {binding(swipe(3, "up"), action("maximize"))}));
+    open();
+    edit(0, [](EditableBinding& b) { b.actionKind = "center"; });
+    EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved) << "its own save is no change";
+    put("p", profile("P", {binding(swipe(3, "up"), action("center")),
+                           binding(swipe(4, "up"), action("minimizeWindow"))}));
+    const auto theirs = fileText("p");
+    edit(0, [](EditableBinding& b) { b.actionKind = "maximize"; });
+
+    EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::awaitingAdvice);
+    ASSERT_TRUE(state->mouseAdvice());
+    EXPECT_EQ(state->mouseAdvice()->confirmLabel, "Save Anyway");
+    EXPECT_THAT(state->mouseAdvice()->message, HasSubstr("“P” was changed outside the editor"));
+    EXPECT_EQ(fileText("p"), theirs);
+    EXPECT_EQ(engineReloads, 1);
+    EXPECT_TRUE(state->dirty());
+
+    state->mouseAdvice()->onConfirm();
+    EXPECT_EQ(stored("p")["bindings"].size(), 1u) << "confirmed, the editor's bindings are written";
+    EXPECT_FALSE(state->dirty());
+    state->setMouseAdvice(std::nullopt);
+    edit(0, [](EditableBinding& b) { b.actionKind = "center"; });
+    EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved) << "asked once per change";
+
+    // Renaming the profile rewrites its file too, and is no change from elsewhere.
+    state->managerRename("p", "Q");
+    edit(0, [](EditableBinding& b) { b.actionKind = "maximize"; });
+    EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved);
+    EXPECT_FALSE(state->mouseAdvice());
 }
 
 TEST_F(EditorSaveTest, TheCombinedViewSavesOnlyTheTuning) {

@@ -16,13 +16,14 @@ struct ModifierKeys {
     std::uint64_t flag;
     std::uint16_t left;
     std::uint16_t right;
+    std::int64_t rightKeyCode; // the program's code of the right-hand key
 };
 
 constexpr std::array<ModifierKeys, 4> modifierKeys{{
-    {Keysyms::commandFlag, KEY_LEFTMETA, KEY_RIGHTMETA},
-    {Keysyms::optionFlag, KEY_LEFTALT, KEY_RIGHTALT},
-    {Keysyms::controlFlag, KEY_LEFTCTRL, KEY_RIGHTCTRL},
-    {Keysyms::shiftFlag, KEY_LEFTSHIFT, KEY_RIGHTSHIFT},
+    {Keysyms::commandFlag, KEY_LEFTMETA, KEY_RIGHTMETA, 54},
+    {Keysyms::optionFlag, KEY_LEFTALT, KEY_RIGHTALT, 61},
+    {Keysyms::controlFlag, KEY_LEFTCTRL, KEY_RIGHTCTRL, 62},
+    {Keysyms::shiftFlag, KEY_LEFTSHIFT, KEY_RIGHTSHIFT, 60},
 }};
 
 // The flag a modifier key sets; none for every other key.
@@ -222,7 +223,7 @@ bool EvdevEventPoster::postMedia(Posting& output, const SystemDefinedEvent& medi
 bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::uint64_t press,
                                      const std::function<bool()>& post, std::vector<std::uint16_t>* aside,
                                      std::vector<Chord::Modifier>* chord) {
-    std::uint64_t down = held_;
+    std::set<std::uint16_t> persons; // the person's modifier keys that stay down for the desktop
     std::vector<std::uint16_t> lifted;
     for (const std::uint16_t code : output.liftable()) {
         if (isAside(code)) {
@@ -230,7 +231,7 @@ bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::
         }
         if (const auto flag = flagOfCode(code)) {
             if (((flags | held_) & *flag) != 0) {
-                down |= *flag;
+                persons.insert(code);
             } else {
                 lifted.push_back(code);
             }
@@ -242,7 +243,7 @@ bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::
     for (const std::uint16_t code :
          parts_.heldElsewhere ? parts_.heldElsewhere() : std::set<std::uint16_t>{}) {
         if (const auto flag = flagOfCode(code)) {
-            down |= *flag;
+            persons.insert(code);
             unwanted = unwanted || (flags & *flag) == 0;
         }
     }
@@ -255,9 +256,16 @@ bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::
     }
     std::vector<Chord::Modifier> pressed;
     for (const auto& modifier : modifierKeys) {
-        if ((press & modifier.flag) != 0 && (down & modifier.flag) == 0) {
-            ok = output.key(modifier.left, true) && ok;
-            pressed.push_back({modifier.left, modifier.flag});
+        if ((press & modifier.flag) == 0 || (held_ & modifier.flag) != 0) {
+            continue;
+        }
+        // The person's own key may come up at any moment, its release even on its way to the desktop
+        // already (and a post kept until the output opens goes out later still): the chord holds a key of
+        // its own, one the person does not hold, so that it keeps the flag. Pressing the very key the person
+        // holds would not count, and letting it go would end their hold.
+        if (const auto key = ownKeyOf(modifier.flag, persons)) {
+            ok = output.key(*key, true) && ok;
+            pressed.push_back({*key, modifier.flag});
         }
     }
     ok = ok && post();
@@ -275,6 +283,23 @@ bool EvdevEventPoster::withModifiers(Posting& output, std::uint64_t flags, std::
         output.lift(*it, true);
     }
     return ok;
+}
+
+std::optional<std::uint16_t> EvdevEventPoster::ownKeyOf(std::uint64_t flag,
+                                                        const std::set<std::uint16_t>& persons) const {
+    for (const auto& keys : modifierKeys) {
+        if (keys.flag != flag) {
+            continue;
+        }
+        if (!persons.contains(keys.left)) {
+            return keys.left;
+        }
+        // A right-hand key the layout made into something else (AltGr) does not hold the flag.
+        if (!persons.contains(keys.right) && parts_.keyOfKeyCode(keys.rightKeyCode) == keys.right) {
+            return keys.right;
+        }
+    }
+    return std::nullopt; // every key of it held: only the person's can hold it
 }
 
 bool EvdevEventPoster::isAside(std::uint16_t code) const {

@@ -18,15 +18,17 @@ namespace fw {
 
 // Posts keys, media keys and clicks as evdev keys and buttons through an output (the program's own virtual
 // devices, a compositor's emulated input). A key or click carries exactly its own modifiers: a held modifier
-// it does not have is let go around it and pressed again after it, or, for a key, after its release. The
-// modifiers pressed for a key stay down until after its release, as a hand lets go of them; pressed and let
-// go again around its release alone, they would read as a tap of the modifier, which opens GNOME's overview
-// for Super and an application's menu bar for Alt. The desktop counts a key down per device, so only the
-// device that holds a modifier can let it go: the output can for the keyboards it has taken from the desktop;
-// for any other keyboard the posted key goes out with the modifier held, and the log says so once. Modifier
-// keys posted alone stay held by the poster until posted up. Command held and then Tab, the way the app
-// switcher opens, holds the desktop's switcher modifier instead of Super, so that the desktop's own switcher
-// opens (KWin's is Alt+Tab). Dock swipes and gestures have no counterpart here. Any thread.
+// it does not have is let go around it and pressed again after it, or, for a key, after its release; one it
+// has is pressed on a key of the poster's own (the other hand's where the person holds one), so that the
+// person letting go of theirs meanwhile does not strip it. The modifiers pressed for a key stay down until
+// after its release, as a hand lets go of them; pressed and let go again around its release alone, they would
+// read as a tap of the modifier, which opens GNOME's overview for Super and an application's menu bar for
+// Alt. The desktop counts a key down per device, so only the device that holds a modifier can let it go: the
+// output can for the keyboards it has taken from the desktop; for any other keyboard the posted key goes out
+// with the modifier held, and the log says so once. Modifier keys posted alone stay held by the poster until
+// posted up. Command held and then Tab, the way the app switcher opens, holds the desktop's switcher modifier
+// instead of Super, so that the desktop's own switcher opens (KWin's is Alt+Tab). Dock swipes and gestures
+// have no counterpart here. Any thread.
 class EvdevEventPoster final : public EventPoster {
 public:
     // The evdev key that types a symbol on the desktop's keymap without modifiers; none when no key does.
@@ -67,6 +69,9 @@ private:
     // The person let go of a modifier set aside: it is not pressed again, and counts as held no more.
     void forgetLetGoAside(const Posting& output);
     bool isAside(std::uint16_t code) const;
+    // The key the poster presses for a modifier of a chord: one of the modifier's keys that the person does
+    // not hold; none when they hold every one.
+    std::optional<std::uint16_t> ownKeyOf(std::uint64_t flag, const std::set<std::uint16_t>& persons) const;
     bool postClick(Posting& output, const MouseButtonEvent& click);
     bool postMedia(Posting& output, const SystemDefinedEvent& media);
     bool postCommand(Posting& output, bool down);

@@ -158,15 +158,66 @@ TEST_F(EvdevEventPosterTest, AModifierHeldOnAGrabbedKeyboardIsLiftedThroughTheRe
     EXPECT_TRUE(logMessages(log).empty());
 }
 
+// The person may let go of their modifier just before a posted chord reaches the desktop: the chord holds
+// a key of its own for every modifier it has, one the person does not hold, on a grabbed keyboard or not.
+TEST_F(EvdevEventPosterTest, AChordHoldsItsModifiersOnKeysThePersonDoesNotHold) {
+    struct Case {
+        const char* label;
+        std::set<std::uint16_t> held;
+        bool grabbed; // held on a keyboard the relay has taken
+        std::uint64_t flags;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"held by nobody", {}, false, control, {"KEY_LEFTCTRL 1", "KEY_A 1", "KEY_A 0", "KEY_LEFTCTRL 0"}},
+        {"the left key held",
+         {KEY_LEFTCTRL},
+         false,
+         control,
+         {"KEY_RIGHTCTRL 1", "KEY_A 1", "KEY_A 0", "KEY_RIGHTCTRL 0"}},
+        {"the left key held on a grabbed keyboard",
+         {KEY_LEFTCTRL},
+         true,
+         control,
+         {"KEY_RIGHTCTRL 1", "KEY_A 1", "KEY_A 0", "KEY_RIGHTCTRL 0"}},
+        {"the right key held",
+         {KEY_RIGHTSHIFT},
+         false,
+         shift,
+         {"KEY_LEFTSHIFT 1", "KEY_A 1", "KEY_A 0", "KEY_LEFTSHIFT 0"}},
+        {"both keys held", {KEY_LEFTSHIFT, KEY_RIGHTSHIFT}, false, shift, {"KEY_A 1", "KEY_A 0"}},
+        {"the right key is AltGr on the layout", {KEY_LEFTALT}, false, option, {"KEY_A 1", "KEY_A 0"}},
+    };
+    const testing::PosterKeys sided{{{'a', KEY_A}, {0xffe2, KEY_RIGHTSHIFT}, {0xffe4, KEY_RIGHTCTRL}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        heldElsewhere = c.grabbed ? std::set<std::uint16_t>{} : c.held;
+        for (const std::uint16_t code : c.grabbed ? c.held : std::set<std::uint16_t>{}) {
+            devicePresses(code, 1);
+        }
+        keys.clear();
+        EvdevEventPoster fresh{{.log = log,
+                                .output = output,
+                                .keyOfKeysym = sided.ofKeysym(),
+                                .keyOfKeyCode = sided.ofKeyCode(),
+                                .heldElsewhere = [this] { return heldElsewhere; }}};
+        ASSERT_TRUE(postTyped(fresh, keyA, c.flags));
+        EXPECT_EQ(keyLines(), c.lines);
+        for (const std::uint16_t code : c.grabbed ? c.held : std::set<std::uint16_t>{}) {
+            devicePresses(code, 0);
+        }
+    }
+}
+
 TEST_F(EvdevEventPosterTest, AModifierHeldWhereTheRelayCannotReachIsLoggedOnce) {
     heldElsewhere = {KEY_LEFTSHIFT, KEY_Q};
     ASSERT_TRUE(typed(keyA));
     ASSERT_TRUE(typed(keyA));
-    // Held but wanted, or not a modifier: nothing to say, and a wanted modifier is down for the desktop
-    // already, so it is not pressed again (letting go of it would end the person's hold).
+    // Held but wanted, or not a modifier: nothing to say.
     heldElsewhere = {KEY_Q, KEY_RIGHTCTRL};
     ASSERT_TRUE(typed(keyA, control));
-    EXPECT_EQ(keyLines(), (Lines{"KEY_A 1", "KEY_A 0", "KEY_A 1", "KEY_A 0", "KEY_A 1", "KEY_A 0"}));
+    EXPECT_EQ(keyLines(), (Lines{"KEY_A 1", "KEY_A 0", "KEY_A 1", "KEY_A 0", "KEY_LEFTCTRL 1", "KEY_A 1",
+                                 "KEY_A 0", "KEY_LEFTCTRL 0"}));
     EXPECT_EQ(logMessages(log),
               (Lines{"Posting keys: a modifier held on a keyboard the program has not taken "
                      "cannot be let go; posted keys go out with it held"}));

@@ -11,9 +11,11 @@
 #include "support/PosterKeys.h"
 #include "support/WaylandInputLogWindow.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <map>
+#include <set>
 
 namespace fw {
 namespace {
@@ -144,12 +146,13 @@ protected:
          },
          .timers = timers,
          .warp = [this](Point to) { return warp(to); }}};
-    const testing::PosterKeys keys{{{'a', KEY_A}, {'b', KEY_B}}};
+    const testing::PosterKeys keys{{{'a', KEY_A}, {'b', KEY_B}, {0xffe2, KEY_RIGHTSHIFT}}};
+    std::set<std::uint16_t> heldElsewhere; // the person's keys, as the program's input tap reads them
     EvdevEventPoster poster{{.log = log,
                              .output = output,
                              .keyOfKeysym = keys.ofKeysym(),
                              .keyOfKeyCode = keys.ofKeyCode(),
-                             .heldElsewhere = {}}};
+                             .heldElsewhere = [this] { return heldElsewhere; }}};
 };
 
 using MutterRemoteDesktopTest = RemoteDesktopPosting<false>;
@@ -169,6 +172,39 @@ TEST_F(MutterRemoteDesktopXwaylandTest, WithAKeyboardAttachedTheWindowGetsThePos
     ASSERT_TRUE(window->waitFor("KeyRelease a state=0x0")) << ::testing::PrintToString(window->lines());
     keyboards = MutterRemoteDesktop::Keyboards::attached;
     expectOnlyThePostedKeysInEachSession();
+}
+
+// The person holds Shift from the trigger as the action posts Shift+A, and may let go of it while the
+// remote desktop opens. The posted A keeps its Shift either way, and a Shift the person still holds stays
+// held after the posted chord is let go.
+TEST_F(MutterRemoteDesktopTest, APostedChordKeepsItsModifierWhateverThePersonDoesWithTheirs) {
+    auto person = MutterRemoteDesktop::open(shell->sessionBus(), MutterRemoteDesktop::Keyboards::none);
+    ASSERT_TRUE(person) << person.error();
+    keyboards = MutterRemoteDesktop::Keyboards::attached;
+    const auto personsShift = [&](bool down) {
+        heldElsewhere = down ? std::set<std::uint16_t>{KEY_LEFTSHIFT} : std::set<std::uint16_t>{};
+        return (*person)->key(KEY_LEFTSHIFT, down);
+    };
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go while the session opens" : "still held");
+        window->forget();
+        ASSERT_TRUE(personsShift(true));
+        ASSERT_TRUE(postTyped(poster, keyA, shift));
+        if (letGo) {
+            ASSERT_TRUE(personsShift(false));
+        }
+        timers.runPending(); // opens the session and posts what waited for it
+        EXPECT_TRUE(window->waitFor("KeyRelease a state=0x1")) << ::testing::PrintToString(window->lines());
+        EXPECT_EQ(std::ranges::count(window->lines(), std::string("KeyPress a state=0x0")), 0);
+        if (!letGo) {
+            ASSERT_TRUE((*person)->key(KEY_B, true) && (*person)->key(KEY_B, false));
+            EXPECT_TRUE(window->waitFor("KeyRelease b state=0x1"))
+                << ::testing::PrintToString(window->lines());
+            ASSERT_TRUE(personsShift(false));
+        }
+        timers.advanceBy(RemoteDesktopOutput::kKeptOpenSeconds);
+    }
+    EXPECT_TRUE(logMessages(log).empty());
 }
 
 // GNOME shows that the screen is shared while a remote-desktop session stands: only while posting.

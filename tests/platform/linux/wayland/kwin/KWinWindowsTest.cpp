@@ -279,7 +279,10 @@ TEST_F(KWinWindowsTest, APlasmaWaylandSessionsPlatformServesThroughKWin) {
     const auto said =
         Contains(HasSubstr("Session: Wayland on KWin; keys and buttons are read from the input "
                            "devices. Windows, running applications, displays and the pointer go "
-                           "through KWin, which cannot move the pointer on its own"));
+                           "through KWin, which cannot move the pointer on its own. KWin does not let "
+                           "Fernwright post keys and clicks through its fake input (it does for an installed "
+                           "Fernwright, or a build started with scripts/run.sh) and /dev/uinput is not "
+                           "writable, so posted keys and clicks answer as unavailable"));
     EXPECT_TRUE(eventually([&] { return ::testing::Value(logMessages(log), said); }, startupPatience))
         << ::testing::PrintToString(logMessages(log));
     EXPECT_EQ(platform.windowChannel(), "KWin's scripting") << "as the settings window names it";
