@@ -34,23 +34,30 @@ const char* slotName(MainCommand command) {
 
 void WindowMenuBars::install(MainMenu menu, std::function<void(MainCommand)> perform) {
     menus_.clear();
-    const auto route = [perform = std::move(perform)](MainCommand command) {
+    menu_ = std::move(menu);
+    route_ = [perform = std::move(perform)](MainCommand command) {
         if (actsOnFocus(command)) {
             sendToFocus(command);
         } else {
             perform(command);
         }
     };
-    for (const MainMenuSection& section : menu) {
-        auto qmenu = std::make_unique<QMenu>(QString::fromStdString(section.title));
-        fillMenu<MainCommand>(*qmenu, section.items, route, Qt::WindowShortcut);
-        menus_.push_back(std::move(qmenu));
+}
+
+const std::vector<std::unique_ptr<QMenu>>& WindowMenuBars::menus() const {
+    if (menus_.empty()) {
+        for (const MainMenuSection& section : menu_) {
+            auto qmenu = std::make_unique<QMenu>(QString::fromStdString(section.title));
+            fillMenu<MainCommand>(*qmenu, section.items, route_, Qt::WindowShortcut);
+            menus_.push_back(std::move(qmenu));
+        }
     }
+    return menus_;
 }
 
 QMenuBar* WindowMenuBars::menuBarFor(QWidget& window) const {
     auto* bar = new QMenuBar(&window);
-    for (const auto& menu : menus_) {
+    for (const auto& menu : menus()) {
         // The menus' shortcuts work in every window whose menu bar holds them, while it is active.
         bar->addMenu(menu.get());
     }

@@ -1,6 +1,5 @@
 #include "profiles/ProfileResolver.h"
 
-#include "base/JoinedPath.h"
 #include "log/EventLog.h"
 #include "log/LogText.h"
 #include "profiles/SameContent.h"
@@ -10,37 +9,6 @@
 #include <unordered_set>
 
 namespace fw::ProfileResolver {
-namespace {
-
-bool isRelative(const std::string& file) {
-    return !file.starts_with('/') && !file.starts_with('~');
-}
-
-// Calls visit with each file path of the binding that the merge places inside the profile's folder.
-template <class Binding, class Visit> void visitFiles(Binding& binding, Visit visit) {
-    if (auto* sequence = std::get_if<KeySequenceTrigger>(&binding.trigger.kind)) {
-        visit(sequence->file);
-    }
-    if (auto* shell = std::get_if<ShellFileAction>(&binding.action.kind)) {
-        visit(shell->file);
-    } else if (auto* script = std::get_if<AppleScriptFileAction>(&binding.action.kind)) {
-        visit(script->file);
-    }
-}
-
-// The binding as the merge puts it in force: the decoded profile's own record, shared, unless a relative
-// file in it has to be placed inside dir.
-MergedBindings::Record placed(const std::shared_ptr<const ProfileStore::ProfileFile>& file,
-                              const ProfileBinding& binding, const std::filesystem::path& dir) {
-    bool relative = false;
-    visitFiles(binding, [&](const std::string& path) { relative = relative || isRelative(path); });
-    if (!relative) {
-        return {file, &binding};
-    }
-    return std::make_shared<const ProfileBinding>(absolutized(binding, dir));
-}
-
-} // namespace
 
 bool ResolvedBinding::operator==(const ResolvedBinding& other) const {
     return sameContent(binding, other.binding) && profileID == other.profileID &&
@@ -65,15 +33,6 @@ MergedBindings Resolution::bindings() && {
     return MergedBindings(std::move(records));
 }
 
-ProfileBinding absolutized(ProfileBinding binding, const std::filesystem::path& dir) {
-    visitFiles(binding, [&](std::string& file) {
-        if (isRelative(file)) {
-            file = joinedPath(dir, file);
-        }
-    });
-    return binding;
-}
-
 bool Source::operator==(const Source& other) const {
     if (id != other.id || name != other.name || enabled != other.enabled || position != other.position ||
         !sameContent(profile, other.profile) || sequences.size() != other.sequences.size()) {
@@ -88,7 +47,7 @@ bool Source::operator==(const Source& other) const {
 std::vector<Source> sourcesOf(const Listing& listing) {
     std::vector<Source> sources;
     sources.reserve(listing.loaded.size());
-    for (const auto& [info, file, identities, sequences] : listing.loaded) {
+    for (const auto& [info, file, identities, sequences, placed] : listing.loaded) {
         sources.push_back({info.id, info.name, info.enabled, info.position, file, sequences});
     }
     return sources;
@@ -101,7 +60,7 @@ tl::expected<Listing, std::string> list(ProfileStore& store, const std::map<std:
     }
     auto index = store.triggerIndex(*loaded);
     std::map<std::string, std::string> skipped;
-    for (const auto& [info, file, identities, sequences] : *loaded) {
+    for (const auto& [info, file, identities, sequences, placed] : *loaded) {
         if (!info.enabled || *file) {
             continue;
         }
@@ -129,7 +88,7 @@ Resolution merge(Listing listing) {
         capacity += item.info.enabled && *item.profile ? (*item.profile)->bindings.size() : 0;
     }
     resolution.resolved.reserve(capacity);
-    for (auto& [info, file, identities, sequences] : listing.loaded) {
+    for (auto& [info, file, identities, sequences, placed] : listing.loaded) {
         if (!info.enabled) {
             continue;
         }
@@ -138,6 +97,7 @@ Resolution merge(Listing listing) {
             continue;
         }
         const Profile& profile = **file;
+        const PlacedBindings inForce = placed ? placed : placedBindings(file, info.dir);
         if (!gridChosen) {
             resolution.grid = profile.grid.value_or(GridSpec::default_());
             gridChosen = true;
@@ -148,7 +108,7 @@ Resolution merge(Listing listing) {
             if (!binding.isEnabled() || !seen.insert((*identities)[j]).second) {
                 continue;
             }
-            resolution.resolved.push_back({placed(file, binding, info.dir), info.id, info.name});
+            resolution.resolved.push_back({(*inForce)[j], info.id, info.name});
         }
     }
     return resolution;

@@ -80,9 +80,5 @@ Resolution merge(Listing listing);
 // Both.
 tl::expected<Resolution, std::string> resolve(ProfileStore& store);
 
-// The binding with the relative file of a key-sequence trigger, a shell-file action and an AppleScript-file
-// action placed inside dir. Paths starting with "/" or "~" stay as they are.
-ProfileBinding absolutized(ProfileBinding binding, const std::filesystem::path& dir);
-
 } // namespace ProfileResolver
 } // namespace fw

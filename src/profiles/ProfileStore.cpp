@@ -471,14 +471,16 @@ void ProfileStore::readAhead() {
         std::vector<StartRead> reads(ids.size());
         forEachInParallel(ids.size(), [&](std::size_t i) {
             const auto dir = profileDir(ids[i]);
-            auto& [profile, sequences, identities] = reads[i];
+            auto& [profile, sequences, identities, placed] = reads[i];
             profile = profileFiles_.read(dir / "profile.json");
             if (!*profile) {
                 return;
             }
             // The identities read the same sequence files, so they are worked out here too: the launch's
-            // loads take them as they are rather than on the main thread, twice.
+            // loads take them as they are rather than on the main thread, twice. So are the bindings as the
+            // merge places them.
             identities = bindingIdentities(*this, **profile, dir, sequences);
+            placed = placedBindings(profile, dir);
         });
         StartReads byFolder;
         for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -519,7 +521,7 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
     std::set<fs::path> files;
     for (auto& info : *indexed) {
         files.insert(info.dir / "profile.json");
-        profiles.push_back({std::move(info), nullptr, {}, {}});
+        profiles.push_back({std::move(info), nullptr, {}, {}, nullptr});
     }
     // Only the files of listed profiles stay decoded: a removed or renamed profile's are let go.
     profileFiles_.keepOnly(files);
@@ -529,7 +531,7 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
         sequenceFiles_.forgetUnread();
     }
     forEachInParallel(profiles.size(), [&](std::size_t i) {
-        auto& [info, profile, identities, sequences] = profiles[i];
+        auto& [info, profile, identities, sequences, placed] = profiles[i];
         // A save cut short (the process killed before its rename) leaves its temporary file beside the
         // profile; nothing else would ever remove it, and exports would carry it.
         removeAtomicWriteLeftovers(info.dir);
@@ -544,6 +546,7 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
                 read != startReads_.end() && read->second.profile == profile) {
                 sequences = read->second.sequences;
                 identities = read->second.identities;
+                placed = read->second.placed;
             } else {
                 identities = bindingIdentities(*this, **profile, info.dir, sequences);
             }
@@ -810,7 +813,7 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
     std::vector<Identities> keys(loaded.size());
     SequenceReads reads;
     for (std::size_t i = 0; i < loaded.size(); ++i) {
-        const auto& [info, file, identities, sequences] = loaded[i];
+        const auto& [info, file, identities, sequences, placed] = loaded[i];
         if (!info.enabled || !*file) {
             continue;
         }
@@ -826,7 +829,7 @@ ProfileStore::triggerIndex(const std::vector<LoadedProfile>& loaded) {
     std::vector<IndexSource> sources;
     sources.reserve(loaded.size());
     for (std::size_t i = 0; i < loaded.size(); ++i) {
-        const auto& [info, file, identities, sequences] = loaded[i];
+        const auto& [info, file, identities, sequences, placed] = loaded[i];
         sources.push_back({info.id, info.name, info.position, keys[i] ? file : nullptr, keys[i]});
         for (std::size_t j = 0; keys[i] && j < keys[i]->size(); ++j) {
             if ((*file)->bindings[j].isEnabled()) {
@@ -855,7 +858,7 @@ bool ProfileStore::indexBuiltFrom(const std::vector<LoadedProfile>& loaded,
     // The source holds its profile, so the same pointer is the same decoding.
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         const auto& [id, name, position, profile, identities] = indexSources_[i];
-        const auto& [info, file, loadedIdentities, sequences] = loaded[i];
+        const auto& [info, file, loadedIdentities, sequences, placed] = loaded[i];
         if (id != info.id || name != info.name || position != info.position ||
             profile != (keys[i] ? file : nullptr) || !sameContent(identities, keys[i])) {
             return false;

@@ -4,6 +4,7 @@
 #include "profiles/KeySequenceDefinition.h"
 #include "profiles/PalmSettings.h"
 #include "profiles/ParsedFileCache.h"
+#include "profiles/PlacedBindings.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileInfo.h"
 #include "profiles/SQLiteDB.h"
@@ -79,6 +80,9 @@ public:
         // and the key-sequence files they were read from.
         Identities identities;
         SequenceReads sequences;
+        // From a load of the start, for an enabled profile whose profile.json the read-ahead found unchanged
+        // (else null): its bindings as a merge places them.
+        PlacedBindings placed;
     };
 
     // Touches neither the disk nor the index: both are reached lazily by the operations. indexWaitMs: how
@@ -253,6 +257,7 @@ private:
         std::shared_ptr<const ProfileFile> profile;
         SequenceReads sequences;
         Identities identities;
+        PlacedBindings placed;
     };
     using StartReads = std::map<std::filesystem::path, StartRead>;
     StartReads startReads_;                // until endStart()

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -50,6 +51,23 @@ protected:
     QMainWindow window;
     QLineEdit* field = new QLineEdit;
 };
+
+// A launch installs the main menu before it arms the key bindings: the menus wait for a window.
+TEST(WindowMenuBarsMaking, TheMenusAreMadeWhenTheFirstWindowAsks) {
+    const auto menusMade = [] {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        return std::ranges::count_if(widgets, [](QWidget* widget) { return qobject_cast<QMenu*>(widget); });
+    };
+    const auto before = menusMade();
+    WindowMenuBars bars;
+    bars.install(menu, [](MainCommand) {});
+    EXPECT_EQ(menusMade(), before);
+    QWidget first;
+    QWidget second;
+    bars.menuBarFor(first);
+    bars.menuBarFor(second);
+    EXPECT_EQ(menusMade(), before + 3);
+}
 
 TEST_F(WindowMenuBarsTest, TheWindowsMenuBarHoldsTheMenusWithTheirShortcuts) {
     QStringList titles;

@@ -52,23 +52,34 @@ private:
 };
 
 TEST(ThreadTimerLoopTest, RunsPostedWorkInOrderThenTimersByDeadline) {
-    ThreadTimerLoop loop("fw-test");
-    Trace trace;
-    std::vector<std::string> expected;
-    for (int i = 0; i < 20; ++i) {
-        expected.push_back("p" + std::to_string(i));
-        loop.post(trace.record(expected.back()));
-    }
-    // Scheduled latest-first; the deadlines lie far enough apart that a slow test thread cannot swap them.
+    constexpr double kGap = 0.1;
     SteadyClock clock;
-    const double start = clock.now() + 0.05;
-    for (const auto& [label, offset] : {std::pair{"c", 0.2}, {"b", 0.1}, {"a", 0.0}}) {
-        loop.scheduleOnce(start + offset - clock.now(), trace.record(label));
-    }
-    expected.insert(expected.end(), {"a", "b", "c"});
+    // The timers are scheduled latest-first, kGap apart. A test thread stalled for longer than kGap while
+    // scheduling them would have pushed a later call's deadline past an earlier one's, which says nothing
+    // of the loop: such a round is scheduled again, on a fresh loop.
+    for (int round = 0;; ++round) {
+        ThreadTimerLoop loop("fw-test");
+        Trace trace;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 20; ++i) {
+            expected.push_back("p" + std::to_string(i));
+            loop.post(trace.record(expected.back()));
+        }
+        const double scheduling = clock.now();
+        const double start = scheduling + 0.05;
+        for (const auto& [label, offset] : {std::pair{"c", 2 * kGap}, {"b", kGap}, {"a", 0.0}}) {
+            loop.scheduleOnce(start + offset - clock.now(), trace.record(label));
+        }
+        const bool stalled = clock.now() - scheduling >= kGap;
+        expected.insert(expected.end(), {"a", "b", "c"});
 
-    ASSERT_TRUE(settle(loop, 0.3));
-    EXPECT_EQ(trace.labels(), expected);
+        ASSERT_TRUE(settle(loop, 3 * kGap));
+        if (stalled && round < 10) {
+            continue;
+        }
+        EXPECT_EQ(trace.labels(), expected);
+        return;
+    }
 }
 
 TEST(ThreadTimerLoopTest, RepeatsAtItsIntervalUntilCancelled) {

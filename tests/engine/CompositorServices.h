@@ -7,13 +7,17 @@
 #include "platform/linux/dbus/BusService.h"
 #include "support/MixedDesktop.h"
 
+#include <utility>
+
 namespace fw::testing {
 
 // Fernwright's window services on a Wayland session as the program builds them: everything through the
-// compositor's window channel (KWin's scripts, GNOME Shell's extension).
+// compositor's window channel (KWin's scripts, GNOME Shell's extension), built with the arguments given after
+// the main queue.
 template <class Channel> struct CompositorServices {
-    CompositorServices(EventLog& log, BusService& bus, Executor& mainQueue)
-        : channel(log, bus)
+    template <class... ChannelArguments>
+    CompositorServices(EventLog& log, BusService& bus, Executor& mainQueue, ChannelArguments&&... arguments)
+        : channel(log, bus, std::forward<ChannelArguments>(arguments)...)
         , displays(log, noX11, &channel)
         , accessibility(log, noX11, mainQueue, displays, &channel)
         , workspace(launcher, log, noX11, &channel) {}

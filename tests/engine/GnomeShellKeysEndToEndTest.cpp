@@ -71,7 +71,8 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
         return active && active->frame == usable;
     })) << "from "
         << before.size.width << "×" << before.size.height
-        << "; the window services said: " << fmt::format("{}", fmt::join(log.snapshot(), "\n"));
+        << "; the window services said: " << fmt::format("{}", fmt::join(log.snapshot(), "\n"))
+        << "; the engine said: " << fmt::format("{}", fmt::join(rig.logged(), "\n"));
 }
 
 } // namespace

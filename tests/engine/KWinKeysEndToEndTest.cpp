@@ -2,6 +2,7 @@
 #include "engine/WaylandEngineRig.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "support/HeadlessKWin.h"
+#include "support/PatientKWin.h"
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 #include "support/WaylandInputLogWindow.h"
@@ -30,7 +31,7 @@ TEST(KWinKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasKWinMaximiseTheWindo
     WaylandInputLogWindow window(kwin.clientEnvironment(), "fw-log", "Maximise me");
     ManualClock clock;
     ManualTimerLoop windowQueue{clock}; // where gathered window writes would go out from
-    KWinServices services(log, **bus, windowQueue);
+    KWinServices services(log, **bus, windowQueue, patientKWin);
     const auto shown = windowTitled(services.channel, "Maximise me");
     ASSERT_TRUE(shown);
     ASSERT_TRUE(services.channel.activate(shown->id));
@@ -47,7 +48,8 @@ TEST(KWinKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasKWinMaximiseTheWindo
     EXPECT_TRUE(eventually([&] {
         rig.mainQueue.runPending();
         windowQueue.runPending();
-        return services.channel.window(shown->id)->frame == usable;
+        const auto now = services.channel.window(shown->id);
+        return now && now->frame == usable;
     })) << "from "
         << shown->frame.size.width << "×" << shown->frame.size.height;
 }

@@ -1,6 +1,7 @@
 #include "profiles/ProfileResolver.h"
 
 #include "base/Sha256.h"
+#include "profiles/PlacedBindings.h"
 #include "profiles/ProfileLibrary.h"
 
 #include <gmock/gmock.h>
@@ -95,6 +96,31 @@ TEST_F(ProfileResolverTest, TheLaunchWorksTheIdentitiesOutAgainForAProfileSavedA
 
     EXPECT_THAT(origins(resolution), ElementsAre("a A maximize window", "a A lock screen"));
     EXPECT_EQ(resolution.conflicts.at("key/4//"), (std::vector{Entry{"a", "A", 0}, Entry{"a", "A", 0}}));
+}
+
+// The read-ahead places the bindings' relative files while Qt starts, so that the launch's merge copies no
+// binding; a profile saved since is placed as it now is.
+TEST_F(ProfileResolverTest, TheLaunchsMergeTakesTheBindingsTheReadAheadPlaced) {
+    const auto sequenceFile = [](const ProfileStore::LoadedProfile& loaded) {
+        return std::get<KeySequenceTrigger>((*loaded.placed)[0]->trigger.kind).file;
+    };
+    put("a", profile("A", {binding(keySequence("sequences/mine.json"), action("maximize"))}));
+    putInProfile("a", "sequences/mine.json", sequence("mine", 0.3, {{1, {}}}));
+    store.bootstrap();
+    store.readAhead();
+    auto listing = ProfileResolver::list(store).value();
+    const auto placed = listing.loaded.at(0).placed;
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(sequenceFile(listing.loaded[0]), (dir("a") / "sequences/mine.json").string());
+    const auto launched = ProfileResolver::merge(std::move(listing));
+    EXPECT_EQ(launched.resolved.at(0).binding, placed->at(0));
+
+    put("a", profile("A", {binding(keySequence("sequences/theirs.json"), action("center"))}));
+    putInProfile("a", "sequences/theirs.json", sequence("theirs", 0.3, {{2, {}}}));
+    const auto saved = resolve();
+    EXPECT_THAT(origins(saved), ElementsAre("a A center window"));
+    EXPECT_EQ(std::get<KeySequenceTrigger>(saved.resolved.at(0).binding->trigger.kind).file,
+              (dir("a") / "sequences/theirs.json").string());
 }
 
 // The merge makes paths absolute in its own copies: the profiles the store keeps decoded, and the next merge
@@ -210,7 +236,7 @@ TEST(ProfileResolverPaths, RelativeSequenceAndScriptFilesAreMadeAbsolute) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.binding.dump());
         const auto in = ProfileBinding::fromJson(c.binding, JsonPath()).value();
-        EXPECT_EQ(ProfileResolver::absolutized(in, "/p/work").toJson(), c.expected);
+        EXPECT_EQ(absolutized(in, "/p/work").toJson(), c.expected);
     }
 }
 

@@ -121,7 +121,8 @@ std::pair<QRect, Picture> awaitArea(const TakePicture& take, const QRect& area, 
             seen = areaOf(picture, test);
             return sameWithin1(seen, wanted);
         },
-        std::chrono::seconds(3));
+        // A loaded compositor can take seconds over a new window's first frame and over each picture.
+        std::chrono::seconds(30));
     return {seen, std::move(picture)};
 }
 

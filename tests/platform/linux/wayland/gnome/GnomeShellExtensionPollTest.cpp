@@ -14,6 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A read or a switch that waited for the paused shell would take the five seconds a call to it may; one
+// that does not takes far less, even on a loaded machine.
+constexpr auto unheldCall = 2s;
+
 // A shell that holds every call until told otherwise, on a private session bus, and the poll that asks it.
 class GnomeShellExtensionPollTest : public testing::Test {
 protected:
@@ -41,7 +45,7 @@ TEST_F(GnomeShellExtensionPollTest, APausedShellHoldsUpNoReadAndItsAnswerShowsOn
         SCOPED_TRACE(read);
         const auto asked = std::chrono::steady_clock::now();
         EXPECT_EQ(poll->state(), GnomeShellExtension::lateState());
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, unheldCall);
     }
     EXPECT_EQ(shell->held("GetExtensionInfo"), 1u) << "one question at a time";
 
@@ -69,13 +73,13 @@ TEST_F(GnomeShellExtensionPollTest, SwitchingOnHoldsUpNoCallerAndItsOutcomeComes
             const std::lock_guard told(lock);
             outcome = std::move(enabled);
         });
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, unheldCall);
     };
 
     enable();
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(poll->state(), GnomeShellExtension::lateState());
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, unheldCall);
     EXPECT_FALSE(heard());
     ASSERT_TRUE(eventually([&] { return heard().has_value(); }, 30s));
     EXPECT_FALSE(*heard()) << "a shell that held the call did not switch it on";

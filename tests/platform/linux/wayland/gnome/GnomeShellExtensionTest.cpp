@@ -159,7 +159,11 @@ TEST_F(GnomeShellExtensionLive, TheSettingsWindowSeesTheExtensionSwitchedOffAndS
     EXPECT_TRUE(extension.state().running);
     auto fernwright = connect();
     takeFernwrightsName(fernwright);
-    EXPECT_TRUE(fernwright.call(listWindows)) << "the channel is back";
+    // The extension switched on learns who owns the name from a watch of its own, which a busy shell may
+    // not have heard back from before the first call comes.
+    tl::expected<void, std::string> listed = tl::unexpected(std::string("not asked"));
+    EXPECT_TRUE(eventually([&] { return (listed = fernwright.call(listWindows)).has_value(); }))
+        << "the channel is back: " << listed.error();
 }
 
 // The settings window's switch goes through the poll, which reads the state the switch left with its outcome.

@@ -166,11 +166,15 @@ protected:
         mutter.show({{"DP-1", "DEL", "0xa0c4", "0x4c4b4c43", "Dell 24\""}});
     }
 
+    // A read that waited for a paused mutter would take the five seconds a call to it may; one that does not
+    // takes far less, even on a loaded machine.
+    static constexpr auto unheldRead = std::chrono::seconds(2);
+
     // A read holds its caller up no longer than the cached answer takes.
     template <class Read> static auto quickly(Read read) {
         const auto asked = std::chrono::steady_clock::now();
         auto answer = read();
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, unheldRead);
         return answer;
     }
 
@@ -230,8 +234,7 @@ TEST_F(MutterMonitorIdentitiesTest, AMutterPausedFromTheStartHoldsUpOnlyTheFirst
     const auto identities = mutterMonitorIdentities(log, program.get(), session->address());
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(identities().empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - asked,
-              firstMonitorAnswerWait + std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, firstMonitorAnswerWait + unheldRead);
     EXPECT_TRUE(quickly(identities).empty());
     mutter.pause(false);
     EXPECT_TRUE(eventually([&] { return !identities().empty(); }));

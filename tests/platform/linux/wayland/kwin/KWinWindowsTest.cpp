@@ -8,6 +8,7 @@
 #include "support/Eventually.h"
 #include "support/HeadlessKWin.h"
 #include "support/LogMessages.h"
+#include "support/PatientKWin.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestWindow.h"
@@ -29,8 +30,6 @@ using ::testing::Not;
 
 const Rect screen{0, 0, 1280, 800};
 const std::string applicationId = "org.fernwright.TestWindow";
-// A KWin busy on a loaded machine answers late, not never: the tests not about its silence wait for it.
-const KWinWindows::Options patientOptions{.answerTimeout = std::chrono::seconds(10)};
 
 // KWin 5.27's scripting, live: a headless KWin with a GTK window on Wayland and one on Xwayland.
 class KWinWindowsTest : public ::testing::Test {
@@ -63,7 +62,7 @@ protected:
         auto started = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
-        channel.emplace(log, *bus, patientOptions);
+        channel.emplace(log, *bus, patientKWin);
     }
 
     void TearDown() override {
@@ -219,7 +218,7 @@ TEST_F(KWinWindowsTest, AnswersAlsoWhenKWinGivesItsScriptTheNumberOfAScriptLeftB
         // A program of its own, as the next one started would be.
         auto lateBus = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(lateBus) << lateBus.error();
-        KWinWindows late(log, **lateBus);
+        KWinWindows late(log, **lateBus, patientKWin);
         EXPECT_EQ(late.screens(), (std::vector<CompositorScreen>{{"Virtual-0", screen, screen, true}}));
     }
     EXPECT_TRUE(scripting("unloadScript", "fw-test-left-behind"));
@@ -251,14 +250,14 @@ TEST_F(KWinWindowsTest, TheScriptAKilledStartLeftLoadedIsReplacedByTheNextStart)
     auto secondBus = BusService::start(log, kwin->sessionBus());
     ASSERT_TRUE(secondBus);
     std::optional<KWinWindows> second;
-    second.emplace(log, **secondBus);
+    second.emplace(log, **secondBus, patientKWin);
     const auto wayland = windowTitled(*second, "Wayland window"), x11 = windowTitled(*second, "X11 window");
     ASSERT_TRUE(wayland && x11);
     ASSERT_TRUE(second->activate(x11->id));
     ASSERT_TRUE(second->activate(wayland->id));
     EXPECT_TRUE(eventually([&] { return told > 0; }));
 
-    channel.emplace(log, *bus);
+    channel.emplace(log, *bus, patientKWin);
     second.reset();
     told = 0;
     ASSERT_TRUE(channel->activate(find("X11 window").id));
@@ -346,7 +345,7 @@ TEST(KWinScreensTest, EachOfKWinsScreensIsNamedByItsConnector) {
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     auto bus = BusService::start(log, kwin->sessionBus());
     ASSERT_TRUE(bus) << bus.error();
-    KWinWindows channel(log, **bus, patientOptions);
+    KWinWindows channel(log, **bus, patientKWin);
     const Rect right{1280, 0, 1280, 800};
     EXPECT_EQ(channel.screens(), (std::vector<CompositorScreen>{{"Virtual-0", screen, screen, true},
                                                                 {"Virtual-1", right, right, false}}));
@@ -366,7 +365,7 @@ TEST(KWinScreensTest, AWindowLeavingFullScreenOnTheSecondScreenGetsItsFrameThere
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     auto bus = BusService::start(log, kwin->sessionBus());
     ASSERT_TRUE(bus) << bus.error();
-    KWinWindows channel(log, **bus, patientOptions);
+    KWinWindows channel(log, **bus, patientKWin);
     const WaylandInputLogWindow wayland(kwin->clientEnvironment(), applicationId, "Wayland window");
     const WaylandInputLogWindow x11(kwin->clientEnvironment(HeadlessKWin::Client::x11), applicationId,
                                     "X11 window");

@@ -12,6 +12,7 @@
 #include "support/HeadlessKWin.h"
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
+#include "support/PatientKWin.h"
 #include "support/Subprocess.h"
 #include "support/TemporaryFolder.h"
 #include "support/WaylandInputLogWindow.h"
@@ -76,7 +77,7 @@ protected:
         auto started = BusService::start(log, kwin->sessionBus());
         ASSERT_TRUE(started) << started.error();
         bus = std::move(*started);
-        windows.emplace(log, *bus);
+        windows.emplace(log, *bus, patientKWin);
     }
     void TearDown() override {
         windows.reset();
@@ -302,7 +303,7 @@ TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain
     ASSERT_TRUE(found);
     const Rect moved{30, 40, 420, 310};
     EXPECT_TRUE(windows->setFrame(found->id, moved));
-    EXPECT_EQ(windows->window(found->id)->frame, moved);
+    EXPECT_EQ(windows->window(found->id).value_or(CompositorWindow{}).frame, moved);
 
     pressKeys({{KEY_LEFTCTRL, true},
                {KEY_LEFTALT, true},
