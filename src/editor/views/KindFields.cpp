@@ -35,12 +35,12 @@ void KindFields::setFields(const std::vector<FieldSpec>& fields, bool advanced) 
     std::map<std::string, Shown> kept;
     for (const auto& field : fields) {
         auto found = rows_.find(field.key);
-        if (found != rows_.end() && found->second.kindIndex == field.kind.index()) {
+        if (found != rows_.end() && found->second.shows(field)) {
             kept.insert(rows_.extract(found));
         } else {
             kept.insert_or_assign(field.key, Shown{std::make_unique<FieldRow>(field, values_, conflict_,
                                                                               advanced, services_, this),
-                                                   field.kind.index()});
+                                                   field.kind.index(), field.label, field.help});
         }
     }
     rows_ = std::move(kept); // the rows left behind go with their widgets

@@ -50,7 +50,12 @@ public:
 private:
     struct Shown {
         std::unique_ptr<FieldRow> row;
+        // What the row was made for: another kind's field of the same key may read differently.
         std::size_t kindIndex;
+        std::string label, help;
+        bool shows(const FieldSpec& field) const {
+            return kindIndex == field.kind.index() && label == field.label && help == field.help;
+        }
     };
 
     void place();

@@ -192,6 +192,26 @@ TEST_F(DetailCardsTest, AnotherBindingOfTheSameKindsKeepsTheCardsAndNothingOfThe
     EXPECT_EQ(url->text(), "https://a.example/x");
 }
 
+TEST_F(DetailCardsTest, ARowKeptForAnotherBindingReadsAsItsKindSaysIt) {
+    // Both kinds have a switch under one key, named after what each one swallows.
+    put("work", profile("Work", {binding(keyPress(96), action("maximize")),
+                                 binding({{"type", "mouseButton"}, {"button", 4}, {"clicks", 1}},
+                                         action("maximize"))}));
+    opened();
+    for (const int i : {1, 0, 1}) {
+        state->setSelection(idAt(i));
+        QCoreApplication::sendPostedEvents();
+        const EditableBinding& binding = *state->binding(idAt(i));
+        for (const auto& field : schema.trigger(binding.triggerKind)->fields) {
+            if (const FieldRow* row = cards().triggerFields().row(field.key)) {
+                EXPECT_EQ(row->label().findChild<QLabel*>("fieldLabelText")->text().toStdString(),
+                          field.label)
+                    << binding.triggerKind << " " << field.key;
+            }
+        }
+    }
+}
+
 // Counts the paints each widget gets.
 class PaintCounter final : public QObject {
 public:
