@@ -51,7 +51,6 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
     // A GNOME Shell busy with its start can leave a read unanswered: the screen is there once it answers.
     std::vector<CompositorScreen> screens;
     ASSERT_TRUE(eventually([&] { return !(screens = gnome.channel.screens()).empty(); }));
-    const auto usable = screens.front().usableArea;
     // On a loaded machine it stays busy for a while after it answers: a key pressed then would find the
     // maximising unanswered.
     ASSERT_TRUE(eventually([&] { return answersPromptly(gnome.channel); }, 60s)) << "GNOME Shell stays busy";
@@ -64,13 +63,24 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
         {"trigger":{"type":"keyPress","keyCode":46,"modifiers":["control","option"]},"action":{"type":"maximize"}}]})");
     rig.engine.start();
 
+    // The usable area is read with the window: a shell busy with its start may place its top bar only now.
+    std::optional<CompositorWindow> active;
+    Rect usable;
     EXPECT_TRUE(eventually([&] {
         rig.mainQueue.runPending();
         windowQueue.runPending();
-        const auto active = gnome.channel.activeWindow(); // nothing while GNOME Shell leaves it unanswered
+        active = gnome.channel.activeWindow(); // nothing while GNOME Shell leaves it unanswered
+        if (const auto now = gnome.channel.screens(); !now.empty()) {
+            usable = now.front().usableArea;
+        }
         return active && active->frame == usable;
     })) << "from "
-        << before.size.width << "×" << before.size.height
+        << before.size.width << "×" << before.size.height << " to "
+        << (active ? fmt::format("{}×{} at {},{}", active->frame.size.width, active->frame.size.height,
+                                 active->frame.origin.x, active->frame.origin.y)
+                   : "no answer")
+        << " in a usable area of " << usable.size.width << "×" << usable.size.height << " at "
+        << usable.origin.x << "," << usable.origin.y
         << "; the window services said: " << fmt::format("{}", fmt::join(log.snapshot(), "\n"))
         << "; the engine said: " << fmt::format("{}", fmt::join(rig.logged(), "\n"));
 }
