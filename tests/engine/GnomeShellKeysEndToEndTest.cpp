@@ -2,8 +2,7 @@
 #include "engine/WaylandEngineRig.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "support/HeadlessGnomeShell.h"
-#include "support/TouchRecording.h"
-#include "support/UmockdevTestbed.h"
+#include "support/PluggedKeyboard.h"
 #include "support/WaylandInputLogWindow.h"
 
 #include <fmt/format.h>
@@ -14,8 +13,6 @@ namespace fw {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
 
 using GnomeShellServices = testing::CompositorServices<GnomeShellWindows>;
 
@@ -56,12 +53,11 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
     ASSERT_TRUE(eventually([&] { return answersPromptly(gnome.channel); }, 60s)) << "GNOME Shell stays busy";
 
     fw::testing::UmockdevTestbed bed;
-    bed.addFromFile(fixtures + "keyboard.umockdev");
-    bed.events("/dev/input/event3", fw::testing::TouchRecording::load(fixtures + "ctrl-alt-m.keys").evemu());
     fw::testing::WaylandEngineRig rig(gnome.real());
     rig.folder.put("config/profiles/work/profile.json", R"({"bindings":[
         {"trigger":{"type":"keyPress","keyCode":46,"modifiers":["control","option"]},"action":{"type":"maximize"}}]})");
     rig.engine.start();
+    fw::testing::plugInKeyboard(bed, "ctrl-alt-m.keys");
 
     // The usable area is read with the window: a shell busy with its start may place its top bar only now.
     std::optional<CompositorWindow> active;
