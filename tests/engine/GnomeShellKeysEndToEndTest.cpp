@@ -2,8 +2,7 @@
 #include "engine/WaylandEngineRig.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "support/HeadlessGnomeShell.h"
-#include "support/TouchRecording.h"
-#include "support/UmockdevTestbed.h"
+#include "support/PluggedKeyboard.h"
 #include "support/WaylandInputLogWindow.h"
 
 #include <fmt/format.h>
@@ -14,8 +13,6 @@ namespace fw {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
 
 using GnomeShellServices = testing::CompositorServices<GnomeShellWindows>;
 
@@ -51,26 +48,35 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
     // A GNOME Shell busy with its start can leave a read unanswered: the screen is there once it answers.
     std::vector<CompositorScreen> screens;
     ASSERT_TRUE(eventually([&] { return !(screens = gnome.channel.screens()).empty(); }));
-    const auto usable = screens.front().usableArea;
     // On a loaded machine it stays busy for a while after it answers: a key pressed then would find the
     // maximising unanswered.
     ASSERT_TRUE(eventually([&] { return answersPromptly(gnome.channel); }, 60s)) << "GNOME Shell stays busy";
 
     fw::testing::UmockdevTestbed bed;
-    bed.addFromFile(fixtures + "keyboard.umockdev");
-    bed.events("/dev/input/event3", fw::testing::TouchRecording::load(fixtures + "ctrl-alt-m.keys").evemu());
     fw::testing::WaylandEngineRig rig(gnome.real());
     rig.folder.put("config/profiles/work/profile.json", R"({"bindings":[
         {"trigger":{"type":"keyPress","keyCode":46,"modifiers":["control","option"]},"action":{"type":"maximize"}}]})");
     rig.engine.start();
+    fw::testing::plugInKeyboard(bed, "ctrl-alt-m.keys");
 
+    // The usable area is read with the window: a shell busy with its start may place its top bar only now.
+    std::optional<CompositorWindow> active;
+    Rect usable;
     EXPECT_TRUE(eventually([&] {
         rig.mainQueue.runPending();
         windowQueue.runPending();
-        const auto active = gnome.channel.activeWindow(); // nothing while GNOME Shell leaves it unanswered
+        active = gnome.channel.activeWindow(); // nothing while GNOME Shell leaves it unanswered
+        if (const auto now = gnome.channel.screens(); !now.empty()) {
+            usable = now.front().usableArea;
+        }
         return active && active->frame == usable;
     })) << "from "
-        << before.size.width << "×" << before.size.height
+        << before.size.width << "×" << before.size.height << " to "
+        << (active ? fmt::format("{}×{} at {},{}", active->frame.size.width, active->frame.size.height,
+                                 active->frame.origin.x, active->frame.origin.y)
+                   : "no answer")
+        << " in a usable area of " << usable.size.width << "×" << usable.size.height << " at "
+        << usable.origin.x << "," << usable.origin.y
         << "; the window services said: " << fmt::format("{}", fmt::join(log.snapshot(), "\n"))
         << "; the engine said: " << fmt::format("{}", fmt::join(rig.logged(), "\n"));
 }

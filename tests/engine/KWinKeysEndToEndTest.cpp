@@ -3,8 +3,7 @@
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "support/HeadlessKWin.h"
 #include "support/PatientKWin.h"
-#include "support/TouchRecording.h"
-#include "support/UmockdevTestbed.h"
+#include "support/PluggedKeyboard.h"
 #include "support/WaylandInputLogWindow.h"
 #include "support/WindowTitled.h"
 
@@ -12,8 +11,6 @@
 
 namespace fw {
 namespace {
-
-const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
 
 using KWinServices = testing::CompositorServices<KWinWindows>;
 
@@ -37,12 +34,11 @@ TEST(KWinKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasKWinMaximiseTheWindo
     ASSERT_TRUE(services.channel.activate(shown->id));
 
     fw::testing::UmockdevTestbed bed;
-    bed.addFromFile(fixtures + "keyboard.umockdev");
-    bed.events("/dev/input/event3", fw::testing::TouchRecording::load(fixtures + "ctrl-alt-m.keys").evemu());
     fw::testing::WaylandEngineRig rig(services.real());
     rig.folder.put("config/profiles/work/profile.json", R"({"bindings":[
         {"trigger":{"type":"keyPress","keyCode":46,"modifiers":["control","option"]},"action":{"type":"maximize"}}]})");
     rig.engine.start();
+    fw::testing::plugInKeyboard(bed, "ctrl-alt-m.keys");
 
     const auto usable = services.channel.screens().at(0).usableArea;
     EXPECT_TRUE(eventually([&] {
