@@ -2,6 +2,7 @@
 #include "engine/WaylandEngineRig.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "support/HeadlessGnomeShell.h"
+#include "support/PatientGnomeShell.h"
 #include "support/PluggedKeyboard.h"
 #include "support/WaylandInputLogWindow.h"
 
@@ -41,7 +42,7 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
     WaylandInputLogWindow window(shell.clientEnvironment(), "fw-log", "Maximise me");
     ManualClock clock;
     ManualTimerLoop windowQueue{clock}; // where gathered window writes would go out from
-    GnomeShellServices gnome(log, **bus, windowQueue);
+    GnomeShellServices gnome(log, **bus, windowQueue, GnomeShellWindows::ReachListener{}, patientGnomeShell);
     ASSERT_TRUE(eventually([&] { return gnome.channel.activeWindow().has_value(); }));
     const auto before = gnome.channel.activeWindow()->frame;
 

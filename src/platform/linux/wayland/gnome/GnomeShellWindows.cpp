@@ -62,9 +62,6 @@ bool sameFrame(const Rect& a, const Rect& b) {
            std::lround(a.size.height) == std::lround(b.size.height);
 }
 
-// Window actions wait for their calls on the main thread, which a longer wait would freeze. A GNOME Shell
-// that is asked again in the background gets no longer either: answering later, it would not serve them.
-constexpr auto callTimeout = 2s;
 // How soon a late GNOME Shell is asked again.
 constexpr double askAgainDelay = 2;
 
@@ -72,15 +69,20 @@ constexpr double askAgainDelay = 2;
 // connection.
 constexpr const char* probedMember = "Cursor";
 
-tl::expected<void, DbusFailure> probe(BusService& bus) {
+tl::expected<void, DbusFailure> probe(BusService& bus, std::chrono::milliseconds timeout) {
     return bus.request(DbusMethod{shellService, channelPath, channelInterface, probedMember}, {}, {},
-                       callTimeout);
+                       timeout);
 }
 
 } // namespace
 
 GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus, ReachListener reachChanged)
+    : GnomeShellWindows(log, bus, std::move(reachChanged), Options{}) {}
+
+GnomeShellWindows::GnomeShellWindows(EventLog& log, BusService& bus, ReachListener reachChanged,
+                                     Options options)
     : log_(log)
+    , options_(options)
     , bus_(bus)
     , off_(log,
            fmt::format("GNOME Shell: Fernwright's extension ({}) is not loaded or is switched off, so "
@@ -135,7 +137,7 @@ void GnomeShellWindows::observe(const char* member, const tl::expected<void, Dbu
                 fmt::format("GNOME Shell did not answer Fernwright's extension within {} s (it is busy "
                             "with its start, or the machine is loaded): until it answers, windows, "
                             "running applications, the pointer and usable areas answer as unavailable",
-                            callTimeout.count()));
+                            std::chrono::duration<double>(options_.answerTimeout).count()));
         }
         return;
     }
@@ -152,11 +154,12 @@ void GnomeShellWindows::observe(const char* member, const tl::expected<void, Dbu
 }
 
 GnomeShellReach GnomeShellWindows::reach() {
-    return takeReach(probe(bus_), {});
+    return takeReach(probe(bus_, options_.answerTimeout), {});
 }
 
 void GnomeShellWindows::askReach(ReachListener told) {
-    background_.post([this, told = std::move(told)] { (void)takeReach(probe(bus_), told); });
+    background_.post(
+        [this, told = std::move(told)] { (void)takeReach(probe(bus_, options_.answerTimeout), told); });
 }
 
 void GnomeShellWindows::tellFailure(const char* member, const tl::expected<void, DbusFailure>& answer) {
@@ -215,7 +218,7 @@ void GnomeShellWindows::askAgainSoon() {
             }
         }
         // Without the calls' lock: a window action need not wait behind this question.
-        observe(probedMember, probe(bus_));
+        observe(probedMember, probe(bus_, options_.answerTimeout));
         const std::lock_guard guard(reachLock_);
         if (reach_ == GnomeShellReach::late) {
             askAgainSoon();
@@ -228,7 +231,7 @@ tl::expected<void, std::string> GnomeShellWindows::call(const char* member,
                                                         const DbusMessageStep& readReply) {
     const std::lock_guard serial(lock_);
     auto answer = bus_.request(DbusMethod{shellService, channelPath, channelInterface, member},
-                               writeArguments, readReply, callTimeout);
+                               writeArguments, readReply, options_.answerTimeout);
     observe(member, answer);
     return std::move(answer).map_error([](DbusFailure failure) { return std::move(failure.message); });
 }
@@ -271,7 +274,7 @@ std::optional<bool> GnomeShellWindows::tellsWindowChanges() {
             description = r > 0 && xml ? xml : "";
             return r;
         },
-        callTimeout);
+        options_.answerTimeout);
     // Switched off, the extension leaves no channel to describe: that says nothing of the one loaded next.
     if (!answer || description.find(channelInterface) == std::string::npos) {
         return std::nullopt;

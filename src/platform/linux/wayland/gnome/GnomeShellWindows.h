@@ -7,6 +7,7 @@
 #include "platform/linux/wayland/CompositorWindows.h"
 #include "platform/linux/wayland/gnome/GnomeShellReach.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,14 @@ public:
     // the extension on or off, or answers at last; on the bus service's thread or the channel's own.
     using ReachListener = std::function<void(GnomeShellReach reach)>;
 
+    struct Options {
+        // How long a call waits for GNOME Shell's answer. Window actions wait for their calls on the main
+        // thread, which a longer wait would freeze; a GNOME Shell asked again in the background gets no
+        // longer either: answering later, it would not serve them.
+        std::chrono::milliseconds answerTimeout = std::chrono::seconds(2);
+    };
+
+    GnomeShellWindows(EventLog& log, BusService& bus, ReachListener reachChanged, Options options);
     GnomeShellWindows(EventLog& log, BusService& bus, ReachListener reachChanged = {});
 
     // Asks whether the extension answers now. When it is off, the activity log says once how to switch it
@@ -91,6 +100,7 @@ private:
     std::optional<bool> tellsWindowChanges();
 
     EventLog& log_;
+    Options options_;
     BusService& bus_;
     OnceNotice off_;
     std::mutex lock_; // serialises calls

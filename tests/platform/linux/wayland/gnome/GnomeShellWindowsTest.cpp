@@ -6,6 +6,7 @@
 #include "support/Eventually.h"
 #include "support/HeadlessGnomeShell.h"
 #include "support/MutterKeyboard.h"
+#include "support/PatientGnomeShell.h"
 #include "support/WaylandInputLogWindow.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ protected:
         log = std::make_unique<EventLog>(
             std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
         bus = BusService::start(*log, shell->sessionBus()).value();
-        channel = std::make_unique<GnomeShellWindows>(*log, *bus);
+        channel = std::make_unique<GnomeShellWindows>(*log, *bus, GnomeShellWindows::ReachListener{},
+                                                      patientGnomeShell);
         first = std::make_unique<WaylandInputLogWindow>(shell->clientEnvironment(), "fw-log-first", "First");
         eventually([] { return channel->windows().size() == 1; }, startupPatience);
         second =
