@@ -210,8 +210,6 @@ std::string windowsReach(const std::string& compositor, const SessionReach& reac
         compositor);
 }
 
-// The one line that names the session and what it leaves out; the services that are left out say nothing
-// more of it.
 // Why nothing is posted on a Wayland session. KWin's fake input is the way a person opens most easily there.
 std::string unpostedReason(const LinuxSession& session) {
     if (onKwin(session)) {
@@ -223,6 +221,8 @@ std::string unpostedReason(const LinuxSession& session) {
            "answer as unavailable";
 }
 
+// The one line that names the session and what it leaves out; the services that are left out say nothing
+// more of it.
 std::string sessionLine(const LinuxSession& session, const X11Display& display, const SessionReach& reach) {
     if (!session.isWayland()) {
         if (!display) {
