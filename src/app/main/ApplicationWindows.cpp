@@ -160,6 +160,7 @@ void ApplicationWindows::showSettings(AppDelegate& delegate) {
                     auto listing = ProfileResolver::list(runtime.store);
                     return listing ? std::move(listing->skipped) : std::map<std::string, std::string>{};
                 },
+            .reloaded = [this] { editor_.rereadIfClean(); },
             .pollTick = [this] { tour_.accessibilityPollTick(); },
             .tourGate = {.quit = [this] { quit(); }, .relaunch = [this] { relauncher_.relaunch(); }},
             .menuBars = &services_.menuBars,
