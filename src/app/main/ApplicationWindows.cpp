@@ -91,7 +91,8 @@ ApplicationWindows::ApplicationWindows(Services services)
                       runtime.mainQueue, runtime.clock,
                       // Qt's scan code of a key press is its X key code, on Wayland too.
                       [this](const QKeyEvent& press) { return keyMap_.keyCodeOf(press.nativeScanCode()); },
-                      runtime.platform.inputTap(), runtime.platform.deviceRegistry(), Recognizer::shared()};
+                      runtime.platform.inputTap(), runtime.platform.deviceRegistry(), Recognizer::shared(),
+                      runtime.platform.multitouchSource()};
               },
       })
     , editorLink_(std::make_unique<EditorLink>(editor_))
