@@ -183,7 +183,8 @@ public:
                                          [](const QKeyEvent&) { return std::optional<std::int64_t>(); },
                                          desktop.inputTap(),
                                          desktop.deviceRegistry(),
-                                         touches_};
+                                         touches_,
+                                         desktop.multitouchSource()};
                 },
         };
     }
