@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+class QWidget;
+
 namespace fw {
 
 struct AppRuntime;
@@ -55,6 +57,7 @@ public:
 
 private:
     void showSettings(AppDelegate& delegate);
+    void raiseThroughDesktop(const QWidget* window);
     const EditorSchema& schema();
 
     Services services_;
