@@ -17,4 +17,12 @@ inline void plugInKeyboard(UmockdevTestbed& bed, const std::string& recording) {
     bed.uevent("/sys/devices/platform/i8042/serio0/input/input3/event3", "add");
 }
 
+// Plays the recording on the fixtures' keyboard, plugged in and opened before, from now. For a keyboard that
+// must answer questions (its keys) from the start: umockdev answers them only on a node opened after they
+// were loaded, so such a keyboard cannot wait to be plugged in until its reader is switched on; its keys do.
+inline void playKeys(UmockdevTestbed& bed, const std::string& recording) {
+    bed.events("/dev/input/event3",
+               TouchRecording::load(std::string(FW_FIXTURES_DIR) + "/evdev/" + recording).evemu());
+}
+
 } // namespace fw::testing

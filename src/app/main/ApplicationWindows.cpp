@@ -92,7 +92,8 @@ ApplicationWindows::ApplicationWindows(Services services)
                       runtime.mainQueue, runtime.clock,
                       // Qt's scan code of a key press is its X key code, on Wayland too.
                       [this](const QKeyEvent& press) { return keyMap_.keyCodeOf(press.nativeScanCode()); },
-                      runtime.platform.inputTap(), runtime.platform.deviceRegistry(), Recognizer::shared()};
+                      runtime.platform.inputTap(), runtime.platform.deviceRegistry(), Recognizer::shared(),
+                      runtime.platform.multitouchSource()};
               },
       })
     , editorLink_(std::make_unique<EditorLink>(editor_))
@@ -170,6 +171,7 @@ void ApplicationWindows::showSettings(AppDelegate& delegate) {
                     auto listing = ProfileResolver::list(runtime.store);
                     return listing ? std::move(listing->skipped) : std::map<std::string, std::string>{};
                 },
+            .reloaded = [this] { editor_.rereadIfClean(); },
             .pollTick = [this] { tour_.accessibilityPollTick(); },
             .tourGate = {.quit = [this] { quit(); }, .relaunch = [this] { relauncher_.relaunch(); }},
             .menuBars = &services_.menuBars,

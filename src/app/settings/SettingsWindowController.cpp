@@ -122,6 +122,9 @@ void SettingsWindowController::reloadProfile() {
         }
     }
     services_.engine.reload();
+    if (services_.reloaded) {
+        services_.reloaded();
+    }
 }
 
 void SettingsWindowController::switchChannelOn() {

@@ -58,6 +58,8 @@ public:
         // Why each enabled profile that cannot be read now cannot, by profile id: a reload would leave its
         // bindings out.
         std::function<std::map<std::string, std::string>()> unreadableProfiles{};
+        // After a reload: whatever else shows the profiles (the editor) reads their files again.
+        std::function<void()> reloaded{};
         // The end of every refresh: the guided tour's look at the permission.
         std::function<void()> pollTick{};
         // What the tour's permission gate over the window does; the tour shows only when the process has one.

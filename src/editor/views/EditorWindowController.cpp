@@ -39,9 +39,7 @@ void EditorWindowController::show() {
     // Building the window, or reloading the one shown, can take seconds on a busy machine.
     const BusyCursor busy;
     if (session_) {
-        if (!session_->state->dirty()) {
-            session_->state->load();
-        }
+        rereadIfClean();
     } else {
         auto session = std::make_unique<Session>();
         EditorServices services = environment_.services();
@@ -62,6 +60,12 @@ void EditorWindowController::show() {
         session_ = std::move(session);
     }
     ActivationPolicy::present(*session_->window);
+}
+
+void EditorWindowController::rereadIfClean() {
+    if (session_ && !session_->state->dirty()) {
+        session_->state->load();
+    }
 }
 
 void EditorWindowController::selectFirstBinding() {

@@ -44,6 +44,9 @@ public:
 
     // Shows the editor in front: a clean one reloads from disk first; unsaved edits are left alone.
     void show();
+    // The profile files were taken in again: a clean editor, shown or not, shows them as they are now.
+    // Unsaved edits stay; saving them over a file changed meanwhile asks first.
+    void rereadIfClean();
     // Shows the editor with its first binding selected, or nothing when there is none.
     void selectFirstBinding();
     // Present exactly while the window is, shown or closed with unsaved edits.

@@ -22,6 +22,7 @@ class Displays;
 class Clock;
 class DeviceRegistry;
 class InputTap;
+class MultitouchSource;
 class TimerLoop;
 class TouchCapture;
 
@@ -52,8 +53,10 @@ struct FieldServices {
     // The session's clicks and keys for the capture controls, and the devices that send them.
     InputTap& inputTap;
     DeviceRegistry& devices;
-    // The recogniser's capture of the next touch, for the touch device detector.
+    // The recogniser's capture of the next touch, for the touch device detector, and the multitouch devices
+    // attached now, so that it does not wait for a touch no device can give.
     TouchCapture& touchCapture;
+    MultitouchSource& touchDevices;
     // Where the trigger card finds a gesture's demonstration clip, and what plays it.
     GestureVideoLookup gestureVideo = GestureVideo::installed;
     ClipPlayerStart playClip = ClipPlayer::installed;

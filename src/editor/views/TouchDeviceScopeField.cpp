@@ -4,10 +4,13 @@
 #include "editor/model/DeviceValues.h"
 #include "editor/views/DetectButton.h"
 #include "editor/views/DeviceScopeRow.h"
+#include "platform/MultitouchSource.h"
+#include "profiles/DeviceKind.h"
 #include "ui/HoverTip.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace fw {
@@ -31,6 +34,7 @@ TouchDeviceScopeField::TouchDeviceScopeField(ValuesBinding values, const FieldSe
     : FieldControl(parent)
     , values_(std::move(values))
     , touchCapture_(services.touchCapture)
+    , touchDevices_(services.touchDevices)
     , session_(services.timers)
     , button_(new DetectButton(this))
     , tip_(HoverTip::attach(*button_, {}))
@@ -58,7 +62,7 @@ std::string TouchDeviceScopeField::kindName(const FieldValues& values) {
 
 std::string TouchDeviceScopeField::buttonTitle() const {
     if (!detecting()) {
-        return "Detect…";
+        return notStarted_.value_or("Detect…");
     }
     if (countdown_ >= 1) {
         return "Hands off… " + std::to_string(countdown_);
@@ -68,6 +72,9 @@ std::string TouchDeviceScopeField::buttonTitle() const {
 
 void TouchDeviceScopeField::forgetBinding() {
     stop();
+    if (std::exchange(notStarted_, std::nullopt)) {
+        showState();
+    }
 }
 
 void TouchDeviceScopeField::showValues(const FieldValues& values) {
@@ -75,6 +82,9 @@ void TouchDeviceScopeField::showValues(const FieldValues& values) {
     tip_.setText(QString::fromStdString("Click, wait for the countdown, then touch the " + kind +
                                         " this binding should listen to."));
     if (!scope_ || kind != scopeKind_) {
+        if (std::exchange(notStarted_, std::nullopt)) {
+            button_->showTitle(QString::fromStdString(buttonTitle()), detecting());
+        }
         delete scope_;
         scope_ = new DeviceScopeRow(scopeTexts(kind), values_, this);
         scope_->setObjectName(QStringLiteral("touchScope"));
@@ -93,10 +103,26 @@ void TouchDeviceScopeField::start() {
     if (detecting()) {
         return;
     }
+    const auto kind = wantedKind(values_.get());
+    if (!deviceAttached(kind)) {
+        notStarted_ =
+            "No " + std::string(kind ? label(*kind) : "Trackpad or Magic Mouse") + " found — connect one";
+        showState();
+        return;
+    }
+    notStarted_.reset();
     session_.begin();
     countdown_ = countdownSeconds;
     session_.after(1.0, [this] { tick(); });
     showState();
+}
+
+bool TouchDeviceScopeField::deviceAttached(std::optional<DeviceKind> kind) const {
+    const auto devices = touchDevices_.deviceList().value_or(std::vector<MultitouchDevice>{});
+    return std::any_of(devices.begin(), devices.end(), [&](MultitouchDevice device) {
+        return device != 0 &&
+               (!kind || deviceKindForFamilyID(touchDevices_.familyID(device).value_or(-1)) == *kind);
+    });
 }
 
 void TouchDeviceScopeField::tick() {

@@ -18,7 +18,8 @@ class HoverTip;
 // Ties a touch trigger to one trackpad or Magic Mouse: "Detect…", a three-second countdown with the hands
 // off, then the next touch on a device of the trigger's kind names the device. A touch on the other kind
 // says so and keeps waiting. The button, the time-out after arming or the control going away end it and keep
-// the previous device. Below it, whether only that device counts. Main thread.
+// the previous device. With no device of the kind attached it does not start, and its title says so. Below
+// it, whether only that device counts. Main thread.
 class TouchDeviceScopeField final : public FieldControl {
 public:
     static constexpr int countdownSeconds = 3;
@@ -41,16 +42,20 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    bool deviceAttached(std::optional<DeviceKind> kind) const;
     void tick();
     void arm();
     void showState();
 
     ValuesBinding values_;
     TouchCapture& touchCapture_;
+    MultitouchSource& touchDevices_;
     CaptureSession session_;
     int countdown_ = 0;
     bool armed_ = false;
     std::optional<std::string> wrongKindMessage_;
+    // Why the last click did not start, shown in place of "Detect…" until the next one.
+    std::optional<std::string> notStarted_;
     DetectButton* button_;
     HoverTip& tip_; // names the trigger's device kind
     QVBoxLayout* column_;

@@ -262,7 +262,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , eventPoster_(log, display_, postedInput_)
     , permissions_(log, display_, session_.isWayland(), [this] { return !postingService().empty(); })
     , userDefaults_(std::move(defaultsFile), log)
-    , systemPreferences_(log, display_,
+    , systemPreferences_(log, display_, DesktopSwipes::of(session_),
                          session_.isWayland() ? desktopDoubleClick(session_)
                                               : LinuxSystemPreferences::DoubleClick())
     , multitouchSource_(log)

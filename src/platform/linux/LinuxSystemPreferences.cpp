@@ -10,6 +10,22 @@ namespace {
 
 constexpr std::string_view doubleClickKey = "com.apple.mouse.doubleClickThreshold";
 
+bool isTrackpadDomain(std::string_view domain) {
+    return domain == "com.apple.AppleMultitouchTrackpad" ||
+           domain == "com.apple.driver.AppleBluetoothMultitouch.trackpad";
+}
+
+// Whether the key is one of the swipe settings, and for which finger count.
+std::optional<int> swipeFingers(std::string_view key) {
+    if (key == "TrackpadThreeFingerVertSwipeGesture" || key == "TrackpadThreeFingerHorizSwipeGesture") {
+        return 3;
+    }
+    if (key == "TrackpadFourFingerVertSwipeGesture" || key == "TrackpadFourFingerHorizSwipeGesture") {
+        return 4;
+    }
+    return std::nullopt;
+}
+
 // The selection a settings daemon owns for the connection's screen.
 xcb_atom_t settingsSelection(const XcbConnection& connection) {
     if (connection.screenNumber() == 0) {
@@ -24,9 +40,26 @@ xcb_atom_t settingsSelection(const XcbConnection& connection) {
 
 } // namespace
 
-LinuxSystemPreferences::LinuxSystemPreferences(EventLog& log, X11Display display,
+DesktopSwipes DesktopSwipes::of(const LinuxSession& session) {
+    if (!session.isWayland()) {
+        return {};
+    }
+    switch (session.compositor) {
+    case LinuxSession::Compositor::gnomeShell:
+        return {.threeFingers = true};
+    case LinuxSession::Compositor::kwin:
+        return {.fourFingers = true};
+    case LinuxSession::Compositor::sway:
+    case LinuxSession::Compositor::other:
+        break;
+    }
+    return {};
+}
+
+LinuxSystemPreferences::LinuxSystemPreferences(EventLog& log, X11Display display, DesktopSwipes swipes,
                                                DoubleClick desktopDoubleClick)
     : log_(log)
+    , swipes_(swipes)
     , desktopDoubleClick_(std::move(desktopDoubleClick))
     , session_(log, "Double-click speed", std::move(display)) {
     // The engine's first load reads the speed on the main thread while the program starts: the connection
@@ -36,8 +69,15 @@ LinuxSystemPreferences::LinuxSystemPreferences(EventLog& log, X11Display display
     }
 }
 
-std::optional<PreferenceValue> LinuxSystemPreferences::appValue(std::string_view, std::string_view) const {
-    return absent();
+// The swipe settings hold 2 where the desktop answers the swipe and 0 where it does not, as the trackpad
+// settings they stand for do.
+std::optional<PreferenceValue> LinuxSystemPreferences::appValue(std::string_view domain,
+                                                                std::string_view key) const {
+    const auto fingers = isTrackpadDomain(domain) ? swipeFingers(key) : std::nullopt;
+    if (!fingers) {
+        return absent();
+    }
+    return (*fingers == 3 ? swipes_.threeFingers : swipes_.fourFingers) ? 2.0 : 0.0;
 }
 
 std::optional<PreferenceValue> LinuxSystemPreferences::userDefault(std::string_view key) const {

@@ -2,6 +2,7 @@
 
 #include "log/EventLog.h"
 #include "platform/SystemPreferences.h"
+#include "platform/linux/LinuxSession.h"
 #include "platform/linux/x11/X11Session.h"
 
 #include <functional>
@@ -9,18 +10,32 @@
 
 namespace fw {
 
+// The trackpad swipes the desktop itself answers, by finger count (its overview, its workspaces).
+struct DesktopSwipes {
+    bool threeFingers = false;
+    bool fourFingers = false;
+    bool operator==(const DesktopSwipes&) const = default;
+
+    // GNOME Shell on Wayland takes three-finger swipes, KWin on Wayland four-finger ones. An X11 window
+    // manager takes none of its own, and a desktop not known here is taken to take none: a binding is
+    // better left unwarned than warned falsely.
+    static DesktopSwipes of(const LinuxSession& session);
+};
+
 // The system preferences the program reads, as an X11 desktop keeps them. The double-click speed
 // ("com.apple.mouse.doubleClickThreshold", in seconds) comes from the settings daemon's XSETTINGS
 // (Net/DoubleClickTime, in milliseconds), read afresh each time; without a daemon that serves it, it is
 // absent and the reader keeps its default. The gesture preferences are those of the macOS trackpad and mouse
 // settings, which Linux does not keep: they are absent, so each reader falls back to its default, and the
-// first read says so in the activity log. Where there is no X server to ask (Wayland), the desktop's own
-// double-click setting stands in for XSETTINGS.
+// first read says so in the activity log. Only the three- and four-finger swipe settings are answered, from
+// what the session's desktop is known to do with such swipes. Where there is no X server to ask (Wayland),
+// the desktop's own double-click setting stands in for XSETTINGS.
 class LinuxSystemPreferences final : public SystemPreferences {
 public:
     using DoubleClick = std::function<double()>;
 
-    LinuxSystemPreferences(EventLog& log, X11Display display, DoubleClick desktopDoubleClick = {});
+    LinuxSystemPreferences(EventLog& log, X11Display display, DesktopSwipes swipes = {},
+                           DoubleClick desktopDoubleClick = {});
 
     std::optional<PreferenceValue> appValue(std::string_view domain, std::string_view key) const override;
     std::optional<PreferenceValue> userDefault(std::string_view key) const override;
@@ -30,6 +45,7 @@ private:
     std::optional<PreferenceValue> absent() const;
 
     EventLog& log_;
+    DesktopSwipes swipes_;
     DoubleClick desktopDoubleClick_;
     mutable std::once_flag told_;
     mutable std::mutex lock_; // guards the connection's use

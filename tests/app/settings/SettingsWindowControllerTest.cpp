@@ -78,6 +78,7 @@ protected:
             .dialogs = dialogs,
             .desktop = desktop,
             .unreadableProfiles = [this] { return unreadable; },
+            .reloaded = [this] { journal.record("editor.reread"); },
             .pollTick =
                 [this] {
                     ++ticks;
@@ -544,7 +545,9 @@ TEST_F(SettingsWindowControllerTest, EachActionReachesItsService) {
          {"permissions.prompt", "permissions.settings", "dialog.ask Give Fernwright access"}},
         {"editor", [](auto& a) { a.openEditor(); }, {"editor.show"}},
         {"folder", [](auto& a) { a.openFolder(); }, {"paths.reveal"}},
-        {"reload", [](auto& a) { a.reloadProfile(); }, {"engine.stop", "engine.loadProfile", "engine.start"}},
+        {"reload",
+         [](auto& a) { a.reloadProfile(); },
+         {"engine.stop", "engine.loadProfile", "engine.start", "editor.reread"}},
         {"feedback",
          [](auto& a) { a.giveFeedback(); },
          {"open mailto:help@example.org?subject=Fernwright%20feedback"}},
@@ -589,7 +592,9 @@ TEST_F(SettingsWindowControllerTest, AReloadWithAProfileThatCannotBeReadAsksFirs
     const std::pair<int, Journal> cases[] = {
         {0, {"dialog.ask A profile cannot be read"}},
         {-1, {"dialog.ask A profile cannot be read"}},
-        {1, {"dialog.ask A profile cannot be read", "engine.stop", "engine.loadProfile", "engine.start"}},
+        {1,
+         {"dialog.ask A profile cannot be read", "engine.stop", "engine.loadProfile", "engine.start",
+          "editor.reread"}},
     };
     for (const auto& [answer, expected] : cases) {
         SCOPED_TRACE(answer);

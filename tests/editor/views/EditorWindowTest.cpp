@@ -8,6 +8,7 @@
 #include "editor/views/ElidedNote.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -143,6 +144,32 @@ TEST_F(EditorWindowTest, ShowingACleanEditorReloadsFromDiskAndSelectingTheFirstB
     put("work", ProfileJson::profile("Work"));
     controller.selectFirstBinding();
     EXPECT_EQ(controller.state()->selection(), std::nullopt);
+}
+
+// After the profile files were reloaded, an open editor shows what is now in force, so a save does not
+// write its stale copy back over the change; unsaved edits are never thrown away by it.
+TEST_F(EditorWindowTest, ARereadAfterAReloadShowsTheFilesOfACleanEditorAndKeepsUnsavedEdits) {
+    using namespace ProfileJson;
+    controller.rereadIfClean();
+    EXPECT_EQ(controller.window(), nullptr) << "no editor is made for it";
+
+    twoProfiles();
+    shown();
+    put("work", profile("Work", {binding(keyPress(1), action("sleep"))}));
+    controller.rereadIfClean();
+    ASSERT_EQ(controller.state()->bindings().size(), 1U);
+    EXPECT_EQ(find<QAbstractItemView>("bindingsTable")->model()->rowCount(), 1);
+    renameFirst("Nap");
+    click("saveButton");
+    EXPECT_EQ(controller.state()->mouseAdvice(), std::nullopt) << "the file shown is the file on disk";
+    EXPECT_EQ(engineReloads, 1);
+
+    renameFirst("Mail");
+    put("work", profile("Work"));
+    controller.rereadIfClean();
+    ASSERT_EQ(controller.state()->bindings().size(), 1U);
+    EXPECT_EQ(controller.state()->bindings().at(0).name, "Mail");
+    EXPECT_TRUE(controller.state()->dirty());
 }
 
 // Opening the editor can take seconds on a loaded machine: the wait cursor says so while the window builds

@@ -35,7 +35,8 @@ inline FieldServices fakeFieldServices(
                            std::move(keyCode),
                            desktop.inputTap(),
                            desktop.deviceRegistry(),
-                           touches};
+                           touches,
+                           desktop.multitouchSource()};
     services.playClip = builtClipPlayer();
     return services;
 }

@@ -15,8 +15,20 @@ namespace {
 const InputDeviceRef magicMouse{76, 617, std::string("MM-1"), std::string("Magic Mouse 2")};
 const InputDeviceRef trackpad{76, 613, std::string("TP-9"), std::string("Magic Trackpad")};
 
+constexpr std::int64_t magicMouseFamily = 112;
+constexpr std::int64_t trackpadFamily = 0;
+
 class TouchDeviceScopeFieldTest : public ::testing::Test {
 protected:
+    // A Magic Mouse and a trackpad are attached unless a test says otherwise.
+    explicit TouchDeviceScopeFieldTest(std::vector<std::int64_t> families = {magicMouseFamily,
+                                                                             trackpadFamily}) {
+        for (const std::int64_t family : families) {
+            attach(family);
+        }
+    }
+    void attach(std::int64_t family) { rig.desktop.multitouchSource().add({.familyID = family}); }
+
     CaptureFieldRig rig;
     FakeTouchCapture& touches = rig.touches;
     TouchDeviceScopeField* field = nullptr;
@@ -160,6 +172,47 @@ TEST_F(TouchDeviceScopeFieldTest, StoppingAFieldThatArmedNothingLeavesAnothersCa
     other->stop();
     delete other;
     EXPECT_TRUE(touches.armed);
+}
+
+class TouchDeviceScopeFieldWithoutDevicesTest : public TouchDeviceScopeFieldTest {
+protected:
+    TouchDeviceScopeFieldWithoutDevicesTest()
+        : TouchDeviceScopeFieldTest({}) {}
+    // Clicks "Detect…" on a trigger of the kind: the title it then shows, and whether it counts down.
+    std::pair<QString, bool> detectFor(const char* kind) {
+        field->stop();
+        rig.values = {{"device", FieldValue(std::string(kind))}};
+        field->showValues(rig.values);
+        QTest::mouseClick(&button(), Qt::LeftButton);
+        return {title(), field->detecting()};
+    }
+};
+
+// Without a device of the trigger's kind, no touch can ever come: Detect says so at once instead of waiting
+// for the time-out in silence, and works as soon as one is connected.
+TEST_F(TouchDeviceScopeFieldWithoutDevicesTest, DetectSaysNoDeviceOfTheKindIsConnectedAndWaitsForNone) {
+    const auto none = [](const char* kind) {
+        return std::pair(QString::fromUtf8("No ") + QString::fromUtf8(kind) +
+                             QStringLiteral(" found — connect one"),
+                         false);
+    };
+    EXPECT_EQ(detectFor("magicMouse"), none("Magic Mouse"));
+    EXPECT_EQ(touches.arms, 0);
+    EXPECT_EQ(rig.timers.pending(), 0U);
+    EXPECT_EQ(detectFor(""), none("Trackpad or Magic Mouse"));
+    rig.values.insert_or_assign("device", FieldValue(std::string("trackpad")));
+    field->showValues(rig.values);
+    EXPECT_EQ(title(), QStringLiteral("Detect…")) << "the message named the other kind";
+
+    attach(trackpadFamily);
+    EXPECT_EQ(detectFor(""), std::pair(QStringLiteral("Hands off… 3"), true));
+    EXPECT_EQ(detectFor("trackpad"), std::pair(QStringLiteral("Hands off… 3"), true));
+    EXPECT_EQ(detectFor("magicMouse"), none("Magic Mouse")) << "a trackpad is no Magic Mouse";
+    field->forgetBinding();
+    EXPECT_EQ(title(), QStringLiteral("Detect…")) << "the next binding starts afresh";
+
+    attach(magicMouseFamily);
+    EXPECT_EQ(detectFor("magicMouse"), std::pair(QStringLiteral("Hands off… 3"), true));
 }
 
 } // namespace

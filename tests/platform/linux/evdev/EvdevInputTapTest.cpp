@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxInputTap.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "support/LogMessages.h"
+#include "support/PluggedKeyboard.h"
 #include "support/TemporaryFolder.h"
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
@@ -119,11 +120,11 @@ TEST_F(EvdevInputTapTest, ShortcutsAreLetGoWhileKeysAreCapturedOrTheProcessIsSto
 
 TEST_F(EvdevInputTapTest, AnEmulatedKeyboardsKeysAreReportedWithTheirModifiersAndSender) {
     FW_INSIDE_UMOCKDEV();
-    plug("keyboard.umockdev", "/dev/input/event3", "ctrl-alt-m.keys");
     auto tap = waylandTap();
     const auto handle = tap.create(everything(), executor, reports.callback());
     ASSERT_TRUE(handle);
     handle->setEnabled(true);
+    fw::testing::plugInKeyboard(*bed, "ctrl-alt-m.keys");
 
     const auto got = reports.waitFor(7);
     struct Expected {
@@ -166,7 +167,6 @@ struct HoldingRelay final : EvdevRelay {
 // press, it no longer hears.
 TEST_F(EvdevInputTapTest, TheCallbackHearsTheReleaseOfAPressItHeardAfterTheTapTurnedOff) {
     FW_INSIDE_UMOCKDEV();
-    plug("keyboard.umockdev", "/dev/input/event3", "ctrl-alt-m.keys");
     const auto slow = reports.callback();
     ThreadTimerLoop loop{"evdev-tap-test"}; // gone before `slow`, which a callback still running uses
     EvdevInputTap tap(
@@ -184,6 +184,7 @@ TEST_F(EvdevInputTapTest, TheCallbackHearsTheReleaseOfAPressItHeardAfterTheTapTu
          .relay = std::make_unique<HoldingRelay>()});
     tap.setSwallowable({.keys = {{46, control | option}}});
     tap.setEnabled(true);
+    fw::testing::plugInKeyboard(*bed, "ctrl-alt-m.keys");
 
     const auto got = reports.waitFor(7);
     std::vector<std::pair<InputEventType, std::int64_t>> heard;

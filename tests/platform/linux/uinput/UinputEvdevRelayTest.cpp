@@ -2,11 +2,12 @@
 
 #include "platform/linux/LinuxInputTap.h"
 #include "platform/linux/uinput/UinputRoute.h"
+#include "support/Eventually.h"
 #include "support/FakeInputSink.h"
 #include "support/KeyboardIoctls.h"
 #include "support/LogMessages.h"
+#include "support/PluggedKeyboard.h"
 #include "support/TemporaryFolder.h"
-#include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 
 #include <atomic>
@@ -32,13 +33,10 @@ InputTap::Swallowable buttons() {
 
 class UinputEvdevRelayTest : public ::testing::Test {
 public:
-    // The keyboard fixture with these keys, replaying a recording once opened.
-    void addKeyboard(const std::vector<unsigned>& codes, const std::string& recording = "") {
+    // The keyboard fixture with these keys.
+    void addKeyboard(const std::vector<unsigned>& codes) {
         bed.addFromFile(fixtures + "keyboard.umockdev");
         bed.ioctls(keyboardNode, testing::keyboardIoctls(keyboardNode, codes));
-        if (!recording.empty()) {
-            bed.events(keyboardNode, fw::testing::TouchRecording::load(fixtures + recording).evemu());
-        }
     }
     void plug(const std::vector<unsigned>& codes) {
         addKeyboard(codes);
@@ -148,19 +146,49 @@ std::set<std::string> heldAfter(const Lines& lines) {
     return held;
 }
 
+// Hands everything on to the relay it wraps, and tells once the tap has passed the recording's last key, the
+// Ctrl let go, with its report: after that the relay is sent nothing more.
+class LastKeyWatch final : public EvdevRelay {
+public:
+    LastKeyWatch(std::unique_ptr<EvdevRelay> relay, std::atomic<bool>& allPassed)
+        : relay_(std::move(relay))
+        , allPassed_(allPassed) {}
+    void deviceOpened(const InputDeviceNode& device, int fd) override { relay_->deviceOpened(device, fd); }
+    void deviceClosed(const InputDeviceNode& device) override { relay_->deviceClosed(device); }
+    void swallowableChanged(const InputTap::Swallowable& swallowable) override {
+        relay_->swallowableChanged(swallowable);
+    }
+    bool holds(const InputDeviceNode& device) const override { return relay_->holds(device); }
+    void passed(const InputDeviceNode& device, const input_event& event,
+                const std::optional<InputEvent>& reported, bool swallowed) override {
+        relay_->passed(device, event, reported, swallowed);
+        if (ctrlUp_ && event.type == EV_SYN) {
+            allPassed_ = true;
+        }
+        ctrlUp_ = ctrlUp_ || (event.type == EV_KEY && event.code == KEY_LEFTCTRL && event.value == 0);
+    }
+
+private:
+    std::unique_ptr<EvdevRelay> relay_;
+    std::atomic<bool>& allPassed_;
+    bool ctrlUp_ = false; // on the tap's thread only
+};
+
 // A recorded Ctrl+Alt+M through a real Wayland tap whose callback drops the M and answers after
 // `answerTakes`: what the relay's keyboard was sent, once every key is up again or the tap is off.
 Lines relayedCtrlAltM(UinputEvdevRelayTest& test, std::chrono::milliseconds answerTakes) {
-    test.addKeyboard(testing::fullKeyboardKeys(), "ctrl-alt-m.keys");
+    test.addKeyboard(testing::fullKeyboardKeys());
+    std::atomic<bool> allPassed = false;
     TemporaryFolder folder;
     const auto system = folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
     PostedInputLedger ledger;
-    LinuxInputTap tap(test.log, tl::unexpected(std::string("the session is Wayland")), ledger,
-                      EvdevInput{.layouts = KeyboardLayoutSource(
-                                     DesktopFamily::other,
-                                     {.configHome = folder.path() / "config", .systemKeyboard = system}),
-                                 .doubleClickInterval = [] { return 0.4; },
-                                 .relay = [&test] { return test.route.makeRelay(); }});
+    LinuxInputTap tap(
+        test.log, tl::unexpected(std::string("the session is Wayland")), ledger,
+        EvdevInput{
+            .layouts = KeyboardLayoutSource(
+                DesktopFamily::other, {.configHome = folder.path() / "config", .systemKeyboard = system}),
+            .doubleClickInterval = [] { return 0.4; },
+            .relay = [&] { return std::make_unique<LastKeyWatch>(test.route.makeRelay(), allPassed); }});
     std::atomic<bool> allUp = false;
     std::atomic<bool> off = false;
     {
@@ -178,14 +206,9 @@ Lines relayedCtrlAltM(UinputEvdevRelayTest& test, std::chrono::milliseconds answ
         EXPECT_TRUE(handle);
         handle->setSwallowable({.keys = {{.code = 46, .flags = 0x40000 | 0x80000}}});
         handle->setEnabled(true);
-        for (int wait = 0; wait < 500 && !allUp && !off; ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        // A tap turned off hears no more: the rest of the recording, 0.4 s at most, plays out unheard.
-        if (off) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        }
-        EXPECT_TRUE(allUp || off);
+        testing::playKeys(test.bed, "ctrl-alt-m.keys");
+        // A tap turned off hears no more, and the rest of the recording plays out unheard but relayed.
+        EXPECT_TRUE(eventually([&] { return allPassed && (allUp || off); }));
     }
     return test.keyboardSink->lines();
 }

@@ -8,8 +8,8 @@
 #include "support/FakeCompositorShortcuts.h"
 #include "support/FakeInputSink.h"
 #include "support/KeyboardIoctls.h"
+#include "support/PluggedKeyboard.h"
 #include "support/TemporaryFolder.h"
-#include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 
 #include <fcntl.h>
@@ -24,7 +24,6 @@ using Press = InputTap::Swallowable::Press;
 constexpr std::uint64_t control = Keysyms::controlFlag, option = Keysyms::optionFlag;
 constexpr std::int64_t keyM = 46;
 const Press ctrlAltM{keyM, control | option};
-const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";
 const std::string keyboardNode = "/dev/input/event3";
 
 const InputDeviceNode keyboard{.devnode = keyboardNode,
@@ -134,9 +133,8 @@ TEST_F(CompositorShortcutRelayTest, APressPostedOnIsLetUpWhenItsKeyboardGoes) {
 // for the M, with a relay made by `relay`; once every key is up again.
 void tapCtrlAltM(EventLog& log, bool drop, const EvdevRelayMaker& relay) {
     testing::UmockdevTestbed bed;
-    bed.addFromFile(fixtures + "keyboard.umockdev");
+    bed.addFromFile(std::string(FW_FIXTURES_DIR) + "/evdev/keyboard.umockdev");
     bed.ioctls(keyboardNode, testing::keyboardIoctls(keyboardNode, testing::fullKeyboardKeys()));
-    bed.events(keyboardNode, testing::TouchRecording::load(fixtures + "ctrl-alt-m.keys").evemu());
     TemporaryFolder folder;
     const auto system = folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
     PostedInputLedger ledger;
@@ -160,6 +158,7 @@ void tapCtrlAltM(EventLog& log, bool drop, const EvdevRelayMaker& relay) {
     ASSERT_TRUE(handle);
     handle->setSwallowable({.keys = {ctrlAltM}, .buttons = {{.code = 2}}});
     handle->setEnabled(true);
+    testing::playKeys(bed, "ctrl-alt-m.keys");
     for (int wait = 0; wait < 500 && !allUp; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
