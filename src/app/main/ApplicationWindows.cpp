@@ -5,6 +5,7 @@
 #include "app/WindowMenuBars.h"
 #include "app/main/AppRuntime.h"
 #include "app/settings/SettingsWindow.h"
+#include "editor/views/EditorWarmUp.h"
 #include "editor/views/EditorWindow.h"
 #include "profiles/ProfileResolver.h"
 #include "ui/ActivationPolicy.h"
@@ -143,6 +144,10 @@ AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) 
                 return brought != nullptr;
             },
     };
+}
+
+void ApplicationWindows::warmUpEditor(std::chrono::milliseconds delay) {
+    EditorWarmUp::schedule(warmUp_, delay, {[this] { schema(); }});
 }
 
 const EditorSchema& ApplicationWindows::schema() {
