@@ -1,16 +1,19 @@
 // Drives the profile editor through its widgets over generated profiles and prints how long each step takes
 // until the window has painted and gone idle, with the processor time it used in brackets, beside its goal,
-// and how much of the heap that opening the editor took is still in use once it closed. Run by hand from a
-// Release or RelWithDebInfo build:
+// and how much of the heap that opening the editor took is still in use once it closed. The first opening
+// comes after the warm-up the program runs while idle after its launch, as a person's first opening does;
+// the warm-up's own time is printed first. Run by hand from a Release or RelWithDebInfo build:
 //   build/bench/fw_editor_bench [bindings...]
 #include "FakeFileDialogs.h"
 #include "FakeMenuPresenter.h"
 #include "FakeTouchCapture.h"
 #include "editor/model/EditorRig.h"
 #include "editor/views/BindingsTable.h"
+#include "editor/views/EditorWarmUp.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/EditorWindowController.h"
 #include "editor/views/FieldControl.h"
+#include "profiles/ProfileResolver.h"
 #include "ui/FakeDialogs.h"
 
 #include <QAbstractButton>
@@ -154,6 +157,11 @@ public:
                                      fmt::format("App {}", pid)});
         }
         store.bootstrap();
+        // As the program's start leaves the store: every profile read ahead, then listed by the engine's
+        // first load.
+        store.readAhead();
+        (void)ProfileResolver::list(store);
+        store.endStart();
     }
 
     EditorWindowController::Environment environment() {
@@ -175,7 +183,8 @@ public:
                                          [](const QKeyEvent&) { return std::optional<std::int64_t>(); },
                                          desktop.inputTap(),
                                          desktop.deviceRegistry(),
-                                         touches_};
+                                         touches_,
+                                         desktop.multitouchSource()};
                 },
         };
     }
@@ -282,6 +291,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    const fw::Sample warmUp = fw::timed([] { fw::EditorWarmUp::run(); });
+    std::printf("first open after the program's idle warm-up, which took %.1f ms (%.1f)\n", warmUp.wall,
+                warmUp.processor);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         sizes.push_back(std::atoi(argv[i]));

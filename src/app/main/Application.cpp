@@ -92,6 +92,8 @@ constexpr std::chrono::seconds iconDelay{1};
 // are asked, a window made and drawn): a moment after the launch, once the keys pressed as the bindings are
 // armed have had their actions. Nobody sees the icon come that much later.
 constexpr std::chrono::milliseconds trayDelay{200};
+// The editor's one-time costs are paid once the tray icon is in place, while nobody waits on the program.
+constexpr std::chrono::seconds editorWarmUpDelay{3};
 
 // What a second start tells after handing the running one the files it was asked to open. Started again
 // with nothing to open, the user is looking for the program: an empty list asks the running one to come
@@ -275,7 +277,7 @@ int Application::run(int& argc, char** argv) {
                                                     }
                                                 });
     }
-    runtime.mainQueue.post([&delegate, &store, &opened, &urls, &appIcon, &iconImages, &configDir] {
+    runtime.mainQueue.post([&delegate, &store, &opened, &urls, &appIcon, &iconImages, &configDir, &windows] {
         delegate->applicationDidFinishLaunching();
         store.endStart();
         // A save of the preferences cut short (the process killed before its rename) leaves its temporary
@@ -287,6 +289,7 @@ int Application::run(int& argc, char** argv) {
         // wait to be armed, and well after it, so that the first keys pressed after a start do not wait for
         // it.
         appIcon.setAfter(iconDelay);
+        windows.warmUpEditor(editorWarmUpDelay);
         if (!urls.empty()) {
             opened.open(urls);
         }

@@ -4,6 +4,7 @@
 #include "app/EnvFacts.h"
 #include "app/WindowMenuBars.h"
 #include "app/main/AppRuntime.h"
+#include "editor/views/EditorWarmUp.h"
 #include "editor/views/EditorWindow.h"
 #include "profiles/ProfileResolver.h"
 #include "ui/ActivationPolicy.h"
@@ -133,6 +134,10 @@ AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) 
         .selectFirstBinding = [this] { editor_.selectFirstBinding(); },
         .bringForward = [this] { return ActivationPolicy::bringForward(editor_.window()); },
     };
+}
+
+void ApplicationWindows::warmUpEditor(std::chrono::milliseconds delay) {
+    EditorWarmUp::schedule(warmUp_, delay, {[this] { schema(); }});
 }
 
 const EditorSchema& ApplicationWindows::schema() {

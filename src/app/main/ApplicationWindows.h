@@ -14,6 +14,8 @@
 #include "platform/linux/OwnWindowKeys.h"
 #include "ui/OnboardingCoordinator.h"
 
+#include <QObject>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +54,9 @@ public:
     // What the delegate opens. The settings window and the editor's feedback reach the delegate, which is
     // made with these and must be there by the first showing.
     AppWindows appWindows(std::optional<AppDelegate>& delegate);
+    // Pays what the editor's first opening would pay once for the process (its schema, fonts, style and
+    // symbols) after the delay, a step per turn of the event loop, so that the first opening shows sooner.
+    void warmUpEditor(std::chrono::milliseconds delay);
 
 private:
     void showSettings(AppDelegate& delegate);
@@ -72,6 +77,7 @@ private:
     Relauncher relauncher_;
     std::unique_ptr<AboutPanel> about_; // made on first showing, in the desktop's look of that moment
     std::unique_ptr<SettingsWindowController> settings_;
+    QObject warmUp_; // last: its steps reach the members above
 };
 
 } // namespace fw

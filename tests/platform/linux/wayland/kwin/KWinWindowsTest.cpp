@@ -229,23 +229,42 @@ TEST_F(KWinWindowsTest, AnswersAlsoWhenKWinGivesItsScriptTheNumberOfAScriptLeftB
 // takes its place. Another channel (a second program on the bus) loads its own beside it.
 TEST_F(KWinWindowsTest, TheScriptAKilledStartLeftLoadedIsReplacedByTheNextStart) {
     channel.reset();
-    std::atomic<int> told = 0;
+    std::atomic<int> told = 0, marks = 0;
     auto witness = BusService::start(log, kwin->sessionBus(), "org.fernwright.Witness");
     ASSERT_TRUE(witness);
-    const auto served =
-        (*witness)->serve("/w", "org.fernwright.Witness", "Told", [&](sd_bus_message*, sd_bus_message*) {
-            ++told;
+    const auto count = [](std::atomic<int>& calls) {
+        return [&calls](sd_bus_message*, sd_bus_message*) {
+            ++calls;
             return tl::expected<void, std::string>{};
-        });
+        };
+    };
+    const auto served = (*witness)->serve("/w", "org.fernwright.Witness", "Told", count(told));
+    const auto marked = (*witness)->serve("/w", "org.fernwright.Witness", "Mark", count(marks));
     TemporaryFolder folder;
+    const auto load = [&](const std::filesystem::path& script, const char* name) {
+        return bus
+            ->call({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript"},
+                   [&](sd_bus_message* m) { return sd_bus_message_append(m, "ss", script.c_str(), name); })
+            .and_then([&] {
+                return bus->call({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "start"});
+            });
+    };
     const auto leftover = folder.put("leftover.js", R"(workspace.clientActivated.connect(function () {
     callDBus("org.fernwright.Witness", "/w", "org.fernwright.Witness", "Told");
 });)");
-    ASSERT_TRUE(bus->call({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript"},
-                          [&](sd_bus_message* m) {
-                              return sd_bus_message_append(m, "ss", leftover.c_str(), "fernwright-windows");
-                          }));
-    ASSERT_TRUE(bus->call({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "start"}));
+    // KWin calls the witness in the order it makes the calls, and the witness takes them in that order: once
+    // a script run now has called, every report KWin made before has been counted.
+    const auto mark = folder.put(
+        "mark.js", R"(callDBus("org.fernwright.Witness", "/w", "org.fernwright.Witness", "Mark");)");
+    const auto reportsCounted = [&] {
+        const int before = marks;
+        const bool counted = load(mark, "fw-test-mark") && eventually([&] { return marks > before; });
+        EXPECT_TRUE(
+            bus->call({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript"},
+                      [](sd_bus_message* m) { return sd_bus_message_append(m, "s", "fw-test-mark"); }));
+        return counted;
+    };
+    ASSERT_TRUE(load(leftover, "fernwright-windows"));
 
     auto secondBus = BusService::start(log, kwin->sessionBus());
     ASSERT_TRUE(secondBus);
@@ -259,10 +278,13 @@ TEST_F(KWinWindowsTest, TheScriptAKilledStartLeftLoadedIsReplacedByTheNextStart)
 
     channel.emplace(log, *bus, patientKWin);
     second.reset();
+    // The left-behind script's reports of the activations above may still be on their way to the witness.
+    ASSERT_TRUE(reportsCounted());
     told = 0;
     ASSERT_TRUE(channel->activate(find("X11 window").id));
     ASSERT_TRUE(channel->activate(find("Wayland window").id));
-    EXPECT_FALSE(eventually([&] { return told > 0; }, std::chrono::milliseconds(300)));
+    ASSERT_TRUE(reportsCounted());
+    EXPECT_EQ(told, 0);
 }
 
 // The program's own platform on Plasma's Wayland: its services go through KWin, and its start says so.
