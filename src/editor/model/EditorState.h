@@ -246,7 +246,9 @@ public:
     void confirmSwitchSaving();
     void confirmSwitchDiscarding();
     void afterManagerMutation();
-    void managerRename(const std::string& id, std::string_view newName);
+    // False when the profile keeps its old name because its profile.json cannot be read. A blank name asks
+    // for nothing and is no failure.
+    bool managerRename(const std::string& id, std::string_view newName);
     void managerDelete(const std::string& id);
 
     // --- Editing bindings ---

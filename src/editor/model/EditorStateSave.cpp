@@ -389,15 +389,22 @@ void EditorState::afterManagerMutation() {
     }
 }
 
-void EditorState::managerRename(const std::string& id, std::string_view newName) {
+bool EditorState::managerRename(const std::string& id, std::string_view newName) {
     const std::size_t first = newName.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
-        return;
+        return true;
     }
     const std::string name(newName.substr(first, newName.find_last_not_of(" \t") - first + 1));
     // The rename writes the shown profile's file itself; a change from elsewhere before it still counts.
     const bool shownFileOurs = currentProfileID_ == id && !profileFileChangedElsewhere();
     const std::string newID = services_.store.rename(id, name);
+    // The store leaves a profile whose file it cannot read as it is, and then lists it under its folder's
+    // name.
+    const auto renamed = services_.store.info(newID);
+    if (!renamed || renamed->name != name) {
+        afterManagerMutation();
+        return false;
+    }
     if (currentProfileID_ == id) {
         setCurrentProfileID(newID);
         currentProfileName_ = name;
@@ -414,6 +421,7 @@ void EditorState::managerRename(const std::string& id, std::string_view newName)
         setHighlightProfileID(newID);
     }
     afterManagerMutation();
+    return true;
 }
 
 void EditorState::managerDelete(const std::string& id) {

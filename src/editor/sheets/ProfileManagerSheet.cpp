@@ -436,7 +436,10 @@ void ProfileManagerSheet::commitRename() {
     }
     const std::string id = *renamingID_;
     renamingID_.reset();
-    state_.managerRename(id, renameText_.toStdString());
+    if (!state_.managerRename(id, renameText_.toStdString())) {
+        tell("Could not rename the profile",
+             "Its profile.json cannot be read, so its name stays as it is. Fix the file, then rename it.");
+    }
     rebuildRows();
 }
 

@@ -128,6 +128,19 @@ TEST_F(EditorSwitchTest, RenamingFollowsTheProfileToItsNewFolder) {
     EXPECT_EQ(ProfileStore::readProfile(dir("home"))->name, "Home");
 }
 
+TEST_F(EditorSwitchTest, AProfileThatCannotBeReadIsNotRenamedAndSaysSo) {
+    put("b", "{\"name\": \"B\", \"bindings\": [,]}");
+    state->requestSwitch("b");
+    ASSERT_TRUE(state->loadFailure().has_value());
+    EXPECT_FALSE(state->managerRename("b", "Beta"));
+    EXPECT_EQ(state->currentProfileID(), "b");
+    EXPECT_NE(state->currentProfileName(), "Beta");
+    EXPECT_EQ(fileText("b"), "{\"name\": \"B\", \"bindings\": [,]}");
+
+    EXPECT_TRUE(state->managerRename("a", "Alpha"));
+    EXPECT_TRUE(state->managerRename("alpha", "Alpha")) << "the name it already has";
+}
+
 TEST_F(EditorSwitchTest, DeletingAnotherProfileKeepsTheEditsAndDeletingTheEditedOneOpensAnother) {
     put("c", profile("C"));
     state->afterManagerMutation();
