@@ -25,6 +25,12 @@ public:
     virtual std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const;
     // Each answers false when the system refused.
     virtual bool hide(ProcessId pid) = 0;
+    // The program's own window of that title to the front, where the desktop does not let the program's
+    // toolkit bring it there by itself; false where that is not needed or the window is not found.
+    virtual bool raiseOwnWindow(const std::string& title) {
+        (void)title;
+        return false;
+    }
     // Told why a URL or file did not open, on any thread: a failure may show only after the request was
     // taken. Never told once the workspace is gone.
     using OpenFailed = std::function<void(const std::string& reason)>;

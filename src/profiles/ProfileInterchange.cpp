@@ -287,6 +287,11 @@ ImportResult ProfileInterchange::importProfile(const fs::path& file, ProfileStor
     }
     std::vector<ActionSpec> actions = actionsToReview(*profile);
     store.bootstrap();
+    // A stored hash is only as fresh as the last change made through the program; a profile edited by hand
+    // since then would otherwise match a file it no longer equals, or miss the one it now equals.
+    for (const auto& installed : store.list()) {
+        store.refreshContentHash(installed.id);
+    }
 
     // The file's content as it is, and, for a profile without a name, as it will be installed: with the
     // name filled in. Either one found installed makes the file a duplicate, so the same nameless file

@@ -32,7 +32,7 @@ void ActivationPolicy::hideOrdinaryWindows() {
     }
 }
 
-bool ActivationPolicy::bringForward(QWidget* preferred) {
+QWidget* ActivationPolicy::bringForward(QWidget* preferred) {
     QWidget* front = preferred && isOrdinaryWindow(*preferred) ? preferred : nullptr;
     if (!front) {
         const QWidgetList windows = QApplication::topLevelWidgets();
@@ -40,11 +40,10 @@ bool ActivationPolicy::bringForward(QWidget* preferred) {
             std::ranges::find_if(windows, [](const QWidget* window) { return isOrdinaryWindow(*window); });
         front = found == windows.end() ? nullptr : *found;
     }
-    if (!front) {
-        return false;
+    if (front) {
+        present(*front);
     }
-    present(*front);
-    return true;
+    return front;
 }
 
 void ActivationPolicy::present(QWidget& window) {

@@ -21,8 +21,8 @@ public:
     // alone leave it in the taskbar when the request comes from the tray or its menu.
     static void present(QWidget& window);
     // Brings an ordinary window to the front and gives it the focus, un-minimised: the preferred one when
-    // it is one, else the first; false when there is none.
-    static bool bringForward(QWidget* preferred);
+    // it is one, else the first. The window brought; none when there is none.
+    static QWidget* bringForward(QWidget* preferred);
 };
 
 } // namespace fw

@@ -144,6 +144,22 @@ TEST_F(ProfileInterchangeTest, ANamelessProfileTakesTheFileNameAndIsNotAddedTwic
     EXPECT_THAT(library.ids(), ElementsAre("default", "travel-setup"));
 }
 
+// The library's files may have been changed by hand since their hashes were stored: an import is compared
+// with what the folders hold now, both ways.
+TEST_F(ProfileInterchangeTest, AProfileChangedByHandIsComparedAsItNowStands) {
+    library.put("work", workProfile);
+    store.bootstrap();
+    ASSERT_TRUE(ProfileInterchange::exportProfile("work", temp / "Work.fwprofile", store));
+
+    library.put("work", R"({"name": "Work", "bindings": []})");
+    EXPECT_EQ(import(temp / "Work.fwprofile").outcome, (Outcome(ImportResult::Added{"work-2", "Work"})));
+
+    library.put("work", workProfile);
+    library.put("work-2", R"({"name": "Work 2", "bindings": []})");
+    EXPECT_EQ(import(temp / "Work.fwprofile").outcome, (Outcome(ImportResult::Duplicate{"work", "Work"})));
+    EXPECT_THAT(library.ids(), ElementsAre("work", "work-2"));
+}
+
 TEST_F(ProfileInterchangeTest, ImportsAnArchiveAsMacArchiversWriteIt) {
     testing::writeZip(temp / "Shared.fwprofile",
                       {

@@ -4,6 +4,7 @@
 #include "app/EnvFacts.h"
 #include "app/WindowMenuBars.h"
 #include "app/main/AppRuntime.h"
+#include "app/settings/SettingsWindow.h"
 #include "editor/views/EditorWarmUp.h"
 #include "editor/views/EditorWindow.h"
 #include "profiles/ProfileResolver.h"
@@ -124,7 +125,11 @@ AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) 
                 about_->present();
             },
         .showSettings = [this, &delegate] { showSettings(*delegate); },
-        .showEditor = [this] { editor_.show(); },
+        .showEditor =
+            [this] {
+                editor_.show();
+                raiseThroughDesktop(editor_.window());
+            },
         .engineSwitched =
             [this] {
                 if (settings_) {
@@ -132,7 +137,12 @@ AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) 
                 }
             },
         .selectFirstBinding = [this] { editor_.selectFirstBinding(); },
-        .bringForward = [this] { return ActivationPolicy::bringForward(editor_.window()); },
+        .bringForward =
+            [this] {
+                QWidget* brought = ActivationPolicy::bringForward(editor_.window());
+                raiseThroughDesktop(brought);
+                return brought != nullptr;
+            },
     };
 }
 
@@ -177,6 +187,15 @@ void ApplicationWindows::showSettings(AppDelegate& delegate) {
         });
     }
     settings_->showWindow();
+    raiseThroughDesktop(&settings_->window());
+}
+
+// Qt's raise brings the window to the front on X11, but a Wayland desktop takes it from the program only with
+// a token of the person's latest input, which a second start or a click in the desktop's tray does not carry.
+void ApplicationWindows::raiseThroughDesktop(const QWidget* window) {
+    if (window) {
+        services_.runtime.platform.workspace().raiseOwnWindow(window->windowTitle().toStdString());
+    }
 }
 
 } // namespace fw

@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+class QWidget;
+
 namespace fw {
 
 struct AppRuntime;
@@ -60,6 +62,7 @@ public:
 
 private:
     void showSettings(AppDelegate& delegate);
+    void raiseThroughDesktop(const QWidget* window);
     const EditorSchema& schema();
 
     Services services_;

@@ -69,7 +69,7 @@ std::vector<EditorWarmUp::Step> EditorWarmUp::steps() {
     for (const auto font : editorFonts) {
         steps.emplace_back([font] { drawSample(font()); });
     }
-    // Kept in Qt's pixmap cache, as every symbol the editor draws.
+    // Loads Qt's SVG image plugin, which draws every symbol of the editor and stays loaded.
     steps.emplace_back([] { Symbols::pixmap(Symbol::plus, 16, Theme::ink2()); });
     return steps;
 }

@@ -1,9 +1,12 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "platform/linux/wayland/CompositorWindowRaise.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fw {
 
@@ -133,6 +136,10 @@ bool LinuxWorkspace::hide(ProcessId pid) {
             return hidden;
         },
         false);
+}
+
+bool LinuxWorkspace::raiseOwnWindow(const std::string& title) {
+    return compositor_ && raiseWindow(*compositor_, ::getpid(), title);
 }
 
 bool LinuxWorkspace::openURL(const std::string& url, OpenFailed failed) {

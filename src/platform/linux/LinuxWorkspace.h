@@ -46,6 +46,9 @@ public:
     // From the list the client-list watch or the compositor's changes keep, without a round trip.
     std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const override;
     bool hide(ProcessId pid) override;
+    // Through the compositor's window channel on Wayland; on X11 the window manager takes the toolkit's own
+    // request.
+    bool raiseOwnWindow(const std::string& title) override;
     // A URL that starts with "-" is refused: the opener would take it for an option.
     bool openURL(const std::string& url, OpenFailed failed = {}) override;
     // A relative path counts from the current folder. A desktop entry (".desktop") starts its application.

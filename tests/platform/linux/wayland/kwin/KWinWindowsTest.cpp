@@ -5,6 +5,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/wayland/CompositorWindowRaise.h"
 #include "support/Eventually.h"
 #include "support/HeadlessKWin.h"
 #include "support/LogMessages.h"
@@ -124,6 +125,29 @@ TEST_F(KWinWindowsTest, EveryWindowOperationOnBothWindowsIsReadBack) {
 
         ASSERT_TRUE(channel->activate(id));
         EXPECT_EQ(channel->activeWindow().value_or(CompositorWindow{}).id, id);
+    }
+}
+
+// KWin raises a window at its own program's request only with a token of the person's latest input, which
+// a second start or a click in the tray does not carry: a process's window comes to the front through KWin
+// from behind another one and from minimised, and the window has the keyboard focus. Only that process's
+// window of that title.
+TEST_F(KWinWindowsTest, AProcesssWindowComesToTheFrontFromBehindAndFromMinimised) {
+    const CompositorWindowId wayland = find("Wayland window").id;
+    const CompositorWindowId x11 = find("X11 window").id;
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "behind");
+        ASSERT_TRUE(channel->activate(x11));
+        ASSERT_TRUE(channel->setMinimized(wayland, minimised));
+        EXPECT_FALSE(raiseWindow(*channel, waylandWindow->pid(), "X11 window"));
+        EXPECT_FALSE(raiseWindow(*channel, x11Window->pid(), "Wayland window"));
+        ASSERT_EQ(channel->activeWindow().value_or(CompositorWindow{}).id, x11);
+        waylandWindow->forget();
+
+        ASSERT_TRUE(raiseWindow(*channel, waylandWindow->pid(), "Wayland window"));
+        EXPECT_EQ(channel->activeWindow().value_or(CompositorWindow{}).id, wayland);
+        EXPECT_FALSE(channel->window(wayland)->minimized);
+        EXPECT_TRUE(waylandWindow->waitFor("focused"));
     }
 }
 
