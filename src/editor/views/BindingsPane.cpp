@@ -275,6 +275,10 @@ void BindingsPane::setCounts(const std::map<DeviceFilter, std::size_t>& counts) 
 void BindingsPane::refresh() {
     refreshRows();
     const auto& failure = state_.loadFailure();
+    if (failure) {
+        // The lists may still hold another version of the profile, which is not shown: nor are its counts.
+        setCounts({});
+    }
     const bool readOnly = state_.isCombined() || failure.has_value();
     const bool resolves = state_.index(state_.selection()).has_value();
     add_->setEnabled(!readOnly);

@@ -11,7 +11,13 @@ LinuxPermissions::LinuxPermissions(EventLog& log, X11Display display, bool wayla
     : log_(log)
     , session_(log, "Permissions", std::move(display))
     , wayland_(wayland)
-    , desktopPosts_(std::move(desktopPosts)) {}
+    , desktopPosts_(std::move(desktopPosts)) {
+    // The engine's start asks on the main thread, before it takes the keys, whether the server serves them:
+    // the connection it asks through is opened meanwhile.
+    if (!wayland_) {
+        session_.openAhead();
+    }
+}
 
 bool LinuxPermissions::isTrusted() const {
     if (wayland_) {

@@ -117,6 +117,21 @@ TEST_F(BindingsPaneTest, AProfileThatCannotBeReadIsExplainedInPlaceOfTheList) {
     EXPECT_TRUE(enabled("addBinding"));
 }
 
+TEST_F(BindingsPaneTest, AProfileBrokenSinceItWasShownCountsNothingWhileItCannotBeRead) {
+    mixed();
+    shown();
+    put("work", "{\n  \"bindings\": [],,\n}");
+    state->load();
+    ASSERT_FALSE(find<QLabel>("loadFailure")->isHidden());
+    for (const char* chip : {"chip.all", "chip.trackpad", "chip.magicMouse", "chip.mouse", "chip.keyboard"}) {
+        EXPECT_EQ(count(chip), 0u) << chip;
+    }
+
+    mixed();
+    state->requestSwitch("work");
+    EXPECT_EQ(count("chip.all"), 5u);
+}
+
 TEST_F(BindingsPaneTest, AddAndRemoveCarryTheirSymbolsInColoursTheirFillsShowOff) {
     put("work", profile("Work"));
     shown();
