@@ -9,6 +9,7 @@
 #include "support/QuietStdout.h"
 
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -45,12 +46,25 @@ TEST_F(SequenceRecordingOnX11Test, RecordsKeysTypedOnTheServerWithTheirModifierA
         QTest::qWait(50);
     }
     ASSERT_FALSE(recorder.keystrokes().empty()) << "the tap never heard a key";
-    const std::size_t probes = recorder.keystrokes().size();
 
+    // A probe typed while an earlier one was still on its way is recorded after the loop ends: the keys
+    // typed next start at the first keystroke that is not a probe.
     ASSERT_EQ(server->run({"xdotool", "key", "--delay", "50", "ctrl+c"}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        recorder.keystrokes().size() == probes + 2 && recorder.keystrokes()[probes].upAt.has_value(), 5000);
+    const auto firstTyped = [&recorder] {
+        const auto& keystrokes = recorder.keystrokes();
+        const auto typed = std::ranges::find_if(
+            keystrokes, [](const SequenceKeystroke& keystroke) { return keystroke.keyCode != keyF19; });
+        return static_cast<std::size_t>(typed - keystrokes.begin());
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return recorder.keystrokes().size() >= firstTyped() + 2 &&
+                   recorder.keystrokes()[firstTyped()].upAt.has_value();
+        },
+        5000));
     recorder.stop();
+    const std::size_t probes = firstTyped();
+    EXPECT_EQ(recorder.keystrokes().size(), probes + 2) << "only Control and C were typed after the probes";
 
     const SequenceKeystroke& control = recorder.keystrokes()[probes];
     const SequenceKeystroke& c = recorder.keystrokes()[probes + 1];

@@ -43,12 +43,13 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
     ManualClock clock;
     ManualTimerLoop windowQueue{clock}; // where gathered window writes would go out from
     GnomeShellServices gnome(log, **bus, windowQueue, GnomeShellWindows::ReachListener{}, patientGnomeShell);
-    ASSERT_TRUE(eventually([&] { return gnome.channel.activeWindow().has_value(); }));
+    // The first answers of a GNOME Shell and a window just started.
+    ASSERT_TRUE(eventually([&] { return gnome.channel.activeWindow().has_value(); }, startupPatience));
     const auto before = gnome.channel.activeWindow()->frame;
 
     // A GNOME Shell busy with its start can leave a read unanswered: the screen is there once it answers.
     std::vector<CompositorScreen> screens;
-    ASSERT_TRUE(eventually([&] { return !(screens = gnome.channel.screens()).empty(); }));
+    ASSERT_TRUE(eventually([&] { return !(screens = gnome.channel.screens()).empty(); }, startupPatience));
     // On a loaded machine it stays busy for a while after it answers: a key pressed then would find the
     // maximising unanswered.
     ASSERT_TRUE(eventually([&] { return answersPromptly(gnome.channel); }, 60s)) << "GNOME Shell stays busy";

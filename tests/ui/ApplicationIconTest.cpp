@@ -68,7 +68,7 @@ TEST_F(ApplicationIconTest, AViewThatDrawsTheIconGetsItAndNothingWaitsAfterwards
 TEST_F(ApplicationIconTest, WithNoWindowItIsSetAfterTheDelay) {
     icon.setAfter(0ms);
     EXPECT_FALSE(icon.isSet()) << "not before the event loop has turned";
-    QTRY_VERIFY(icon.isSet());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icon.isSet(); }));
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 

@@ -40,8 +40,7 @@ LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::st
     , wayland_(std::move(wayland))
     , posting_(std::move(posting))
     , channel_(std::move(channel))
-    , channelFailure_(std::move(channelFailure))
-    , serverAhead_(std::async(std::launch::async, [display = display_] { return readServer(display); })) {
+    , channelFailure_(std::move(channelFailure)) {
     if (gnomeShell) {
         gnomeShell_.emplace();
     }
@@ -49,7 +48,7 @@ LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::st
 
 DesktopReadings LinuxDesktopAccess::read() {
     if (!server_) {
-        server_ = serverAhead_.get();
+        server_ = readServer(display_);
     }
     DesktopReadings readings = *server_;
     for (const TouchpadNode& node : trackpads()) {

@@ -6,7 +6,6 @@
 #include "platform/linux/x11/X11Session.h"
 
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,11 +13,10 @@
 namespace fw {
 
 // This desktop's reach as the X server and udev tell it. The server's part is asked once, as the session
-// does not change under a running program, on a thread of its own from the start: the launch reads it on
-// the main thread while the first keys wait. The trackpads are listed once, at the first read, and kept up
-// to date from udev's announcements of devices coming and going, so a read every second costs no walk
-// through udev's devices; whether each one's node can be read is looked at on every read, so joining the
-// input group shows. Main thread.
+// does not change under a running program. The trackpads are listed once, at the first read, and kept up to
+// date from udev's announcements of devices coming and going, so a read every second costs no walk through
+// udev's devices; whether each one's node can be read is looked at on every read, so joining the input group
+// shows. Main thread.
 // The desktop's own service the program posts through where /dev/uinput is not writable ("KWin's fake
 // input"), empty where it has none or refuses the program; fix: what lets a refusing one serve it.
 struct DesktopPosting {
@@ -52,7 +50,6 @@ private:
     std::function<DesktopPosting()> posting_;
     std::string channel_;
     std::function<std::string()> channelFailure_;
-    std::future<DesktopReadings> serverAhead_; // until the first read
     std::optional<DesktopReadings> server_;
     UdevPtr<udev> udev_;
     UdevPtr<udev_monitor> monitor_; // none where udev's announcements cannot be had: then every read lists

@@ -13,11 +13,7 @@ LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedge
     , display_(std::move(display))
     , ledger_(ledger)
     , evdev_(std::move(evdev))
-    , prepareAnswers_(std::move(prepareAnswers)) {
-    if (display_ && !evdev_) {
-        ahead_ = std::async(std::launch::async, [this] { aheadResult_ = XcbConnection::open(*display_); });
-    }
-}
+    , prepareAnswers_(std::move(prepareAnswers)) {}
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, Executor& thread,
                                                         Callback callback) {
@@ -35,7 +31,7 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::createX(const Options& options,
     if (!display_) {
         return nullptr; // the session's line says there is no X server
     }
-    auto x = openConnection();
+    auto x = XcbConnection::open(*display_);
     if (!x) {
         return fail("not available without an X11 desktop (" + x.error() + ")");
     }
@@ -44,17 +40,6 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::createX(const Options& options,
     }
     return std::make_unique<XInputTap>(std::move(*x), *display_, options, thread, std::move(callback),
                                        ledger_, log_, roster_);
-}
-
-tl::expected<std::unique_ptr<XcbConnection>, std::string> LinuxInputTap::openConnection() {
-    {
-        const std::lock_guard guard(aheadLock_);
-        if (ahead_.valid()) {
-            ahead_.get();
-            return std::move(aheadResult_);
-        }
-    }
-    return XcbConnection::open(*display_);
 }
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::createEvdev(const Options& options, Executor& thread,

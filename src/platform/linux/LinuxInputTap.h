@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,8 +56,6 @@ private:
     // None, after one log line for the first failure: a tap asked for again fails the same way.
     std::nullptr_t fail(const std::string& why);
     std::unique_ptr<Handle> createX(const Options& options, Executor& thread, Callback callback);
-    // The connection opened ahead for the first X tap, else a new one.
-    tl::expected<std::unique_ptr<XcbConnection>, std::string> openConnection();
     std::unique_ptr<Handle> createEvdev(const Options& options, Executor& thread, Callback callback);
     // Tells the relays and every X tap, those made meanwhile too, whether their grabs are let go; the roster
     // stays locked for the caller.
@@ -79,13 +76,7 @@ private:
     const std::shared_ptr<XInputTap::Roster> roster_ = std::make_shared<XInputTap::Roster>();
     const std::function<void()> prepareAnswers_;
     std::once_flag preparing_;
-    // The first X tap's connection, opened on a thread of its own as soon as the taps can be made: the
-    // engine's start makes its tap on the main thread, and its keys are taken only once the server has
-    // answered the connection's questions. Taken by the first X tap.
-    std::mutex aheadLock_; // guards ahead_ and, once it is ready, aheadResult_
-    tl::expected<std::unique_ptr<XcbConnection>, std::string> aheadResult_; // written by ahead_'s thread
-    std::future<void> ahead_; // after what it writes: it ends before that goes
-    std::jthread preparer_;   // last: it ends before anything above goes
+    std::jthread preparer_; // last: it ends before anything above goes
 };
 
 } // namespace fw

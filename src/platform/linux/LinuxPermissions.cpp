@@ -11,13 +11,7 @@ LinuxPermissions::LinuxPermissions(EventLog& log, X11Display display, bool wayla
     : log_(log)
     , session_(log, "Permissions", std::move(display))
     , wayland_(wayland)
-    , desktopPosts_(std::move(desktopPosts)) {
-    // The engine's start asks on the main thread, before it takes the keys, whether the server serves them:
-    // the connection it asks through is opened meanwhile.
-    if (!wayland_) {
-        session_.openAhead();
-    }
-}
+    , desktopPosts_(std::move(desktopPosts)) {}
 
 bool LinuxPermissions::isTrusted() const {
     if (wayland_) {

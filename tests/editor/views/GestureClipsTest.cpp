@@ -87,12 +87,13 @@ TEST(GestureClips, EveryNamedClipWasBuiltAndPlays) {
         player->setVideoSink(&sink);
         player->setSource(QUrl::fromLocalFile(*file));
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(first.isValid() || player->error() != QMediaPlayer::NoError, 20000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return first.isValid() || player->error() != QMediaPlayer::NoError; }, 20000));
         EXPECT_EQ(player->error(), QMediaPlayer::NoError)
             << request.name << ": " << player->errorString().toStdString();
         EXPECT_EQ(first.size(), QSize(340, 232)) << request.name;
         // The loop lasts two to three seconds.
-        QTRY_VERIFY_WITH_TIMEOUT(player->duration() > 0, 20000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player->duration() > 0; }, 20000));
         EXPECT_GE(player->duration(), 1900) << request.name;
         EXPECT_LE(player->duration(), 3000) << request.name;
     }

@@ -216,20 +216,20 @@ TEST_F(GestureVideoPlayback, PlaysMutedAndOverAgainInARoundedFrameWhileShown) {
     SlotHost host(160, "red", lookup());
     int frames = 0;
     host.window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(host.playing(), deadline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.playing(); }, deadline));
     ASSERT_EQ(host.slot->placeholder(), nullptr);
     QObject::connect(host.player()->videoSink(), &QVideoSink::videoFrameChanged, &host.window,
                      [&frames](const QVideoFrame& frame) { frames += frame.isValid() ? 1 : 0; });
     // No audio output at all: the clip can make no sound.
     EXPECT_EQ(host.player()->audioOutput(), nullptr);
     EXPECT_EQ(host.player()->loops(), QMediaPlayer::Infinite);
-    QTRY_VERIFY_WITH_TIMEOUT(frames > 2 * clipFrames, deadline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 2 * clipFrames; }, deadline));
     EXPECT_EQ(host.player()->playbackState(), QMediaPlayer::PlayingState)
         << "still playing after the clip's end";
 
     GestureVideoView& view = *host.slot->video();
     EXPECT_EQ(view.size(), QSize(160, 109));
-    QTRY_VERIFY_WITH_TIMEOUT(shows(view, Qt::red), deadline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(view, Qt::red); }, deadline));
     const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
     image.save(FW_UI_SNAPSHOTS_DIR "/gesture-video.png");
@@ -243,7 +243,7 @@ TEST_F(GestureVideoPlayback, PlaysMutedAndOverAgainInARoundedFrameWhileShown) {
 TEST_F(GestureVideoPlayback, HidingTearsThePlayerDownAndShowingStartsANewOne) {
     SlotHost host(260, "red", lookup());
     host.window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(host.playing(), deadline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.playing(); }, deadline));
     const QPointer<QMediaPlayer> first = host.player();
 
     host.window.hide();
@@ -252,7 +252,7 @@ TEST_F(GestureVideoPlayback, HidingTearsThePlayerDownAndShowingStartsANewOne) {
     EXPECT_FALSE(shows(*host.slot->video(), Qt::red)) << "no stale frame is kept";
 
     host.window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(host.playing(), deadline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.playing(); }, deadline));
     EXPECT_EQ(host.player()->position(), 0) << "the new player starts from the first frame";
 
     // Minimised and brought back.
@@ -260,7 +260,7 @@ TEST_F(GestureVideoPlayback, HidingTearsThePlayerDownAndShowingStartsANewOne) {
     host.window.setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(second.isNull());
     host.window.setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY_WITH_TIMEOUT(host.playing(), deadline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.playing(); }, deadline));
 
     // Hiding just the slot's part of the window counts too.
     host.box->hide();
@@ -270,7 +270,8 @@ TEST_F(GestureVideoPlayback, HidingTearsThePlayerDownAndShowingStartsANewOne) {
 TEST_F(GestureVideoPlayback, TheSameClipKeepsPlayingAnotherStartsInItsPlace) {
     SlotHost host(190, "red", lookup());
     host.window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(host.playing() && shows(*host.slot->video(), Qt::red), deadline);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return host.playing() && shows(*host.slot->video(), Qt::red); }, deadline));
     const QPointer<QMediaPlayer> red = host.player();
 
     host.slot->showVideo("red");
@@ -279,7 +280,8 @@ TEST_F(GestureVideoPlayback, TheSameClipKeepsPlayingAnotherStartsInItsPlace) {
 
     host.slot->showVideo("blue");
     EXPECT_TRUE(red.isNull()) << "the old clip's player is gone";
-    QTRY_VERIFY_WITH_TIMEOUT(host.playing() && shows(*host.slot->video(), Qt::blue), deadline);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return host.playing() && shows(*host.slot->video(), Qt::blue); }, deadline));
 
     // A name without a clip brings the placeholder back and ends the player.
     const QPointer<QMediaPlayer> blue = host.player();
@@ -292,7 +294,7 @@ TEST_F(GestureVideoPlayback, TheSameClipKeepsPlayingAnotherStartsInItsPlace) {
 TEST_F(GestureVideoPlayback, DestroyingTheViewLeavesNothingBehind) {
     SlotHost host(340, "red", lookup());
     host.window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(host.playing(), deadline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.playing(); }, deadline));
     const QPointer<QMediaPlayer> player = host.player();
     const QPointer<QVideoSink> sink = player->videoSink();
     delete host.slot;
@@ -326,18 +328,19 @@ TEST_F(TriggerCardVideo, PlaysTheClipTheBindingsValuesNameAndFollowsThem) {
     ASSERT_NE(slot, nullptr);
     ASSERT_NE(slot->video(), nullptr);
     const auto player = [slot] { return qobject_cast<QMediaPlayer*>(slot->video()->player()); };
-    QTRY_VERIFY_WITH_TIMEOUT(player() != nullptr && player()->playbackState() == QMediaPlayer::PlayingState,
-                             deadline);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return player() != nullptr && player()->playbackState() == QMediaPlayer::PlayingState; },
+        deadline));
     const int width = cards().videoWidth().value();
     EXPECT_EQ(slot->video()->size(), QSize(width, (width * 109 + 80) / 160));
-    QTRY_VERIFY_WITH_TIMEOUT(shows(*slot->video(), Qt::red), deadline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(*slot->video(), Qt::red); }, deadline));
 
     std::vector<EditableBinding> list = state->bindings();
     list[0].triggerValues["direction"] = std::string("down");
     state->setBindings(std::move(list));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(cards().findChild<GestureVideoSlot*>(), slot) << "the slot stays; only its clip changes";
-    QTRY_VERIFY_WITH_TIMEOUT(shows(*slot->video(), Qt::blue), deadline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(*slot->video(), Qt::blue); }, deadline));
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
     pane->detail().grab().save(FW_UI_SNAPSHOTS_DIR "/detail-touch-video.png");
 }
@@ -376,7 +379,7 @@ TEST_F(TriggerCardDrawnClip, PlaysTheClipOfItsGestureWithItsFingertips) {
             shot = slot->video()->grab().toImage().convertToFormat(QImage::Format_RGB32);
             return !ClipPixels::discs(shot, 20).empty();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(fingertipShown(), deadline);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fingertipShown(); }, deadline));
         QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
         shot.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/gesture-clip-%1.png").arg(c.row));
     }

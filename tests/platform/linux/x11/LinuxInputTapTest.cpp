@@ -170,9 +170,6 @@ protected:
             typeOn(*connection, keyboard, p, true);
         }
     }
-    // A tap of the fixture's, held for the test: it has taken the connection its taps opened ahead, so that
-    // the server's clients are counted with it.
-    std::unique_ptr<InputTap::Handle> settleClients() { return tap(InputTap::Mode::listenOnly, keyMask); }
     // How many clients the server has, by its X-Resource extension.
     std::uint32_t serverClients() const {
         xcb_connection_t* c = connection->get();
@@ -887,7 +884,6 @@ TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
 // The poster a binding's answer posts through connects to the server once an active tap is made, not at the
 // first key, whose answer would otherwise wait for that within the tap's deadline.
 TEST_F(LinuxInputTapTest, AnActiveTapHasThePosterConnectedBeforeTheFirstKey) {
-    const auto fixtures = settleClients();
     const std::uint32_t before = serverClients();
     ASSERT_GT(before, 0u);
     LinuxEventPoster ahead(log, server->display(), ledger);
@@ -898,25 +894,6 @@ TEST_F(LinuxInputTapTest, AnActiveTapHasThePosterConnectedBeforeTheFirstKey) {
     start(*handle);
     EXPECT_TRUE(eventually([&] { return serverClients() == before + 2; }, 5s))
         << "the tap's connection and the poster's; " << serverClients() - before << " new";
-}
-
-// The engine makes its tap on the main thread as the program starts, and takes its keys only once the tap
-// is connected: the first tap's connection is opened from the moment the taps can be made. Later taps open
-// their own.
-TEST_F(LinuxInputTapTest, TheFirstTapsConnectionIsOpenedAheadAndLaterTapsOpenTheirOwn) {
-    const auto fixtures = settleClients();
-    const std::uint32_t before = serverClients();
-    ASSERT_GT(before, 0u);
-    LinuxInputTap ahead(log, server->display(), ledger);
-    ASSERT_TRUE(eventually([&] { return serverClients() == before + 1; }, 5s)) << "opened ahead";
-    const auto ignore = [](const InputEvent&) { return false; };
-    const auto first = ahead.create({keyMask, InputTap::Mode::active}, loop, ignore);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(serverClients(), before + 1) << "the first tap took the connection opened ahead";
-    const auto second = ahead.create({keyMask, InputTap::Mode::listenOnly}, loop, ignore);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(serverClients(), before + 2);
-    start(*first);
 }
 
 TEST_F(LinuxInputTapTest, WithoutAnXServerThereIsNoTapAndNoLineOfItsOwn) {

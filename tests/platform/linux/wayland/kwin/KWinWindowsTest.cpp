@@ -165,6 +165,8 @@ TEST_F(KWinWindowsTest, AFrameBetweenPixelsLandsOnWholePixels) {
 // A Wayland window takes a new size only once its client has drawn it: from a client that does not answer
 // (hung), the size it never took is refused, as the window did not change.
 TEST_F(KWinWindowsTest, ASizeAWindowNeverTakesIsRefused) {
+    // The program's own time for a write to be carried out.
+    channel.emplace(log, *bus, KWinWindows::Options{.answerTimeout = patientKWin.answerTimeout});
     WaylandInputLogWindow hung(kwin->clientEnvironment(), applicationId, "Hung window");
     const CompositorWindow before = find("Hung window");
     ASSERT_EQ(::kill(hung.pid(), SIGSTOP), 0);
