@@ -12,9 +12,6 @@ namespace {
 
 using Text = std::optional<std::string>;
 
-constexpr std::array<std::string_view, 2> trackpadDomains{
-    "com.apple.AppleMultitouchTrackpad", "com.apple.driver.AppleBluetoothMultitouch.trackpad"};
-
 bool vertical(Gesture direction) {
     return direction == Gesture::up || direction == Gesture::down;
 }
@@ -149,13 +146,13 @@ bool SystemGestures::globalBool(std::string_view key, bool fallback) const {
 
 SystemGestures::Snapshot SystemGestures::read() const {
     const auto trackpad = [this](std::string_view key, std::int64_t fallback) {
-        return pref(key, trackpadDomains, fallback);
+        return pref(key, trackpadPreferenceDomains, fallback);
     };
     Snapshot s;
-    s.threeFingerVertSwipe = trackpad("TrackpadThreeFingerVertSwipeGesture", 2) != 0;
-    s.fourFingerVertSwipe = trackpad("TrackpadFourFingerVertSwipeGesture", 2) != 0;
-    s.threeFingerHorizSwipe = trackpad("TrackpadThreeFingerHorizSwipeGesture", 2) != 0;
-    s.fourFingerHorizSwipe = trackpad("TrackpadFourFingerHorizSwipeGesture", 2) != 0;
+    s.threeFingerVertSwipe = trackpad(threeFingerVertSwipeKey, 2) != 0;
+    s.fourFingerVertSwipe = trackpad(fourFingerVertSwipeKey, 2) != 0;
+    s.threeFingerHorizSwipe = trackpad(threeFingerHorizSwipeKey, 2) != 0;
+    s.fourFingerHorizSwipe = trackpad(fourFingerHorizSwipeKey, 2) != 0;
     s.threeFingerDrag = trackpad("TrackpadThreeFingerDrag", 0) != 0;
     s.twoFingerPinchZoom = trackpad("TrackpadPinchGesture", 1) != 0;
     s.tapToClick = trackpad("Clicking", 0) != 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,14 @@ namespace fw {
 // A stored preference value: a number (Booleans are stored as 0 and 1), or anything else, which readers that
 // look for a number pass over.
 using PreferenceValue = std::variant<double, std::string>;
+
+// The domains the trackpad's gesture preferences are kept in, and the keys of its multi-finger swipes.
+inline constexpr std::array<std::string_view, 2> trackpadPreferenceDomains{
+    "com.apple.AppleMultitouchTrackpad", "com.apple.driver.AppleBluetoothMultitouch.trackpad"};
+inline constexpr std::string_view threeFingerVertSwipeKey = "TrackpadThreeFingerVertSwipeGesture";
+inline constexpr std::string_view threeFingerHorizSwipeKey = "TrackpadThreeFingerHorizSwipeGesture";
+inline constexpr std::string_view fourFingerVertSwipeKey = "TrackpadFourFingerVertSwipeGesture";
+inline constexpr std::string_view fourFingerHorizSwipeKey = "TrackpadFourFingerHorizSwipeGesture";
 
 // The system's own preferences, read only: the trackpad and mouse gesture domains and the user's defaults
 // (the global domain included). Main thread.

@@ -4,6 +4,7 @@
 #include "editor/model/DeviceValues.h"
 #include "editor/views/DetectButton.h"
 #include "editor/views/DeviceScopeRow.h"
+#include "engine/Engine.h"
 #include "platform/MultitouchSource.h"
 #include "profiles/DeviceKind.h"
 #include "ui/HoverTip.h"
@@ -120,8 +121,7 @@ void TouchDeviceScopeField::start() {
 bool TouchDeviceScopeField::deviceAttached(std::optional<DeviceKind> kind) const {
     const auto devices = touchDevices_.deviceList().value_or(std::vector<MultitouchDevice>{});
     return std::any_of(devices.begin(), devices.end(), [&](MultitouchDevice device) {
-        return device != 0 &&
-               (!kind || deviceKindForFamilyID(touchDevices_.familyID(device).value_or(-1)) == *kind);
+        return device != 0 && (!kind || classify(touchDevices_, device) == *kind);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/linux/x11/XSettings.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace fw {
@@ -11,16 +12,15 @@ namespace {
 constexpr std::string_view doubleClickKey = "com.apple.mouse.doubleClickThreshold";
 
 bool isTrackpadDomain(std::string_view domain) {
-    return domain == "com.apple.AppleMultitouchTrackpad" ||
-           domain == "com.apple.driver.AppleBluetoothMultitouch.trackpad";
+    return std::ranges::find(trackpadPreferenceDomains, domain) != trackpadPreferenceDomains.end();
 }
 
 // Whether the key is one of the swipe settings, and for which finger count.
 std::optional<int> swipeFingers(std::string_view key) {
-    if (key == "TrackpadThreeFingerVertSwipeGesture" || key == "TrackpadThreeFingerHorizSwipeGesture") {
+    if (key == threeFingerVertSwipeKey || key == threeFingerHorizSwipeKey) {
         return 3;
     }
-    if (key == "TrackpadFourFingerVertSwipeGesture" || key == "TrackpadFourFingerHorizSwipeGesture") {
+    if (key == fourFingerVertSwipeKey || key == fourFingerHorizSwipeKey) {
         return 4;
     }
     return std::nullopt;
