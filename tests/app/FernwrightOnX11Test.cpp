@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -91,6 +92,17 @@ public:
         return close == std::string::npos ? '?' : stat->at(close + 2);
     }
     void signal(int number) const { ::kill(static_cast<pid_t>(process.processId()), number); }
+    // Whether one of its threads goes by this name.
+    bool runsThread(const std::string& name) const {
+        std::error_code gone;
+        const fs::path tasks = fs::path("/proc") / std::to_string(process.processId()) / "task";
+        for (const auto& task : fs::directory_iterator(tasks, gone)) {
+            if (readFile(task.path() / "comm").value_or("") == name + "\n") {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // Joins the accessibility bus at this address when it starts, as with a screen reader running.
     void joinAccessibilityBus(const std::string& address) {
@@ -300,6 +312,44 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
         c.quit(*this, program);
         EXPECT_TRUE(program.endsSoon()) << program.output;
         EXPECT_TRUE(eventually([&] { return !windowNamedOn(desktop, "Profile Editor"); }, 5s));
+    }
+}
+
+// Asked to end while it still started (its first log line is out, its own handling of the request not yet in
+// place), the program was killed by the request where it stood.
+TEST_F(QuitOnX11Test, AskedToEndAsItStartsItEndsInOrder) {
+    for (const int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(number));
+        Program program(server->display());
+        program.start();
+        ASSERT_TRUE(program.printed("Session: ")) << program.output;
+        program.signal(number);
+        EXPECT_TRUE(program.endsSoon()) << "exit status " << program.process.exitCode() << "\n"
+                                        << program.output;
+        EXPECT_THAT(program.output, testing::HasSubstr("Asked to end ("));
+    }
+}
+
+// Asked to end once it was quitting already, past its own handling of the request and still tearing its
+// windows and threads down (its thread that answers the request gone), the program was killed by the
+// request and reported as killed.
+TEST_F(QuitOnX11Test, AskedToEndAsItQuitsItStillEndsInOrder) {
+    for (const int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(number));
+        Program program(server->display());
+        program.start();
+        ASSERT_TRUE(eventually([&] { return program.runsThread("signals"); }, 30s));
+        ASSERT_TRUE(eventually(
+            [&] {
+                return statusMenu({"Up", "Return"});
+            },
+            60s))
+            << "the status menu never took the keys";
+        ASSERT_TRUE(eventually([&] { return !program.runsThread("signals"); }, 30s));
+        program.signal(number);
+        EXPECT_TRUE(program.endsSoon()) << "exit status " << program.process.exitCode() << "\n"
+                                        << program.output;
+        EXPECT_THAT(program.output, testing::Not(testing::HasSubstr("Asked to end (")));
     }
 }
 

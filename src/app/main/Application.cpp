@@ -17,6 +17,7 @@
 #include "base/AtomicFile.h"
 #include "base/InstanceLock.h"
 #include "log/EventLog.h"
+#include "platform/linux/EndRequestHold.h"
 #include "platform/linux/LinuxDesktopAccess.h"
 #include "platform/linux/LinuxLoginItem.h"
 #include "platform/linux/LinuxSession.h"
@@ -177,6 +178,7 @@ void chooseQtPlatform() {
 } // namespace
 
 int Application::run(int& argc, char** argv) {
+    EndRequestHold endRequests;
     chooseQtPlatform();
     EventLog& log = EventLog::shared();
     const std::filesystem::path configDir = ConfigPaths::defaultDir();
@@ -204,6 +206,7 @@ int Application::run(int& argc, char** argv) {
 
     AppRuntime runtime(log, configDir, store);
     const ProcessSignals processSignals(signalHandlers(runtime, log));
+    endRequests.release();
     TrayStatusItem statusItem(trayDelay);
     ModalDialogs dialogs(log);
     FeedUpdater updater(

@@ -24,9 +24,12 @@ void passOn(int number) {
     errno = saved;
 }
 
-void install(int number, int flags) {
+// A request to end that comes once the program already ends in order has nothing left to ask for.
+void letPass(int) {}
+
+void install(int number, int flags, void (*handler)(int) = &passOn) {
     struct sigaction action {};
-    action.sa_handler = &passOn;
+    action.sa_handler = handler;
     action.sa_flags = SA_RESTART | flags;
     sigemptyset(&action.sa_mask);
     ::sigaction(number, &action, nullptr);
@@ -37,6 +40,18 @@ void restoreDefault(int number) {
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     ::sigaction(number, &action, nullptr);
+}
+
+// From the end of the handling to the exit the program still tears down its windows and threads, and the
+// default action of a request to end would kill it there, reported as killed rather than ended. Caught and
+// let pass until the exit instead, while no request has come yet: once one has, its signal is at its
+// default, so that a second request still ends the process at once, as it does while the program runs.
+void keepEndingInOrder(int number) {
+    struct sigaction current {};
+    ::sigaction(number, nullptr, &current);
+    if (current.sa_handler == &passOn) {
+        install(number, SA_RESETHAND, &letPass);
+    }
 }
 
 const char* nameOf(int number) {
@@ -67,9 +82,9 @@ ProcessSignals::~ProcessSignals() {
     if (!watcher_.joinable()) {
         return;
     }
-    for (const int number : {SIGTERM, SIGINT, SIGTSTP}) {
-        restoreDefault(number);
-    }
+    keepEndingInOrder(SIGTERM);
+    keepEndingInOrder(SIGINT);
+    restoreDefault(SIGTSTP);
     [[maybe_unused]] const auto written = ::write(writeEnd_, &endWatching, 1);
     watcher_.join();
     signalPipe = -1;

@@ -25,7 +25,8 @@ public:
     };
 
     explicit ProcessSignals(Handlers handlers);
-    // Gives the signals back their default actions.
+    // The process is ending by then: a first request to end from here to the exit is let pass rather than
+    // ending it where it stands; the stop from the terminal gets its default action back.
     ~ProcessSignals();
     ProcessSignals(const ProcessSignals&) = delete;
     ProcessSignals& operator=(const ProcessSignals&) = delete;
