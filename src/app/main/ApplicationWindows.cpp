@@ -88,13 +88,16 @@ ApplicationWindows::ApplicationWindows(Services services)
           .fieldServices =
               [this] {
                   AppRuntime& runtime = services_.runtime;
-                  return FieldServices{
+                  FieldServices fields{
                       menus_, files_, runtime.platform.workspace(), runtime.platform.displays(),
                       runtime.mainQueue, runtime.clock,
                       // Qt's scan code of a key press is its X key code, on Wayland too.
                       [this](const QKeyEvent& press) { return keyMap_.keyCodeOf(press.nativeScanCode()); },
                       runtime.platform.inputTap(), runtime.platform.deviceRegistry(), Recognizer::shared(),
                       runtime.platform.multitouchSource()};
+                  // Switched off, the engine has stopped its touch devices.
+                  fields.touchesHandled = [&runtime] { return runtime.engine.running(); };
+                  return fields;
               },
       })
     , editorLink_(std::make_unique<EditorLink>(editor_))

@@ -57,6 +57,8 @@ struct FieldServices {
     // attached now, so that it does not wait for a touch no device can give.
     TouchCapture& touchCapture;
     MultitouchSource& touchDevices;
+    // Whether touches reach the recogniser at all: not while the person has switched the program off.
+    std::function<bool()> touchesHandled = [] { return true; };
     // Where the trigger card finds a gesture's demonstration clip, and what plays it.
     GestureVideoLookup gestureVideo = GestureVideo::installed;
     ClipPlayerStart playClip = ClipPlayer::installed;

@@ -36,6 +36,7 @@ TouchDeviceScopeField::TouchDeviceScopeField(ValuesBinding values, const FieldSe
     , values_(std::move(values))
     , touchCapture_(services.touchCapture)
     , touchDevices_(services.touchDevices)
+    , touchesHandled_(services.touchesHandled)
     , session_(services.timers)
     , button_(new DetectButton(this))
     , tip_(HoverTip::attach(*button_, {}))
@@ -104,18 +105,26 @@ void TouchDeviceScopeField::start() {
     if (detecting()) {
         return;
     }
-    const auto kind = wantedKind(values_.get());
-    if (!deviceAttached(kind)) {
-        notStarted_ =
-            "No " + std::string(kind ? label(*kind) : "Trackpad or Magic Mouse") + " found — connect one";
+    notStarted_ = whyNoTouchCanCome();
+    if (notStarted_) {
         showState();
         return;
     }
-    notStarted_.reset();
     session_.begin();
     countdown_ = countdownSeconds;
     session_.after(1.0, [this] { tick(); });
     showState();
+}
+
+std::optional<std::string> TouchDeviceScopeField::whyNoTouchCanCome() const {
+    const auto kind = wantedKind(values_.get());
+    if (!deviceAttached(kind)) {
+        return "No " + std::string(kind ? label(*kind) : "Trackpad or Magic Mouse") + " found — connect one";
+    }
+    if (!touchesHandled_()) {
+        return std::string("Fernwright is disabled — enable it first");
+    }
+    return std::nullopt;
 }
 
 bool TouchDeviceScopeField::deviceAttached(std::optional<DeviceKind> kind) const {

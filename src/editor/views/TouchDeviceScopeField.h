@@ -4,6 +4,7 @@
 #include "editor/views/FieldControl.h"
 #include "engine/TouchCapture.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,8 +19,8 @@ class HoverTip;
 // Ties a touch trigger to one trackpad or Magic Mouse: "Detect…", a three-second countdown with the hands
 // off, then the next touch on a device of the trigger's kind names the device. A touch on the other kind
 // says so and keeps waiting. The button, the time-out after arming or the control going away end it and keep
-// the previous device. With no device of the kind attached it does not start, and its title says so. Below
-// it, whether only that device counts. Main thread.
+// the previous device. With no device of the kind attached, or the program switched off, it does not start,
+// and its title says why. Below it, whether only that device counts. Main thread.
 class TouchDeviceScopeField final : public FieldControl {
 public:
     static constexpr int countdownSeconds = 3;
@@ -42,6 +43,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Why Detect would wait for a touch in vain (no device of the kind, the program switched off); none when
+    // a touch can come.
+    std::optional<std::string> whyNoTouchCanCome() const;
     bool deviceAttached(std::optional<DeviceKind> kind) const;
     void tick();
     void arm();
@@ -50,6 +54,7 @@ private:
     ValuesBinding values_;
     TouchCapture& touchCapture_;
     MultitouchSource& touchDevices_;
+    std::function<bool()> touchesHandled_;
     CaptureSession session_;
     int countdown_ = 0;
     bool armed_ = false;

@@ -24,23 +24,26 @@ struct CaptureFieldRig {
     FieldValues values;
     QWidget host;
     FieldControl* control = nullptr;
+    bool programOn = true; // the program's own switch in its settings
 
     CaptureFieldRig() { host.resize(480, 80); }
 
     FieldServices services() {
-        return fakeFieldServices(desktop, menus, files, timers, clock, touches,
-                                 [](const QKeyEvent& key) -> std::optional<std::int64_t> {
-                                     switch (key.key()) {
-                                     case Qt::Key_A:
-                                         return 0;
-                                     case Qt::Key_Escape:
-                                         return 53;
-                                     case Qt::Key_VolumeUp:
-                                         return 0x10000;
-                                     default:
-                                         return std::nullopt;
-                                     }
-                                 });
+        FieldServices made = fakeFieldServices(desktop, menus, files, timers, clock, touches,
+                                               [](const QKeyEvent& key) -> std::optional<std::int64_t> {
+                                                   switch (key.key()) {
+                                                   case Qt::Key_A:
+                                                       return 0;
+                                                   case Qt::Key_Escape:
+                                                       return 53;
+                                                   case Qt::Key_VolumeUp:
+                                                       return 0x10000;
+                                                   default:
+                                                       return std::nullopt;
+                                                   }
+                                               });
+        made.touchesHandled = [this] { return programOn; };
+        return made;
     }
     ValuesBinding binding() {
         return ValuesBinding{[this] { return values; },

@@ -174,6 +174,22 @@ TEST_F(TouchDeviceScopeFieldTest, StoppingAFieldThatArmedNothingLeavesAnothersCa
     EXPECT_TRUE(touches.armed);
 }
 
+// Switched off, the program hears no touch: Detect says so at once instead of counting down to a wait that
+// can only time out, and works again once the program is back on.
+TEST_F(TouchDeviceScopeFieldTest, DetectSaysTheProgramIsSwitchedOffAndWaitsForNothing) {
+    rig.programOn = false;
+    QTest::mouseClick(&button(), Qt::LeftButton);
+    EXPECT_EQ(title(), QStringLiteral("Fernwright is disabled — enable it first"));
+    EXPECT_FALSE(field->detecting());
+    EXPECT_EQ(rig.timers.pending(), 0U);
+    EXPECT_EQ(touches.arms, 0);
+
+    rig.programOn = true;
+    QTest::mouseClick(&button(), Qt::LeftButton);
+    EXPECT_EQ(title(), QStringLiteral("Hands off… 3"));
+    EXPECT_TRUE(field->detecting());
+}
+
 class TouchDeviceScopeFieldWithoutDevicesTest : public TouchDeviceScopeFieldTest {
 protected:
     TouchDeviceScopeFieldWithoutDevicesTest()
