@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "editor/model/DeviceValues.h"
 #include "editor/model/KeyLabels.h"
+#include "editor/views/CaptureRowLayout.h"
 #include "editor/views/SymbolLabel.h"
 #include "editor/views/Symbols.h"
 #include "editor/views/Tint.h"
@@ -14,7 +15,6 @@
 #include "ui/ThemedButton.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <array>
@@ -88,17 +88,12 @@ KeyCaptureField::KeyCaptureField(std::string key, ValuesBinding values, const Fi
     , session_(services.timers)
     , text_(new SymbolLabel(this))
     , button_(new ThemedButton(QStringLiteral("Record"), false, this)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     text_->setObjectName(QStringLiteral("keyCaptureText"));
     text_->setFont(Theme::fontMono());
     text_->setTextFormat(Qt::PlainText);
     button_->setObjectName(QStringLiteral("keyCaptureButton"));
     button_->setIconSize({symbolSide, symbolSide});
-    row->addWidget(text_, 0, Qt::AlignVCenter);
-    row->addWidget(button_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    setLayout(new CaptureRowLayout(text_, button_));
     connect(button_, &QPushButton::clicked, this, [this] { recording() ? stop() : start(); });
     showState();
 }

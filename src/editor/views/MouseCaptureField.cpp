@@ -1,6 +1,7 @@
 #include "editor/views/MouseCaptureField.h"
 
 #include "editor/model/DeviceValues.h"
+#include "editor/views/CaptureRowLayout.h"
 #include "editor/views/DetectButton.h"
 #include "editor/views/DeviceScopeRow.h"
 #include "editor/views/Tint.h"
@@ -50,8 +51,6 @@ MouseCaptureField::MouseCaptureField(std::string key, ValuesBinding values, cons
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
     label_->setObjectName(QStringLiteral("mouseCaptureLabel"));
     label_->setFont(Theme::fontMono());
     label_->setTextFormat(Qt::PlainText);
@@ -60,16 +59,13 @@ MouseCaptureField::MouseCaptureField(std::string key, ValuesBinding values, cons
     button_->setObjectName(QStringLiteral("mouseCaptureButton"));
     HoverTip::attach(*button_, QStringLiteral("Click, then press the mouse button you want — the button and "
                                               "which mouse it is are both recorded."));
-    row->addWidget(label_, 0, Qt::AlignVCenter);
     // The room of the longer title from the start: the card keeps its width while detection runs.
     auto* room = new QWidget(this);
     room->setMinimumWidth(button_->widthFor(detectingTitle));
     auto* inRoom = new QHBoxLayout(room);
     inRoom->setContentsMargins(0, 0, 0, 0);
     inRoom->addWidget(button_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    row->addWidget(room, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    column->addLayout(row);
+    column->addLayout(new CaptureRowLayout(label_, room));
     column->addWidget(scope_);
     connect(button_, &QPushButton::clicked, this, [this] { detecting() ? stop() : start(); });
     showState();

@@ -362,6 +362,62 @@ TEST_F(DetailCardsTest, DetectingAMouseButtonKeepsTheCardsInPlace) {
     pane->grab().save(FW_UI_SNAPSHOTS_DIR "/detail-mouse-recorded.png");
 }
 
+// On a 1366 × 768 or a 1024 × 768 screen the editor opens 1000 wide, and maximised on the smaller one it is
+// 1024. However long the value a capture row shows (the middle button just detected, a media key's name
+// with every modifier, with or without the advanced fields), the trigger card keeps its width and the
+// action card stays whole beside it: recording the middle button used to widen the trigger card until the
+// action card was cut off behind a scroll bar.
+TEST_F(DetailCardsTest, ALongCapturedValueKeepsBothCardsInsideTheWindow) {
+    Json mediaKey = keyPress(static_cast<int>(kMediaKeyCodeBase) + 23); // "Keyboard Light Toggle"
+    mediaKey["modifiers"] = {"command", "shift", "control", "option"};
+    put("work",
+        profile("Work", {binding({{"type", "mouseButton"}, {"button", 3}, {"clicks", 1}}, action("maximize")),
+                         binding(mediaKey, action("maximize"))}));
+    opened({EditorWindow::firstWidth, 900});
+    QScrollArea& area = pane->detail().cardSlot();
+    const auto settle = [] {
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents();
+        }
+    };
+    const auto checkInside = [&](const std::string& label) {
+        for (const int width : {EditorWindow::firstWidth, 1024}) {
+            SCOPED_TRACE(label + " at " + std::to_string(width));
+            pane->resize(width, 900);
+            settle();
+            EXPECT_EQ(area.horizontalScrollBar()->maximum(), 0);
+            const QWidget* card = find("actionCard");
+            EXPECT_LE(card->mapTo(area.viewport(), QPoint(card->width(), 0)).x(), area.viewport()->width());
+        }
+    };
+
+    const int buttonThreeWidth = find("triggerCard")->width();
+    QTest::mouseClick(find<QPushButton>("mouseCaptureButton"), Qt::LeftButton);
+    InputEvent press;
+    press.type = InputEventType::otherMouseDown;
+    press.buttonNumber = 2;
+    desktop.inputTap().send(press);
+    timers.runPending();
+    timers.runPending();
+    settle();
+    ASSERT_EQ(find<QLabel>("mouseCaptureLabel")->text(), "Middle button");
+    EXPECT_EQ(find("triggerCard")->width(), buttonThreeWidth);
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    pane->grab().save(FW_UI_SNAPSHOTS_DIR "/detail-middle-button.png");
+    checkInside("the middle button");
+
+    state->setSelection(idAt(1));
+    settle();
+    ASSERT_TRUE(find<QLabel>("keyCaptureText")->text().startsWith("Keyboard Light Toggle"));
+    checkInside("a media key");
+    pane->grab().save(FW_UI_SNAPSHOTS_DIR "/detail-media-key.png");
+    state->setAdvanced(true);
+    for (const std::size_t index : {0u, 1u}) {
+        state->setSelection(idAt(index));
+        checkInside("advanced, binding " + std::to_string(index));
+    }
+}
+
 // The zone action's screen choice is the widest row of the cards; at the narrowest window it must still be
 // reachable, not cut off at the edge of the cards' area.
 TEST_F(DetailCardsTest, AtTheNarrowestWindowTheCardsScrollToTheirRightEdge) {
