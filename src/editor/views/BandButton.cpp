@@ -1,6 +1,8 @@
 #include "editor/views/BandButton.h"
 
+#include "ui/FocusRing.h"
 #include "ui/HoverHighlight.h"
+#include "ui/Theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -26,6 +28,7 @@ BandButton::BandButton(std::optional<Symbol> leading, const QString& text, std::
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     HoverHighlight::forChip(*this, true);
+    FocusRing::followPointer(*this);
 }
 
 void BandButton::setLook(const Look& look) {
@@ -105,6 +108,12 @@ void BandButton::paintEvent(QPaintEvent*) {
     painter.setPen(look_.stroke.alpha() > 0 ? QPen(look_.stroke, 1) : QPen(Qt::NoPen));
     painter.setBrush(look_.fill);
     painter.drawRoundedRect(shape, radius, radius);
+    // Tab stops here as at every button: without a ring a person tabbing through the band loses the focus.
+    if (FocusRing::shows(*this)) {
+        const double inset = FocusRing::width / 2;
+        FocusRing::paint(painter, shape.adjusted(inset, inset, -inset, -inset), radius - inset,
+                         Theme::mint());
+    }
 
     const int symbol = symbolSide();
     if (round()) {

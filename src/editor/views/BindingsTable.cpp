@@ -2,10 +2,13 @@
 
 #include "editor/views/BindingsTableDelegate.h"
 #include "editor/views/MenuPresenter.h"
+#include "ui/FocusRing.h"
+#include "ui/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace fw {
 
@@ -60,6 +63,9 @@ BindingsTable::BindingsTable(MenuPresenter& menus, Callbacks callbacks, QWidget*
     setPalette(palette);
     setColumnHidden(Model::profile, true);
     layOutColumns();
+    // Rows are clicked on the viewport, which is where the list holds its pointer.
+    FocusRing::followPointer(*this);
+    FocusRing::followPointer(*viewport());
 }
 
 void BindingsTable::update(std::vector<EditorState::RowModel> rows, const std::optional<Uuid>& selection) {
@@ -105,6 +111,19 @@ void BindingsTable::selectionChanged(const QItemSelection& selected, const QItem
         if (const auto* row = model_.row(chosen.front().row())) {
             callbacks_.onSelect(row->id);
         }
+    }
+}
+
+void BindingsTable::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    // The selected row looks the same whether the list holds the focus: a person tabbing in needs the ring to
+    // know that the arrows now choose a binding.
+    if (FocusRing::shows(*this)) {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double inset = FocusRing::width / 2;
+        FocusRing::paint(painter, QRectF(viewport()->rect()).adjusted(inset, inset, -inset, -inset), 6,
+                         Theme::ink());
     }
 }
 

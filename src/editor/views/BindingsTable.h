@@ -46,6 +46,7 @@ public:
     void setOnGeometry(std::function<void()> onGeometry) { onGeometry_ = std::move(onGeometry); }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

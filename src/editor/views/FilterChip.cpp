@@ -1,6 +1,7 @@
 #include "editor/views/FilterChip.h"
 
 #include "editor/views/Tint.h"
+#include "ui/FocusRing.h"
 #include "ui/HoverHighlight.h"
 #include "ui/Theme.h"
 
@@ -19,9 +20,11 @@ FilterChip::FilterChip(const QString& title, QWidget* parent)
     : QAbstractButton(parent) {
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the chips, clicks leave the focus where it was: the keyboard alone can filter the list.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     HoverHighlight::forChip(*this, false);
+    FocusRing::followPointer(*this);
 }
 
 void FilterChip::setCount(std::size_t count) {
@@ -63,6 +66,11 @@ void FilterChip::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(selected_ ? Theme::sky() : atOpacity(Theme::sky(), 0.35), 1));
     painter.setBrush(selected_ ? Theme::sky() : QColor(Qt::white));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    if (FocusRing::shows(*this)) {
+        const double inset = FocusRing::width / 2;
+        FocusRing::paint(painter, capsule.adjusted(inset, inset, -inset, -inset),
+                         capsule.height() / 2 - inset, Theme::ink());
+    }
 
     const QColor ink = selected_ ? QColor(Qt::white) : Theme::ink();
     painter.setFont(titleFont());

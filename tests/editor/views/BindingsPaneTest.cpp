@@ -179,6 +179,29 @@ TEST_F(BindingsPaneTest, ChipsFilterTheRowsAndKeepTheSelection) {
     EXPECT_EQ(selectedRow(), 0) << "back in view, selected again";
 }
 
+TEST_F(BindingsPaneTest, TheKeyboardReachesTheChipsWithARingAndSpaceFilters) {
+    mixed();
+    shown();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* keyboard = find<FilterChip>("chip.keyboard");
+    const auto edge = [keyboard] { return keyboard->grab().toImage().pixelColor(1, keyboard->height() / 2); };
+    const QColor atRest = edge();
+
+    QTest::mouseClick(keyboard, Qt::LeftButton);
+    EXPECT_FALSE(keyboard->hasFocus()) << "a click filters and leaves the focus where it was";
+    QTest::mouseClick(find<FilterChip>("chip.all"), Qt::LeftButton);
+    clickCell(0, Model::trigger);
+    QTest::keyClick(&table(), Qt::Key_Backtab);
+    ASSERT_TRUE(keyboard->hasFocus()) << "the last chip stands right before the list";
+    EXPECT_TRUE(near(edge(), Theme::ink(), 40)) << "the keyboard's ring";
+    QTest::keyClick(keyboard, Qt::Key_Space);
+    EXPECT_EQ(state->filter(), DeviceFilter::keyboard);
+    QTest::keyClick(keyboard, Qt::Key_Tab);
+    EXPECT_FALSE(near(edge(), Theme::ink(), 40)) << "the ring leaves with the focus";
+    EXPECT_NE(edge(), atRest) << "the chosen chip is filled";
+}
+
 TEST_F(BindingsPaneTest, SelectionTravelsBothWaysWithoutEcho) {
     mixed();
     shown();
@@ -292,6 +315,30 @@ TEST_F(BindingsPaneTest, TabLeavesTheListBothWaysWithoutMovingTheSelection) {
         EXPECT_FALSE(table().hasFocus()) << "the keyboard is not held among the list's cells";
         EXPECT_EQ(state->selection(), idAt(1));
     }
+}
+
+TEST_F(BindingsPaneTest, TheKeyboardsFocusRingsTheListAndAClicksDoesNot) {
+    mixed();
+    shown();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Inside the list's left edge, beside the first row, where no cell paints.
+    const auto edge = [this] {
+        return table().viewport()->grab().toImage().pixelColor(1, BindingsTable::cellHeight / 2);
+    };
+
+    clickCell(1, Model::trigger);
+    ASSERT_TRUE(table().hasFocus());
+    const QColor clicked = edge();
+    EXPECT_FALSE(near(clicked, Theme::ink(), 40)) << "a click's focus";
+    QTest::keyClick(&table(), Qt::Key_Tab);
+    ASSERT_FALSE(table().hasFocus());
+    EXPECT_EQ(edge(), clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(table().hasFocus());
+    EXPECT_TRUE(near(edge(), Theme::ink(), 40)) << "the keyboard's ring";
+    QTest::keyClick(&table(), Qt::Key_Tab);
+    EXPECT_EQ(edge(), clicked) << "the ring leaves with the focus";
 }
 
 TEST_F(BindingsPaneTest, TypingANameWritesThroughAndRenamesTheRow) {
