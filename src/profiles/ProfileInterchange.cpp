@@ -208,6 +208,23 @@ std::optional<std::string> materialize(const std::string& path, const fs::path& 
     return std::string(subfolder) + "/" + candidate.filename().string();
 }
 
+// Unpacked, the files are the user's alone, as anything left in the shared temporary folder must be. In the
+// library they take the modes the program's own writes get there: those of the folder just made for them,
+// without the execute bits for a file that is no program.
+void takeLibraryModes(const fs::path& staging, std::error_code& error) {
+    const fs::perms folderMode = fs::status(staging, error).permissions();
+    constexpr fs::perms runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (fs::recursive_directory_iterator it(staging, error), end; !error && it != end; it.increment(error)) {
+        const fs::file_status status = it->symlink_status(error);
+        if (error || fs::is_symlink(status)) {
+            continue;
+        }
+        const bool program =
+            fs::is_directory(status) || (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
+        fs::permissions(it->path(), program ? folderMode : folderMode & ~runnable, error);
+    }
+}
+
 // Puts the unpacked profile at profiles/<id> in one step: it is copied beside its place under a hidden
 // name, profile.json last, and renamed into place, so that neither a failed copy nor one cut short leaves
 // a partial profile in the library.
@@ -233,6 +250,10 @@ tl::expected<void, std::string> install(const fs::path& root, const fs::path& de
         }
     }
     if (error || !fs::copy_file(root / profileFile, staging / profileFile, error)) {
+        return failed(error.message());
+    }
+    takeLibraryModes(staging, error);
+    if (error) {
         return failed(error.message());
     }
     fs::rename(staging, destination, error);

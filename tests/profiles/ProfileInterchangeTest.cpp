@@ -129,6 +129,38 @@ TEST_F(ProfileInterchangeTest, ExportedProfileImportsWithItsScriptsAndSequencesA
     EXPECT_FALSE(scratchLeftBehind());
 }
 
+// The archive's own modes count for nothing: unpacked files are the user's alone, and installed ones look
+// like those of a profile the program made itself, scripts still runnable.
+TEST_F(ProfileInterchangeTest, AnImportedProfileHasTheModesOfOneTheProgramMakes) {
+    library.put("work", workProfile);
+    library.putInProfile("work", "scripts/run.sh", "#!/bin/sh\necho run\n");
+    library.putInProfile("work", "notes.txt", "kept");
+    fs::permissions(library.dir("work") / "scripts/run.sh", fs::perms(0755));
+    fs::permissions(library.dir("work") / "notes.txt", fs::perms(0666));
+    store.bootstrap();
+    ASSERT_TRUE(ProfileInterchange::exportProfile("work", temp / "Work.fwprofile", store));
+
+    ProfileLibrary other;
+    other.store.bootstrap();
+    const auto made = other.store.create("Made Here");
+    ASSERT_TRUE(made);
+    const auto accept = [](const ImportResult&) { return true; };
+    ASSERT_EQ(ProfileInterchange::importProfile(temp / "Work.fwprofile", other.store, accept).outcome,
+              (Outcome(ImportResult::Added{"work", "Work"})));
+
+    const auto mode = [](const fs::path& path) {
+        return fmt::format("{:o}", static_cast<unsigned>(fs::status(path).permissions()));
+    };
+    const std::string folder = mode(other.dir(*made));
+    const std::string file = mode(other.dir(*made) / "profile.json");
+    const fs::path imported = other.dir("work");
+    EXPECT_EQ(mode(imported), folder);
+    EXPECT_EQ(mode(imported / "scripts"), folder);
+    EXPECT_EQ(mode(imported / "profile.json"), file);
+    EXPECT_EQ(mode(imported / "notes.txt"), file);
+    EXPECT_EQ(mode(imported / "scripts/run.sh"), folder);
+}
+
 TEST_F(ProfileInterchangeTest, ANamelessProfileTakesTheFileNameAndIsNotAddedTwice) {
     testing::writeZip(temp / "Travel Setup.fwprofile", {{"profile.json", R"({"bindings": []})"}});
     store.bootstrap();
