@@ -89,6 +89,11 @@ std::size_t BusyGnomeShell::held(const std::string& member) {
         held_, [&](const DbusMessage& call) { return member == sd_bus_message_get_member(call.get()); });
 }
 
+std::optional<std::chrono::steady_clock::time_point> BusyGnomeShell::firstHeld() {
+    const std::lock_guard guard(lock_);
+    return held_.empty() ? std::nullopt : std::optional(firstHeld_);
+}
+
 void BusyGnomeShell::serve(const char* path, const char* interface, const char* member, Reply reply) {
     methods_.push_back(
         service_->serveLater(path, interface, member, [this, reply = std::move(reply)](DbusMessage call) {
@@ -99,6 +104,9 @@ void BusyGnomeShell::serve(const char* path, const char* interface, const char* 
 void BusyGnomeShell::take(DbusMessage call, const Reply& reply) {
     const std::lock_guard guard(lock_);
     if (busy_) {
+        if (held_.empty()) {
+            firstHeld_ = std::chrono::steady_clock::now();
+        }
         held_.push_back(std::move(call));
         return;
     }

@@ -3,8 +3,10 @@
 #include "log/EventLog.h"
 #include "platform/linux/dbus/BusService.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
     std::vector<std::string> grabs();
     // How many calls of that method it holds unanswered.
     std::size_t held(const std::string& member);
+    // When it took the first call it holds; none while it holds none.
+    std::optional<std::chrono::steady_clock::time_point> firstHeld();
 
 private:
     using Reply = std::function<int(sd_bus_message* call, sd_bus_message* reply)>;
@@ -33,9 +37,10 @@ private:
 
     EventLog log_;
     std::unique_ptr<BusService> service_;
-    std::mutex lock_; // guards busy_, held_ and grabs_
+    std::mutex lock_; // guards busy_, held_, firstHeld_ and grabs_
     bool busy_ = true;
     std::vector<DbusMessage> held_;
+    std::chrono::steady_clock::time_point firstHeld_;
     std::vector<std::string> grabs_; // by action - 1
     DbusFailure failing_;            // none when its name is empty
     std::vector<BusService::Subscription> methods_;

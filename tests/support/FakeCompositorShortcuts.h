@@ -11,7 +11,8 @@ namespace fw::testing {
 
 // A compositor's shortcuts in memory, journalled as "shortcuts.set 46/0xc0000 …", "shortcuts.lifted
 // true", and "shortcuts.lift 46/0xc0000" … "shortcuts.back 46/0xc0000" around a post. The presses in
-// `refused` are held by another program: never registered.
+// `refused` are held by another program: never registered. With `pressOfHeldKey` false it stands for a
+// compositor that drops a press of a key still held.
 class FakeCompositorShortcuts final : public CompositorShortcuts {
 public:
     explicit FakeCompositorShortcuts(FakeJournal& journal)
@@ -39,12 +40,15 @@ public:
         return true;
     }
 
+    bool takesPressOfHeldKey() const override { return pressOfHeldKey; }
+
     bool registered(const InputTap::Swallowable::Press& key) const {
         return !lifted_ && std::find(keys_.begin(), keys_.end(), key) != keys_.end() &&
                std::find(refused.begin(), refused.end(), key) == refused.end();
     }
 
     std::vector<InputTap::Swallowable::Press> refused;
+    bool pressOfHeldKey = true;
 
 private:
     static std::string name(const InputTap::Swallowable::Press& key) {

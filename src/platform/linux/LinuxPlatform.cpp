@@ -73,13 +73,14 @@ std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
 
 // The compositor's own shortcuts, which take keys from the window in front; none where it has none we use.
 std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
-                                                         BusService* bus) {
+                                                         BusService* bus,
+                                                         GnomeShellShortcuts::PostsKept postsKept) {
     if (onKwin(session)) {
         return KGlobalAccelShortcuts::connect(log, {}, bus);
     }
     // Also while the extension is off: switched on from the settings window, it takes the keys at once.
     if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus) {
-        return std::make_unique<GnomeShellShortcuts>(log, *bus);
+        return std::make_unique<GnomeShellShortcuts>(log, *bus, std::move(postsKept));
     }
     return nullptr;
 }
@@ -267,7 +268,10 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                                               : LinuxSystemPreferences::DoubleClick())
     , multitouchSource_(log)
     , uinput_(uinputRoute(log, session_))
-    , shortcuts_(compositorShortcuts(log, session_, bus_.get()))
+    , shortcuts_(
+          compositorShortcuts(log, session_, bus_.get(),
+                              // Asked only once the taps run, after the output is made.
+                              [this] { return remoteDesktopOutput_ && remoteDesktopOutput_->keepsPosts(); }))
     , inputTap_(
           log, display_, postedInput_,
           evdevInput(

@@ -45,6 +45,7 @@ void CompositorShortcutRelay::deviceOpened(const InputDeviceNode&, int) {}
 
 void CompositorShortcutRelay::deviceClosed(const InputDeviceNode& device) {
     held_.forget(device.registryID);
+    std::erase_if(heldBack_, [&](const auto& entry) { return entry.first.first == device.registryID; });
     for (auto it = releases_.begin(); it != releases_.end();) {
         if (it->first.first == device.registryID) {
             poster_.post(it->second);
@@ -76,9 +77,8 @@ void CompositorShortcutRelay::passed(const InputDeviceNode& device, const input_
     const HeldKey key{device.registryID, event.code};
     if (down && !swallowed && reported) {
         postOn(key, *reported);
-    } else if (const auto found = releases_.find(key); !down && found != releases_.end()) {
-        poster_.post(found->second);
-        releases_.erase(found);
+    } else if (!down) {
+        letUp(key);
     }
 }
 
@@ -88,9 +88,33 @@ void CompositorShortcutRelay::postOn(const HeldKey& key, const InputEvent& press
     if (!chord || !posted || std::find(registered_.begin(), registered_.end(), *chord) == registered_.end()) {
         return;
     }
+    if (!shortcuts_.takesPressOfHeldKey()) {
+        heldBack_.insert_or_assign(key, press);
+        return;
+    }
     if (shortcuts_.withLifted(*chord, [&] { poster_.post(*posted); })) {
         releases_.insert_or_assign(key, *postedKey(press, false));
     }
+}
+
+void CompositorShortcutRelay::letUp(const HeldKey& key) {
+    if (const auto found = releases_.find(key); found != releases_.end()) {
+        poster_.post(found->second);
+        releases_.erase(found);
+        return;
+    }
+    const auto found = heldBack_.find(key);
+    if (found == heldBack_.end()) {
+        return;
+    }
+    const InputEvent press = found->second;
+    heldBack_.erase(found);
+    // The person's release reached the compositor as it reached this tap, ahead of the lift's round trip:
+    // the key is up there, and the press goes in.
+    shortcuts_.withLifted(*swallowablePress(press), [&] {
+        poster_.post(*postedKey(press, true));
+        poster_.post(*postedKey(press, false));
+    });
 }
 
 } // namespace fw

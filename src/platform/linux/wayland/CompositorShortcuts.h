@@ -25,6 +25,10 @@ public:
     // registration is back when it returns. False, without running post, for a chord not registered now
     // (refused, or everything lifted): the compositor let that press through to the window already.
     virtual bool withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) = 0;
+    // Whether a press posted on while the person still holds its key reaches the window. Where it would
+    // not (the compositor counts the presses of a key across keyboards and passes only the first), the
+    // press is posted on once the key is up, its release right after it.
+    virtual bool takesPressOfHeldKey() const { return true; }
 };
 
 } // namespace fw

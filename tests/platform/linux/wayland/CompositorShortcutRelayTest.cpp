@@ -95,9 +95,17 @@ TEST_F(CompositorShortcutRelayTest, OnlyAPassedPressTheCompositorTookIsPostedOnW
         bool refused = false; // another program holds the chord
         bool lifted = false;  // the process was stopped
         Journal expected{};
+        bool heldPressDropped = false; // the compositor drops a press of a key still held
     };
+    // Such a compositor gets the press once the key is up, its release right after it.
+    const Journal postedOnOnceUp{
+        "shortcuts.lift 46/0xc0000", "post key 46 down flags=0xc0000 marker=0x46576b657973",
+        "post key 46 up flags=0xc0000 marker=0x46576b657973", "shortcuts.back 46/0xc0000"};
     const Case cases[] = {
         {"passed", keyDown(keyM, control | option), false, false, false, postedOn},
+        {"passed, held press dropped", keyDown(keyM, control | option), false, false, false, postedOnOnceUp,
+         true},
+        {"swallowed, held press dropped", keyDown(keyM, control | option), true, false, false, {}, true},
         {"swallowed", keyDown(keyM, control | option), true},
         {"refused", keyDown(keyM, control | option), false, true},
         {"lifted", keyDown(keyM, control | option), false, false, true},
@@ -109,9 +117,11 @@ TEST_F(CompositorShortcutRelayTest, OnlyAPassedPressTheCompositorTookIsPostedOnW
         SCOPED_TRACE(c.what);
         shortcuts.refused = c.refused ? std::vector{ctrlAltM} : std::vector<Press>{};
         shortcuts.setLifted(c.lifted);
+        shortcuts.pressOfHeldKey = !c.heldPressDropped;
         journal();
         passed(KEY_M, 1, c.press, c.swallowed);
         passed(KEY_M, 2, c.press, c.swallowed); // the window in front repeats the key itself
+        EXPECT_EQ(fake.entries().empty(), c.heldPressDropped || c.expected.empty());
         passed(KEY_M, 0, InputEvent{.type = InputEventType::keyUp, .keyCode = keyM}, c.swallowed);
         EXPECT_EQ(journal(), c.expected);
     }

@@ -26,9 +26,10 @@ DbusMethod channel(const char* member) {
 
 } // namespace
 
-GnomeShellShortcuts::GnomeShellShortcuts(EventLog& log, BusService& bus)
+GnomeShellShortcuts::GnomeShellShortcuts(EventLog& log, BusService& bus, PostsKept postsKept)
     : log_(log)
-    , bus_(bus) {}
+    , bus_(bus)
+    , postsKept_(std::move(postsKept)) {}
 
 GnomeShellShortcuts::~GnomeShellShortcuts() {
     const std::lock_guard guard(lock_);
@@ -70,12 +71,21 @@ bool GnomeShellShortcuts::withLifted(const InputTap::Swallowable::Press& key,
     grabbed_.erase(grabbed);
     posting_.insert(*accelerator);
     post();
-    regrabs_.scheduleOnce(regrabDelay, [this, accelerator = *accelerator] {
+    regrabAfterPost(*accelerator);
+    return true;
+}
+
+void GnomeShellShortcuts::regrabAfterPost(const std::string& accelerator, bool waited) {
+    regrabs_.scheduleOnce(regrabDelay, [this, accelerator, waited] {
+        const bool kept = postsKept_ && postsKept_();
+        if (kept || waited) {
+            regrabAfterPost(accelerator, kept);
+            return;
+        }
         const std::lock_guard later(lock_);
         posting_.erase(accelerator);
         syncSoon();
     });
-    return true;
 }
 
 tl::expected<std::uint32_t, DbusFailure> GnomeShellShortcuts::grab(const std::string& accelerator) {

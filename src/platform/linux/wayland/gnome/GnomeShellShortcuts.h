@@ -16,18 +16,25 @@ namespace fw {
 // then keeps from the focused window. The extension gives every grab up when the program's connection goes.
 // Grabs are asked for on a thread of their own, so that a GNOME Shell slow to answer (busy with its start,
 // paused, on a loaded machine) holds up neither the start nor the keyboard's thread. A chord lifted for a
-// post is grabbed again a moment after the post: mutter takes posted keys in on its input thread, after a
-// grab asked for at once would be back. While the extension does not answer (switched off, switched on from
+// post is grabbed again a moment after the post went out: mutter takes posted keys in on its input thread,
+// after a grab asked for at once would be back, and a poster may keep a post a while (its remote-desktop
+// session opening). While the extension does not answer (switched off, switched on from
 // the settings window later, GNOME Shell late), the grabs are asked for again every few seconds, so that
 // they take once it does. Any thread.
 class GnomeShellShortcuts final : public CompositorShortcuts {
 public:
-    GnomeShellShortcuts(EventLog& log, BusService& bus);
+    // PostsKept: whether the poster still keeps posts it took, to go out later; unset where it keeps none.
+    using PostsKept = std::function<bool()>;
+
+    GnomeShellShortcuts(EventLog& log, BusService& bus, PostsKept postsKept = {});
     ~GnomeShellShortcuts() override;
 
     void setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) override;
     void setLifted(bool lifted) override;
     bool withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) override;
+    // mutter passes a key's first press and last release across all keyboards: a press posted while the
+    // person holds the key goes nowhere.
+    bool takesPressOfHeldKey() const override { return false; }
 
 private:
     // The action GNOME Shell gave the grab, 0 when another shortcut holds the accelerator; the failure in
@@ -45,9 +52,13 @@ private:
     void syncSoon();
     // Has sync run again in a while (with the lock held), unless it is to already.
     void retrySoon();
+    // Grabs a chord lifted for a post again a moment after the post went out; `waited`: the poster kept
+    // it until the last look.
+    void regrabAfterPost(const std::string& accelerator, bool waited = false);
 
     EventLog& log_;
     BusService& bus_;
+    PostsKept postsKept_;
     std::mutex lock_;                              // guards everything below
     std::set<std::string> wanted_;                 // the swallowed presses' accelerators
     std::map<std::string, std::uint32_t> grabbed_; // accelerator → GNOME Shell's action

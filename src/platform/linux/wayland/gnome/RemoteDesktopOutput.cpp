@@ -79,6 +79,11 @@ bool RemoteDesktopOutput::post(const std::function<bool(Posting&)>& post) {
     return session_ && !opening_ ? postNow(post) : keep(post);
 }
 
+bool RemoteDesktopOutput::keepsPosts() {
+    const std::lock_guard guard(lock_);
+    return opening_;
+}
+
 bool RemoteDesktopOutput::postNow(const std::function<bool(Posting&)>& post) {
     SessionPosting posting(*session_, down_, warp_);
     const bool posted = post(posting);

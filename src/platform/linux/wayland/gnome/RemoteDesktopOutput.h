@@ -47,6 +47,8 @@ public:
     explicit RemoteDesktopOutput(Parts parts);
 
     bool post(const std::function<bool(Posting&)>& post) override;
+    // Whether posts taken are still kept for the session that is opening.
+    bool keepsPosts();
 
 private:
     class SessionPosting;

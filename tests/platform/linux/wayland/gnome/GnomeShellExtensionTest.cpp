@@ -91,10 +91,16 @@ protected:
             {"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions", "DisableExtension"},
             [](sd_bus_message* m) { return sd_bus_message_append(m, "s", GnomeShellExtension::uuid); });
     }
+    // Returns once the extension answers bus as the name's owner. The name may still be queued behind a
+    // connection whose close the bus has not handled yet, and the extension learns of each owner from a
+    // watch of its own, which a busy shell hears after the bus's reply.
     static void takeFernwrightsName(SdBus& bus) {
         ASSERT_TRUE(bus.call(requestName, [](sd_bus_message* m) {
             return sd_bus_message_append(m, "su", "org.fernwright.Fernwright", 0u);
         }));
+        tl::expected<void, std::string> listed = tl::unexpected(std::string("not asked"));
+        ASSERT_TRUE(eventually([&] { return (listed = bus.call(listWindows)).has_value(); }, startupPatience))
+            << "the extension answers its owner: " << listed.error();
     }
     // The action GNOME Shell gave the grab, 0 when it refused it; the failure when the call failed.
     static tl::expected<std::uint32_t, std::string> grab(SdBus& bus, const char* accelerator) {
@@ -121,7 +127,6 @@ TEST_F(GnomeShellExtensionLive, AnswersOnlyTheOwnerOfFernwrightsNameAndFreesItsG
     {
         auto fernwright = connect();
         takeFernwrightsName(fernwright);
-        EXPECT_TRUE(fernwright.call(listWindows));
         const auto action = grab(fernwright, "<Control><Alt>y");
         ASSERT_TRUE(action) << action.error();
         EXPECT_NE(*action, 0u);
@@ -131,7 +136,9 @@ TEST_F(GnomeShellExtensionLive, AnswersOnlyTheOwnerOfFernwrightsNameAndFreesItsG
     // A grab left behind would keep the chord from the next Fernwright.
     auto next = connect();
     takeFernwrightsName(next);
-    EXPECT_NE(grab(next, "<Control><Alt>y").value_or(0), 0u);
+    const auto again = grab(next, "<Control><Alt>y");
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_NE(*again, 0u);
 }
 
 // A grab whose answer came too late for the program is asked for again: it keeps its action, so that the
@@ -139,12 +146,16 @@ TEST_F(GnomeShellExtensionLive, AnswersOnlyTheOwnerOfFernwrightsNameAndFreesItsG
 TEST_F(GnomeShellExtensionLive, AGrabAskedForAgainKeepsItsAction) {
     auto fernwright = connect();
     takeFernwrightsName(fernwright);
-    tl::expected<std::uint32_t, std::string> first = tl::unexpected(std::string("not asked"));
-    ASSERT_TRUE(eventually([&] { return (first = grab(fernwright, "<Control><Alt>j")).has_value(); }))
-        << first.error();
-    EXPECT_NE(*first, 0u);
-    EXPECT_EQ(grab(fernwright, "<Control><Alt>j"), first);
-    EXPECT_NE(grab(fernwright, "<Control><Alt>k").value_or(*first), *first);
+    const auto first = grab(fernwright, "<Control><Alt>j");
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_NE(*first, 0u);
+    const auto again = grab(fernwright, "<Control><Alt>j");
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(*again, *first);
+    const auto other = grab(fernwright, "<Control><Alt>k");
+    ASSERT_TRUE(other) << other.error();
+    EXPECT_NE(*other, 0u);
+    EXPECT_NE(*other, *first);
 }
 
 TEST_F(GnomeShellExtensionLive, TheSettingsWindowSeesTheExtensionSwitchedOffAndSwitchesItBackOn) {
@@ -157,13 +168,9 @@ TEST_F(GnomeShellExtensionLive, TheSettingsWindowSeesTheExtensionSwitchedOffAndS
 
     ASSERT_TRUE(extension.enable());
     EXPECT_TRUE(extension.state().running);
+    // The channel is back for the name's owner.
     auto fernwright = connect();
     takeFernwrightsName(fernwright);
-    // The extension switched on learns who owns the name from a watch of its own, which a busy shell may
-    // not have heard back from before the first call comes.
-    tl::expected<void, std::string> listed = tl::unexpected(std::string("not asked"));
-    EXPECT_TRUE(eventually([&] { return (listed = fernwright.call(listWindows)).has_value(); }))
-        << "the channel is back: " << listed.error();
 }
 
 // The settings window's switch goes through the poll, which reads the state the switch left with its outcome.

@@ -211,10 +211,15 @@ TEST_F(GnomeShellReachTest, AWindowListLeftUnansweredIsToldAsAChange) {
 TEST_F(GnomeShellReachTest, APausedShellHoldsUpNoStartAndTheSessionLineFollowsItOnceItAnswers) {
     BusyGnomeShell shell(session->address());
     const auto sessionLines = [&] { return containing(log, "Session: "); };
-    const auto started = std::chrono::steady_clock::now();
     const GnomeWaylandPlatform platform(log);
-    // Any call waited for would take the 2 s the program gives GNOME Shell.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    // A call waited for holds up the start for the 2 s the program gives GNOME Shell, counted from when the
+    // call went out, just before the shell took it. Counted from there, the rest of the start (however slow
+    // on a loaded machine) takes a fraction of it; the time before the first call stays out of the measure,
+    // and a start that asked the shell nothing by its end waited for nothing.
+    const auto built = std::chrono::steady_clock::now();
+    if (const auto firstHeld = shell.firstHeld()) {
+        EXPECT_LT(built - *firstHeld, 1s);
+    }
     EXPECT_TRUE(eventually([&] { return sessionLines().size() == 1; }, 20s));
     EXPECT_THAT(sessionLines(),
                 testing::ElementsAre(testing::HasSubstr("go through Fernwright's GNOME Shell extension, but "

@@ -1,13 +1,22 @@
 #include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
 
+#include "platform/linux/evdev/EvdevEventPoster.h"
+#include "platform/linux/uinput/InputSink.h"
+#include "platform/linux/wayland/CompositorShortcutRelay.h"
+#include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
+#include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
 #include "support/BusyGnomeShell.h"
 #include "support/Eventually.h"
+#include "support/HeadlessGnomeShell.h"
 #include "support/LogMessages.h"
 #include "support/PrivateDbusSession.h"
+#include "support/WaylandInputLogWindow.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <map>
 
 namespace fw {
 namespace {
@@ -85,6 +94,91 @@ TEST(GnomeShellShortcutsTest, GrabsALateShellLeavesUnansweredHoldUpNoOneAndTakeO
         [&] { return shortcuts.withLifted(threeChords[0], [&] { duringPost = shell.grabs(); }); }));
     EXPECT_THAT(duringPost, testing::Not(testing::Contains("<Control><Alt>y")));
     EXPECT_TRUE(eventually([&] { return shell.grabs().size() == 3; }, 20s));
+}
+
+// A binding's key the engine passes (it belongs to another application than the one in front) reaches the
+// window in front, though the person still holds it when the tap reads its press (GNOME Shell would drop a
+// press posted meanwhile, as the person's key is down already), and though the poster opens its remote
+// desktop session for it (the chord is grabbed again only after the post went out).
+TEST(GnomeShellShortcutsLive, AKeyPassedOnWhileThePersonHoldsItReachesTheWindow) {
+    auto shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR});
+    if (!shell) {
+        GTEST_SKIP() << HeadlessGnomeShell::missingTools();
+    }
+    if (const auto missing = WaylandInputLogWindow::missingTools(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    ASSERT_EQ(shell->failure(), "");
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    auto bus = BusService::start(log, shell->sessionBus());
+    ASSERT_TRUE(bus) << bus.error();
+    auto person = MutterRemoteDesktop::open(shell->sessionBus(), MutterRemoteDesktop::Keyboards::none);
+    ASSERT_TRUE(person) << person.error();
+    WaylandInputLogWindow window(shell->clientEnvironment(), "fw-held-key", "Held key");
+    ASSERT_TRUE(window.waitFor("focused", 60s)) << shell->output();
+    HeldKeys held;
+    std::optional<RemoteDesktopOutput> output; // each round's, made anew
+    GnomeShellShortcuts shortcuts(log, **bus, [&] { return output->keepsPosts(); });
+    // The desktop's keymap as far as this test posts: F4 (the program's key code 118) and Shift.
+    const std::map<std::uint32_t, std::uint16_t> keymap{{0xffc1, KEY_F4}, {0xffe1, KEY_LEFTSHIFT}};
+    const auto keyOf = [&](std::uint32_t keysym) -> std::optional<std::uint16_t> {
+        const auto found = keymap.find(keysym);
+        return found == keymap.end() ? std::nullopt : std::optional(found->second);
+    };
+    const InputDeviceNode keyboard{.devnode = "/dev/input/event3",
+                                   .syspath = {},
+                                   .name = "Keyboard",
+                                   .registryID = 0x0d43,
+                                   .keys = true};
+    const InputTap::Swallowable::Press f4{118, 0};
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "the poster's session open" : "the poster's session opening");
+        ThreadTimerLoop timers("remote-desktop"); // stops before the round's output goes
+        output.emplace(RemoteDesktopOutput::Parts{.log = log,
+                                                  .open =
+                                                      [&] {
+                                                          return MutterRemoteDesktop::open(
+                                                              shell->sessionBus(),
+                                                              MutterRemoteDesktop::Keyboards::attached);
+                                                      },
+                                                  .timers = timers,
+                                                  .warp = {}});
+        EvdevEventPoster poster{
+            {.log = log,
+             .output = *output,
+             .keyOfKeysym = keyOf,
+             .keyOfKeyCode =
+                 [&](std::int64_t keyCode) { return keyCode == 118 ? keyOf(0xffc1) : std::nullopt; },
+             .heldElsewhere = [&] { return held.all(); }}};
+        CompositorShortcutRelay relay(shortcuts, poster, held);
+        relay.swallowableChanged({.keys = {f4}});
+        // Grabbed, the person's F4 no longer reaches the window (its release still does).
+        ASSERT_TRUE(eventually(
+            [&] {
+                window.forget();
+                EXPECT_TRUE((*person)->key(KEY_F4, true) && (*person)->key(KEY_F4, false));
+                return window.waitFor("KeyRelease F4 state=0x0", 5s) &&
+                       std::ranges::count(window.lines(), std::string("KeyPress F4 state=0x0")) == 0;
+            },
+            30s));
+        if (opened) {
+            ASSERT_TRUE(poster.post({KeyboardEvent{.keyCode = 56, .down = true, .flags = 0x20000}}) &&
+                        poster.post({KeyboardEvent{.keyCode = 56, .down = false}}));
+            ASSERT_TRUE(window.waitFor("KeyRelease Shift_L state=0x1"));
+        }
+
+        const auto tapReads = [&](int value, InputEventType type) {
+            relay.passed(keyboard, inputEvent(EV_KEY, KEY_F4, value),
+                         InputEvent{.type = type, .keyCode = 118, .senderID = keyboard.registryID}, false);
+        };
+        window.forget();
+        ASSERT_TRUE((*person)->key(KEY_F4, true));
+        tapReads(1, InputEventType::keyDown);
+        ASSERT_TRUE((*person)->key(KEY_F4, false));
+        tapReads(0, InputEventType::keyUp);
+        EXPECT_TRUE(window.waitFor("KeyPress F4 state=0x0")) << ::testing::PrintToString(window.lines());
+        EXPECT_TRUE(window.waitFor("KeyRelease F4 state=0x0"));
+    }
 }
 
 } // namespace
