@@ -85,6 +85,12 @@ var screenNames = null;
 var screenList = function () {{
     {screens}
 }};
+var wholeScreen = function (g) {{
+    return screenList().some(function (s) {{
+        var r = s.geometry;
+        return r.x === g.x && r.y === g.y && r.width === g.width && r.height === g.height;
+    }});
+}};
 var describe = function (w, o) {{
     if (!w) {{ return null; }}
     var g = w.frameGeometry;
@@ -141,7 +147,15 @@ var run = function (c) {{
     var o = origin();
     if (c.op === "cursor") {{ var p = workspace.cursorPos; return {{x: p.x - o.x, y: p.y - o.y}}; }}
     var w = find(c.id);
-    if (w && c.op === "frame") {{ w.frameGeometry = {{x: c.x + o.x, y: c.y + o.y, width: c.width, height: c.height}}; }}
+    if (w && c.op === "frame") {{
+        var g = {{x: c.x + o.x, y: c.y + o.y, width: c.width, height: c.height}};
+        // KWin keeps a window maximised or full screen through a new frame, which its title bar's button or
+        // the next full-screen switch would then undo: a frame ends both, as a drag does, but for a full
+        // screen window given a whole screen, which carries it there.
+        if (w.fullScreen && !wholeScreen(g)) {{ w.fullScreen = false; }}
+        w.setMaximize(false, false);
+        w.frameGeometry = g;
+    }}
     if (w && c.op === "minimized") {{ w.minimized = c.value; }}
     if (w && c.op === "fullScreen") {{ w.fullScreen = c.value; }}
     if (w && c.op === "activate") {{ {active} = w; }}

@@ -15,8 +15,8 @@ using nlohmann::json;
 
 const KWinCallback callback{":1.42", "/org/fernwright/Fernwright/KWin", "org.fernwright.Fernwright.KWin"};
 
-// A signal of KWin's scripting, which the tests emit, and KWin's callDBus, which prints each call and keeps
-// the callback of the last call for commands.
+// A signal of KWin's scripting, which the tests emit, a window's maximising, and KWin's callDBus, which
+// prints each call and keeps the callback of the last call for commands.
 constexpr const char* fakeScripting = R"(
 var signal = function () {
     var handlers = [];
@@ -26,6 +26,7 @@ var signal = function () {
 var windowSignals = function (w) {
     ["frameGeometryChanged", "captionChanged", "minimizedChanged", "fullScreenChanged", "stackingOrderChanged",
      "windowClosed"].forEach(function (name) { w[name] = signal(); });
+    w.setMaximize = function (vertically, horizontally) { w.maximized = vertically || horizontally; };
     return w;
 };
 var collect = null;

@@ -17,6 +17,7 @@
 #include "support/WindowTitled.h"
 
 #include <csignal>
+#include <fmt/format.h>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,6 +79,24 @@ protected:
         return found.value_or(CompositorWindow{});
     }
 
+    // Runs the JavaScript in KWin, as the person's desktop would, in place of the one run before (KWin reads
+    // a script's file after it answers); whether KWin took it.
+    bool kwinRuns(const std::string& javascript) {
+        const auto script = scripts.put("test.js", javascript);
+        const auto scripting = [&](const char* member, const DbusMessageStep& arguments) {
+            return bus->call({"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", member}, arguments)
+                .has_value();
+        };
+        const auto named = [](sd_bus_message* m) { return sd_bus_message_append(m, "s", "fw-test-script"); };
+        scripting("unloadScript", named);
+        return scripting("loadScript",
+                         [&](sd_bus_message* m) {
+                             return sd_bus_message_append(m, "ss", script.c_str(), "fw-test-script");
+                         }) &&
+               scripting("start", {});
+    }
+
+    TemporaryFolder scripts;
     static inline std::unique_ptr<HeadlessKWin> kwin;
     static inline std::optional<WaylandInputLogWindow> waylandWindow, x11Window;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
@@ -125,6 +144,41 @@ TEST_F(KWinWindowsTest, EveryWindowOperationOnBothWindowsIsReadBack) {
 
         ASSERT_TRUE(channel->activate(id));
         EXPECT_EQ(channel->activeWindow().value_or(CompositorWindow{}).id, id);
+    }
+}
+
+// A window KWin maximised or made full screen itself (its title bar's button, a double click, the
+// application's own full-screen switch) is neither once an action gives it a frame: else KWin keeps it so in
+// a frame that is not, and that button or switch then takes it back to where it was before.
+TEST_F(KWinWindowsTest, AWindowKWinMaximisedOrMadeFullScreenLeavesThatInTheFrameItIsGiven) {
+    struct Case {
+        const char* title;
+        WaylandInputLogWindow& window;
+        const char* kwinDoes; // to the window w, in KWin's scripting
+        const char* state;    // as the window tells it
+        Rect frame;
+    };
+    const Case cases[] = {
+        {"Wayland window", *waylandWindow, "w.setMaximize(true, true)", "maximized", {60, 70, 480, 320}},
+        {"X11 window", *x11Window, "w.setMaximize(true, true)", "maximized", {620, 280, 400, 300}},
+        {"Wayland window", *waylandWindow, "w.fullScreen = true", "fullscreen", {80, 90, 460, 300}},
+        {"X11 window", *x11Window, "w.fullScreen = true", "fullscreen", {600, 260, 420, 310}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} {}", c.title, c.state));
+        const CompositorWindowId id = find(c.title).id;
+        c.window.forget();
+        ASSERT_TRUE(kwinRuns(fmt::format(R"(workspace.clientList().forEach(function (w) {{
+    if (w.caption === "{}") {{ {}; }}
+}});)",
+                                         c.title, c.kwinDoes)));
+        ASSERT_TRUE(c.window.waitFor(c.state)) << "KWin never did it";
+        // Settled: the window has drawn itself over the whole screen.
+        ASSERT_TRUE(eventually([&] { return channel->window(id).map(&CompositorWindow::frame) == screen; }));
+
+        ASSERT_TRUE(channel->setFrame(id, c.frame));
+        EXPECT_EQ(channel->window(id)->frame, c.frame);
+        EXPECT_TRUE(c.window.waitFor(std::string("un") + c.state)) << "KWin still has the window so";
     }
 }
 
