@@ -2,6 +2,7 @@
 
 #include "ui/Theme.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTextLayout>
@@ -73,6 +74,18 @@ private:
     QTextLayout layout_;
 };
 
+// The usable area of the anchor's screen in the coordinates the anchor maps to; none where the two do not
+// share them. A Wayland client never learns where its windows are: Qt gives each its own origin while the
+// screens keep the compositor's, so kept off a second screen's sides the tip landed far from its anchor.
+// There the compositor keeps the tip on screen itself, as it does every popup.
+std::optional<QRectF> usableArea(const QWidget& anchor) {
+    const QScreen* screen = anchor.window()->screen();
+    if (!screen || QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return std::nullopt;
+    }
+    return QRectF(screen->availableGeometry());
+}
+
 } // namespace
 
 TipWindow& TipWindow::shared() {
@@ -87,11 +100,7 @@ void TipWindow::show(const QString& text, QWidget& anchor) {
     }
     auto* panel = new TipPanel(text, *anchor.window());
     const QRectF area(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
-    std::optional<QRectF> usable;
-    if (const QScreen* screen = anchor.window()->screen()) {
-        usable = QRectF(screen->availableGeometry());
-    }
-    panel->move(place(area, panel->size(), usable).toPoint());
+    panel->move(place(area, panel->size(), usableArea(anchor)).toPoint());
     // A tip whose anchor goes away goes with it.
     QObject::connect(&anchor, &QObject::destroyed, panel, [this] { hide(); });
     panel->show();

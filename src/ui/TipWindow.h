@@ -27,7 +27,7 @@ public:
     static TipWindow& shared();
 
     // Replaces any tip on screen with this text next to the anchor; an anchor that is not on screen gets
-    // none. The text is plain, never markup.
+    // none. The text is plain, never markup. On Wayland the compositor, not place(), keeps it on screen.
     void show(const QString& text, QWidget& anchor);
     void hide();
     // The tip on screen, if any.

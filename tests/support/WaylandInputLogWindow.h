@@ -12,7 +12,8 @@ namespace fw {
 
 // A GTK 3 window on a test's Wayland compositor (tests/support/wayland-input-log.py) that writes down what it
 // receives: "focused", "KeyPress m state=0xc" (the key without modifiers, GDK's modifier state),
-// "ButtonPress 1". Its application id (wm_class on GNOME, resource class on KWin) and title are the test's.
+// "ButtonPress 1", "maximized", "fullscreen", "unmaximized" and "unfullscreen". Its application id (wm_class
+// on GNOME, resource class on KWin) and title are the test's.
 class WaylandInputLogWindow {
 public:
     // What is not installed, as a sentence; empty when all is.

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # A GTK 3 window that writes down, one line each on descriptor 3, what it receives: "focused" when it has the
 # keyboard focus, "KeyPress m state=0xc" (the key's name without modifiers, and GDK's modifier state) and
-# "ButtonPress 1". Run it with GDK_BACKEND=wayland (or x11 on Xwayland); its application id is the first
+# "ButtonPress 1", and "maximized", "fullscreen", "unmaximized", "unfullscreen" as the desktop changes them. Run it with GDK_BACKEND=wayland (or x11 on Xwayland); its application id is the first
 # argument, its title the second.
 import os
 import sys
@@ -37,6 +37,19 @@ def button(_window, event):
     return True
 
 
+# The window states the desktop gave, as last written down.
+states = {Gdk.WindowState.MAXIMIZED: ("maximized", False), Gdk.WindowState.FULLSCREEN: ("fullscreen", False)}
+
+
+def state(_window, event):
+    for flag, (name, was) in states.items():
+        now = bool(event.new_window_state & flag)
+        if now != was:
+            states[flag] = (name, now)
+            say(name if now else "un" + name)
+    return False
+
+
 window = Gtk.Window(title=sys.argv[2] if len(sys.argv) > 2 else application_id)
 window.set_default_size(400, 300)
 window.add_events(Gdk.EventMask.KEY_PRESS_MASK | Gdk.EventMask.KEY_RELEASE_MASK |
@@ -46,6 +59,7 @@ window.connect("key-release-event", key)
 window.connect("button-press-event", button)
 window.connect("button-release-event", button)
 window.connect("notify::is-active", lambda w, _p: say("focused" if w.is_active() else "unfocused"))
+window.connect("window-state-event", state)
 window.connect("destroy", Gtk.main_quit)
 window.show_all()
 Gtk.main()

@@ -16,6 +16,8 @@
 #include "support/TemporaryFolder.h"
 #include "support/WindowTitled.h"
 #include "ui/SpotlightLayout.h"
+#include "ui/Theme.h"
+#include "ui/TipWindow.h"
 
 #include <QDir>
 #include <QImage>
@@ -75,6 +77,16 @@ bool cardRed(QRgb pixel) {
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
+// The tooltip's own dark colour.
+bool tipInk(QRgb pixel) {
+    return pixel == Theme::ink().rgb();
+}
+
+// The tip host's block that the tooltip explains.
+bool anchorBlue(QRgb pixel) {
+    return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) > 240;
+}
+
 // The tour host's pure green under the overlay's dimming.
 bool dimmedGreen(QRgb pixel) {
     const int wanted = static_cast<int>(std::lround(255 * (1 - SpotlightLayout::scrimOpacity)));
@@ -127,17 +139,17 @@ std::pair<QRect, Picture> awaitArea(const TakePicture& take, const QRect& area, 
 }
 
 // The program's windows that place themselves, in a process of their own on the compositor's Xwayland, with
-// the program's own choice of Qt plugin, told what to show over a socket.
+// the program's own choice of Qt plugin unless one is named, told what to show over a socket.
 class OwnWindows {
 public:
-    explicit OwnWindows(EnvironmentOverrides environment) {
+    explicit OwnWindows(EnvironmentOverrides environment, std::string plugin = "") {
         int ends[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
             return;
         }
         testEnd_ = FileDescriptor(ends[0]);
         const FileDescriptor windowsEnd(ends[1]);
-        environment.emplace_back("QT_QPA_PLATFORM", "");
+        environment.emplace_back("QT_QPA_PLATFORM", std::move(plugin));
         process_.emplace(std::vector<std::string>{FW_OWN_WINDOWS}, environment, windowsEnd.get());
         ready_ = readLine(testEnd_.get(), std::chrono::seconds(15)) == "ready";
     }
@@ -275,8 +287,9 @@ protected:
         ASSERT_TRUE(eventually([&] { return channel->cursor() == to; })) << "KWin never moved the pointer";
     }
 
-    std::unique_ptr<OwnWindows> startOwnWindows() {
-        auto windows = std::make_unique<OwnWindows>(kwin->clientEnvironment(HeadlessKWin::Client::x11));
+    std::unique_ptr<OwnWindows> startOwnWindows(std::string plugin = "") {
+        auto windows = std::make_unique<OwnWindows>(kwin->clientEnvironment(HeadlessKWin::Client::x11),
+                                                    std::move(plugin));
         EXPECT_TRUE(windows->ready()) << "the program's windows did not start";
         return windows;
     }
@@ -335,6 +348,45 @@ TEST_F(OwnWindowsOnKWinTest, TheToursOverlayDimsItsWholeWindowWhereKWinShowsIt) 
     EXPECT_TRUE(sameWithin1(seen, frame))
         << "the dimming should cover " << described(frame) << ", KWin shows it over " << described(seen);
     save(picture, "kwin-tour");
+}
+
+// A user may run the program as a Wayland client. Its tooltip still sits centred just above what it explains,
+// on the second screen as on the first, although such a client never learns where its windows are.
+TEST_F(OwnWindowsOnKWinTest, AWaylandClientsTooltipSitsAboveWhatItExplainsOnEitherScreen) {
+    const auto windows = startOwnWindows("wayland");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(windows->command("tip host"), "tip host shown");
+    const auto host = windowTitled(*channel, "Tip host");
+    ASSERT_TRUE(host) << "KWin never showed the tip's window";
+    for (const QRect screen : {QRect(0, 0, 1280, 800), QRect(1280, 0, 1280, 800)}) {
+        SCOPED_TRACE(fmt::format("on the screen at x {}", screen.x()));
+        const Rect frame{screen.x() + 200.0, 100, host->frame.width(), host->frame.height()};
+        ASSERT_TRUE(channel->setFrame(host->id, frame));
+        QRect anchor, tip;
+        eventually(
+            [&] {
+                const auto before = take()(screen);
+                anchor = before ? areaOf(*before, anchorBlue) : QRect();
+                if (!whole(frame).contains(anchor) || windows->command("tip") != "tip shown") {
+                    return false;
+                }
+                const auto shown = take()(screen);
+                tip = shown ? areaOf(*shown, tipInk) : QRect();
+                if (shown) {
+                    save(*shown, fmt::format("kwin-tip-{}", screen.x()));
+                }
+                return !tip.isEmpty();
+            },
+            std::chrono::seconds(30));
+        ASSERT_FALSE(anchor.isEmpty()) << "KWin never showed the tip's window where it was moved";
+        ASSERT_FALSE(tip.isEmpty()) << "KWin never showed the tip";
+        EXPECT_LE(std::abs(tip.center().x() - anchor.center().x()), 1)
+            << "the tip lies over " << described(tip) << ", its anchor at " << described(anchor);
+        EXPECT_LE(std::abs(anchor.top() - 1 - tip.bottom() - static_cast<int>(TipWindow::gap)), 1)
+            << "the tip lies over " << described(tip) << ", its anchor at " << described(anchor);
+        // A tip left up would move with its window and hide where the next one goes.
+        ASSERT_EQ(windows->command("no tip"), "no tip");
+    }
 }
 
 // The same on GNOME's Wayland: a headless GNOME Shell with Xwayland and the program's extension, whose top
