@@ -65,6 +65,11 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
         // The server holds the keyboard until the callback answers: its thread is on the key's path.
         thread.post([] { askShortTimeSlice(); });
     }
+    // Selected before the tap is handed over, so that it sees every key pressed from then on, however late
+    // its thread starts: the recorder asks for keys the moment it has the tap.
+    keyboard_ = X11Keyboard::load(x_->get());
+    learnDevices();
+    selectRawEvents();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -133,9 +138,6 @@ void XInputTap::run() {
     if (options_.mode == InputTap::Mode::active) {
         askShortTimeSlice();
     }
-    keyboard_ = X11Keyboard::load(x_->get());
-    learnDevices();
-    selectRawEvents();
     followControl();
     learnIdentities();
     while (true) {

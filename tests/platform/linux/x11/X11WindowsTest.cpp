@@ -330,7 +330,12 @@ TEST_F(X11WindowsUnderOpenboxTest, AClosedFullScreenWindowsDecorationsAreNotAwai
     ASSERT_EQ(next.failure(), "");
     ASSERT_EQ(next.id(), number) << "the server gives a closed client's numbers to the next one";
     addStateAsAnotherProgram(*connection, number, Atom::netWmStateFullscreen);
-    ASSERT_TRUE(eventually([&] { return windows.fullScreen(number) == true; }));
+    // The window manager announces the state before it grows the frame; a window leaving full screen
+    // before it filled the screen would show no change to wait for.
+    ASSERT_TRUE(eventually([&] {
+        const auto frame = windows.frame(number);
+        return windows.fullScreen(number) == true && frame && frame->size == Size{1920, 1080};
+    }));
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(windows.setFullScreen(number, false));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
