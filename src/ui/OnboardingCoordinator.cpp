@@ -19,8 +19,8 @@ OnboardingStep editorStep(const char* id, Target target, const char* text) {
 std::vector<OnboardingStep> makeSteps() {
     return {
         {"accessibility", Target::accessibility, Window::settings,
-         "Fernwright needs Accessibility to see your gestures and run actions. Click Grant, then flip the "
-         "switch for Fernwright.",
+         "Fernwright needs Accessibility to see your gestures and run actions. Click Grant… and follow "
+         "its steps.",
          true},
         {"openEditor", Target::openEditor, Window::settings,
          "This is where you set up your gestures and shortcuts. Open the Profile Editor.", false},
