@@ -141,8 +141,7 @@ std::optional<xcb_keycode_t> LinuxEventPoster::endTapGrab(XcbConnection& x, std:
 
 bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::int64_t marker,
                                std::optional<xcb_keycode_t> freed) {
-    // The key the tap reads as this code, so that a key recorded on this layout posts that same key.
-    auto keycode = keyboard_->keycodeOfKey(key.keyCode);
+    auto keycode = keyboard_->keycodeToPost(key.keyCode);
     if (!keycode) {
         keycode = keycodeOf(x, Keysyms::keysymOfKey(key.keyCode));
     }

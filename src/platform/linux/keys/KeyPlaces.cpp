@@ -3,6 +3,8 @@
 #include "platform/InputEvent.h"
 #include "platform/linux/keys/Keysyms.h"
 
+#define XK_MISCELLANY
+#include <X11/keysymdef.h>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -19,6 +21,10 @@ constexpr std::pair<std::uint32_t, std::int64_t> places[] = {
     {42, 5},  {43, 4},  {44, 38}, {45, 40}, {46, 37}, {47, 41}, {48, 39}, {94, 10}, {52, 6},  {53, 7},
     {54, 8},  {55, 9},  {56, 11}, {57, 45}, {58, 46}, {59, 43}, {60, 47}, {61, 44},
 };
+
+// F13 ... F20 sit at the kernel's KEY_F13 ... KEY_F20, X's key codes 191 to 198.
+constexpr std::uint32_t f13Place = 191;
+constexpr std::uint32_t functionKeysPastF12 = 8;
 
 bool typesUnnamedSymbol(std::uint32_t keycode, const KeysymAt& keysymAt) {
     const std::uint32_t keysym = keysymAt(keycode);
@@ -39,20 +45,31 @@ std::optional<std::uint32_t> positionOfKey(std::int64_t virtualKey) {
     return found != std::end(places) ? std::optional(found->first) : std::nullopt;
 }
 
+std::optional<std::int64_t> functionKeyAtPlace(std::uint32_t keycode) {
+    if (keycode < f13Place || keycode >= f13Place + functionKeysPastF12) {
+        return std::nullopt;
+    }
+    return Keysyms::keyOfKeysym(XK_F13 + (keycode - f13Place));
+}
+
 std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt& keysymAt) {
     const std::uint32_t keysym = keysymAt(keycode);
     if (const auto media = Keysyms::mediaKeyOfKeysym(keysym)) {
         return kMediaKeyCodeBase + *media;
     }
-    if (keysym == 0) {
-        return std::nullopt;
-    }
     // A symbol the program names is its key, wherever the layout puts it; but a key only this layout has
     // (ß, ü on a German keyboard) takes its place's code, and a named symbol yields that code to it and
     // takes its own place's (the German minus, which sits where a US keyboard has the slash).
     const auto named = Keysyms::keyOfKeysym(keysym);
-    const auto home = named ? positionOfKey(*named) : std::nullopt;
-    if (named && (!home || *home == keycode || !typesUnnamedSymbol(*home, keysymAt))) {
+    if (!named) {
+        // Most layouts give the function keys past F12 other symbols (XF86Tools, XF86Launch5 ...) or none.
+        if (const auto function = functionKeyAtPlace(keycode)) {
+            return function;
+        }
+        return keysym != 0 ? keyAtPosition(keycode) : std::nullopt;
+    }
+    const auto home = positionOfKey(*named);
+    if (!home || *home == keycode || !typesUnnamedSymbol(*home, keysymAt)) {
         return named;
     }
     return keyAtPosition(keycode);

@@ -12,14 +12,17 @@ namespace fw {
 std::optional<std::int64_t> keyAtPosition(std::uint32_t keycode);
 std::optional<std::uint32_t> positionOfKey(std::int64_t virtualKey);
 
+// F13 ... F20 at their places, which most layouts give other symbols or none; none at every other place.
+std::optional<std::int64_t> functionKeyAtPlace(std::uint32_t keycode);
+
 // The symbol each key code of a keyboard types without modifiers; 0 for a key without one.
 using KeysymAt = std::function<std::uint32_t(std::uint32_t keycode)>;
 
 // The program's key code of a key, by the symbol it types without modifiers (so Shift+1 is the 1 key, and
 // on a German keyboard the key left of U is Z), or by its place for a symbol the program has no name for
-// (ß is the key where a US keyboard has the minus): a virtual key code, or the media key code of an XF86
-// key; none for a key we do not map. Both back ends read every key press through here, so a profile means
-// the same key on X11 and on Wayland.
+// (ß is the key where a US keyboard has the minus, F13 the kernel's KEY_F13 that types XF86Tools or nothing):
+// a virtual key code, or the media key code of an XF86 key; none for a key we do not map. Both back ends
+// read every key press through here, so a profile means the same key on X11 and on Wayland.
 std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt& keysymAt);
 
 } // namespace fw

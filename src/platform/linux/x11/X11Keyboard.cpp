@@ -79,6 +79,14 @@ std::optional<xcb_keycode_t> X11Keyboard::keycodeOfKey(std::int64_t key) const {
     return found != keycodesOfKeys_.end() ? std::optional(found->second) : std::nullopt;
 }
 
+std::optional<xcb_keycode_t> X11Keyboard::keycodeToPost(std::int64_t key) const {
+    const auto keycode = keycodeOfKey(key);
+    if (keycode && functionKeyAtPlace(*keycode) == key && keysymAt(*keycode) != Keysyms::keysymOfKey(key)) {
+        return std::nullopt;
+    }
+    return keycode;
+}
+
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOf(std::uint32_t keysym) const {
     if (perKeycode_ == 0) {
         return std::nullopt;
@@ -104,7 +112,7 @@ std::optional<xcb_keycode_t> X11Keyboard::spareKeycode() const {
         const auto first = keysyms_.begin() + static_cast<std::ptrdiff_t>(row * perKeycode_);
         const auto code = static_cast<xcb_keycode_t>(minKeycode_ + row);
         if (std::all_of(first, first + perKeycode_, [](xcb_keysym_t keysym) { return keysym == 0; }) &&
-            modifierBitsOf(code) == 0) {
+            modifierBitsOf(code) == 0 && !keyCodeAt(code)) {
             return code;
         }
     }

@@ -22,6 +22,10 @@ public:
     std::optional<std::int64_t> keyCodeAt(xcb_keycode_t keycode) const;
     // The first key whose program key code is `key`, the way back from keyCodeAt; none when no key has it.
     std::optional<xcb_keycode_t> keycodeOfKey(std::int64_t key) const;
+    // The key to post as `key`: the way back, so that a key recorded on this layout posts that same key; but
+    // none for a function key read only by its place, whose own symbol there (XF86Tools where F13 sits) the
+    // receiving application would see instead of the function key.
+    std::optional<xcb_keycode_t> keycodeToPost(std::int64_t key) const;
 
     // The first key code that carries the symbol in its first group; none when the keyboard lacks it.
     std::optional<xcb_keycode_t> keycodeOf(std::uint32_t keysym) const;
@@ -39,7 +43,8 @@ public:
     std::vector<xcb_keycode_t> keycodesOfFlag(std::uint64_t flag) const;
 
     // A key code without any symbol, from the top, where a symbol the keyboard lacks can be put; none when
-    // every key has one.
+    // every key has one. Never a key the program reads by its place (F19 has no symbol), which would then
+    // read as the symbol put there.
     std::optional<xcb_keycode_t> spareKeycode() const;
     std::uint8_t keysymsPerKeycode() const { return perKeycode_; }
 

@@ -56,6 +56,8 @@ TEST(EvdevInputDecoderTest, KeysAreNamedByWhatTheyTypeInTheDesktopsLayout) {
         {"de", {KEY_RIGHTALT}, KEY_Q, 12}, // AltGr is no modifier of ours: q, not @
         {"us", {KEY_LEFTCTRL, KEY_LEFTALT}, KEY_M, 46, control | option},
         {"us", {KEY_RIGHTALT}, KEY_M, 46, option}, // the US right Alt is an Alt
+        {"us", {}, KEY_F13, 105},                  // types XF86Tools: F13 by its place
+        {"us", {}, KEY_F19, 80},                   // types nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.pressed));

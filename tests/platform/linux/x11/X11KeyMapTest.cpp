@@ -6,6 +6,7 @@
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/XInputTap.h"
 #include "support/InputWindowSuite.h"
+#include "support/KeyboardDevices.h"
 
 #include <condition_variable>
 #include <gmock/gmock.h>
@@ -41,7 +42,38 @@ private:
     std::optional<InputEvent> found_;
 };
 
-class X11KeyMapTest : public InputWindowSuite<X11KeyMapTest> {};
+class X11KeyMapTest : public InputWindowSuite<X11KeyMapTest> {
+protected:
+    // A binding on `key` alone, on the layout: an active tap that claims the key and swallows it, noting the
+    // first key down in `bound`; in force once this returns.
+    void bind(const char* layout, std::int64_t key) {
+        ASSERT_EQ(server->run({"setxkbmap", layout}), 0);
+        taps.emplace(log, server->display(), ledger);
+        binding = taps->create({~std::uint64_t{0}, InputTap::Mode::active}, bindingLoop,
+                               [this, key](const InputEvent& event) {
+                                   bound.add(event);
+                                   return event.keyCode == key;
+                               });
+        ASSERT_NE(binding, nullptr);
+        binding->setSwallowable({.keys = {{key, 0}}});
+        binding->setEnabled(true);
+        ASSERT_TRUE(dynamic_cast<XInputTap&>(*binding).waitUntilInForce(5s));
+    }
+    // The binding turned off, and `key` posted down and up, as an action posts it.
+    void unbindAndPost(std::uint16_t key) {
+        binding->setEnabled(false);
+        ASSERT_TRUE(dynamic_cast<XInputTap&>(*binding).waitUntilInForce(5s));
+        LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
+        ASSERT_TRUE(poster.post({KeyboardEvent{key, true, 0}, kSyntheticKeyMarker}));
+        ASSERT_TRUE(poster.post({KeyboardEvent{key, false, 0}, kSyntheticKeyMarker}));
+    }
+
+    std::optional<LinuxInputTap> taps;
+    FirstKeyDown bound;
+    ThreadTimerLoop bindingLoop{"binding"};
+    // Last, so gone first: its callback may still run on the loop.
+    std::unique_ptr<InputTap::Handle> binding;
+};
 
 // A key pressed in one of the program's windows is recorded as the key the tap then reports for the same
 // press: by the key, whatever symbol Shift or AltGr makes it type, on each layout.
@@ -58,6 +90,9 @@ TEST_F(X11KeyMapTest, AKeyPressedInAWindowIsTheKeyTheTapMatches) {
         {"us", "shift+slash", 44, shift}, // ?
         {"us", "b", 11, 0},
         {"us", "XF86AudioPlay", kMediaKeyCodeBase + 16, 0},
+        {"us", "191", 105, 0}, // X's key code of F13, where the layout has XF86Tools: F13 by its place
+        {"us", "197", 80, 0},  // F19's, without a symbol
+        {"us", "190", std::nullopt, 0},      // Redo, beside them
         {"de", "shift+1", 18, shift},        // !
         {"de", "shift+7", 26, shift},        // /
         {"de", "ISO_Level3_Shift+q", 12, 0}, // @ with AltGr, which is no modifier of a binding
@@ -116,26 +151,39 @@ TEST_F(X11KeyMapTest, AKeyPressedInAWindowIsTheKeyTheTapMatches) {
 // and a key posted for it is that same key.
 TEST_F(X11KeyMapTest, AKeyNamedByItsPlaceIsClaimedAndPostedThere) {
     constexpr std::int64_t minusPlace = 27; // ß on a German keyboard
-    ASSERT_EQ(server->run({"setxkbmap", "de"}), 0);
-    LinuxInputTap taps(log, server->display(), ledger);
-    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
-    ThreadTimerLoop loop("tap");
-    const auto tap = taps.create({~std::uint64_t{0}, InputTap::Mode::active}, loop,
-                                 [&](const InputEvent& event) { return event.keyCode == minusPlace; });
-    ASSERT_NE(tap, nullptr);
-    tap->setSwallowable({.keys = {{minusPlace, 0}}});
-    tap->setEnabled(true);
-    ASSERT_TRUE(dynamic_cast<XInputTap&>(*tap).waitUntilInForce(5s));
+    bind("de", minusPlace);
     window->forget();
     ASSERT_EQ(server->run({"xdotool", "key", "ssharp", "minus"}), 0);
     ASSERT_TRUE(window->waitFor("KeyRelease 0x2d state=0x0"));
     EXPECT_THAT(window->lines(), testing::Not(testing::Contains("KeyPress 0xdf state=0x0")));
 
-    tap->setEnabled(false);
-    ASSERT_TRUE(dynamic_cast<XInputTap&>(*tap).waitUntilInForce(5s));
-    ASSERT_TRUE(poster.post({KeyboardEvent{minusPlace, true, 0}, kSyntheticKeyMarker}));
-    ASSERT_TRUE(poster.post({KeyboardEvent{minusPlace, false, 0}, kSyntheticKeyMarker}));
+    unbindAndPost(minusPlace);
     EXPECT_TRUE(window->waitFor("KeyPress 0xdf state=0x0"));
+}
+
+// A binding on F13 claims the key at F13's place, which types XF86Tools on most layouts, and F13 posted for
+// it reaches the application as F13, not as that symbol.
+TEST_F(X11KeyMapTest, AFunctionKeyPastF12IsClaimedAtItsPlaceAndPostedAsItself) {
+    constexpr std::int64_t keyF13 = 105;
+    constexpr xcb_keycode_t f13Place = 191;
+    bind("us", keyF13);
+    window->forget();
+    const std::uint16_t person = keyboardDevice(*connection, false);
+    typeOn(*connection, person, f13Place, true);
+    typeOn(*connection, person, f13Place, false);
+    const auto pressed = bound.wait();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(pressed->keyCode, keyF13);
+    EXPECT_EQ(pressed->sourceUserData, 0);
+    ASSERT_EQ(server->run({"xdotool", "key", "a"}), 0);
+    ASSERT_TRUE(window->waitFor("KeyRelease 0x61 state=0x0"));
+    EXPECT_THAT(window->lines(), testing::Not(testing::Contains("KeyPress 0x1008ff81 state=0x0")))
+        << "the binding swallowed it";
+
+    unbindAndPost(keyF13);
+    EXPECT_TRUE(window->waitFor("KeyRelease 0xffca state=0x0"));
+    EXPECT_THAT(window->lines(), testing::Contains("KeyPress 0xffca state=0x0"));
+    EXPECT_THAT(window->lines(), testing::Not(testing::Contains("KeyPress 0x1008ff81 state=0x0")));
 }
 
 } // namespace

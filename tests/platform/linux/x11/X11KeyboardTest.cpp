@@ -55,5 +55,30 @@ TEST_F(X11KeyboardTest, TheWayBackFromAKeyCodeIsItsFirstKey) {
     EXPECT_EQ(keyboard.keycodeOfKey(100000), std::nullopt);
 }
 
+// Keys lent one after another never include a key the program reads by its place (F19's has no symbol),
+// which would then read as the symbol lent to it.
+TEST_F(X11KeyboardTest, NoSpareKeyIsOneTheProgramReads) {
+    constexpr xcb_keycode_t f13Place = 191;
+    std::vector<xcb_keycode_t> lent;
+    auto keyboard = X11Keyboard::load(connection->get());
+    for (auto spare = keyboard.spareKeycode(); spare && *spare >= f13Place; spare = keyboard.spareKeycode()) {
+        SCOPED_TRACE(*spare);
+        ASSERT_EQ(keyboard.keyCodeAt(*spare), std::nullopt);
+        const std::vector<xcb_keysym_t> symbols(keyboard.keysymsPerKeycode(), XK_F30);
+        xcb_change_keyboard_mapping(connection->get(), 1, *spare, keyboard.keysymsPerKeycode(),
+                                    symbols.data());
+        lent.push_back(*spare);
+        keyboard = X11Keyboard::load(connection->get());
+    }
+    EXPECT_EQ(keyboard.keyCodeAt(197), 80) << "F19's place is still F19";
+    for (const xcb_keycode_t keycode : lent) {
+        const std::vector<xcb_keysym_t> none(keyboard.keysymsPerKeycode(), 0);
+        xcb_change_keyboard_mapping(connection->get(), 1, keycode, keyboard.keysymsPerKeycode(), none.data());
+    }
+    if (!lent.empty()) {
+        EXPECT_EQ(X11Keyboard::load(connection->get()).spareKeycode(), lent.front()) << "given back";
+    }
+}
+
 } // namespace
 } // namespace fw
