@@ -23,11 +23,6 @@ enum class MainCommand {
     configFolder,
 };
 
-// True for the commands that go to the focused field or the active window rather than to the delegate.
-constexpr bool actsOnFocus(MainCommand command) {
-    return command >= MainCommand::undo && command <= MainCommand::closeWindow;
-}
-
 // One top-level menu of the menu bar.
 struct MainMenuSection {
     std::string title;

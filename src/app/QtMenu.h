@@ -8,16 +8,21 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
 // Adds the items to a Qt menu. Each chosen entry runs its command on the next turn of the event loop: a
 // command may rebuild this menu, which must not happen while the chosen action is still delivering its
 // signal. The shortcuts use Control for the command modifier and act in the given context. Titles show as
-// written: none marks a shortcut letter, and a name from data may hold an "&".
+// written: none marks a shortcut letter, and a name from data may hold an "&". Returns the actions made
+// for the entries with a command, in their order, for a caller that keeps their state current.
 template <typename Command>
-void fillMenu(QMenu& menu, const MenuItems<Command>& items, std::function<void(Command)> perform,
-              Qt::ShortcutContext context) {
+std::vector<std::pair<Command, QAction*>> fillMenu(QMenu& menu, const MenuItems<Command>& items,
+                                                   std::function<void(Command)> perform,
+                                                   Qt::ShortcutContext context) {
+    std::vector<std::pair<Command, QAction*>> made;
     for (const MenuItem<Command>& item : items) {
         std::visit(
             Overloaded{
@@ -34,12 +39,14 @@ void fillMenu(QMenu& menu, const MenuItems<Command>& items, std::function<void(C
                         QObject::connect(
                             action, &QAction::triggered, &menu,
                             [perform, command = *entry.command] { perform(command); }, Qt::QueuedConnection);
+                        made.emplace_back(*entry.command, action);
                     }
                 },
                 [&](const MenuSeparator&) { menu.addSeparator(); },
             },
             item);
     }
+    return made;
 }
 
 } // namespace fw

@@ -10,49 +10,61 @@ namespace fw {
 
 namespace {
 
-// The slot by which line edits, text edits and plain-text edits alike take the command.
-const char* slotName(MainCommand command) {
+std::optional<EditCommand> editCommand(MainCommand command) {
     switch (command) {
     case MainCommand::undo:
-        return "undo";
+        return EditCommand::undo;
     case MainCommand::redo:
-        return "redo";
+        return EditCommand::redo;
     case MainCommand::cut:
-        return "cut";
+        return EditCommand::cut;
     case MainCommand::copy:
-        return "copy";
+        return EditCommand::copy;
     case MainCommand::paste:
-        return "paste";
+        return EditCommand::paste;
     case MainCommand::selectAll:
-        return "selectAll";
+        return EditCommand::selectAll;
     default:
-        return nullptr;
+        return std::nullopt;
     }
 }
 
 } // namespace
 
 void WindowMenuBars::install(MainMenu menu, std::function<void(MainCommand)> perform) {
+    editing_.reset();
+    editActions_.clear();
     menus_.clear();
     menu_ = std::move(menu);
-    route_ = [perform = std::move(perform)](MainCommand command) {
-        if (actsOnFocus(command)) {
-            sendToFocus(command);
-        } else {
-            perform(command);
-        }
-    };
+    perform_ = std::move(perform);
 }
 
 const std::vector<std::unique_ptr<QMenu>>& WindowMenuBars::menus() const {
-    if (menus_.empty()) {
-        for (const MainMenuSection& section : menu_) {
-            auto qmenu = std::make_unique<QMenu>(QString::fromStdString(section.title));
-            fillMenu<MainCommand>(*qmenu, section.items, route_, Qt::WindowShortcut);
-            menus_.push_back(std::move(qmenu));
-        }
+    if (!menus_.empty()) {
+        return menus_;
     }
+    for (const MainMenuSection& section : menu_) {
+        auto qmenu = std::make_unique<QMenu>(QString::fromStdString(section.title));
+        const auto made = fillMenu<MainCommand>(
+            *qmenu, section.items, [this](MainCommand command) { route(command); }, Qt::WindowShortcut);
+        for (const auto& [command, action] : made) {
+            if (const auto edit = editCommand(command)) {
+                editActions_.emplace_back(*edit, action);
+            }
+        }
+        // A field's read-only state changes unannounced: the menu looks again as it opens.
+        QObject::connect(qmenu.get(), &QMenu::aboutToShow, qmenu.get(), [this] { editing_->refresh(); });
+        menus_.push_back(std::move(qmenu));
+    }
+    editing_ = std::make_unique<FocusedEditing>([this] { showEditing(); });
+    showEditing();
     return menus_;
+}
+
+void WindowMenuBars::showEditing() const {
+    for (const auto& [command, action] : editActions_) {
+        action->setEnabled(editing_->can(command));
+    }
 }
 
 QMenuBar* WindowMenuBars::menuBarFor(QWidget& window) const {
@@ -64,18 +76,15 @@ QMenuBar* WindowMenuBars::menuBarFor(QWidget& window) const {
     return bar;
 }
 
-void WindowMenuBars::sendToFocus(MainCommand command) {
-    if (command == MainCommand::closeWindow) {
+void WindowMenuBars::route(MainCommand command) const {
+    if (const auto edit = editCommand(command)) {
+        editing_->perform(*edit);
+    } else if (command == MainCommand::closeWindow) {
         if (QWidget* window = QApplication::activeWindow()) {
             window->close();
         }
-        return;
-    }
-    QWidget* focus = QApplication::focusWidget();
-    const char* slot = slotName(command);
-    // A widget without that slot does nothing, as a field that cannot undo would.
-    if (focus && slot && focus->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0) {
-        QMetaObject::invokeMethod(focus, slot);
+    } else if (perform_) {
+        perform_(command);
     }
 }
 

@@ -25,7 +25,9 @@ ThemedButton::ThemedButton(const QString& label, bool prominent, QWidget* parent
     , hover_(HoverHighlight::forButton(*this, prominent)) {
     setFont(Theme::fontBody());
     setCursor(Qt::ArrowCursor);
-    // Return and Escape are given by whoever lays the buttons out, never by focus.
+    // The focus never makes a button its dialog's default: Return presses the focused button itself (see
+    // ReturnPressesButton), and otherwise the default chosen by whoever lays the buttons out, who gives
+    // Escape too.
     setAutoDefault(false);
     // The label is drawn as written, so an ampersand in it makes no Alt shortcut either.
     setShortcut(QKeySequence());

@@ -28,6 +28,7 @@
 #include "ui/ActivationPolicy.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/ModalDialog.h"
+#include "ui/ReturnPressesButton.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -189,6 +190,7 @@ int Application::run(int& argc, char** argv) {
     QApplication application(argc, argv);
     const FontconfigRelease fontconfigRelease;
     configure(application);
+    const ReturnPressesButton returnPressesButton;
     ApplicationIconImages iconImages;
     ApplicationIcon appIcon([&iconImages] { return iconImages.icon(); });
     ApplicationIcon::setShared(&appIcon);

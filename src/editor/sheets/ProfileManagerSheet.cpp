@@ -6,6 +6,7 @@
 #include "editor/views/FileDialogs.h"
 #include "editor/views/Switch.h"
 #include "editor/views/Symbols.h"
+#include "editor/views/TabStops.h"
 #include "profiles/ProfileInterchange.h"
 #include "profiles/ProfileStore.h"
 #include "ui/CardSurface.h"
@@ -37,6 +38,7 @@ namespace fw {
 namespace {
 
 const std::string extension{ProfileInterchange::fileExtension};
+const QString rowPrefix = QStringLiteral("profileRow:");
 
 // A reason in the library's words ("cannot write /x: No space left on device"), as a sentence of a notice.
 std::string asSentence(std::string reason) {
@@ -210,6 +212,8 @@ ProfileManagerSheet::ProfileManagerSheet(EditorSignals& changes, Dialogs& dialog
     scroll_->setWidgetResizable(true);
     scroll_->setFixedWidth(width - 40);
     scroll_->viewport()->setAutoFillBackground(false);
+    // Tab goes to the rows' controls; the area itself shows no focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     auto* card = new CardSurface(10, scroll_);
     card->setObjectName(QStringLiteral("profileList"));
     rows_ = new QVBoxLayout(card);
@@ -283,6 +287,7 @@ void ProfileManagerSheet::reject() {
 }
 
 void ProfileManagerSheet::rebuildRows() {
+    const std::optional<RowFocus> focus = rowFocus();
     removeRowsLater(*rows_);
     const std::vector<ProfileInfo>& list = state_.profileList();
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -290,10 +295,56 @@ void ProfileManagerSheet::rebuildRows() {
         rows_->addWidget(shown);
         shown->show(); // at once, not when the layout gets round to it
     }
+    // New rows would join the end of the focus chain, after Done: Tab follows the sheet as it reads instead.
+    chainTabStops(tabStopsInLayoutOrder(*this));
+    // The rename field takes the focus of a row that opens its editor.
+    if (focus && renamingID_ != focus->id) {
+        restoreFocus(*focus);
+    }
     rows_->activate();
     scroll_->setFixedHeight(std::min(rows_->parentWidget()->sizeHint().height(), maxListHeight));
     if (QLayout* sheet = layout()) {
         sheet->activate();
+    }
+}
+
+std::optional<ProfileManagerSheet::RowFocus> ProfileManagerSheet::rowFocus() const {
+    const QWidget* focus = focusWidget();
+    for (const QWidget* inside = focus; inside != nullptr && inside != this;
+         inside = inside->parentWidget()) {
+        if (inside->objectName().startsWith(rowPrefix)) {
+            return RowFocus{inside->objectName().mid(rowPrefix.size()).toStdString(), rows_->indexOf(inside),
+                            focus->objectName()};
+        }
+    }
+    return std::nullopt;
+}
+
+// The control goes with its profile's row, wherever the row went; a profile gone (deleted, or renamed into
+// a folder of a new name) leaves it to the row now in its place. The rename editor's controls, gone with the
+// editor, hand the focus to Rename; one now disabled (Move Up at the top), to the next that takes it.
+void ProfileManagerSheet::restoreFocus(const RowFocus& was) {
+    QWidget* row = rows_->parentWidget()->findChild<QWidget*>(rowPrefix + text(was.id));
+    if (row == nullptr && rows_->count() > 0) {
+        row = rows_->itemAt(std::clamp(was.row, 0, rows_->count() - 1))->widget();
+    }
+    if (row == nullptr) {
+        return;
+    }
+    std::vector<QWidget*> stops = tabStopsInLayoutOrder(*row);
+    const auto named = [&stops](const QString& name) {
+        return std::ranges::find_if(stops,
+                                    [&name](const QWidget* stop) { return stop->objectName() == name; });
+    };
+    auto from = named(was.control);
+    if (from == stops.end()) {
+        from = named(QStringLiteral("rename"));
+    }
+    // From the control on, then from the start of the row.
+    std::rotate(stops.begin(), from, stops.end());
+    const auto target = std::ranges::find_if(stops, &QWidget::isEnabled);
+    if (target != stops.end()) {
+        (*target)->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -306,7 +357,7 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
         fill = withAlpha(Theme::sky(), 0.08);
     }
     auto* surface = new RowSurface(fill, rows_->parentWidget());
-    surface->setObjectName(text("profileRow:" + info.id));
+    surface->setObjectName(rowPrefix + text(info.id));
     auto* line = new QHBoxLayout(surface);
     line->setContentsMargins(10, 7, 10, 7);
     line->setSpacing(10);
@@ -315,6 +366,8 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
     enabled->setObjectName(QStringLiteral("enabledSwitch"));
     enabled->setOnQuietly(info.enabled);
     enabled->setToolTip(QStringLiteral("Enabled profiles take part in the merged configuration."));
+    // The switch has no caption: a screen reader names it by its profile.
+    enabled->setAccessibleName(QStringLiteral("Enable ") + text(info.name));
     connect(enabled, &QAbstractButton::toggled, this, [this, id = info.id](bool on) {
         store_.setEnabled(on, id);
         changed();

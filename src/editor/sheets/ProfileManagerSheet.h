@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QString>
 #include <QUrl>
 #include <filesystem>
 #include <optional>
@@ -53,7 +54,16 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Where the focus is among the rows: the profile, its row's place and the control's name.
+    struct RowFocus {
+        std::string id;
+        int row = 0;
+        QString control;
+    };
+
     void rebuildRows();
+    std::optional<RowFocus> rowFocus() const;
+    void restoreFocus(const RowFocus& was);
     QWidget* row(const ProfileInfo& info, bool first, bool last);
     QWidget* renameEditor(const ProfileInfo& info, QWidget* parent);
     QWidget* nameBlock(const ProfileInfo& info, QWidget* parent);

@@ -1,5 +1,6 @@
 #include "editor/sheets/ProfileManagerSheet.h"
 
+#include "TabWalk.h"
 #include "editor/views/EditorWindowRig.h"
 #include "editor/views/Switch.h"
 #include "profiles/ProfileInterchange.h"
@@ -93,6 +94,48 @@ TEST_F(ProfileManagerSheetTest, RowsFollowThePriorityOrderAndMovesAndSwitchesGoS
     EXPECT_TRUE(store.info("games")->enabled);
     EXPECT_GT(engineReloads, reloads) << "the engine follows at once";
     EXPECT_TRUE(in<Switch>("games", "enabledSwitch")->isChecked());
+}
+
+TEST_F(ProfileManagerSheetTest, TabGoesThroughTheRowsAsTheyReadThenTheButtonsAndStaysWithAMovedProfile) {
+    openManager();
+    const std::vector<std::string> row = {
+        "Rename this profile.", "Duplicate this profile (bindings, sequences, and scripts included).",
+        "Export this profile as a .fwprofile file to share or back up.", "Delete this profile…"};
+    // The sheet opens on Done, which Return presses.
+    std::vector<std::string> expected = {"Done", "Enable Work", "Move down."};
+    expected.insert(expected.end(), row.begin(), row.end());
+    expected.insert(expected.end(), {"Enable Games", "Move up (higher wins trigger conflicts)."});
+    expected.insert(expected.end(), row.begin(), row.end());
+    expected.insert(expected.end(), {"New Empty Profile", "Import…", "Export Combined…", "Done"});
+    EXPECT_EQ(tabWalk(*sheet, 16, accessibleNameOf), expected);
+
+    // Moved by the keyboard, the profile keeps the focus on its row; at the bottom, Move Down gives it on.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), in("work", "moveDown"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    ASSERT_EQ(editor->profileList().back().id, "work");
+    EXPECT_EQ(QApplication::focusWidget(), in("work", "rename"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), in("work", "moveUp"));
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(accessibleNameOf(*QApplication::focusWidget()), "New Empty Profile") << "after the last row";
+
+    // Renamed, the profile moves to a folder of its new name; the focus comes back to its Rename button.
+    in("work", "rename")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    auto* field = in<QLineEdit>("work", "renameField");
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    field->selectAll();
+    QTest::keyClicks(field, "Home");
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(editor->currentProfileID(), "home");
+    EXPECT_EQ(QApplication::focusWidget(), in("home", "rename"));
 }
 
 TEST_F(ProfileManagerSheetTest, ALongListScrollsInsideASheetThatFitsTheWindowAndItsLastRowStillWorks) {

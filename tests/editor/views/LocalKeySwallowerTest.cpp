@@ -1,5 +1,7 @@
 #include "editor/views/LocalKeySwallower.h"
 
+#include "ui/ReturnPressesButton.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +58,20 @@ TEST(LocalKeySwallowerTest, NoWindowSeesKeysWhileATokenLives) {
     sheet.type();
     EXPECT_EQ(sheet.field->text(), QStringLiteral("ab"));
     EXPECT_EQ(sheet.shortcuts, 1);
+    EXPECT_EQ(sheet.clicks, 1);
+}
+
+// The program lets Return press the focused button from its start; a recording begins later and still gets
+// the key first, so typing Return into a sequence never presses the Stop button it was started with.
+TEST(LocalKeySwallowerTest, ReturnOnTheFocusedButtonIsSwallowedToo) {
+    const ReturnPressesButton returnPresses;
+    Sheet sheet;
+    sheet.button->setFocus();
+    auto token = LocalKeySwallower::swallow();
+    QTest::keyClick(sheet.button, Qt::Key_Return);
+    EXPECT_EQ(sheet.clicks, 0);
+    token.reset();
+    QTest::keyClick(sheet.button, Qt::Key_Return);
     EXPECT_EQ(sheet.clicks, 1);
 }
 

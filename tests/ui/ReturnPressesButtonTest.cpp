@@ -1,0 +1,119 @@
+#include "ui/ReturnPressesButton.h"
+
+#include "log/EventLog.h"
+#include "support/QuietStdout.h"
+#include "ui/ModalDialog.h"
+#include "ui/ModalDialogView.h"
+#include "ui/ThemedButton.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+enum class Part { field, box, tool, cancel, save };
+
+// A dialog as the sheets lay theirs out: a field, a checkbox, a tool button, Cancel and the default Save.
+// Each button tells its name when pressed.
+struct Sheet {
+    QDialog dialog;
+    QLineEdit* field = new QLineEdit;
+    QCheckBox* box = new QCheckBox(QStringLiteral("Remember"));
+    QToolButton* tool = new QToolButton;
+    ThemedButton* cancel = new ThemedButton(QStringLiteral("Cancel"), false);
+    ThemedButton* save = new ThemedButton(QStringLiteral("Save"), true);
+    QStringList pressed;
+
+    Sheet() {
+        auto* layout = new QVBoxLayout(&dialog);
+        for (QWidget* widget : std::initializer_list<QWidget*>{field, box, tool, cancel, save}) {
+            layout->addWidget(widget);
+        }
+        tool->setText(QStringLiteral("Tool"));
+        save->setDefault(true);
+        for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{box, tool, cancel, save}) {
+            QObject::connect(button, &QAbstractButton::clicked,
+                             [this, button] { pressed << button->text(); });
+        }
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+    QWidget* part(Part which) const {
+        const std::array<QWidget*, 5> parts{field, box, tool, cancel, save};
+        return parts.at(static_cast<std::size_t>(which));
+    }
+};
+
+TEST(ReturnPressesButton, ReturnPressesTheFocusedButtonAndOtherwiseTheDialogsDefault) {
+    const ReturnPressesButton returnPresses;
+    struct Case {
+        const char* situation;
+        std::vector<Part> focusPath; // the last holds the focus
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList pressed;
+    };
+    const Case cases[] = {
+        {"Cancel", {Part::cancel}, Qt::Key_Return, {}, {"Cancel"}},
+        {"Cancel, the keypad's Enter", {Part::cancel}, Qt::Key_Enter, Qt::KeypadModifier, {"Cancel"}},
+        {"the default itself, once", {Part::save}, Qt::Key_Return, {}, {"Save"}},
+        {"a tool button", {Part::tool}, Qt::Key_Return, {}, {"Tool"}},
+        {"the field", {Part::field}, Qt::Key_Return, {}, {"Save"}},
+        // A button that had the focus before does not keep the default for itself.
+        {"the field after Cancel", {Part::cancel, Part::field}, Qt::Key_Return, {}, {"Save"}},
+        {"a checkbox, which leaves Return to the dialog", {Part::box}, Qt::Key_Return, {}, {"Save"}},
+        {"Cancel, with Control held", {Part::cancel}, Qt::Key_Return, Qt::ControlModifier, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        Sheet sheet;
+        for (const Part part : c.focusPath) {
+            // As a person's Tab would, so the buttons' own focus handling runs.
+            sheet.part(part)->setFocus(Qt::TabFocusReason);
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(sheet.pressed, c.pressed);
+    }
+}
+
+TEST(ReturnPressesButton, AHeldReturnPressesOnce) {
+    const ReturnPressesButton returnPresses;
+    Sheet sheet;
+    sheet.cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyPress(sheet.cancel, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(sheet.cancel, &repeat);
+    QTest::keyRelease(sheet.cancel, Qt::Key_Return);
+    EXPECT_EQ(sheet.pressed, QStringList{"Cancel"});
+}
+
+// The program's own dialogs give Return to their default button by a shortcut of the window; a button the
+// person tabbed to still takes it first.
+TEST(ReturnPressesButton, TheModalDialogAnswersWithTheButtonTabbedTo) {
+    const ReturnPressesButton returnPresses;
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    QTimer::singleShot(0, [] {
+        auto* view = dynamic_cast<ModalDialogView*>(QApplication::activeModalWidget());
+        ASSERT_NE(view, nullptr);
+        QTimer::singleShot(5000, view, &QWidget::hide);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const ModalAnswer answer = ModalDialog::run(
+        {"Close the window?", "It has unsaved changes.", {"Save", "Don't Save", "Cancel"}}, log);
+    EXPECT_EQ(answer.index, 1);
+}
+
+} // namespace
+} // namespace fw
