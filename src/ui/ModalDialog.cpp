@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
+#include <algorithm>
 #include <fmt/format.h>
 #include <memory>
 
@@ -25,17 +26,31 @@ std::string frameText(const QRect& frame) {
     return fmt::format("{{{{{}, {}}}, {{{}, {}}}}}", frame.x(), frame.y(), frame.width(), frame.height());
 }
 
-// Ties the dialog to the window the person is in. A window of its own, it could be covered by any other of
-// the program's windows: on Wayland, where no window manager groups an application's windows, a click on the
-// window the dialog holds still raised that window over the question, which then looked like a window that
-// no longer answered. The desktop keeps a dialog above the window it belongs to.
-void keepAboveActiveWindow(QWidget& dialog) {
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == &dialog || !active->windowHandle()) {
-        return;
+// The window the person is in: the active one, or, while the desktop has yet to hand the focus to a window
+// just shown (a question asked as its window comes up), the first of the program's windows on screen.
+QWidget* owningWindow(const QWidget& dialog) {
+    if (QWidget* active = QApplication::activeWindow(); active && active != &dialog) {
+        return active;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::ranges::find_if(windows, [&dialog](const QWidget* window) {
+        return window != &dialog && ActivationPolicy::isOrdinaryWindow(*window) && !window->isMinimized();
+    });
+    return found == windows.end() ? nullptr : *found;
+}
+
+// Ties the dialog to the window the person is in; whether there is one. A window of its own, it could be
+// covered by any other of the program's windows: on Wayland, where no window manager groups an application's
+// windows, a click on the window the dialog holds still raised that window over the question, which then
+// looked like a window that no longer answered. The desktop keeps a dialog above the window it belongs to.
+bool keepAboveOwningWindow(QWidget& dialog) {
+    QWidget* owner = owningWindow(dialog);
+    if (!owner || !owner->windowHandle()) {
+        return false;
     }
     dialog.winId(); // makes the window the tie is set on
-    dialog.windowHandle()->setTransientParent(active->windowHandle());
+    dialog.windowHandle()->setTransientParent(owner->windowHandle());
+    return true;
 }
 
 } // namespace
@@ -66,8 +81,12 @@ ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
     log.append("[modal] run '" + question.title + "' input=" + text(question.input) +
                " prevPolicy=" + std::to_string(static_cast<int>(previous)));
 
-    centerOnMenuBarScreen(view);
-    keepAboveActiveWindow(view);
+    // The window manager centres a dialog over the window it belongs to, on whichever screen that is; a
+    // place of the program's own would win over that (GNOME honours it), and put the question in the middle
+    // of the menu bar's screen, away from a window on another.
+    if (!keepAboveOwningWindow(view)) {
+        centerOnMenuBarScreen(view);
+    }
     view.show();
     view.raise();
     view.activateWindow();

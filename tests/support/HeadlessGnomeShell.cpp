@@ -83,14 +83,16 @@ std::string HeadlessGnomeShell::missingTools() {
 }
 
 std::unique_ptr<HeadlessGnomeShell>
-HeadlessGnomeShell::startIfInstalled(std::vector<std::filesystem::path> extensions, bool xwayland) {
+HeadlessGnomeShell::startIfInstalled(std::vector<std::filesystem::path> extensions, bool xwayland,
+                                     int monitors) {
     if (!missingTools().empty() || (xwayland && !installed("Xwayland"))) {
         return nullptr;
     }
-    return std::make_unique<HeadlessGnomeShell>(std::move(extensions), xwayland);
+    return std::make_unique<HeadlessGnomeShell>(std::move(extensions), xwayland, monitors);
 }
 
-HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extensions, bool xwayland)
+HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extensions, bool xwayland,
+                                       int monitors)
     : display_(fmt::format("fw-gnome-{}", ::getpid())) {
     if (!system_.failure().empty() || !session_.failure().empty()) {
         failure_ = system_.failure() + session_.failure();
@@ -124,12 +126,16 @@ HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extens
     };
     // Through a shell only to keep GNOME Shell's own words for a failing test's message; setpriv ends the
     // shell with a test that ends abruptly (a crash, a closed pipe) and never gets to stop it.
+    // GNOME Shell lays its virtual monitors out left to right, in the order given.
+    std::string virtualMonitors;
+    for (int monitor = 0; monitor < monitors; ++monitor) {
+        virtualMonitors += " --virtual-monitor 1280x800";
+    }
     shell_.emplace(std::vector<std::string>{"sh", "-c",
                                             "exec setpriv --pdeathsig TERM gnome-shell --headless --wayland "
-                                            "$3 --wayland-display \"$1\" "
-                                            "--virtual-monitor 1280x800 >\"$2\" 2>&1",
+                                            "$3 --wayland-display \"$1\"$4 >\"$2\" 2>&1",
                                             "sh", display_, (folder_ / "shell.log").string(),
-                                            xwayland ? "" : "--no-x11"},
+                                            xwayland ? "" : "--no-x11", virtualMonitors},
                    environment);
     failure_ = waitUntilReady(extensions);
     if (failure_.empty() && xwayland && !eventually([&] { return !findX11Display().empty(); })) {

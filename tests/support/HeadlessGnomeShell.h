@@ -12,7 +12,8 @@
 
 namespace fw {
 
-// A headless GNOME Shell (Wayland only, one 1280×800 virtual monitor) of a test suite's own: a private home
+// A headless GNOME Shell (Wayland only, 1280×800 virtual monitors side by side, one unless asked) of a test
+// suite's own: a private home
 // and XDG folders, a private session bus (DBUS_SESSION_BUS_ADDRESS names it while the shell lives) and a
 // second private bus standing in for the system bus. The given extensions are installed for the private
 // user and enabled; the welcome dialog is never shown, animations are off, and the overview GNOME opens at
@@ -30,9 +31,11 @@ public:
     // extensions: folders named by each extension's uuid, holding its metadata.json and extension.js.
     // xwayland: whether the shell also runs Xwayland, on the first free X display, for X11 clients.
     static std::unique_ptr<HeadlessGnomeShell>
-    startIfInstalled(std::vector<std::filesystem::path> extensions = {}, bool xwayland = false);
+    startIfInstalled(std::vector<std::filesystem::path> extensions = {}, bool xwayland = false,
+                     int monitors = 1);
 
-    explicit HeadlessGnomeShell(std::vector<std::filesystem::path> extensions = {}, bool xwayland = false);
+    explicit HeadlessGnomeShell(std::vector<std::filesystem::path> extensions = {}, bool xwayland = false,
+                                int monitors = 1);
     ~HeadlessGnomeShell();
     HeadlessGnomeShell(const HeadlessGnomeShell&) = delete;
     HeadlessGnomeShell& operator=(const HeadlessGnomeShell&) = delete;

@@ -12,9 +12,11 @@
 #include "support/HeadlessGnomeShell.h"
 #include "support/HeadlessKWin.h"
 #include "support/KWinScreenshot.h"
+#include "support/PatientGnomeShell.h"
 #include "support/Subprocess.h"
 #include "support/TemporaryFolder.h"
 #include "support/WindowTitled.h"
+#include "ui/ModalDialogView.h"
 #include "ui/SpotlightLayout.h"
 #include "ui/Theme.h"
 #include "ui/TipWindow.h"
@@ -116,11 +118,9 @@ void save(const Picture& picture, const std::string& name) {
 // Takes the compositor's picture of an area (global coordinates); why not, when it cannot.
 using TakePicture = std::function<tl::expected<Picture, std::string>(const QRect& area)>;
 
-// Waits until the compositor's picture of the area shows the pixels that pass the test exactly over wanted
-// (within a pixel); where they showed last, and that picture.
-std::pair<QRect, Picture> awaitArea(const TakePicture& take, const QRect& area, const QRect& wanted,
-                                    const std::function<bool(QRgb)>& test) {
-    QRect seen;
+// Waits until the compositor's picture of the area passes the test; the last picture taken.
+Picture awaitPicture(const TakePicture& take, const QRect& area,
+                     const std::function<bool(const Picture&)>& test) {
     Picture picture;
     eventually(
         [&] {
@@ -130,11 +130,20 @@ std::pair<QRect, Picture> awaitArea(const TakePicture& take, const QRect& area, 
                 return true;
             }
             picture = std::move(*taken);
-            seen = areaOf(picture, test);
-            return sameWithin1(seen, wanted);
+            return test(picture);
         },
         // A loaded compositor can take seconds over a new window's first frame and over each picture.
         std::chrono::seconds(30));
+    return picture;
+}
+
+// Waits until the compositor's picture of the area shows the pixels that pass the test exactly over wanted
+// (within a pixel); where they showed last, and that picture.
+std::pair<QRect, Picture> awaitArea(const TakePicture& take, const QRect& area, const QRect& wanted,
+                                    const std::function<bool(QRgb)>& test) {
+    Picture picture = awaitPicture(
+        take, area, [&](const Picture& taken) { return sameWithin1(areaOf(taken, test), wanted); });
+    const QRect seen = areaOf(picture, test);
     return {seen, std::move(picture)};
 }
 
@@ -389,14 +398,34 @@ TEST_F(OwnWindowsOnKWinTest, AWaylandClientsTooltipSitsAboveWhatItExplainsOnEith
     }
 }
 
+// GNOME Shell's own picture of an area, taken through its screenshot service.
+TakePicture gnomeShellPictures(const HeadlessGnomeShell& shell, const TemporaryFolder& folder) {
+    return [&shell, &folder](const QRect& area) -> tl::expected<Picture, std::string> {
+        const auto file = folder / "picture.png";
+        const auto taken =
+            gnomeShellScreenshot(shell.sessionBus(), area.x(), area.y(), area.width(), area.height(), file);
+        if (!taken) {
+            return tl::unexpected(taken.error());
+        }
+        return Picture{QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32),
+                       area.topLeft()};
+    };
+}
+
+// Why GNOME Shell with Xwayland cannot run here; empty when it can.
+std::string gnomeShellWithXwaylandMissing() {
+    if (const auto missing = HeadlessGnomeShell::missingTools(); !missing.empty()) {
+        return missing;
+    }
+    return installed("Xwayland") ? ""
+                                 : "Xwayland is not installed (scripts/deps.sh --tests installs xwayland)";
+}
+
 // The same on GNOME's Wayland: a headless GNOME Shell with Xwayland and the program's extension, whose top
 // bar takes room from the usable area, and whose own screenshots say where the card landed.
 TEST(OwnWindowsOnGnomeShellTest, EachPositionPutsTheCardWhereGnomeShellShowsIt) {
-    if (!HeadlessGnomeShell::missingTools().empty()) {
-        GTEST_SKIP() << HeadlessGnomeShell::missingTools();
-    }
-    if (!installed("Xwayland")) {
-        GTEST_SKIP() << "Xwayland is not installed (scripts/deps.sh --tests installs xwayland)";
+    if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
     }
     const auto shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR}, true);
     ASSERT_EQ(shell->failure(), "");
@@ -423,16 +452,7 @@ TEST(OwnWindowsOnGnomeShellTest, EachPositionPutsTheCardWhereGnomeShellShowsIt) 
     ASSERT_TRUE(eventually([&] { return windows.command("screens") == "screens 1"; }))
         << "the program never saw the screen";
     TemporaryFolder folder;
-    const TakePicture take = [&](const QRect& area) -> tl::expected<Picture, std::string> {
-        const auto file = folder / "picture.png";
-        const auto taken =
-            gnomeShellScreenshot(shell->sessionBus(), area.x(), area.y(), area.width(), area.height(), file);
-        if (!taken) {
-            return tl::unexpected(taken.error());
-        }
-        return Picture{QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32),
-                       area.topLeft()};
-    };
+    const TakePicture take = gnomeShellPictures(*shell, folder);
     expectEachPositionLandsOn(screen, windows, take);
 
     // Wayland composites every window: the card keeps its shadow, which darkens the desktop just below it
@@ -445,6 +465,97 @@ TEST(OwnWindowsOnGnomeShellTest, EachPositionPutsTheCardWhereGnomeShellShowsIt) 
         return qBlue(picture.image.pixel(card.center().x(), card.bottom() + belowCard));
     };
     EXPECT_LT(blueAt(2), blueAt(HUDCard::shadowMargin + 4) - 10) << "the card shows no shadow";
+}
+
+// The dialog's own face, in the light look's window colour.
+bool dialogFace(QRgb pixel) {
+    static const QRgb face = Theme::palette(Look::light).color(QPalette::Window).rgb();
+    return pixel == face;
+}
+
+// The editor's green.
+bool hostGreen(QRgb pixel) {
+    return qRed(pixel) < 16 && qGreen(pixel) > 240 && qBlue(pixel) < 16;
+}
+
+// Questions asked over one of the program's windows on the second of two screens, on GNOME's Wayland with the
+// program's own choice of Qt plugin: GNOME Shell puts each over its window, centred across it, not in the
+// middle of the screen with the menu bar, and a maximised editor stays maximised under it. Each is asked as
+// soon as GNOME Shell shows the window, before it has the focus, as the default profile's question is at the
+// end of the tour.
+TEST(OwnWindowsOnGnomeShellTest, AQuestionSitsOverItsWindowAndLeavesItsSize) {
+    if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    const auto shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR}, true, 2);
+    ASSERT_EQ(shell->failure(), "");
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    auto bus = BusService::start(log, shell->sessionBus());
+    ASSERT_TRUE(bus) << bus.error();
+    GnomeShellWindows channel(log, **bus, {}, patientGnomeShell);
+    std::vector<CompositorScreen> screens;
+    ASSERT_TRUE(eventually([&] { return (screens = channel.screens()).size() == 2; }))
+        << "GNOME Shell never laid out two screens";
+    const QRect usable = whole(screens.back().usableArea);
+    const QRect desktop = whole(screens.front().geometry).united(whole(screens.back().geometry));
+    TemporaryFolder folder;
+    const TakePicture take = gnomeShellPictures(*shell, folder);
+
+    struct Case {
+        std::string host;
+        std::string title;
+        bool maximised;
+    };
+    const Case cases[] = {{"editor", "Enable the default profile?", true},
+                          {"settings", "Give Fernwright access", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        OwnWindows windows(shell->x11ClientEnvironment());
+        ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+        ASSERT_EQ(windows.command(c.host), c.host + " shown");
+        const std::string hostTitle = c.maximised ? "Editor host" : "Settings host";
+        std::optional<CompositorWindow> host;
+        const auto placed = [&] {
+            host = windowTitled(channel, hostTitle);
+            return host && (c.maximised ? whole(host->frame) == usable : usable.contains(whole(host->frame)));
+        };
+        ASSERT_TRUE(eventually(placed, std::chrono::seconds(30)))
+            << "GNOME Shell never showed the window on the second screen"
+            << (c.maximised ? ", maximised to " + described(usable) : std::string()) << "; it is at "
+            << (host ? described(whole(host->frame)) : "nowhere");
+        const QRect frame = whole(host->frame);
+
+        ASSERT_EQ(windows.command("question " + c.title), "question asked");
+        // Only once both are drawn.
+        const Picture picture = awaitPicture(take, desktop, [](const Picture& taken) {
+            return areaOf(taken, dialogFace).width() >= ModalDialogView::minimumWidth &&
+                   !areaOf(taken, hostGreen).isEmpty();
+        });
+        const QRect dialog = areaOf(picture, dialogFace);
+        save(picture, "gnome-question-over-" + c.host);
+        ASSERT_GE(dialog.width(), ModalDialogView::minimumWidth) << "GNOME Shell never showed the question";
+        EXPECT_TRUE(frame.contains(dialog)) << "the question lies at " << described(dialog)
+                                            << ", away from its window at " << described(frame);
+        // GNOME centres the dialog's frame, whose X11 borders are not all the face's.
+        EXPECT_LE(std::abs(dialog.center().x() - frame.center().x()), 16)
+            << "the question should be centred across its window " << described(frame) << ", it lies at "
+            << described(dialog);
+        if (c.maximised) {
+            // Its green still reaches every edge of the screen but the title bar's.
+            const QRect green = areaOf(picture, hostGreen);
+            EXPECT_EQ(green.left(), usable.left())
+                << "the editor under the question lies at " << described(green);
+            EXPECT_EQ(green.right(), usable.right())
+                << "the editor under the question lies at " << described(green);
+            EXPECT_EQ(green.bottom(), usable.bottom())
+                << "the editor under the question lies at " << described(green);
+            EXPECT_TRUE(placed()) << "the editor shrank under the question to "
+                                  << described(whole(host->frame));
+        }
+        ASSERT_EQ(windows.command("answer"), "answered");
+        EXPECT_TRUE(eventually(placed))
+            << "after the answer the window is at " << described(whole(host->frame));
+    }
 }
 
 } // namespace
