@@ -39,18 +39,17 @@ QWidget* owningWindow(const QWidget& dialog) {
     return found == windows.end() ? nullptr : *found;
 }
 
-// Ties the dialog to the window the person is in; whether there is one. A window of its own, it could be
+// Ties the dialog to the window the person is in. A window of its own, it could be
 // covered by any other of the program's windows: on Wayland, where no window manager groups an application's
 // windows, a click on the window the dialog holds still raised that window over the question, which then
 // looked like a window that no longer answered. The desktop keeps a dialog above the window it belongs to.
-bool keepAboveOwningWindow(QWidget& dialog) {
+void keepAboveOwningWindow(QWidget& dialog) {
     QWidget* owner = owningWindow(dialog);
     if (!owner || !owner->windowHandle()) {
-        return false;
+        return;
     }
     dialog.winId(); // makes the window the tie is set on
     dialog.windowHandle()->setTransientParent(owner->windowHandle());
-    return true;
 }
 
 } // namespace
@@ -81,12 +80,8 @@ ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
     log.append("[modal] run '" + question.title + "' input=" + text(question.input) +
                " prevPolicy=" + std::to_string(static_cast<int>(previous)));
 
-    // The window manager centres a dialog over the window it belongs to, on whichever screen that is; a
-    // place of the program's own would win over that (GNOME honours it), and put the question in the middle
-    // of the menu bar's screen, away from a window on another.
-    if (!keepAboveOwningWindow(view)) {
-        centerOnMenuBarScreen(view);
-    }
+    centerOnMenuBarScreen(view);
+    keepAboveOwningWindow(view);
     view.show();
     view.raise();
     view.activateWindow();

@@ -478,12 +478,11 @@ bool hostGreen(QRgb pixel) {
     return qRed(pixel) < 16 && qGreen(pixel) > 240 && qBlue(pixel) < 16;
 }
 
-// Questions asked over one of the program's windows on the second of two screens, on GNOME's Wayland with the
-// program's own choice of Qt plugin: GNOME Shell puts each over its window, centred across it, not in the
-// middle of the screen with the menu bar, and a maximised editor stays maximised under it. Each is asked as
-// soon as GNOME Shell shows the window, before it has the focus, as the default profile's question is at the
-// end of the tour.
-TEST(OwnWindowsOnGnomeShellTest, AQuestionSitsOverItsWindowAndLeavesItsSize) {
+// Questions asked from one of the program's windows on the second of two screens, on GNOME's Wayland with the
+// program's own choice of Qt plugin: each stands in the middle of the screen with the menu bar, and a
+// maximised editor stays maximised under it. Each is asked as soon as GNOME Shell shows the window, before it
+// has the focus, as the default profile's question is at the end of the tour.
+TEST(OwnWindowsOnGnomeShellTest, AQuestionTakesTheMenuBarScreenAndLeavesItsWindowsSize) {
     if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
@@ -497,6 +496,7 @@ TEST(OwnWindowsOnGnomeShellTest, AQuestionSitsOverItsWindowAndLeavesItsSize) {
     ASSERT_TRUE(eventually([&] { return (screens = channel.screens()).size() == 2; }))
         << "GNOME Shell never laid out two screens";
     const QRect usable = whole(screens.back().usableArea);
+    const QRect menuBarUsable = whole(screens.front().usableArea);
     const QRect desktop = whole(screens.front().geometry).united(whole(screens.back().geometry));
     TemporaryFolder folder;
     const TakePicture take = gnomeShellPictures(*shell, folder);
@@ -534,12 +534,15 @@ TEST(OwnWindowsOnGnomeShellTest, AQuestionSitsOverItsWindowAndLeavesItsSize) {
         const QRect dialog = areaOf(picture, dialogFace);
         save(picture, "gnome-question-over-" + c.host);
         ASSERT_GE(dialog.width(), ModalDialogView::minimumWidth) << "GNOME Shell never showed the question";
-        EXPECT_TRUE(frame.contains(dialog)) << "the question lies at " << described(dialog)
-                                            << ", away from its window at " << described(frame);
-        // GNOME centres the dialog's frame, whose X11 borders are not all the face's.
-        EXPECT_LE(std::abs(dialog.center().x() - frame.center().x()), 16)
-            << "the question should be centred across its window " << described(frame) << ", it lies at "
+        // Asked from a window on the second screen, the question still stands in the middle of the menu
+        // bar's screen; GNOME keeps the place the program gives it.
+        EXPECT_TRUE(menuBarUsable.contains(dialog))
+            << "the question lies at " << described(dialog) << ", away from the menu bar's screen "
+            << described(menuBarUsable);
+        EXPECT_LE(std::abs(dialog.center().x() - menuBarUsable.center().x()), 16)
+            << "the question should be centred across " << described(menuBarUsable) << ", it lies at "
             << described(dialog);
+        EXPECT_FALSE(frame.intersects(dialog)) << "the question covers its window at " << described(frame);
         if (c.maximised) {
             // Its green still reaches every edge of the screen but the title bar's.
             const QRect green = areaOf(picture, hostGreen);
