@@ -159,10 +159,13 @@ at 0 ABS_MT_SLOT 0 ABS_MT_TRACKING_ID 1 ABS_MT_SLOT 1 ABS_MT_TRACKING_ID 2 BTN_T
     ASSERT_EQ(frames.waitFor(1).size(), 1u);
 
     bed->uevent(touchpadSys, "remove");
-    bed->remove(touchpadSys);
     auto got = frames.waitFor(2);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[1].second.empty());
+    // Its node goes only once the source has let go of it, as the lift says: umockdev passes every read of
+    // a node through that node's ioctl socket and ends the process when the socket is gone, where the
+    // kernel answers a read of an unplugged node with ENODEV.
+    bed->remove(touchpadSys);
 
     // It comes back on another port and node, as a replugged device does.
     bed->addFromString(replugged());
