@@ -38,6 +38,10 @@ public:
             changed_.notify_all();
         };
     }
+    std::size_t count() {
+        std::lock_guard guard(lock_);
+        return frames_.size();
+    }
     // Waits until `count` frames have arrived, at most ten seconds; the frames so far.
     std::vector<Frame> waitFor(std::size_t count) {
         std::unique_lock guard(lock_);
@@ -155,10 +159,13 @@ at 0 ABS_MT_SLOT 0 ABS_MT_TRACKING_ID 1 ABS_MT_SLOT 1 ABS_MT_TRACKING_ID 2 BTN_T
     ASSERT_EQ(frames.waitFor(1).size(), 1u);
 
     bed->uevent(touchpadSys, "remove");
-    bed->remove(touchpadSys);
     auto got = frames.waitFor(2);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[1].second.empty());
+    // Its node goes only once the source has let go of it, as the lift says: umockdev passes every read of
+    // a node through that node's ioctl socket and ends the process when the socket is gone, where the
+    // kernel answers a read of an unplugged node with ENODEV.
+    bed->remove(touchpadSys);
 
     // It comes back on another port and node, as a replugged device does.
     bed->addFromString(replugged());
@@ -190,8 +197,11 @@ at 0.3 ABS_MT_POSITION_X 200
     ASSERT_EQ(source.deviceList(), std::vector<MultitouchDevice>{1});
     source.setContactFrameCallback(1, frames.callback());
     source.start(1);
-    ASSERT_EQ(frames.waitFor(1).size(), 1u);
+    ASSERT_GE(frames.waitFor(1).size(), 1u);
     source.stop(1);
+    // Once stop() is back no frame of the device is on its way: those so far are all it may deliver. On a
+    // busy machine the move may be among them, when the test took longer than the recording to stop it.
+    const std::size_t before = frames.count();
     // A second device whose last frame comes after the first device's move.
     auto stroke = recording("magic-mouse-stroke.touches");
     for (input_event& event : stroke.events) {
@@ -201,10 +211,10 @@ at 0.3 ABS_MT_POSITION_X 200
     ASSERT_EQ(source.deviceList(), (std::vector<MultitouchDevice>{1, 2}));
     source.setContactFrameCallback(2, frames.callback());
     source.start(2);
-    const auto got = frames.waitFor(4);
-    ASSERT_EQ(got.size(), 4u);
+    const auto got = frames.waitFor(before + 3);
+    ASSERT_EQ(got.size(), before + 3);
     EXPECT_TRUE(got.back().second.empty());
-    for (std::size_t i = 1; i < got.size(); ++i) {
+    for (std::size_t i = before; i < got.size(); ++i) {
         EXPECT_EQ(got[i].first, 2u);
     }
 }

@@ -184,7 +184,9 @@ bool KwinFakeInput::tookOpening() {
     const auto ended = [this] { return opening_->result.has_value(); };
     if (!ended() && (overdue_ || !opening_->ended.wait_for(guard, openingWait, ended))) {
         overdue_ = true;
-        if (!std::exchange(overdueTold_, true)) {
+        // After a refusal the log already says nothing is posted: a retry that a busy machine keeps from
+        // ending in time changes nothing the person would read.
+        if (!lostTold_ && !std::exchange(overdueTold_, true)) {
             log_.append("Posting keys: KWin has not yet answered the opening of its fake input, so keys and "
                         "clicks are not posted until it does");
         }

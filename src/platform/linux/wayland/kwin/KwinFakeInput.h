@@ -92,10 +92,10 @@ public:
 
     // A post or warp that finds KWin's fake input being opened (at the start, or again after KWin started
     // again) waits for it up to openingWait; past that it is refused, and so is every other until KWin has
-    // answered, with one log line, so that what goes out keeps the order in which it was posted and nothing
-    // refused goes out later. So is the release of a key or button whose press was refused, or went to a
-    // KWin that ended since: a post of which a part is refused sends nothing. Each is back once KWin has
-    // taken it in.
+    // answered, with one log line (none where the log already says KWin refused it), so that what goes out
+    // keeps the order in which it was posted and nothing refused goes out later. So is the release of a key
+    // or button whose press was refused, or went to a KWin that ended since: a post of which a part is
+    // refused sends nothing. Each is back once KWin has taken it in.
     bool post(const std::function<bool(Posting&)>& post) override;
     // Puts the pointer there at once, as nothing follows that KWin must take in first.
     bool warp(Point to);

@@ -137,13 +137,16 @@ TEST_F(KWinWindowsTest, EveryWindowOperationOnBothWindowsIsReadBack) {
         EXPECT_FALSE(channel->window(id)->fullScreen);
         EXPECT_EQ(channel->window(id)->frame, c.frame);
 
+        // Activated before it is minimised: a minimised window hands the focus on, and KWin makes an X11
+        // window active only once Xwayland says it has the focus, which a busy machine can delay past the
+        // next activation.
+        ASSERT_TRUE(channel->activate(id));
+        EXPECT_EQ(channel->activeWindow().value_or(CompositorWindow{}).id, id);
+
         ASSERT_TRUE(channel->setMinimized(id, true));
         EXPECT_TRUE(channel->window(id)->minimized);
         ASSERT_TRUE(channel->setMinimized(id, false));
         EXPECT_FALSE(channel->window(id)->minimized);
-
-        ASSERT_TRUE(channel->activate(id));
-        EXPECT_EQ(channel->activeWindow().value_or(CompositorWindow{}).id, id);
     }
 }
 

@@ -443,8 +443,8 @@ TEST(KwinFakeInputModule, PostsWhileKWinHasNotAnsweredAreRefusedSoon) {
 }
 
 // KWin's fake input as a test's stand-in for it: what KWin would be sent, a line each, across every
-// connection the input opens ("open" begins one). An opening waits while the stand-in is told to hold it,
-// as a KWin reading the executable keeps it waiting.
+// connection the input opens ("open" begins one, "refused" tells an opening refused). An opening waits while
+// the stand-in is told to hold it, as a KWin reading the executable keeps it waiting.
 class StandInKwin {
 public:
     StandInKwin() { current = this; }
@@ -452,11 +452,17 @@ public:
     StandInKwin(const StandInKwin&) = delete;
     StandInKwin& operator=(const StandInKwin&) = delete;
 
-    static KwinFakeInput::Connection* entry(const char*, std::string&) { return current->open(); }
+    static KwinFakeInput::Connection* entry(const char*, std::string& why) { return current->open(why); }
+    static constexpr const char* refusal = "KWin does not offer its fake input to this program";
 
     void holdOpenings() {
         const std::lock_guard guard(lock_);
         holding_ = true;
+    }
+    // Openings answer that KWin does not offer the fake input.
+    void refuseOpenings() {
+        const std::lock_guard guard(lock_);
+        refusing_ = true;
     }
     void answer() {
         {
@@ -497,9 +503,14 @@ private:
         const int generation_;
     };
 
-    Connection* open() {
+    Connection* open(std::string& why) {
         std::unique_lock guard(lock_);
         answered_.wait(guard, [this] { return !holding_; });
+        if (refusing_) {
+            sent_.emplace_back("refused");
+            why = refusal;
+            return nullptr;
+        }
         sent_.emplace_back("open");
         return new Connection(*this, ended_);
     }
@@ -509,9 +520,10 @@ private:
     }
 
     static inline StandInKwin* current = nullptr;
-    mutable std::mutex lock_; // guards the four below
+    mutable std::mutex lock_; // guards the five below
     std::condition_variable answered_;
     bool holding_ = false;
+    bool refusing_ = false;
     int ended_ = 0;
     std::vector<std::string> sent_;
 };
@@ -568,6 +580,27 @@ TEST(KwinFakeInputStandIn, KeysPressedOnAKWinThatEndedAreNotReleasedOnTheNextOne
     EXPECT_TRUE(pressAll(*input, {{KEY_B, false}}));
     EXPECT_EQ(kwin.sent(), (std::vector<std::string>{"open", "key 30 true", "button 273 true", "open",
                                                      "key 48 true", "key 48 false"}));
+}
+
+// After KWin refused the fake input, a post opens it again; a busy machine may keep that retry from ending
+// within the post's wait. The post is refused, and the log, which already says why nothing is posted, says
+// nothing more: KWin has answered, the machine was slow.
+TEST(KwinFakeInputStandIn, ARetryAfterARefusalThatEndsLateAddsNothingToTheLog) {
+    StandInKwin kwin;
+    kwin.refuseOpenings();
+    EventLog log(
+        std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
+    const auto input = KwinFakeInput::connectInBackground(log, "", StandInKwin::entry);
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(eventually([&] { return !input->offered(); }));
+    EXPECT_FALSE(pressAll(*input, {{KEY_A, true}})); // takes the refusal
+    kwin.holdOpenings();
+    EXPECT_FALSE(pressAll(*input, {{KEY_A, true}})); // its retry outlasts the wait
+    kwin.answer();
+    ASSERT_TRUE(eventually([&] { return kwin.sent().size() == 2; })) << "the retry never ended";
+    EXPECT_EQ(kwin.sent(), (std::vector<std::string>{"refused", "refused"}));
+    EXPECT_THAT(logMessages(log),
+                ::testing::ElementsAre(std::string("Posting keys: ") + StandInKwin::refusal));
 }
 
 } // namespace
