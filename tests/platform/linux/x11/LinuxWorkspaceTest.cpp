@@ -58,6 +58,13 @@ protected:
         workspace.emplace(launcher, log, display);
     }
 
+    // The window manager hands the focus to each window as it maps it: once it has answered an activation
+    // sent after both maps, no late focus on a new window moves the focus from the one a test activates.
+    void settleFocus(X11Windows& windows) {
+        ASSERT_TRUE(windows.activate(second->id()));
+        ASSERT_EQ(frontmostOnceItIs(*workspace, beta), beta);
+    }
+
     QuietStdout quiet;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     FakeJournal journal;
@@ -115,6 +122,7 @@ TEST_F(LinuxWorkspaceTest, ApplicationsByBundleIdFollowTheClientListWithoutAskin
 
 TEST_F(LinuxWorkspaceTest, TheFrontmostApplicationFollowsActivation) {
     X11Windows windows(*connection);
+    settleFocus(windows);
     ASSERT_TRUE(windows.activate(first->id()));
     EXPECT_EQ(frontmostOnceItIs(*workspace, alpha), alpha);
     EXPECT_EQ(workspace->menuBarOwningApplication(), alpha);
@@ -136,6 +144,7 @@ TEST_F(LinuxWorkspaceTest, ThePlatformServesTheSessionsApplicationsAndWindows) {
     ManualExecutor mainQueue;
     LinuxPlatform platform(log, mainQueue, folder / "defaults.json", server->display());
     X11Windows windows(*connection);
+    settleFocus(windows);
     ASSERT_TRUE(windows.activate(first->id()));
     EXPECT_EQ(frontmostOnceItIs(platform.workspace(), alpha), alpha);
     Accessibility& ax = platform.accessibility();
