@@ -150,7 +150,7 @@ AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) 
 }
 
 void ApplicationWindows::warmUpEditor(std::chrono::milliseconds delay) {
-    EditorWarmUp::schedule(warmUp_, delay, {[this] { schema(); }});
+    warmUp_.schedule(delay, EditorWarmUp::plan({[this] { schema(); }}));
 }
 
 const EditorSchema& ApplicationWindows::schema() {

@@ -8,6 +8,7 @@
 #include "editor/model/EditorSchema.h"
 #include "editor/model/LiveSchemaServices.h"
 #include "editor/model/SequenceLabelCache.h"
+#include "editor/views/EditorWarmUp.h"
 #include "editor/views/EditorWindowController.h"
 #include "editor/views/QtFileDialogs.h"
 #include "editor/views/QtMenuPresenter.h"
@@ -80,7 +81,7 @@ private:
     Relauncher relauncher_;
     std::unique_ptr<AboutPanel> about_; // made on first showing, in the desktop's look of that moment
     std::unique_ptr<SettingsWindowController> settings_;
-    QObject warmUp_; // last: its steps reach the members above
+    EditorWarmUp warmUp_; // last: its steps reach the members above
 };
 
 } // namespace fw

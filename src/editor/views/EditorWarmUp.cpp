@@ -4,6 +4,7 @@
 #include "ui/Theme.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -47,24 +48,15 @@ const QFont& (*const editorFonts[])() = {
     &Theme::fontIconLarge,
 };
 
-// Runs the next step, then queues the one after it: the events that came meanwhile go first.
-void runFrom(const QPointer<QObject>& context, std::shared_ptr<const std::vector<EditorWarmUp::Step>> steps,
-             std::size_t next) {
-    if (next >= steps->size()) {
-        return;
-    }
-    (*steps)[next]();
-    if (context) { // a step may have ended its owner
-        QTimer::singleShot(0, context, [context, steps, next] { runFrom(context, steps, next + 1); });
-    }
+// Reads the system's fonts into Qt's font database, which every thread shares.
+void readFontDatabase() {
+    QFontDatabase::families();
 }
 
-} // namespace
-
-std::vector<EditorWarmUp::Step> EditorWarmUp::steps() {
-    std::vector<Step> steps;
-    steps.emplace_back([] { QApplication::style(); });
-    // The first font makes the font database read the system's fonts: the longest step.
+// Draws each of the editor's fonts: its engine, glyphs and fallback fonts are cached for the thread that
+// draws, so this runs on the main thread.
+std::vector<EditorWarmUp::Step> fontSteps() {
+    std::vector<EditorWarmUp::Step> steps;
     steps.emplace_back([] { drawSample(QApplication::font()); });
     for (const auto font : editorFonts) {
         steps.emplace_back([font] { drawSample(font()); });
@@ -74,19 +66,55 @@ std::vector<EditorWarmUp::Step> EditorWarmUp::steps() {
     return steps;
 }
 
+} // namespace
+
+EditorWarmUp::Plan EditorWarmUp::plan(std::vector<Step> first) {
+    first.emplace_back([] { QApplication::style(); });
+    return {.first = std::move(first), .offThread = readFontDatabase, .then = fontSteps()};
+}
+
 void EditorWarmUp::run() {
-    for (const auto& step : steps()) {
+    const Plan all = plan({});
+    for (const auto& step : all.first) {
+        step();
+    }
+    all.offThread();
+    for (const auto& step : all.then) {
         step();
     }
 }
 
-void EditorWarmUp::schedule(QObject& context, std::chrono::milliseconds delay, std::vector<Step> first) {
-    for (Step& step : steps()) {
-        first.push_back(std::move(step));
+EditorWarmUp::~EditorWarmUp() = default;
+
+void EditorWarmUp::schedule(std::chrono::milliseconds delay, Plan plan) {
+    auto shared = std::make_shared<const Plan>(std::move(plan));
+    QTimer::singleShot(delay, &turns_, [this, shared] { runFrom(shared, &Plan::first, 0); });
+}
+
+// Runs the step, then queues the next one: the events that came meanwhile go first. A step may end this
+// warm-up's owner, and with it the warm-up.
+void EditorWarmUp::runFrom(const Shared& plan, Steps steps, std::size_t next) {
+    const std::vector<Step>& list = (*plan).*steps;
+    if (next == list.size()) {
+        if (steps == &Plan::first) {
+            startOffThread(plan);
+        }
+        return;
     }
-    auto all = std::make_shared<const std::vector<Step>>(std::move(first));
-    QTimer::singleShot(delay, &context,
-                       [context = QPointer<QObject>(&context), all] { runFrom(context, all, 0); });
+    const QPointer<QObject> alive(&turns_);
+    list[next]();
+    if (alive) {
+        QTimer::singleShot(0, &turns_, [this, plan, steps, next] { runFrom(plan, steps, next + 1); });
+    }
+}
+
+void EditorWarmUp::startOffThread(const Shared& plan) {
+    // On its own thread; the turns' object outlives it, as the destructor waits for it.
+    offThread_ = std::jthread([this, plan] {
+        plan->offThread();
+        QMetaObject::invokeMethod(
+            &turns_, [this, plan] { runFrom(plan, &Plan::then, 0); }, Qt::QueuedConnection);
+    });
 }
 
 } // namespace fw
