@@ -66,7 +66,8 @@ std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display displa
         X11WindowsContext{.writes = &mainQueue,
                           .primaryOrigin = [&displays] { return displays.primaryOrigin(); },
                           .monitors = [&displays] { return monitorAreas(displays); },
-                          .activeWindow = activeWindow});
+                          .activeWindow = activeWindow,
+                          .readsAhead = true});
 }
 
 } // namespace

@@ -14,7 +14,11 @@ std::optional<ClientWindow> ActiveWindowMemo::read(const Read& fresh) {
         return *known_->window;
     }
     const bool posted = known_->window.has_value();
+    if (const auto windows = readsAhead_.lock(); windows && lastRead_ != XCB_NONE) {
+        (*windows)->readAhead(lastRead_);
+    }
     known_->window = fresh();
+    lastRead_ = *known_->window ? (*known_->window)->window : XCB_NONE;
     known_->generation = generation;
     if (!posted) {
         turns_.post([weak = std::weak_ptr(known_)] {
@@ -28,6 +32,10 @@ std::optional<ClientWindow> ActiveWindowMemo::read(const Read& fresh) {
 
 void ActiveWindowMemo::forget() {
     ++forgotten_;
+}
+
+void ActiveWindowMemo::readAheadWith(std::weak_ptr<X11Windows*> windows) {
+    readsAhead_ = std::move(windows);
 }
 
 } // namespace fw

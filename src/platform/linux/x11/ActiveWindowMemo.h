@@ -25,6 +25,9 @@ public:
 
     std::optional<ClientWindow> read(const Read& fresh);
     void forget();
+    // Windows whose readAhead is called with the window active at the last fresh read, as the next one
+    // starts, so that the server answers both in one round trip. On the queue's thread.
+    void readAheadWith(std::weak_ptr<X11Windows*> windows);
 
 private:
     // The queue's thread's own; the work posted to forget it at the end of the turn finds it by this.
@@ -37,6 +40,8 @@ private:
     const std::thread::id owner_ = std::this_thread::get_id();
     std::atomic<std::uint64_t> forgotten_{0};
     std::shared_ptr<Known> known_ = std::make_shared<Known>();
+    xcb_window_t lastRead_ = XCB_NONE;
+    std::weak_ptr<X11Windows*> readsAhead_;
 };
 
 } // namespace fw

@@ -83,10 +83,15 @@ Rect X11Windows::Placement::frame() const {
 
 X11Windows::X11Windows(XcbConnection& connection, X11WindowsContext context)
     : connection_(connection)
-    , context_(std::move(context)) {}
+    , context_(std::move(context)) {
+    if (context_.readsAhead && context_.activeWindow) {
+        context_.activeWindow->readAheadWith(self_);
+    }
+}
 
 X11Windows::~X11Windows() {
     flushWrites();
+    forgetPlacements();
     if (clock_ != XCB_NONE) {
         xcb_destroy_window(connection_.get(), clock_);
     }
@@ -223,7 +228,8 @@ WindowResult<X11Windows::Placement> X11Windows::placement(xcb_window_t window) {
     if (const auto seen = seen_.find(window); seen != seen_.end()) {
         return seen->second;
     }
-    auto now = readPlacement(window);
+    auto now = ahead_ && ahead_->window == window ? placementFrom(*std::exchange(ahead_, std::nullopt))
+                                                  : readPlacement(window);
     if (!now || !context_.writes) {
         return now;
     }
@@ -245,34 +251,78 @@ void X11Windows::onWritesQueue(void (X11Windows::*work)()) {
 void X11Windows::forgetPlacements() {
     seen_.clear();
     forgetPosted_ = false;
+    if (ahead_) {
+        forgetPlacement(ahead_->window);
+    }
+}
+
+void X11Windows::forgetPlacement(xcb_window_t window) {
+    seen_.erase(window);
+    if (ahead_ && ahead_->window == window) {
+        for (const unsigned int sequence :
+             {ahead_->geometry.sequence, ahead_->onRoot.sequence, ahead_->decoration.sequence,
+              ahead_->shadow.sequence, ahead_->states.sequence, ahead_->supported.sequence,
+              ahead_->hints.sequence}) {
+            xcb_discard_reply(connection_.get(), sequence);
+        }
+        ahead_.reset();
+    }
+}
+
+void X11Windows::readAhead(xcb_window_t window) {
+    if (!context_.writes || ahead_ || seen_.contains(window) || batches_.contains(window)) {
+        return;
+    }
+    // An outcome still awaited would make the read wait; one whose time is up ends at once.
+    if (const auto awaited = outcomes_.find(window); awaited != outcomes_.end()) {
+        if (Clock::now() < awaited->second.deadline) {
+            return;
+        }
+        awaitOutcome(window);
+    }
+    drainEvents();
+    ahead_ = askPlacement(window);
+    connection_.flush();
+    if (!std::exchange(forgetPosted_, true)) {
+        onWritesQueue(&X11Windows::forgetPlacements);
+    }
 }
 
 WindowResult<X11Windows::Placement> X11Windows::readPlacement(xcb_window_t window) {
     drainEvents();
+    return placementFrom(askPlacement(window));
+}
+
+X11Windows::PlacementAsked X11Windows::askPlacement(xcb_window_t window) {
     xcb_connection_t* c = connection_.get();
-    const auto geometryCookie = xcb_get_geometry(c, window);
-    const auto rootCookie = xcb_translate_coordinates(c, window, connection_.root(), 0, 0);
     const auto property = [&](Atom name, xcb_atom_t type, std::uint32_t length) {
         return xcb_get_property_unchecked(c, 0, window, connection_[name], type, 0, length);
     };
-    const auto decorationCookie = property(Atom::netFrameExtents, XCB_ATOM_CARDINAL, 4);
-    const auto shadowCookie = property(Atom::gtkFrameExtents, XCB_ATOM_CARDINAL, 4);
-    const auto statesCookie = property(Atom::netWmState, XCB_ATOM_ATOM, 1 << 16);
-    const auto supportedCookie = supportedRequest();
-    const auto hintsCookie = xcb_icccm_get_wm_normal_hints_unchecked(c, window);
+    return {.window = window,
+            .geometry = xcb_get_geometry(c, window),
+            .onRoot = xcb_translate_coordinates(c, window, connection_.root(), 0, 0),
+            .decoration = property(Atom::netFrameExtents, XCB_ATOM_CARDINAL, 4),
+            .shadow = property(Atom::gtkFrameExtents, XCB_ATOM_CARDINAL, 4),
+            .states = property(Atom::netWmState, XCB_ATOM_ATOM, 1 << 16),
+            .supported = supportedRequest(),
+            .hints = xcb_icccm_get_wm_normal_hints_unchecked(c, window)};
+}
+
+WindowResult<X11Windows::Placement> X11Windows::placementFrom(const PlacementAsked& asked) {
+    xcb_connection_t* c = connection_.get();
     xcb_generic_error_t* error = nullptr;
-    XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, geometryCookie, &error)};
+    XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, asked.geometry, &error)};
     XcbReply<xcb_generic_error_t> geometryError{error};
     error = nullptr;
     XcbReply<xcb_translate_coordinates_reply_t> onRoot{
-        xcb_translate_coordinates_reply(c, rootCookie, &error)};
+        xcb_translate_coordinates_reply(c, asked.onRoot, &error)};
     XcbReply<xcb_generic_error_t> rootError{error};
-    XcbReply<xcb_get_property_reply_t> decoration{xcb_get_property_reply(c, decorationCookie, nullptr)};
-    XcbReply<xcb_get_property_reply_t> shadow{xcb_get_property_reply(c, shadowCookie, nullptr)};
-    const XcbReply<xcb_get_property_reply_t> states{xcb_get_property_reply(c, statesCookie, nullptr)};
-    const XcbReply<xcb_get_property_reply_t> supported{xcb_get_property_reply(c, supportedCookie, nullptr)};
+    XcbReply<xcb_get_property_reply_t> decoration{xcb_get_property_reply(c, asked.decoration, nullptr)};
+    XcbReply<xcb_get_property_reply_t> shadow{xcb_get_property_reply(c, asked.shadow, nullptr)};
+    const XcbReply<xcb_get_property_reply_t> states{xcb_get_property_reply(c, asked.states, nullptr)};
+    const XcbReply<xcb_get_property_reply_t> supported{xcb_get_property_reply(c, asked.supported, nullptr)};
     xcb_size_hints_t hints{};
-    const bool hinted = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, nullptr) != 0;
+    const bool hinted = xcb_icccm_get_wm_normal_hints_reply(c, asked.hints, &hints, nullptr) != 0;
     if (!geometry || !onRoot) {
         return tl::unexpected(WindowFault::gone);
     }
@@ -382,7 +432,7 @@ std::optional<MonitorArea> X11Windows::filledMonitor(const Batch& pending) {
 }
 
 void X11Windows::carryFullScreen(xcb_window_t window, const Batch& pending, const MonitorArea& to) {
-    seen_.erase(window);
+    forgetPlacement(window);
     // Full screen, the window wears no decorations: its client area is the monitor.
     expect(window, to.frame, pending.from.client.size);
     const Point corner = globalOrigin();
@@ -436,7 +486,7 @@ WindowResult<bool> X11Windows::maximized(xcb_window_t window) {
 }
 
 void X11Windows::send(xcb_window_t window, const Batch& pending) {
-    seen_.erase(window);
+    forgetPlacement(window);
     const Placement& from = pending.from;
     const Rect before = from.frame();
     const Point origin = pending.origin.value_or(before.origin);
@@ -493,7 +543,7 @@ void X11Windows::configure(xcb_window_t window, bool managed, Point corner, Size
 
 void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size from,
                         std::optional<Edges> decoration) {
-    seen_.erase(window);
+    forgetPlacement(window);
     const Outcome outcome{frame, from, decoration, Clock::now() + context_.outcomeTime};
     // Subscribed before the request goes out, so the window manager's answer cannot come first.
     select(window, eventsOf(outcome));

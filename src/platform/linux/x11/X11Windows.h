@@ -53,6 +53,10 @@ struct X11WindowsContext {
     // Where the active window and its owner, once read, serve the rest of the main queue's turn; without
     // one, each call reads them.
     ActiveWindowMemo* activeWindow = nullptr;
+    // Whether, as anyone reads the active window through activeWindow afresh, these windows ask in the same
+    // round trip for the placement of the window that was active at the last read, which an action most
+    // likely reads next through them. Only with writes.
+    bool readsAhead = false;
     // How long a read waits for the window manager to carry out a move or resize as foreseen, and a state
     // request for the property that tells; a slow window manager still acts later, unobserved.
     std::chrono::milliseconds outcomeTime{250};
@@ -90,6 +94,9 @@ public:
     WindowResult<void> resize(xcb_window_t window, Size size);
     // Sends every gathered move and resize now.
     void flushWrites();
+    // Asks for the window's frame and standing now; a read of them until control comes back to the writes
+    // queue takes the answer without a round trip of its own. Without writes, nothing.
+    void readAhead(xcb_window_t window);
     WindowResult<std::string> title(xcb_window_t window);
     WindowResult<bool> fullScreen(xcb_window_t window);
     // A window the window manager has not taken in yet (it was mapped a moment ago, or is not mapped) has the
@@ -158,9 +165,19 @@ private:
     // The window's placement once its own writes are sent and carried out.
     WindowResult<Placement> placement(xcb_window_t window);
     void forgetPlacements();
+    void forgetPlacement(xcb_window_t window);
     // Runs that member when control comes back to the writes queue, unless these windows are gone by then.
     void onWritesQueue(void (X11Windows::*work)());
     WindowResult<Placement> readPlacement(xcb_window_t window);
+    // What a placement is read from, asked for and not yet read.
+    struct PlacementAsked {
+        xcb_window_t window;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t onRoot;
+        xcb_get_property_cookie_t decoration, shadow, states, supported, hints;
+    };
+    PlacementAsked askPlacement(xcb_window_t window);
+    WindowResult<Placement> placementFrom(const PlacementAsked& asked);
     WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
@@ -234,6 +251,8 @@ private:
     // them.
     std::map<xcb_window_t, Placement> seen_;
     bool forgetPosted_ = false;
+    // A placement asked for ahead of its read, which the end of the turn forgets as it does those seen.
+    std::optional<PlacementAsked> ahead_;
     // The events each wait under way selected on a window; none when absent.
     std::map<xcb_window_t, std::vector<std::uint32_t>> selected_;
     // The decorations of windows made full screen here, which they wear again when they leave it; each such

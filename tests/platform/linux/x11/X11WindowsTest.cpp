@@ -1,12 +1,17 @@
 #include "platform/linux/x11/X11Windows.h"
 
 #include "base/ManualExecutor.h"
+#include "platform/linux/x11/ActiveWindowMemo.h"
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/TestWindow.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 namespace fw {
 namespace {
@@ -342,6 +347,85 @@ TEST_F(X11WindowsUnderOpenboxTest, AClosedFullScreenWindowsDecorationsAreNotAwai
     const auto frame = windows.frame(number);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->size, (Size{400, 300})) << "no decorations";
+}
+
+// Holds the whole server for itself, as a client under XGrabServer does, until let go or a generous while
+// has passed: a request another client sends meanwhile gets no answer until then.
+class ServerHold {
+public:
+    explicit ServerHold(const std::string& display)
+        : connection_(std::move(*XcbConnection::open(display))) {
+        xcb_grab_server(connection_->get());
+        XcbReply<xcb_get_input_focus_reply_t>{
+            xcb_get_input_focus_reply(connection_->get(), xcb_get_input_focus(connection_->get()), nullptr)};
+        release_ = std::jthread([this](std::stop_token stop) {
+            std::mutex waiting;
+            std::unique_lock lock(waiting);
+            std::condition_variable_any().wait_for(lock, stop, 10s, [] { return false; });
+            xcb_ungrab_server(connection_->get());
+            connection_->flush();
+        });
+    }
+    ~ServerHold() { release_.request_stop(); }
+
+private:
+    std::unique_ptr<XcbConnection> connection_;
+    std::jthread release_;
+};
+
+// An action reads the active window through one service and its frame through another, each over its own
+// connection: the frame of the window active at the last read is asked for along with the active window,
+// so the usual press waits for the server once.
+TEST_F(X11WindowsUnderOpenboxTest, TheActiveWindowsFrameComesInTheRoundTripThatReadsTheActiveWindow) {
+    TestWindow first(server->display(), {});
+    TestWindow second(server->display(), {.pid = 4243});
+    ASSERT_EQ(first.failure() + second.failure(), "");
+    ManualExecutor mainQueue;
+    ActiveWindowMemo memo(mainQueue);
+    X11Windows workspace(*connection, {.activeWindow = &memo});
+    const auto frames = XcbConnection::open(server->display());
+    ASSERT_TRUE(frames);
+    X11Windows accessibility(**frames, {.writes = &mainQueue,
+                                        .primaryOrigin =
+                                            [] {
+                                                return Point{0, 0};
+                                            },
+                                        .activeWindow = &memo,
+                                        .readsAhead = true});
+    ASSERT_TRUE(accessibility.activate(first.id()));
+    const auto before = accessibility.frame(first.id());
+    const auto secondFrame = accessibility.frame(second.id());
+    ASSERT_TRUE(before && secondFrame);
+    mainQueue.drain();
+    ASSERT_EQ(workspace.activeClient()->window, first.id());
+    mainQueue.drain();
+
+    // The next turn: once the active window is known, its frame needs no answer from the server.
+    ASSERT_TRUE(accessibility.move(first.id(), {300, 200}));
+    mainQueue.drain();
+    const Rect moved(Point{300, 200}, before->size);
+    ASSERT_EQ(accessibility.frame(first.id()), moved);
+    mainQueue.drain();
+    ASSERT_EQ(workspace.activeClient()->window, first.id());
+    XcbReply<xcb_get_input_focus_reply_t>{
+        xcb_get_input_focus_reply((*frames)->get(), xcb_get_input_focus((*frames)->get()), nullptr)};
+    {
+        const ServerHold hold(server->display());
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(accessibility.frame(first.id()), moved);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "it waited for the server";
+    }
+    mainQueue.drain();
+
+    // Another window active since: the frame asked for ahead goes unread, and each frame is the one read now.
+    ASSERT_TRUE(accessibility.activate(second.id()));
+    mainQueue.drain();
+    EXPECT_EQ(workspace.activeClient()->window, second.id());
+    EXPECT_EQ(accessibility.frame(second.id()), secondFrame);
+    EXPECT_EQ(accessibility.frame(first.id()), moved);
+    mainQueue.drain();
+    EXPECT_EQ(workspace.activeClient()->window, second.id());
+    EXPECT_EQ(accessibility.frame(second.id()), secondFrame);
 }
 
 } // namespace
