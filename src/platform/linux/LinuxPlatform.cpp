@@ -76,11 +76,12 @@ std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const Li
                                                          BusService* bus,
                                                          GnomeShellShortcuts::PostsKept postsKept) {
     if (onKwin(session)) {
-        return KGlobalAccelShortcuts::connect(log, {}, bus);
+        return KGlobalAccelShortcuts::connect(log, keysymsOfLayout(keyboardLayouts(session)), {}, bus);
     }
     // Also while the extension is off: switched on from the settings window, it takes the keys at once.
     if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus) {
-        return std::make_unique<GnomeShellShortcuts>(log, *bus, std::move(postsKept));
+        return std::make_unique<GnomeShellShortcuts>(log, *bus, keysymsOfLayout(keyboardLayouts(session)),
+                                                     std::move(postsKept));
     }
     return nullptr;
 }

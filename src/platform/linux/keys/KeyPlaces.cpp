@@ -75,4 +75,17 @@ std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt
     return keyAtPosition(keycode);
 }
 
+std::optional<std::uint32_t> keysymOfKeyAtPlace(std::int64_t virtualKey, const KeysymAt& keysymAt) {
+    for (std::uint32_t keycode = f13Place; keycode < f13Place + functionKeysPastF12; ++keycode) {
+        if (functionKeyAtPlace(keycode) == virtualKey) {
+            const std::uint32_t keysym = keysymAt(keycode);
+            if (keysym != 0 && keyCodeAtPlace(keycode, keysymAt) == virtualKey) {
+                return keysym;
+            }
+            break;
+        }
+    }
+    return Keysyms::keysymOfKey(virtualKey);
+}
+
 } // namespace fw

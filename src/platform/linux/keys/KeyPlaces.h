@@ -25,4 +25,10 @@ using KeysymAt = std::function<std::uint32_t(std::uint32_t keycode)>;
 // read every key press through here, so a profile means the same key on X11 and on Wayland.
 std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt& keysymAt);
 
+// The symbol by which the desktop knows the key the program reads as virtualKey: for F13 ... F20 what the
+// layout types at their places where the program reads them there (XF86Tools at F13's), else the key's own
+// symbol: a desktop shortcut on F13 itself would wait for a key most layouts do not have. None for a key
+// without a symbol.
+std::optional<std::uint32_t> keysymOfKeyAtPlace(std::int64_t virtualKey, const KeysymAt& keysymAt);
+
 } // namespace fw

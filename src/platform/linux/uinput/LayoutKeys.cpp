@@ -3,6 +3,7 @@
 #include "platform/linux/keys/XkbKeymap.h"
 
 #include <linux/input.h>
+#include <memory>
 
 namespace fw {
 
@@ -27,6 +28,12 @@ std::optional<std::int64_t> LayoutKeys::keyCodeOf(std::uint16_t key) {
     return found == codesOfKeys_.end() ? std::nullopt : std::optional(found->second);
 }
 
+std::uint32_t LayoutKeys::keysymAt(std::uint16_t key) {
+    follow();
+    const auto found = symbols_.find(key);
+    return found == symbols_.end() ? 0 : found->second;
+}
+
 void LayoutKeys::follow() {
     const auto reading = source_.read();
     if (reading.layout == layout_) {
@@ -36,6 +43,7 @@ void LayoutKeys::follow() {
     keys_.clear();
     keyCodes_.clear();
     codesOfKeys_.clear();
+    symbols_.clear();
     const auto keymap = XkbKeymap::compile(reading.layout);
     if (!keymap) {
         return;
@@ -44,12 +52,21 @@ void LayoutKeys::follow() {
     for (std::uint16_t code = KEY_MAX; code > 0; --code) {
         if (const std::uint32_t symbol = keymap->keysymAt(code); symbol != 0) {
             keys_[symbol] = code;
+            symbols_[code] = symbol;
         }
         if (const auto keyCode = keymap->keyCodeAt(code)) {
             keyCodes_[*keyCode] = code;
             codesOfKeys_[code] = *keyCode;
         }
     }
+}
+
+KeysymAt keysymsOfLayout(KeyboardLayoutSource source) {
+    return [keys = std::make_shared<LayoutKeys>(std::move(source))](std::uint32_t keycode) -> std::uint32_t {
+        return keycode >= evdevOffset && keycode - evdevOffset <= KEY_MAX
+                   ? keys->keysymAt(static_cast<std::uint16_t>(keycode - evdevOffset))
+                   : 0;
+    };
 }
 
 } // namespace fw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/keys/KeyPlaces.h"
 #include "platform/linux/keys/KeyboardLayoutSource.h"
 
 #include <cstdint>
@@ -23,6 +24,8 @@ public:
     // The program's key code of the key, as the input tap reads it; none for a key the program has no code
     // for.
     std::optional<std::int64_t> keyCodeOf(std::uint16_t key);
+    // The symbol the key types without modifiers; 0 for a key without one.
+    std::uint32_t keysymAt(std::uint16_t key);
 
 private:
     void follow();
@@ -32,6 +35,11 @@ private:
     std::map<std::uint32_t, std::uint16_t> keys_;    // by symbol
     std::map<std::int64_t, std::uint16_t> keyCodes_; // by the program's key code
     std::map<std::uint16_t, std::int64_t> codesOfKeys_;
+    std::map<std::uint16_t, std::uint32_t> symbols_; // by key
 };
+
+// The symbols of the desktop's layout by key code (xkbcommon's), followed as the layout changes, for naming
+// keys to the desktop's own shortcuts. One thread at a time.
+KeysymAt keysymsOfLayout(KeyboardLayoutSource source);
 
 } // namespace fw

@@ -64,5 +64,19 @@ TEST(LayoutKeysTest, TheKeyOfAKeyCodeIsTheOneTheTapReadsAsIt) {
     }
 }
 
+// The desktop's shortcuts are told the symbols of the layout in use, by xkbcommon's key codes.
+TEST(LayoutKeysTest, TheSymbolsByKeyCodeFollowTheDesktopsLayout) {
+    const TemporaryFolder folder;
+    const auto system = folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
+    const auto keysymAt = keysymsOfLayout(KeyboardLayoutSource(
+        DesktopFamily::other, {.configHome = folder.path() / "config", .systemKeyboard = system}));
+    EXPECT_EQ(keysymAt(KEY_Y + 8), std::uint32_t{'y'});
+    EXPECT_EQ(keysymAt(KEY_F13 + 8), 0x1008ff81u); // XF86Tools
+    EXPECT_EQ(keysymAt(KEY_F19 + 8), 0u);
+    EXPECT_EQ(keysymAt(7), 0u); // below the first key
+    folder.put("keyboard", "XKBLAYOUT=\"de\"\n");
+    EXPECT_EQ(keysymAt(KEY_Y + 8), std::uint32_t{'z'});
+}
+
 } // namespace
 } // namespace fw

@@ -6,8 +6,9 @@
 
 namespace fw {
 
-std::optional<std::string> gnomeAccelerator(const InputTap::Swallowable::Press& press) {
-    const auto keysym = Keysyms::keysymOfKey(press.code);
+std::optional<std::string> gnomeAccelerator(const InputTap::Swallowable::Press& press,
+                                            const KeysymAt& keysymAt) {
+    const auto keysym = keysymOfKeyAtPlace(press.code, keysymAt);
     char name[64] = {};
     if (!keysym || xkb_keysym_get_name(*keysym, name, sizeof name) <= 0) {
         return std::nullopt;

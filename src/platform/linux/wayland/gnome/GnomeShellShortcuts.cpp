@@ -26,10 +26,12 @@ DbusMethod channel(const char* member) {
 
 } // namespace
 
-GnomeShellShortcuts::GnomeShellShortcuts(EventLog& log, BusService& bus, PostsKept postsKept)
+GnomeShellShortcuts::GnomeShellShortcuts(EventLog& log, BusService& bus, KeysymAt keysymAt,
+                                         PostsKept postsKept)
     : log_(log)
     , bus_(bus)
-    , postsKept_(std::move(postsKept)) {}
+    , postsKept_(std::move(postsKept))
+    , keysymAt_(std::move(keysymAt)) {}
 
 GnomeShellShortcuts::~GnomeShellShortcuts() {
     const std::lock_guard guard(lock_);
@@ -38,14 +40,13 @@ GnomeShellShortcuts::~GnomeShellShortcuts() {
 }
 
 void GnomeShellShortcuts::setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) {
-    std::set<std::string> wanted;
+    const std::lock_guard guard(lock_);
+    wanted_.clear();
     for (const auto& key : keys) {
-        if (const auto accelerator = gnomeAccelerator(key)) {
-            wanted.insert(*accelerator);
+        if (const auto accelerator = gnomeAccelerator(key, keysymAt_)) {
+            wanted_.insert(*accelerator);
         }
     }
-    const std::lock_guard guard(lock_);
-    wanted_ = std::move(wanted);
     syncSoon();
 }
 
@@ -61,8 +62,8 @@ void GnomeShellShortcuts::setLifted(bool lifted) {
 
 bool GnomeShellShortcuts::withLifted(const InputTap::Swallowable::Press& key,
                                      const std::function<void()>& post) {
-    const auto accelerator = gnomeAccelerator(key);
     const std::lock_guard guard(lock_);
+    const auto accelerator = gnomeAccelerator(key, keysymAt_);
     const auto grabbed = accelerator ? grabbed_.find(*accelerator) : grabbed_.end();
     if (grabbed == grabbed_.end()) {
         return false;

@@ -3,6 +3,7 @@
 #include "base/ThreadTimerLoop.h"
 #include "log/EventLog.h"
 #include "platform/linux/dbus/BusService.h"
+#include "platform/linux/keys/KeyPlaces.h"
 #include "platform/linux/wayland/CompositorShortcuts.h"
 
 #include <map>
@@ -26,7 +27,9 @@ public:
     // PostsKept: whether the poster still keeps posts it took, to go out later; unset where it keeps none.
     using PostsKept = std::function<bool()>;
 
-    GnomeShellShortcuts(EventLog& log, BusService& bus, PostsKept postsKept = {});
+    // keysymAt: the desktop's layout, which names F13 ... F20 by what it types at their places; called with
+    // the lock held.
+    GnomeShellShortcuts(EventLog& log, BusService& bus, KeysymAt keysymAt, PostsKept postsKept = {});
     ~GnomeShellShortcuts() override;
 
     void setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) override;
@@ -60,6 +63,7 @@ private:
     BusService& bus_;
     PostsKept postsKept_;
     std::mutex lock_;                              // guards everything below
+    KeysymAt keysymAt_;                            // the desktop's layout
     std::set<std::string> wanted_;                 // the swallowed presses' accelerators
     std::map<std::string, std::uint32_t> grabbed_; // accelerator → GNOME Shell's action
     std::set<std::string> posting_;                // lifted for a post, not to be grabbed again yet

@@ -22,8 +22,9 @@ int appendActionId(sd_bus_message* message, const KdeKey& key) {
 
 } // namespace
 
-std::unique_ptr<KGlobalAccelShortcuts>
-KGlobalAccelShortcuts::connect(EventLog& log, const std::string& address, BusService* service) {
+std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(EventLog& log, KeysymAt keysymAt,
+                                                                      const std::string& address,
+                                                                      BusService* service) {
     auto bus = SdBus::session(address);
     const auto answered =
         bus ? bus->call({kglobalaccel, "/kglobalaccel", "org.freedesktop.DBus.Peer", "Ping"})
@@ -33,7 +34,7 @@ KGlobalAccelShortcuts::connect(EventLog& log, const std::string& address, BusSer
                    "), so the compositor keeps no binding's key from the window");
         return nullptr;
     }
-    auto shortcuts = std::make_unique<KGlobalAccelShortcuts>(log, std::move(*bus));
+    auto shortcuts = std::make_unique<KGlobalAccelShortcuts>(log, std::move(keysymAt), std::move(*bus));
     if (service) {
         shortcuts->restarts_ =
             service->watchOwner(kglobalaccel, [raw = shortcuts.get()](const std::string& owner) {
@@ -57,8 +58,9 @@ void KGlobalAccelShortcuts::renew() {
     }
 }
 
-KGlobalAccelShortcuts::KGlobalAccelShortcuts(EventLog& log, SdBus bus)
+KGlobalAccelShortcuts::KGlobalAccelShortcuts(EventLog& log, KeysymAt keysymAt, SdBus bus)
     : log_(log)
+    , keysymAt_(std::move(keysymAt))
     , bus_(std::move(bus)) {}
 
 KGlobalAccelShortcuts::~KGlobalAccelShortcuts() {
@@ -84,7 +86,7 @@ void KGlobalAccelShortcuts::setSwallowed(const std::vector<InputTap::Swallowable
         if (known) {
             continue;
         }
-        Chord& chord = chords_.emplace_back(Chord{press, kdeKeyOf(press)});
+        Chord& chord = chords_.emplace_back(Chord{press, kdeKeyOf(press, keysymAt_)});
         if (!chord.key) {
             log_.append(
                 fmt::format("Shortcuts: key code {} has no KDE key sequence, so its binding fires but "

@@ -27,11 +27,12 @@ public:
     static constexpr const char* component = "fernwright";
 
     // kglobalaccel on the session bus at address (the user's own when empty), watched through service for
-    // its restarts when given; none, after one log line saying why, where it does not answer.
-    static std::unique_ptr<KGlobalAccelShortcuts> connect(EventLog& log, const std::string& address = {},
-                                                          BusService* service = nullptr);
+    // its restarts when given; none, after one log line saying why, where it does not answer. keysymAt: the
+    // desktop's layout, which names F13 ... F20 by what it types at their places; called with the lock held.
+    static std::unique_ptr<KGlobalAccelShortcuts>
+    connect(EventLog& log, KeysymAt keysymAt, const std::string& address = {}, BusService* service = nullptr);
 
-    KGlobalAccelShortcuts(EventLog& log, SdBus bus);
+    KGlobalAccelShortcuts(EventLog& log, KeysymAt keysymAt, SdBus bus);
     ~KGlobalAccelShortcuts() override;
     KGlobalAccelShortcuts(const KGlobalAccelShortcuts&) = delete;
     KGlobalAccelShortcuts& operator=(const KGlobalAccelShortcuts&) = delete;
@@ -61,7 +62,8 @@ private:
     bool called(const char* member, const DbusMessageStep& arguments, const DbusMessageStep& reply = {});
 
     EventLog& log_;
-    std::mutex lock_; // guards bus_ and everything below
+    std::mutex lock_; // guards keysymAt_, bus_ and everything below
+    KeysymAt keysymAt_;
     SdBus bus_;
     std::vector<Chord> chords_;
     bool lifted_ = false;

@@ -62,6 +62,15 @@ constexpr std::array namedKeys{
     NamedKey{XF86XK_AudioRewind, 0x010000c5, "Media Rewind"},
     NamedKey{XF86XK_Display, 0x010000d1, "Display"},
     NamedKey{XF86XK_AudioForward, 0x01000102, "Media Fast Forward"},
+    // What most layouts type at the places of F13 ... F18 and F20. Qt's Launch keys begin with My Computer
+    // and the Calculator, so XF86Launch5 is Qt's Launch (7).
+    NamedKey{XF86XK_Tools, 0x010000f1, "Tools"},
+    NamedKey{XF86XK_Launch5, 0x010000a9, "Launch (7)"},
+    NamedKey{XF86XK_Launch6, 0x010000aa, "Launch (8)"},
+    NamedKey{XF86XK_Launch7, 0x010000ab, "Launch (9)"},
+    NamedKey{XF86XK_Launch8, 0x010000ac, "Launch (A)"},
+    NamedKey{XF86XK_Launch9, 0x010000ad, "Launch (B)"},
+    NamedKey{XF86XK_AudioMicMute, 0x01000113, "Microphone Mute"},
     // The keypad's keys are their characters with the keypad's bit.
     NamedKey{XK_KP_Enter, qtKeypad | qtEnter, "Num+Enter"},
     NamedKey{XK_KP_Decimal, qtKeypad | '.', "Num+."},
@@ -96,10 +105,10 @@ std::optional<KdeKey> keyOfKeysym(std::uint32_t keysym) {
 
 } // namespace
 
-std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press) {
+std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const KeysymAt& keysymAt) {
     const auto keysym = press.code >= kMediaKeyCodeBase
                             ? Keysyms::keysymOfMediaKey(press.code - kMediaKeyCodeBase)
-                            : Keysyms::keysymOfKey(press.code);
+                            : keysymOfKeyAtPlace(press.code, keysymAt);
     auto key = keysym ? keyOfKeysym(*keysym) : std::nullopt;
     if (!key) {
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/InputTap.h"
+#include "platform/linux/keys/KeyPlaces.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +16,9 @@ struct KdeKey {
     bool operator==(const KdeKey&) const = default;
 };
 
-// The press's key sequence, through the program's one keysym table; none for a key KDE has no code for.
-std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press);
+// The press's key sequence, through the program's one keysym table, by the symbol the desktop's layout
+// (keysymAt) types at the key's place where the program reads the key by its place (keysymOfKeyAtPlace);
+// none for a key KDE has no code for.
+std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const KeysymAt& keysymAt);
 
 } // namespace fw

@@ -7,9 +7,11 @@
 #include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
 #include "support/BusyGnomeShell.h"
 #include "support/Eventually.h"
+#include "support/FunctionKeysPastF12.h"
 #include "support/HeadlessGnomeShell.h"
 #include "support/LogMessages.h"
 #include "support/PrivateDbusSession.h"
+#include "support/UsKeysyms.h"
 #include "support/WaylandInputLogWindow.h"
 
 #include <algorithm>
@@ -44,7 +46,7 @@ TEST(GnomeShellShortcutsTest, UnansweredGrabsAreLoggedOnceForEveryChord) {
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
     auto bus = BusService::start(log, session->address());
     ASSERT_TRUE(bus) << bus.error();
-    GnomeShellShortcuts shortcuts(log, **bus);
+    GnomeShellShortcuts shortcuts(log, **bus, usKeysyms());
     shortcuts.setSwallowed(threeChords);
     shortcuts.setLifted(true);
     shortcuts.setLifted(false);
@@ -67,7 +69,7 @@ TEST(GnomeShellShortcutsTest, GrabsALateShellLeavesUnansweredHoldUpNoOneAndTakeO
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
     auto bus = BusService::start(log, session->address());
     ASSERT_TRUE(bus) << bus.error();
-    GnomeShellShortcuts shortcuts(log, **bus);
+    GnomeShellShortcuts shortcuts(log, **bus, usKeysyms());
 
     const auto asked = std::chrono::steady_clock::now();
     shortcuts.setSwallowed(threeChords);
@@ -96,29 +98,43 @@ TEST(GnomeShellShortcutsTest, GrabsALateShellLeavesUnansweredHoldUpNoOneAndTakeO
     EXPECT_TRUE(eventually([&] { return shell.grabs().size() == 3; }, 20s));
 }
 
+// A headless GNOME Shell with Fernwright's extension, the program's bus on it, and a remote desktop session
+// that stands in for the person's keyboard.
+class GnomeShellShortcutsLive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR});
+        if (!shell) {
+            GTEST_SKIP() << HeadlessGnomeShell::missingTools();
+        }
+        if (const auto missing = WaylandInputLogWindow::missingTools(); !missing.empty()) {
+            GTEST_SKIP() << missing;
+        }
+        ASSERT_EQ(shell->failure(), "");
+        auto started = BusService::start(log, shell->sessionBus());
+        ASSERT_TRUE(started) << started.error();
+        bus = std::move(*started);
+        auto opened = MutterRemoteDesktop::open(shell->sessionBus(), MutterRemoteDesktop::Keyboards::none);
+        ASSERT_TRUE(opened) << opened.error();
+        person = std::move(*opened);
+    }
+
+    std::unique_ptr<HeadlessGnomeShell> shell;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    std::unique_ptr<BusService> bus;
+    std::unique_ptr<MutterRemoteDesktop> person;
+};
+
 // A binding's key the engine passes (it belongs to another application than the one in front) reaches the
 // window in front, though the person still holds it when the tap reads its press (GNOME Shell would drop a
 // press posted meanwhile, as the person's key is down already), and though the poster opens its remote
 // desktop session for it (the chord is grabbed again only after the post went out).
-TEST(GnomeShellShortcutsLive, AKeyPassedOnWhileThePersonHoldsItReachesTheWindow) {
-    auto shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR});
-    if (!shell) {
-        GTEST_SKIP() << HeadlessGnomeShell::missingTools();
-    }
-    if (const auto missing = WaylandInputLogWindow::missingTools(); !missing.empty()) {
-        GTEST_SKIP() << missing;
-    }
-    ASSERT_EQ(shell->failure(), "");
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
-    auto bus = BusService::start(log, shell->sessionBus());
-    ASSERT_TRUE(bus) << bus.error();
-    auto person = MutterRemoteDesktop::open(shell->sessionBus(), MutterRemoteDesktop::Keyboards::none);
-    ASSERT_TRUE(person) << person.error();
+TEST_F(GnomeShellShortcutsLive, AKeyPassedOnWhileThePersonHoldsItReachesTheWindow) {
     WaylandInputLogWindow window(shell->clientEnvironment(), "fw-held-key", "Held key");
     ASSERT_TRUE(window.waitFor("focused", 60s)) << shell->output();
     HeldKeys held;
     std::optional<RemoteDesktopOutput> output; // each round's, made anew
-    GnomeShellShortcuts shortcuts(log, **bus, [&] { return output->keepsPosts(); });
+    GnomeShellShortcuts shortcuts(log, *bus, usKeysyms(), [&] { return output->keepsPosts(); });
     // The desktop's keymap as far as this test posts: F4 (the program's key code 118) and Shift.
     const std::map<std::uint32_t, std::uint16_t> keymap{{0xffc1, KEY_F4}, {0xffe1, KEY_LEFTSHIFT}};
     const auto keyOf = [&](std::uint32_t keysym) -> std::optional<std::uint16_t> {
@@ -156,7 +172,7 @@ TEST(GnomeShellShortcutsLive, AKeyPassedOnWhileThePersonHoldsItReachesTheWindow)
         ASSERT_TRUE(eventually(
             [&] {
                 window.forget();
-                EXPECT_TRUE((*person)->key(KEY_F4, true) && (*person)->key(KEY_F4, false));
+                EXPECT_TRUE(person->key(KEY_F4, true) && person->key(KEY_F4, false));
                 return window.waitFor("KeyRelease F4 state=0x0", 5s) &&
                        std::ranges::count(window.lines(), std::string("KeyPress F4 state=0x0")) == 0;
             },
@@ -172,13 +188,61 @@ TEST(GnomeShellShortcutsLive, AKeyPassedOnWhileThePersonHoldsItReachesTheWindow)
                          InputEvent{.type = type, .keyCode = 118, .senderID = keyboard.registryID}, false);
         };
         window.forget();
-        ASSERT_TRUE((*person)->key(KEY_F4, true));
+        ASSERT_TRUE(person->key(KEY_F4, true));
         tapReads(1, InputEventType::keyDown);
-        ASSERT_TRUE((*person)->key(KEY_F4, false));
+        ASSERT_TRUE(person->key(KEY_F4, false));
         tapReads(0, InputEventType::keyUp);
         EXPECT_TRUE(window.waitFor("KeyPress F4 state=0x0")) << ::testing::PrintToString(window.lines());
         EXPECT_TRUE(window.waitFor("KeyRelease F4 state=0x0"));
     }
+}
+
+// F13 ... F20 sit where the layout types other symbols (XF86Tools at F13's place): the keys the tap reads as
+// F13 ... F18 and F20 are kept from the window as F5 is. GNOME's own binding of XF86Tools (its Settings)
+// stays GNOME's, as any shortcut the desktop holds: the log says so, and the other keys are kept.
+TEST_F(GnomeShellShortcutsLive, TheFunctionKeysPastF12AreKeptFromTheWindowAtTheirPlaces) {
+    WaylandInputLogWindow window(shell->clientEnvironment(), "fw-function-keys", "Function keys");
+    ASSERT_TRUE(window.waitFor("focused", 60s)) << shell->output();
+    const auto reached = [&](const FunctionKeyPlace& place) {
+        window.forget();
+        EXPECT_TRUE(person->key(place.evdev, true) && person->key(place.evdev, false));
+        EXPECT_TRUE(window.waitFor(std::string("KeyRelease ") + place.arrives + " state=0x0", 5s))
+            << ::testing::PrintToString(window.lines());
+        return std::ranges::count(window.lines(), std::string("KeyPress ") + place.arrives + " state=0x0");
+    };
+    std::vector<InputTap::Swallowable::Press> swallowed;
+    for (const auto& place : functionKeyPlaces) {
+        swallowed.push_back({place.keyCode, 0});
+    }
+    auto shortcuts = std::make_unique<GnomeShellShortcuts>(log, *bus, usKeysyms());
+    shortcuts->setSwallowed(swallowed);
+    // Grabbed one at a time.
+    for (const auto& place : functionKeyPlaces) {
+        SCOPED_TRACE(place.arrives);
+        EXPECT_TRUE(eventually([&] { return reached(place) == 0; }, 30s));
+    }
+    shortcuts.reset();
+    EXPECT_TRUE(eventually([&] { return reached(functionKeyPlaces[1]) == 1; }, 30s));
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+
+    // GNOME's settings daemon binds XF86Tools to its Settings through the shell, as this stand-in does.
+    auto settings = BusService::start(log, shell->sessionBus(), "org.gnome.SettingsDaemon.MediaKeys");
+    ASSERT_TRUE(settings) << settings.error();
+    std::uint32_t settingsAction = 0;
+    const auto grabbed = (*settings)->call(
+        {"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "GrabAccelerator"},
+        [](sd_bus_message* m) { return sd_bus_message_append(m, "suu", "XF86Tools", 0xffffffffu, 0u); },
+        [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &settingsAction); });
+    ASSERT_TRUE(grabbed) << grabbed.error();
+    ASSERT_NE(settingsAction, 0u);
+    shortcuts = std::make_unique<GnomeShellShortcuts>(log, *bus, usKeysyms());
+    shortcuts->setSwallowed(swallowed);
+    EXPECT_TRUE(eventually([&] { return !logMessages(log).empty(); }, 30s));
+    EXPECT_EQ(reached(functionKeyPlaces[1]), 0);
+    EXPECT_EQ(reached(functionKeyPlaces[2]), 0);
+    EXPECT_THAT(logMessages(log), ::testing::ElementsAre("GNOME Shell: another shortcut holds XF86Tools; its "
+                                                         "binding fires, and the focused window gets the "
+                                                         "keys too"));
 }
 
 } // namespace

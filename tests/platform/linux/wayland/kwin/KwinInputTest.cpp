@@ -9,12 +9,14 @@
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
 #include "support/Eventually.h"
+#include "support/FunctionKeysPastF12.h"
 #include "support/HeadlessKWin.h"
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
 #include "support/PatientKWin.h"
 #include "support/Subprocess.h"
 #include "support/TemporaryFolder.h"
+#include "support/UsKeysyms.h"
 #include "support/WaylandInputLogWindow.h"
 #include "support/WindowTitled.h"
 
@@ -217,7 +219,7 @@ TEST_F(KwinInputTest, PostedKeysAndAClickArriveInAWaylandAndAnX11Window) {
 // while the relay hears of them as the tap would tell it.
 TEST_F(KwinInputTest, ARegisteredChordIsSwallowedAndAPassedPressIsPostedOnPastIt) {
     const auto shown = window(HeadlessKWin::Client::wayland, "shortcuts");
-    auto shortcuts = KGlobalAccelShortcuts::connect(log, kwin->sessionBus());
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysyms(), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
     const Press ctrlAltM{keyM, control | option};
     const Press altF4{keyF4, option}; // KWin's own
@@ -273,6 +275,38 @@ TEST_F(KwinInputTest, ARegisteredChordIsSwallowedAndAPassedPressIsPostedOnPastIt
     EXPECT_EQ(logMessages(log).size(), 1u) << ::testing::PrintToString(logMessages(log));
 }
 
+// F13 ... F20 sit where the layout types other symbols (XF86Tools at F13's place): the keys the tap reads as
+// F13 ... F18 and F20 are kept from the window as F5 is. A posted F13 arrives as the key at its place does.
+TEST_F(KwinInputTest, TheFunctionKeysPastF12AreKeptFromTheWindowAtTheirPlaces) {
+    const auto shown = window(HeadlessKWin::Client::wayland, "function keys");
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysyms(), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    std::vector<Press> swallowed;
+    for (const auto& place : functionKeyPlaces) {
+        swallowed.push_back({place.keyCode, 0});
+    }
+    shortcuts->setSwallowed(swallowed);
+    const auto reached = [&](const FunctionKeyPlace& place) {
+        pressKeys({{place.evdev, true}, {place.evdev, false}, {KEY_T, true}, {KEY_T, false}});
+        EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0"));
+        const auto lines = shown->lines();
+        shown->forget();
+        return std::ranges::count(lines, std::string("KeyPress ") + place.arrives + " state=0x0");
+    };
+    for (const auto& place : functionKeyPlaces) {
+        SCOPED_TRACE(place.arrives);
+        EXPECT_EQ(reached(place), 0);
+    }
+    shortcuts.reset();
+    for (const auto& place : functionKeyPlaces) {
+        SCOPED_TRACE(place.arrives);
+        EXPECT_EQ(reached(place), 1);
+    }
+    ASSERT_TRUE(typed(functionKeyPlaces[1].keyCode, 0));
+    EXPECT_TRUE(shown->waitFor("KeyPress Tools state=0x0")) << ::testing::PrintToString(shown->lines());
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
 // KWin's scripting cannot move the pointer; its fake input can, and the channel reads it back where sent.
 TEST_F(KwinInputTest, APointerMoveGoesThroughFakeInput) {
     windows->setWarp([this](Point to) { return input->warp(to); });
@@ -287,7 +321,7 @@ TEST_F(KwinInputTest, APointerMoveGoesThroughFakeInput) {
 // the fake input's client: all three are given to the new one, and its windows are read and moved, keys
 // posted and the pointer put through the same channels. Last, as KWin's earlier clients go with it.
 TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain) {
-    auto shortcuts = KGlobalAccelShortcuts::connect(log, kwin->sessionBus(), bus.get());
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysyms(), kwin->sessionBus(), bus.get());
     ASSERT_TRUE(shortcuts);
     shortcuts->setSwallowed({{keyM, control | option}});
     windows->setWarp([this](Point to) { return input->warp(to); });

@@ -1,0 +1,53 @@
+#include "platform/linux/wayland/kwin/KdeKeys.h"
+
+#include "platform/linux/keys/Keysyms.h"
+
+#include <gtest/gtest.h>
+
+#define XK_MISCELLANY
+#include <X11/XF86keysym.h>
+#include <X11/keysymdef.h>
+
+namespace fw {
+namespace {
+
+// KWin reads the keys at the places of F13 ... F20 by what the layout types there, so the function key's own
+// code would wait for a key no layout has; KWin's codes for XF86Launch5 ... 9 are Qt's Launch (7) ... (B).
+TEST(KdeKeysTest, AFunctionKeyPastF12IsTheKeySequenceOfWhatTheLayoutTypesAtItsPlace) {
+    // xkeyboard-config's evdev keymap at 191 ... 198, and F5 where it has it.
+    const auto keysymAt = [](std::uint32_t keycode) -> std::uint32_t {
+        const std::uint32_t places[] = {XF86XK_Tools,
+                                        XF86XK_Launch5,
+                                        XF86XK_Launch6,
+                                        XF86XK_Launch7,
+                                        XF86XK_Launch8,
+                                        XF86XK_Launch9,
+                                        0,
+                                        XF86XK_AudioMicMute};
+        if (keycode >= 191 && keycode <= 198) {
+            return places[keycode - 191];
+        }
+        return keycode == 71 ? XK_F5 : 0;
+    };
+    struct Case {
+        std::int64_t key;
+        std::uint64_t flags;
+        KdeKey sequence;
+    };
+    const Case cases[] = {
+        {96, 0, {0x01000034, "F5"}},
+        {105, 0, {0x010000f1, "Tools"}},
+        {105, Keysyms::controlFlag | Keysyms::shiftFlag, {0x06000000 | 0x010000f1, "Ctrl+Shift+Tools"}},
+        {107, 0, {0x010000a9, "Launch (7)"}},
+        {79, 0, {0x010000ad, "Launch (B)"}},
+        {80, 0, {0x01000042, "F19"}}, // nothing at its place
+        {90, 0, {0x01000113, "Microphone Mute"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence.text);
+        EXPECT_EQ(kdeKeyOf({c.key, c.flags}, keysymAt), c.sequence);
+    }
+}
+
+} // namespace
+} // namespace fw
