@@ -133,7 +133,7 @@ bool GnomeShellShortcuts::took(const std::string& accelerator,
     if (*answer == 0) {
         if (toldTaken_.insert(accelerator).second) {
             log_.append("GNOME Shell: another shortcut holds " + accelerator +
-                        "; its binding fires, and the focused window gets the keys too");
+                        "; its binding fires, and so does that shortcut");
         }
     } else if (lifted_ || !wanted_.contains(accelerator)) {
         release(*answer); // lifted or let go of while GNOME Shell answered

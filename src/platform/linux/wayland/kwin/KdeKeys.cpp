@@ -53,7 +53,7 @@ constexpr std::array namedKeys{
     NamedKey{XF86XK_AudioPlay, 0x01000080, "Media Play"},
     NamedKey{XF86XK_AudioPrev, 0x01000082, "Media Previous"},
     NamedKey{XF86XK_AudioNext, 0x01000083, "Media Next"},
-    NamedKey{XF86XK_LaunchA, 0x010000ac, "Launch A"},
+    NamedKey{XF86XK_LaunchA, 0x010000ae, "Launch (C)"},
     NamedKey{XF86XK_MonBrightnessUp, 0x010000b2, "Monitor Brightness Up"},
     NamedKey{XF86XK_MonBrightnessDown, 0x010000b3, "Monitor Brightness Down"},
     NamedKey{XF86XK_KbdBrightnessUp, 0x010000b5, "Keyboard Brightness Up"},

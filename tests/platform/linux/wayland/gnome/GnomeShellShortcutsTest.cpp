@@ -241,8 +241,7 @@ TEST_F(GnomeShellShortcutsLive, TheFunctionKeysPastF12AreKeptFromTheWindowAtThei
     EXPECT_EQ(reached(functionKeyPlaces[1]), 0);
     EXPECT_EQ(reached(functionKeyPlaces[2]), 0);
     EXPECT_THAT(logMessages(log), ::testing::ElementsAre("GNOME Shell: another shortcut holds XF86Tools; its "
-                                                         "binding fires, and the focused window gets the "
-                                                         "keys too"));
+                                                         "binding fires, and so does that shortcut"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/linux/wayland/kwin/KdeKeys.h"
 
+#include "platform/InputEvent.h"
 #include "platform/linux/keys/Keysyms.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ TEST(KdeKeysTest, AFunctionKeyPastF12IsTheKeySequenceOfWhatTheLayoutTypesAtItsPl
         {79, 0, {0x010000ad, "Launch (B)"}},
         {80, 0, {0x01000042, "F19"}}, // nothing at its place
         {90, 0, {0x01000113, "Microphone Mute"}},
+        // A media key keeps its own symbol: XF86LaunchA is Qt's Launch (C), two past XF86Launch8's Launch
+        // (A).
+        {kMediaKeyCodeBase + 13, 0, {0x010000ae, "Launch (C)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sequence.text);
