@@ -1,10 +1,8 @@
 #include "ui/ReturnPressesButton.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QRadioButton>
 
 namespace fw {
 
@@ -18,8 +16,9 @@ bool isReturn(const QKeyEvent& key) {
 // The focused button the key is delivered to, if Return is its to take.
 QAbstractButton* pressedButton(QObject* watched) {
     auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (button == nullptr || !button->hasFocus() || !button->isEnabled() ||
-        qobject_cast<QCheckBox*>(button) != nullptr || qobject_cast<QRadioButton*>(button) != nullptr) {
+    // A button that holds a state (a checkbox, a radio button, a switch, a segment) flips with Space only:
+    // Return on it would change a setting where the person meant the window's default.
+    if (button == nullptr || !button->hasFocus() || !button->isEnabled() || button->isCheckable()) {
         return nullptr;
     }
     return button;
