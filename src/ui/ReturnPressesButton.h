@@ -4,7 +4,7 @@
 
 namespace fw {
 
-// Return and Enter press the button that holds the keyboard focus, as Space does, in every window of the
+// Return and Enter press the button the keyboard focus was moved to, as Space does, in every window of the
 // program: the desktops do so, and a person who tabbed to a button means that one. A dialog's default
 // button stays the one Return presses while the focus is on anything else. Buttons that hold a state
 // (checkboxes, radio buttons, switches) keep Return for the window. A filter of the application's made later,

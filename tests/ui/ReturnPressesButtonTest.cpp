@@ -52,6 +52,11 @@ struct Sheet {
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
+    // As a person's Tab does: the focus moves there and the window shows the keyboard's ring.
+    static void tabTo(QWidget* widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
     QWidget* part(Part which) const {
         const std::array<QWidget*, 6> parts{field, box, toggle, tool, cancel, save};
         return parts.at(static_cast<std::size_t>(which));
@@ -83,18 +88,34 @@ TEST(ReturnPressesButton, ReturnPressesTheFocusedButtonAndOtherwiseTheDialogsDef
         SCOPED_TRACE(c.situation);
         Sheet sheet;
         for (const Part part : c.focusPath) {
-            // As a person's Tab would, so the buttons' own focus handling runs.
-            sheet.part(part)->setFocus(Qt::TabFocusReason);
+            Sheet::tabTo(sheet.part(part));
         }
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         EXPECT_EQ(sheet.pressed, c.pressed);
     }
 }
 
+// A focus the person did not move there by keyboard shows no ring, and Return is the window's.
+TEST(ReturnPressesButton, AFocusWithoutItsRingLeavesReturnToTheDialog) {
+    const ReturnPressesButton returnPresses;
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        SCOPED_TRACE(reason);
+        Sheet sheet;
+        sheet.cancel->setFocus(reason);
+        QTest::keyClick(sheet.cancel, Qt::Key_Return);
+        EXPECT_EQ(sheet.pressed, QStringList{"Save"});
+    }
+    Sheet sheet;
+    Sheet::tabTo(sheet.cancel);
+    QTest::mouseClick(sheet.cancel, Qt::LeftButton);
+    QTest::keyClick(sheet.cancel, Qt::Key_Return);
+    EXPECT_EQ(sheet.pressed, (QStringList{"Cancel", "Save"})) << "the click took the ring away";
+}
+
 TEST(ReturnPressesButton, AHeldReturnPressesOnce) {
     const ReturnPressesButton returnPresses;
     Sheet sheet;
-    sheet.cancel->setFocus(Qt::TabFocusReason);
+    Sheet::tabTo(sheet.cancel);
     QTest::keyPress(sheet.cancel, Qt::Key_Return);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(sheet.cancel, &repeat);
