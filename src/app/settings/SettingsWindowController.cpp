@@ -68,7 +68,14 @@ SettingsActions SettingsWindowController::buildActions() {
                     switchChannelOn();
                 }
             },
-        .openEditor = [&app] { app.perform(StatusCommand::editor); },
+        .openEditor =
+            [&app] {
+                app.perform(StatusCommand::editor);
+                // What the tour's step asks for: done from the window, the tour goes on as its Next would.
+                if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
+                    tour->userCompleted(OnboardingTarget::openEditor);
+                }
+            },
         .openFolder = [&app] { app.perform(StatusCommand::configFolder); },
         .reloadProfile = [this] { reloadProfile(); },
         .setRawTouches =
