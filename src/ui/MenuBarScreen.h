@@ -1,6 +1,9 @@
 #pragma once
 
+class QPoint;
+class QRect;
 class QScreen;
+class QSize;
 class QWidget;
 
 namespace fw {
@@ -8,8 +11,13 @@ namespace fw {
 // The screen that holds the desktop's origin (where a panel or menu bar starts); else the primary screen;
 // else the first one; none without screens.
 QScreen* menuBarScreen();
-// Moves the window, keeping its size, so that its centre lies on the centre of that screen's usable area.
-// Nothing without a screen.
+// Moves the window, keeping its size, so that its centre lies on the centre of that screen's usable area,
+// as far as its title bar stays on it (see centredPlace). Nothing without a screen.
 void centerOnMenuBarScreen(QWidget& window);
+// Where to move a window of this size so that it stands centred on `usable`, `above` being what its frame
+// adds above and left of that point (none when `size` is the frame's own). Never so far up or left that
+// the frame leaves the area: a window taller than a small screen keeps its title bar, and with it the
+// desktop's way to move it, on the screen, and gives up its bottom instead.
+QPoint centredPlace(const QRect& usable, const QSize& size, const QPoint& above);
 
 } // namespace fw

@@ -4,6 +4,7 @@
 #include "ui/SpotlightLayout.h"
 #include "ui/Theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +51,7 @@ std::optional<QRectF> OnboardingOverlay::hole() const {
 }
 
 void OnboardingOverlay::stepChanged() {
+    const QString focusedButton = calloutFocus();
     dropCallout();
     const auto& current = coordinator_.current();
     if (!current || current->window != window_) {
@@ -61,6 +63,20 @@ void OnboardingOverlay::stepChanged() {
     show();
     callout_->show();
     keepOnTop();
+    if (!focusedButton.isEmpty()) {
+        // A person going through the steps with Tab and Return stays on the button they pressed (Next where
+        // the new step has no such button); the old callout's end would leave the focus at the window's top.
+        auto* same = callout_->findChild<QWidget*>(focusedButton);
+        auto* next = callout_->findChild<QWidget*>(QStringLiteral("onboardingNext"));
+        if (QWidget* focus = same != nullptr ? same : next) {
+            focus->setFocus(Qt::TabFocusReason);
+        }
+    }
+}
+
+QString OnboardingOverlay::calloutFocus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return callout_ && focus != nullptr && callout_->isAncestorOf(focus) ? focus->objectName() : QString();
 }
 
 void OnboardingOverlay::keepOnTop() {

@@ -40,6 +40,8 @@ protected:
 
 private:
     void stepChanged();
+    // The name of the callout's control that holds the focus; empty when the focus is elsewhere.
+    QString calloutFocus() const;
     void dropCallout();
     void keepOnTop();
     std::optional<QRectF> reportedTarget() const;

@@ -1,10 +1,10 @@
 #include "ui/ReturnPressesButton.h"
 
+#include "ui/FocusRing.h"
+
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QRadioButton>
 
 namespace fw {
 
@@ -18,8 +18,10 @@ bool isReturn(const QKeyEvent& key) {
 // The focused button the key is delivered to, if Return is its to take.
 QAbstractButton* pressedButton(QObject* watched) {
     auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (button == nullptr || !button->hasFocus() || !button->isEnabled() ||
-        qobject_cast<QCheckBox*>(button) != nullptr || qobject_cast<QRadioButton*>(button) != nullptr) {
+    // Only a focus the keyboard brought, which shows its ring: one that landed on a button as its window
+    // opened, or that a click left there, is none the person chose. A button that holds a state (a checkbox,
+    // a switch, a segment) flips with Space only. In both cases Return means the window's default.
+    if (button == nullptr || !FocusRing::shows(*button) || !button->isEnabled() || button->isCheckable()) {
         return nullptr;
     }
     return button;

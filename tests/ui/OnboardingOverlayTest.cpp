@@ -265,6 +265,32 @@ TEST_F(OnboardingOverlayTest, ReturnPressesNextWhereverTheFocusIsButNotAtTheGate
     }
 }
 
+// Going through the editor's steps from the keyboard: the focus stays on the callout's button pressed.
+TEST_F(OnboardingOverlayTest, TheFocusStaysOnTheCalloutsButtonFromStepToStep) {
+    QWidget editorHost;
+    editorHost.resize(800, 600);
+    auto* first = new QPushButton(QStringLiteral("Bindings"), &editorHost);
+    first->setGeometry(20, 20, 100, 24);
+    editorHost.show();
+    OnboardingOverlay editorOverlay(tour, OnboardingWindow::editor, editorHost);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editorHost));
+    const auto press = [&](const char* name) {
+        auto* button = editorOverlay.callout()->findChild<QPushButton*>(name);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+    };
+    tour.start("bindingTrigger");
+    press("onboardingBack");
+    EXPECT_EQ(tour.current()->id, "bindingToggle");
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("onboardingBack"));
+    press("onboardingNext");
+    EXPECT_EQ(tour.current()->id, "bindingTrigger");
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("onboardingNext"));
+    EXPECT_TRUE(editorOverlay.callout()->isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(OnboardingOverlayTest, RowsOfAMarkedListArePlacedFromIt) {
     QWidget editorHost;
     editorHost.resize(800, 600);

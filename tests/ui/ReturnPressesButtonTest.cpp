@@ -20,14 +20,16 @@
 namespace fw {
 namespace {
 
-enum class Part { field, box, tool, cancel, save };
+enum class Part { field, box, toggle, tool, cancel, save };
 
-// A dialog as the sheets lay theirs out: a field, a checkbox, a tool button, Cancel and the default Save.
+// A dialog as the sheets lay theirs out: a field, a checkbox, an on/off toggle (as the settings window's
+// switches), a tool button, Cancel and the default Save.
 // Each button tells its name when pressed.
 struct Sheet {
     QDialog dialog;
     QLineEdit* field = new QLineEdit;
     QCheckBox* box = new QCheckBox(QStringLiteral("Remember"));
+    QToolButton* toggle = new QToolButton;
     QToolButton* tool = new QToolButton;
     ThemedButton* cancel = new ThemedButton(QStringLiteral("Cancel"), false);
     ThemedButton* save = new ThemedButton(QStringLiteral("Save"), true);
@@ -35,20 +37,28 @@ struct Sheet {
 
     Sheet() {
         auto* layout = new QVBoxLayout(&dialog);
-        for (QWidget* widget : std::initializer_list<QWidget*>{field, box, tool, cancel, save}) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{field, box, toggle, tool, cancel, save}) {
             layout->addWidget(widget);
         }
+        toggle->setText(QStringLiteral("Toggle"));
+        toggle->setCheckable(true);
         tool->setText(QStringLiteral("Tool"));
         save->setDefault(true);
-        for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{box, tool, cancel, save}) {
+        for (QAbstractButton* button :
+             std::initializer_list<QAbstractButton*>{box, toggle, tool, cancel, save}) {
             QObject::connect(button, &QAbstractButton::clicked,
                              [this, button] { pressed << button->text(); });
         }
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
+    // As a person's Tab does: the focus moves there and the window shows the keyboard's ring.
+    static void tabTo(QWidget* widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
     QWidget* part(Part which) const {
-        const std::array<QWidget*, 5> parts{field, box, tool, cancel, save};
+        const std::array<QWidget*, 6> parts{field, box, toggle, tool, cancel, save};
         return parts.at(static_cast<std::size_t>(which));
     }
 };
@@ -71,24 +81,41 @@ TEST(ReturnPressesButton, ReturnPressesTheFocusedButtonAndOtherwiseTheDialogsDef
         // A button that had the focus before does not keep the default for itself.
         {"the field after Cancel", {Part::cancel, Part::field}, Qt::Key_Return, {}, {"Save"}},
         {"a checkbox, which leaves Return to the dialog", {Part::box}, Qt::Key_Return, {}, {"Save"}},
+        {"an on/off toggle, which leaves Return to the dialog", {Part::toggle}, Qt::Key_Return, {}, {"Save"}},
         {"Cancel, with Control held", {Part::cancel}, Qt::Key_Return, Qt::ControlModifier, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);
         Sheet sheet;
         for (const Part part : c.focusPath) {
-            // As a person's Tab would, so the buttons' own focus handling runs.
-            sheet.part(part)->setFocus(Qt::TabFocusReason);
+            Sheet::tabTo(sheet.part(part));
         }
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         EXPECT_EQ(sheet.pressed, c.pressed);
     }
 }
 
+// A focus the person did not move there by keyboard shows no ring, and Return is the window's.
+TEST(ReturnPressesButton, AFocusWithoutItsRingLeavesReturnToTheDialog) {
+    const ReturnPressesButton returnPresses;
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        SCOPED_TRACE(reason);
+        Sheet sheet;
+        sheet.cancel->setFocus(reason);
+        QTest::keyClick(sheet.cancel, Qt::Key_Return);
+        EXPECT_EQ(sheet.pressed, QStringList{"Save"});
+    }
+    Sheet sheet;
+    Sheet::tabTo(sheet.cancel);
+    QTest::mouseClick(sheet.cancel, Qt::LeftButton);
+    QTest::keyClick(sheet.cancel, Qt::Key_Return);
+    EXPECT_EQ(sheet.pressed, (QStringList{"Cancel", "Save"})) << "the click took the ring away";
+}
+
 TEST(ReturnPressesButton, AHeldReturnPressesOnce) {
     const ReturnPressesButton returnPresses;
     Sheet sheet;
-    sheet.cancel->setFocus(Qt::TabFocusReason);
+    Sheet::tabTo(sheet.cancel);
     QTest::keyPress(sheet.cancel, Qt::Key_Return);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(sheet.cancel, &repeat);

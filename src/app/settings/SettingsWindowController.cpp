@@ -13,11 +13,9 @@
 #include "platform/UserDefaults.h"
 #include "ui/ActivationPolicy.h"
 #include "ui/Dialogs.h"
+#include "ui/MenuBarScreen.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace fw {
 
@@ -70,7 +68,14 @@ SettingsActions SettingsWindowController::buildActions() {
                     switchChannelOn();
                 }
             },
-        .openEditor = [&app] { app.perform(StatusCommand::editor); },
+        .openEditor =
+            [&app] {
+                app.perform(StatusCommand::editor);
+                // What the tour's step asks for: done from the window, the tour goes on as its Next would.
+                if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
+                    tour->userCompleted(OnboardingTarget::openEditor);
+                }
+            },
         .openFolder = [&app] { app.perform(StatusCommand::configFolder); },
         .reloadProfile = [this] { reloadProfile(); },
         .setRawTouches =
@@ -196,19 +201,10 @@ void SettingsWindowController::flushLog() {
     pendingLogLines_.clear();
 }
 
-// The screen with the panel's primary place, else the first: centred on what the docks leave free.
+// Centred on the screen with the desktop's origin, on what the docks leave free.
 void SettingsWindowController::centerOnMainScreen() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen && !QGuiApplication::screens().isEmpty()) {
-        screen = QGuiApplication::screens().front();
-    }
-    if (!screen) {
-        return;
-    }
     window_->fitContent();
-    const QRect free = screen->availableGeometry();
-    const QSize frame = window_->frameGeometry().size();
-    window_->move(free.center().x() - frame.width() / 2, free.center().y() - frame.height() / 2);
+    centerOnMenuBarScreen(*window_);
 }
 
 // The poll and the log's hook run exactly while the window is open.

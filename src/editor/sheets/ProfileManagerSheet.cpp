@@ -16,6 +16,7 @@
 #include "ui/ProfileImportQuestion.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
+#include "ui/WindowFrame.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -302,9 +304,34 @@ void ProfileManagerSheet::rebuildRows() {
         restoreFocus(*focus);
     }
     rows_->activate();
-    scroll_->setFixedHeight(std::min(rows_->parentWidget()->sizeHint().height(), maxListHeight));
+    // The rest of the sheet is measured with the list at a height of its own choosing.
+    const int rowsHeight = rows_->parentWidget()->sizeHint().height();
+    scroll_->setFixedHeight(std::min(rowsHeight, maxListHeight));
+    const int rest = sizeHint().height() - scroll_->minimumHeight();
+    const QScreen* shownOn = screen();
+    scroll_->setFixedHeight(listHeightFor(
+        rowsHeight, rest, shownOn != nullptr ? shownOn->availableGeometry().height() : QWIDGETSIZE_MAX));
     if (QLayout* sheet = layout()) {
         sheet->activate();
+    }
+    keepOnScreen();
+}
+
+int ProfileManagerSheet::listHeightFor(int rowsHeight, int restHeight, int availableHeight) {
+    const int room = availableHeight - windowFrameAllowance.height() - restHeight;
+    return std::min(rowsHeight, std::max(std::min(room, maxListHeight), shortestListHeight));
+}
+
+// A sheet that grew with a new row moves up rather than take its buttons past the screen's bottom.
+void ProfileManagerSheet::keepOnScreen() {
+    const QScreen* shownOn = screen();
+    if (!isVisible() || shownOn == nullptr) {
+        return;
+    }
+    const QRect free = shownOn->availableGeometry();
+    const int overflow = frameGeometry().bottom() - free.bottom();
+    if (overflow > 0) {
+        move(x(), std::max(free.top(), y() - overflow));
     }
 }
 

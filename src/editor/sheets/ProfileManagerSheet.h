@@ -31,6 +31,8 @@ public:
     static constexpr int width = 560;
     // The profile list's height beyond which it scrolls.
     static constexpr int maxListHeight = 440;
+    // The least the list gives way to on a short screen: two rows.
+    static constexpr int shortestListHeight = 88;
 
     ProfileManagerSheet(EditorSignals& changes, Dialogs& dialogs, FileDialogs& files, QWidget& window);
 
@@ -40,6 +42,10 @@ public:
     // Handles dropped files one after another, in the order given; other files are named and skipped.
     // False when nothing dropped was a local file.
     bool handleDrop(const QList<QUrl>& urls);
+    // The list's height for rows this tall when the rest of the sheet takes `restHeight` and the screen's
+    // free area is `availableHeight` tall: as tall as its rows up to maxListHeight, and no taller than leaves
+    // the sheet and its buttons on the screen, down to shortestListHeight.
+    static int listHeightFor(int rowsHeight, int restHeight, int availableHeight);
     // The confirmation's message for the profile waiting to be deleted; empty when there is none.
     std::string deleteMessage() const;
     bool dropTargeted() const { return dropTargeted_; }
@@ -62,6 +68,7 @@ private:
     };
 
     void rebuildRows();
+    void keepOnScreen();
     std::optional<RowFocus> rowFocus() const;
     void restoreFocus(const RowFocus& was);
     QWidget* row(const ProfileInfo& info, bool first, bool last);

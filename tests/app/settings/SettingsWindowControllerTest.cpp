@@ -190,6 +190,23 @@ TEST_F(SettingsTourTest, EachSettingsStepPutsTheHoleOverItsMarkedWidget) {
     EXPECT_FALSE(overlay().isVisible());
 }
 
+// The step says "Open the Profile Editor": a person who clicks that button, rather than Next, is taken on to
+// the editor's steps, not left with a step hidden behind the editor.
+TEST_F(SettingsTourTest, OpeningTheEditorFromItsStepGoesOnWithTheTour) {
+    shown();
+    showStep(1);
+    QTest::mouseClick(settings->window().findChild<QAbstractButton*>("openEditorButton"), Qt::LeftButton);
+    EXPECT_EQ(journal.entries("editor.show").size(), 1u);
+    ASSERT_TRUE(tour.current());
+    EXPECT_EQ(tour.current()->id, "bindingRow");
+    EXPECT_EQ(defaults.text("onboardingLastStep"), "openEditor");
+
+    // Elsewhere in the tour the button only opens the editor.
+    showStep(5);
+    QTest::mouseClick(settings->window().findChild<QAbstractButton*>("openEditorButton"), Qt::LeftButton);
+    EXPECT_EQ(tour.current()->id, "bindingAction");
+}
+
 // GNOME's Wayland with readable keyboards: the program is trusted, as keys work without its extension, but
 // window actions need the extension, so the tour's permission step waits for it as the settings window's
 // "Grant…" does.

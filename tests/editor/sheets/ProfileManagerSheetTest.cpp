@@ -6,6 +6,7 @@
 #include "profiles/ProfileInterchange.h"
 #include "support/PictureChecks.h"
 #include "ui/Theme.h"
+#include "ui/WindowFrame.h"
 
 #include <QDir>
 #include <QImage>
@@ -161,6 +162,31 @@ TEST_F(ProfileManagerSheetTest, ALongListScrollsInsideASheetThatFitsTheWindowAnd
     EXPECT_TRUE(inView());
     press(last, "moveUp");
     EXPECT_EQ(ids().at(30), last);
+}
+
+// On a screen too short for the list at its tallest (a 1024x600 netbook), the list gives way so that the
+// sheet's buttons stay on the screen, down to two rows.
+TEST(ProfileManagerSheetList, OnAShortScreenTheListGivesWaySoTheButtonsStayOnIt) {
+    constexpr int frame = windowFrameAllowance.height();
+    constexpr int max = ProfileManagerSheet::maxListHeight;
+    constexpr int rest = 170; // heading, sentence, buttons and margins
+    struct Case {
+        const char* situation;
+        int rows, available, expected;
+    };
+    const Case cases[] = {
+        {"a short list on any screen", 100, 600, 100},
+        {"a long list on a tall screen", 1000, 1200, max},
+        {"exactly room for the tallest list", 1000, max + rest + frame, max},
+        {"one short of that room", 1000, max + rest + frame - 1, max - 1},
+        {"a 600 high screen", 1000, 600, 600 - frame - rest},
+        {"a screen with room for less than two rows", 1000, 250, ProfileManagerSheet::shortestListHeight},
+        {"a short list on that screen", 40, 250, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        EXPECT_EQ(ProfileManagerSheet::listHeightFor(c.rows, rest, c.available), c.expected);
+    }
 }
 
 TEST_F(ProfileManagerSheetTest, ALibraryOfOneCannotMoveOrDeleteItsProfileAndARefusedDeleteChangesNothing) {

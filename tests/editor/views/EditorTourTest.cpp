@@ -3,6 +3,7 @@
 #include "editor/views/EditorView.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
+#include "ui/ReturnPressesButton.h"
 #include "ui/SpotlightLayout.h"
 
 #include <QDir>
@@ -148,6 +149,28 @@ TEST_F(EditorTourTest, TheOverlayLeavesWithTheEditorStepsAndDimsAllButTheHole) {
     tour.show(OnboardingCoordinator::steps().at(1));
     EXPECT_FALSE(overlay().isVisible());
     EXPECT_EQ(overlay().callout(), nullptr);
+}
+
+// As the editor opens for the tour its focus lands on a button of the band, where no ring shows it; Return
+// goes on with the tour there as it does from the list.
+TEST_F(EditorTourTest, ReturnGoesOnWithTheTourFromWhereTheEditorsFocusLands) {
+    const ReturnPressesButton returnPresses;
+    startAt("bindingRow");
+    QWidget* window = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const char* holder : {"", "bindingsTable"}) {
+        SCOPED_TRACE(holder);
+        if (*holder != 0) {
+            find(holder)->setFocus(Qt::TabFocusReason);
+        }
+        const std::string before = tour.current()->id;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Return);
+        settle();
+        ASSERT_TRUE(tour.current());
+        EXPECT_NE(tour.current()->id, before) << focus->objectName().toStdString();
+    }
 }
 
 } // namespace
