@@ -28,17 +28,15 @@ const QString& sampleText() {
 
 // Draws the sample in the font on the kind of surface a window paints on: the font's engine is loaded and
 // its glyphs land in that engine's cache. Text starts anywhere between two pixels, and a glyph is cached for
-// each quarter of a pixel it starts at, so the sample is drawn at each quarter.
-void drawSample(const QFont& font) {
+// each quarter of a pixel it starts at, so the sample is drawn at each quarter, one step each.
+void drawSample(const QFont& font, double quarter) {
     const QFontMetrics metrics(font);
     QImage surface(metrics.horizontalAdvance(sampleText()) + 2, metrics.height() + 2, QImage::Format_RGB32);
     surface.fill(Qt::white);
     QPainter painter(&surface);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    for (const double quarter : {0.0, 0.25, 0.5, 0.75}) {
-        painter.drawText(QPointF(quarter, metrics.ascent()), sampleText());
-    }
+    painter.drawText(QPointF(quarter, metrics.ascent()), sampleText());
 }
 
 const QFont& (*const editorFonts[])() = {
@@ -54,12 +52,17 @@ void readFontDatabase() {
 }
 
 // Draws each of the editor's fonts: its engine, glyphs and fallback fonts are cached for the thread that
-// draws, so this runs on the main thread.
+// draws, so this runs on the main thread, in steps of a few milliseconds.
 std::vector<EditorWarmUp::Step> fontSteps() {
-    std::vector<EditorWarmUp::Step> steps;
-    steps.emplace_back([] { drawSample(QApplication::font()); });
+    std::vector<std::function<QFont()>> fonts{[] { return QApplication::font(); }};
     for (const auto font : editorFonts) {
-        steps.emplace_back([font] { drawSample(font()); });
+        fonts.emplace_back([font] { return font(); });
+    }
+    std::vector<EditorWarmUp::Step> steps;
+    for (const auto& font : fonts) {
+        for (const double quarter : {0.0, 0.25, 0.5, 0.75}) {
+            steps.emplace_back([font, quarter] { drawSample(font(), quarter); });
+        }
     }
     // Loads Qt's SVG image plugin, which draws every symbol of the editor and stays loaded.
     steps.emplace_back([] { Symbols::pixmap(Symbol::plus, 16, Theme::ink2()); });
