@@ -88,4 +88,8 @@ std::optional<std::uint32_t> keysymOfKeyAtPlace(std::int64_t virtualKey, const K
     return Keysyms::keysymOfKey(virtualKey);
 }
 
+KeysymAt ownSymbols() {
+    return [](std::uint32_t) { return 0u; };
+}
+
 } // namespace fw

@@ -30,5 +30,8 @@ std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt
 // symbol: a desktop shortcut on F13 itself would wait for a key most layouts do not have. None for a key
 // without a symbol.
 std::optional<std::uint32_t> keysymOfKeyAtPlace(std::int64_t virtualKey, const KeysymAt& keysymAt);
+// A layout that types nothing, by which every key goes by its own symbol: how a person knows F13 where the
+// layout types XF86Tools there.
+KeysymAt ownSymbols();
 
 } // namespace fw

@@ -44,7 +44,7 @@ void GnomeShellShortcuts::setSwallowed(const std::vector<InputTap::Swallowable::
     wanted_.clear();
     for (const auto& key : keys) {
         if (const auto accelerator = gnomeAccelerator(key, keysymAt_)) {
-            wanted_.insert(*accelerator);
+            wanted_[*accelerator] = gnomeAccelerator(key, ownSymbols()).value_or(*accelerator);
         }
     }
     syncSoon();
@@ -101,11 +101,18 @@ tl::expected<std::uint32_t, DbusFailure> GnomeShellShortcuts::grab(const std::st
     return action;
 }
 
+std::string GnomeShellShortcuts::named(const std::string& accelerator) const {
+    const auto wanted = wanted_.find(accelerator);
+    return wanted == wanted_.end() || wanted->second == accelerator
+               ? accelerator
+               : accelerator + " (" + wanted->second + ")";
+}
+
 bool GnomeShellShortcuts::took(const std::string& accelerator,
                                const tl::expected<std::uint32_t, DbusFailure>& answer) {
     if (!answer && failedInExtension(answer.error())) {
         if (toldTaken_.insert(accelerator).second) {
-            log_.append("GNOME Shell: Fernwright's extension failed to keep " + accelerator +
+            log_.append("GNOME Shell: Fernwright's extension failed to keep " + named(accelerator) +
                         " from the focused window: " + answer.error().message);
         }
         return true; // asking again would fail the same way
@@ -132,7 +139,7 @@ bool GnomeShellShortcuts::took(const std::string& accelerator,
     }
     if (*answer == 0) {
         if (toldTaken_.insert(accelerator).second) {
-            log_.append("GNOME Shell: another shortcut holds " + accelerator +
+            log_.append("GNOME Shell: another shortcut holds " + named(accelerator) +
                         "; its binding fires, and so does that shortcut");
         }
     } else if (lifted_ || !wanted_.contains(accelerator)) {
@@ -157,7 +164,7 @@ void GnomeShellShortcuts::sync() {
                 it = grabbed_.erase(it);
             }
         }
-        for (const auto& accelerator : wanted_) {
+        for (const auto& [accelerator, named] : wanted_) {
             if (!lifted_ && !grabbed_.contains(accelerator) && !posting_.contains(accelerator)) {
                 missing.push_back(accelerator);
             }

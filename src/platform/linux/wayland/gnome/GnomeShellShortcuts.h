@@ -48,6 +48,9 @@ private:
     void releaseAll();
     // Takes in a grab's outcome, with the lock held; whether GNOME Shell answered it.
     bool took(const std::string& accelerator, const tl::expected<std::uint32_t, DbusFailure>& answer);
+    // The accelerator for the log, with the name the person knows its key by where the layout names it
+    // otherwise: "XF86Tools (F13)". With the lock held.
+    std::string named(const std::string& accelerator) const;
     // On the grabs' own thread: releases what is no longer wanted and grabs what is wanted, stopping at the
     // first grab GNOME Shell does not answer.
     void sync();
@@ -62,9 +65,11 @@ private:
     EventLog& log_;
     BusService& bus_;
     PostsKept postsKept_;
-    std::mutex lock_;                              // guards everything below
-    KeysymAt keysymAt_;                            // the desktop's layout
-    std::set<std::string> wanted_;                 // the swallowed presses' accelerators
+    std::mutex lock_;   // guards everything below
+    KeysymAt keysymAt_; // the desktop's layout
+    // The swallowed presses' accelerators, each with the one its key has without the layout ("<Control>F13"
+    // for "<Control>XF86Tools"), by which the person knows it.
+    std::map<std::string, std::string> wanted_;
     std::map<std::string, std::uint32_t> grabbed_; // accelerator → GNOME Shell's action
     std::set<std::string> posting_;                // lifted for a post, not to be grabbed again yet
     std::set<std::string> toldTaken_;              // accelerators already logged as not kept

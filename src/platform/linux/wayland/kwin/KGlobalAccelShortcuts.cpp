@@ -155,9 +155,12 @@ KGlobalAccelShortcuts::Chord::State KGlobalAccelShortcuts::activate(const Chord&
         return Chord::State::refused;
     }
     if (std::find(given.begin(), given.end(), key.code) == given.end()) {
-        log_.append(fmt::format("Shortcuts: {} is {}, so a binding on it fires but the key also reaches the "
-                                "window",
-                                key.text, holderOf(key)));
+        // Named as the person knows the key too, where the layout names it otherwise: "Tools (F13)".
+        const auto own = kdeKeyOf(chord.press, ownSymbols());
+        log_.append(
+            fmt::format("Shortcuts: {}{} is {}, so a binding on it fires but the key also reaches the "
+                        "window",
+                        key.text, own && own->text != key.text ? " (" + own->text + ")" : "", holderOf(key)));
         remove(chord);
         return Chord::State::refused;
     }

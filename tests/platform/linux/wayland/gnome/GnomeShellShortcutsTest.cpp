@@ -240,8 +240,9 @@ TEST_F(GnomeShellShortcutsLive, TheFunctionKeysPastF12AreKeptFromTheWindowAtThei
     EXPECT_TRUE(eventually([&] { return !logMessages(log).empty(); }, 30s));
     EXPECT_EQ(reached(functionKeyPlaces[1]), 0);
     EXPECT_EQ(reached(functionKeyPlaces[2]), 0);
-    EXPECT_THAT(logMessages(log), ::testing::ElementsAre("GNOME Shell: another shortcut holds XF86Tools; its "
-                                                         "binding fires, and so does that shortcut"));
+    EXPECT_THAT(logMessages(log),
+                ::testing::ElementsAre("GNOME Shell: another shortcut holds XF86Tools (F13); its "
+                                       "binding fires, and so does that shortcut"));
 }
 
 } // namespace
