@@ -39,10 +39,10 @@ QWidget* owningWindow(const QWidget& dialog) {
     return found == windows.end() ? nullptr : *found;
 }
 
-// Ties the dialog to the window the person is in. A window of its own, it could be
-// covered by any other of the program's windows: on Wayland, where no window manager groups an application's
-// windows, a click on the window the dialog holds still raised that window over the question, which then
-// looked like a window that no longer answered. The desktop keeps a dialog above the window it belongs to.
+// Ties the dialog to the window the person is in. A window of its own, it could be covered by any other of
+// the program's windows: on Wayland, where no window manager groups an application's windows, a click on the
+// window the dialog holds still raised that window over the question, which then looked like a window that
+// no longer answered. The desktop keeps a dialog above the window it belongs to.
 void keepAboveOwningWindow(QWidget& dialog) {
     QWidget* owner = owningWindow(dialog);
     if (!owner || !owner->windowHandle()) {

@@ -76,16 +76,15 @@ std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt
 }
 
 std::optional<std::uint32_t> keysymOfKeyAtPlace(std::int64_t virtualKey, const KeysymAt& keysymAt) {
-    for (std::uint32_t keycode = f13Place; keycode < f13Place + functionKeysPastF12; ++keycode) {
-        if (functionKeyAtPlace(keycode) == virtualKey) {
-            const std::uint32_t keysym = keysymAt(keycode);
-            if (keysym != 0 && keyCodeAtPlace(keycode, keysymAt) == virtualKey) {
-                return keysym;
-            }
-            break;
+    const auto own = Keysyms::keysymOfKey(virtualKey);
+    if (own && *own >= XK_F13 && *own < XK_F13 + functionKeysPastF12) {
+        const std::uint32_t place = f13Place + (*own - XK_F13);
+        const std::uint32_t keysym = keysymAt(place);
+        if (keysym != 0 && keyCodeAtPlace(place, keysymAt) == virtualKey) {
+            return keysym;
         }
     }
-    return Keysyms::keysymOfKey(virtualKey);
+    return own;
 }
 
 KeysymAt ownSymbols() {
