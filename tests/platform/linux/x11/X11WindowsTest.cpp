@@ -392,12 +392,18 @@ TEST_F(X11WindowsUnderOpenboxTest, TheActiveWindowsFrameComesInTheRoundTripThatR
                                             },
                                         .activeWindow = &memo,
                                         .readsAhead = true});
+    // Openbox focuses each window as it maps it: once it has answered an activation sent after both maps, no
+    // late focus moves the focus from the window activated next.
+    ASSERT_TRUE(accessibility.activate(second.id()));
     ASSERT_TRUE(accessibility.activate(first.id()));
     const auto before = accessibility.frame(first.id());
     const auto secondFrame = accessibility.frame(second.id());
     ASSERT_TRUE(before && secondFrame);
-    mainQueue.drain();
-    ASSERT_EQ(workspace.activeClient()->window, first.id());
+    ASSERT_TRUE(eventually([&] {
+        mainQueue.drain();
+        const auto active = workspace.activeClient();
+        return active && active->window == first.id();
+    }));
     mainQueue.drain();
 
     // The next turn: once the active window is known, its frame needs no answer from the server.
