@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace fw {
 
@@ -10,6 +11,10 @@ class Executor {
 public:
     virtual ~Executor() = default;
     virtual void post(std::function<void()> work) = 0;
+    // Runs work as soon as the work this queue runs now on the calling thread returns, ahead of whatever
+    // else waits (the queue's own work and its thread's events): for what must be done once control comes
+    // back to the queue, and no later. Called from anywhere else, or on a queue that cannot tell, it posts.
+    virtual void postAfterCurrent(std::function<void()> work) { post(std::move(work)); }
 };
 
 } // namespace fw

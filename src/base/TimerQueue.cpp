@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 
 namespace fw {
 
@@ -48,6 +49,14 @@ TimerQueue::~TimerQueue() {
 
 void TimerQueue::post(std::function<void()> work) {
     schedule(0, std::nullopt, std::move(work));
+}
+
+void TimerQueue::postAfterCurrent(std::function<void()> work) {
+    if (runner_.load() != std::this_thread::get_id()) {
+        post(std::move(work));
+        return;
+    }
+    afterCurrent_.push_back(std::move(work));
 }
 
 TimerId TimerQueue::scheduleOnce(double delaySeconds, std::function<void()> work) {
@@ -109,7 +118,16 @@ std::optional<TimerQueue::Due> TimerQueue::waitForDue() {
 }
 
 void TimerQueue::run(Due due) {
+    const std::thread::id outer = runner_.exchange(std::this_thread::get_id());
+    const std::size_t outersAfter = afterCurrent_.size();
     due.timer.work();
+    while (afterCurrent_.size() > outersAfter) {
+        const auto next = afterCurrent_.begin() + static_cast<std::ptrdiff_t>(outersAfter);
+        const std::function<void()> work = std::move(*next);
+        afterCurrent_.erase(next);
+        work();
+    }
+    runner_ = outer;
     // The lock is released before `due` dies, so work dropped here is destroyed outside it.
     std::lock_guard guard(lock_);
     const auto found = live_.find(due.timer.id);

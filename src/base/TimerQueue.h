@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/TimerLoop.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace fw {
 
@@ -26,6 +29,7 @@ public:
     TimerQueue& operator=(const TimerQueue&) = delete;
 
     void post(std::function<void()> work) final;
+    void postAfterCurrent(std::function<void()> work) final;
     TimerId scheduleOnce(double delaySeconds, std::function<void()> work) final;
     TimerId scheduleRepeating(double delaySeconds, double intervalSeconds, std::function<void()> work) final;
     bool cancel(TimerId id) final;
@@ -51,7 +55,8 @@ protected:
     std::optional<Due> takeDue(double now);
     // Blocks until a timer is due on the clock; nothing once stop() has been called.
     std::optional<Due> waitForDue();
-    // Runs a taken timer's work, then re-arms a repeating timer that was not cancelled meanwhile.
+    // Runs a taken timer's work and what it asked to run after it, then re-arms a repeating timer that was
+    // not cancelled meanwhile. Work may run a nested loop that runs others.
     void run(Due due);
     // After stop(), inserted() is not called again.
     void stop();
@@ -73,6 +78,10 @@ private:
     std::optional<Due> takeDueLocked(double now);
 
     const Clock& clock_;
+    // The thread running a timer's work now, if any, and what that work asked to run after it: the outer
+    // work's first when a nested loop runs more. Only that thread touches the list.
+    std::atomic<std::thread::id> runner_{};
+    std::vector<std::function<void()>> afterCurrent_;
     mutable std::mutex lock_; // guards everything below
     std::condition_variable wakeup_;
     std::map<Slot, Timer> order_;

@@ -72,6 +72,38 @@ TEST(QtMainLoopTest, WorkThatPostsMoreLeavesTheEventLoopItsTurn) {
     run.untilQuit();
 }
 
+TEST(QtMainLoopTest, WhatWorkAsksToRunAfterItRunsBeforeAnyOtherEventAlsoAroundANestedLoop) {
+    QtMainLoop loop;
+    EventLoopRun run;
+    std::vector<std::string> ran;
+    loop.post([&] {
+        QTimer::singleShot(0, [&] { ran.push_back("window event"); });
+        loop.post([&] { ran.push_back("posted"); });
+        loop.postAfterCurrent([&] {
+            ran.push_back("after the first");
+            loop.postAfterCurrent([&] { ran.push_back("after that"); });
+        });
+        // As a modal dialog does: another loop runs other work meanwhile, each with its own to run after it.
+        QEventLoop nested;
+        loop.post([&] {
+            ran.push_back("nested");
+            loop.postAfterCurrent([&] {
+                ran.push_back("after the nested");
+                nested.quit();
+            });
+        });
+        nested.exec();
+        ran.push_back("first");
+        QTimer::singleShot(0, [&] {
+            ran.push_back("later window event");
+            run.quit();
+        });
+    });
+    run.untilQuit();
+    EXPECT_EQ(ran, (std::vector<std::string>{"window event", "posted", "nested", "after the nested", "first",
+                                             "after the first", "after that", "later window event"}));
+}
+
 TEST(QtMainLoopTest, WorkStillWaitingWhenTheLoopGoesIsDropped) {
     bool ran = false;
     {

@@ -154,6 +154,20 @@ TEST(ManualTimerLoopTest, PostedWorkWaitsForTheNextAdvanceAndRunsAtTheCurrentTim
     EXPECT_EQ(h.loop.pending(), 0u);
 }
 
+TEST(ManualTimerLoopTest, WhatWorkAsksToRunAfterItRunsBeforeWhatWaitsAndOutsideWorkIsPosted) {
+    Harness h;
+    h.loop.postAfterCurrent(h.record("outside", {}));
+    EXPECT_EQ(h.loop.pending(), 1u) << "no work runs now: it waits as posted work does";
+    h.post("work", [&] {
+        h.post("posted");
+        h.loop.postAfterCurrent(
+            h.record("after", [&] { h.loop.postAfterCurrent(h.record("after that", {})); }));
+    });
+    EXPECT_EQ(h.loop.runPending(), 3u);
+    EXPECT_EQ(h.trace,
+              (std::vector<std::string>{"outside@0", "work@0", "after@0", "after that@0", "posted@0"}));
+}
+
 TEST(ManualTimerLoopTest, AdvancingToAnEarlierTimeNeverMovesTheClockBack) {
     Harness h;
     h.clock.set(10);

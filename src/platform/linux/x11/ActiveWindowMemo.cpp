@@ -21,7 +21,7 @@ std::optional<ClientWindow> ActiveWindowMemo::read(const Read& fresh) {
     lastRead_ = *known_->window ? (*known_->window)->window : XCB_NONE;
     known_->generation = generation;
     if (!posted) {
-        turns_.post([weak = std::weak_ptr(known_)] {
+        turns_.postAfterCurrent([weak = std::weak_ptr(known_)] {
             if (const auto known = weak.lock()) {
                 known->window.reset();
             }

@@ -241,7 +241,7 @@ WindowResult<X11Windows::Placement> X11Windows::placement(xcb_window_t window) {
 }
 
 void X11Windows::onWritesQueue(void (X11Windows::*work)()) {
-    context_.writes->post([self = std::weak_ptr<X11Windows*>(self_), work] {
+    context_.writes->postAfterCurrent([self = std::weak_ptr<X11Windows*>(self_), work] {
         if (const auto windows = self.lock()) {
             ((*windows)->*work)();
         }

@@ -1,6 +1,7 @@
 #include "platform/linux/x11/X11Windows.h"
 
 #include "base/ManualExecutor.h"
+#include "base/ManualTimerLoop.h"
 #include "platform/linux/x11/ActiveWindowMemo.h"
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
@@ -131,6 +132,31 @@ TEST_F(X11WindowsWithoutAWindowManagerTest, WritesGatherIntoOneConfigurationSent
     EXPECT_TRUE(watch.sizes().empty());
     window.destroy();
     EXPECT_EQ(windows.move(window.id(), {0, 0}), tl::unexpected(WindowFault::gone));
+}
+
+TEST_F(X11WindowsWithoutAWindowManagerTest, WritesGoOutAsTheWorkThatGatheredThemReturnsBeforeOtherWork) {
+    TestWindow window(server->display(), {});
+    ASSERT_EQ(window.failure(), "");
+    ConfigureWatch watch(server->display(), window.id());
+    ManualClock clock;
+    ManualTimerLoop mainQueue(clock);
+    X11Windows windows(*connection, {.writes = &mainQueue});
+    std::optional<Size> seenNext;
+    mainQueue.post([&] {
+        ASSERT_TRUE(windows.resize(window.id(), {640, 480}));
+        ASSERT_TRUE(windows.move(window.id(), {20, 30}));
+        ASSERT_TRUE(windows.resize(window.id(), {640, 480}));
+    });
+    // Whatever the queue holds next (in the program, the events of its windows) comes after the request,
+    // which the server has carried out once a round trip on the windows' connection is back.
+    mainQueue.post([&] {
+        XcbReply<xcb_get_input_focus_reply_t>{
+            xcb_get_input_focus_reply(connection->get(), xcb_get_input_focus(connection->get()), nullptr)};
+        seenNext = watch.serverSize();
+    });
+    mainQueue.runPending();
+    EXPECT_EQ(seenNext, (Size{640, 480}));
+    EXPECT_EQ(watch.sizes(), (std::vector<Size>{{640, 480}}));
 }
 
 TEST_F(X11WindowsWithoutAWindowManagerTest, AFrameChangedBySomeoneElseIsReadAfreshOnceTheQueueHasRun) {
