@@ -318,7 +318,7 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
 // Asked to end while it still started (its first log line is out, its own handling of the request not yet in
 // place), the program was killed by the request where it stood.
 TEST_F(QuitOnX11Test, AskedToEndAsItStartsItEndsInOrder) {
-    for (const int number : {SIGTERM, SIGINT}) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(number));
         Program program(server->display());
         program.start();
@@ -334,7 +334,7 @@ TEST_F(QuitOnX11Test, AskedToEndAsItStartsItEndsInOrder) {
 // windows and threads down (its thread that answers the request gone), the program was killed by the
 // request and reported as killed.
 TEST_F(QuitOnX11Test, AskedToEndAsItQuitsItStillEndsInOrder) {
-    for (const int number : {SIGTERM, SIGINT}) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(number));
         Program program(server->display());
         program.start();

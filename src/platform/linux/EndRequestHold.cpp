@@ -8,6 +8,7 @@ EndRequestHold::EndRequestHold() {
     sigemptyset(&held_);
     sigaddset(&held_, SIGTERM);
     sigaddset(&held_, SIGINT);
+    sigaddset(&held_, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &held_, nullptr);
 }
 

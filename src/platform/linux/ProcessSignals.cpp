@@ -55,7 +55,14 @@ void keepEndingInOrder(int number) {
 }
 
 const char* nameOf(int number) {
-    return number == SIGINT ? "SIGINT" : "SIGTERM";
+    switch (number) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "SIGTERM";
+    }
 }
 
 } // namespace
@@ -75,6 +82,7 @@ ProcessSignals::ProcessSignals(Handlers handlers)
     // The first request to end is handed on; the second ends the process as it would have without us.
     install(SIGTERM, SA_RESETHAND);
     install(SIGINT, SA_RESETHAND);
+    install(SIGHUP, SA_RESETHAND);
     install(SIGTSTP, 0);
 }
 
@@ -84,6 +92,7 @@ ProcessSignals::~ProcessSignals() {
     }
     keepEndingInOrder(SIGTERM);
     keepEndingInOrder(SIGINT);
+    keepEndingInOrder(SIGHUP);
     restoreDefault(SIGTSTP);
     [[maybe_unused]] const auto written = ::write(writeEnd_, &endWatching, 1);
     watcher_.join();

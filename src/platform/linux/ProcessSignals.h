@@ -7,12 +7,12 @@
 namespace fw {
 
 // The signals that would end or stop the program where it stands, turned into steps of its own. A request
-// to end (SIGTERM, or SIGINT from the terminal) is handed on, so that the program ends in order and cleans
-// up after itself; a second one while that is under way ends the process at once, as if nothing were
-// installed. A stop from the terminal (SIGTSTP, Ctrl+Z) first lets go of what must not stay held while the
-// process sleeps, such as grabs on the keyboard, then stops the process; once it runs again (SIGCONT), what
-// was let go is taken back. One instance at a time; the handlers run on a thread of its own, named
-// "signals".
+// to end (SIGTERM, SIGINT from the terminal, or SIGHUP as the terminal closes) is handed on, so that the
+// program ends in order and cleans up after itself; a second one while that is under way ends the process at
+// once, as if nothing were installed. A stop from the terminal (SIGTSTP, Ctrl+Z) first lets go of what must
+// not stay held while the process sleeps, such as grabs on the keyboard, then stops the process; once it runs
+// again (SIGCONT), what was let go is taken back. One instance at a time; the handlers run on a thread of its
+// own, named "signals".
 class ProcessSignals {
 public:
     struct Handlers {
