@@ -20,6 +20,25 @@ int appendActionId(sd_bus_message* message, const KdeKey& key) {
                                  componentName, key.text.c_str());
 }
 
+// Reads kglobalaccel's list of action ids (aas), keeping each action's unique name.
+int readActionNames(sd_bus_message* reply, std::vector<std::string>& names) {
+    int result = sd_bus_message_enter_container(reply, 'a', "as");
+    while (result >= 0 && (result = sd_bus_message_enter_container(reply, 'a', "s")) > 0) {
+        std::vector<std::string> id;
+        const char* part = nullptr;
+        while ((result = sd_bus_message_read(reply, "s", &part)) > 0) {
+            id.emplace_back(part);
+        }
+        if (result >= 0) {
+            result = sd_bus_message_exit_container(reply);
+        }
+        if (id.size() > 1) {
+            names.push_back(id[1]);
+        }
+    }
+    return result < 0 ? result : sd_bus_message_exit_container(reply);
+}
+
 } // namespace
 
 std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(EventLog& log, KeysymAt keysymAt,
@@ -35,6 +54,7 @@ std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(EventLog& 
         return nullptr;
     }
     auto shortcuts = std::make_unique<KGlobalAccelShortcuts>(log, std::move(keysymAt), std::move(*bus));
+    shortcuts->removeLeftovers();
     if (service) {
         shortcuts->restarts_ =
             service->watchOwner(kglobalaccel, [raw = shortcuts.get()](const std::string& owner) {
@@ -44,6 +64,20 @@ std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(EventLog& 
             });
     }
     return shortcuts;
+}
+
+void KGlobalAccelShortcuts::removeLeftovers() {
+    const std::lock_guard guard(lock_);
+    std::vector<std::string> names;
+    called(
+        "allActionsForComponent",
+        [](sd_bus_message* call) { return sd_bus_message_append(call, "as", 1, component); },
+        [&](sd_bus_message* reply) { return readActionNames(reply, names); });
+    for (const auto& name : names) {
+        called("unregister", [&](sd_bus_message* call) {
+            return sd_bus_message_append(call, "ss", component, name.c_str());
+        });
+    }
 }
 
 void KGlobalAccelShortcuts::renew() {

@@ -20,8 +20,9 @@ namespace fw {
 // shortcuts on presses only: the key's release still reaches a Wayland window, and nothing KWin offers a
 // client (its script shortcuts match the same way) keeps it away; an Xwayland window never sees it, as the
 // X server drops the release of a key it did not see pressed. A chord another program holds is said in the
-// log with its holder and left alone. Every action goes when this does. When kglobalaccel starts again
-// (KWin's restart takes it along), the chords are registered with it again. Any thread.
+// log with its holder and left alone. Every action goes when this does, and those an earlier run left go
+// when this comes. When kglobalaccel starts again (KWin's restart takes it along), the chords are registered
+// with it again. Any thread.
 class KGlobalAccelShortcuts final : public CompositorShortcuts {
 public:
     static constexpr const char* component = "fernwright";
@@ -53,6 +54,11 @@ private:
         State state = State::unmapped;
     };
 
+    // A run that ended without letting go (killed, or gone with the X server of a KWin that started again)
+    // leaves its actions with kglobalaccel, which goes on keeping their keys from every window for nobody,
+    // and keeps them in its settings for later sessions. The component is the program's own: whatever it
+    // holds before this run registers anything is such a leftover, and goes.
+    void removeLeftovers();
     // Gives the chord its key; refused, after a line saying who holds it, when kglobalaccel would not.
     Chord::State activate(const Chord& chord);
     void deactivate(const Chord& chord);

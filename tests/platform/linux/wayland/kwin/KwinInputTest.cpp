@@ -109,6 +109,21 @@ protected:
                                [&](const auto& key) { return posting.key(key.first, key.second); });
         });
     }
+    // How many presses of M with Ctrl and Alt reached the window when a person typed Ctrl+Alt+M, then T.
+    std::ptrdiff_t ctrlAltMReached(WaylandInputLogWindow& shown) {
+        pressKeys({{KEY_LEFTCTRL, true},
+                   {KEY_LEFTALT, true},
+                   {KEY_M, true},
+                   {KEY_M, false},
+                   {KEY_LEFTALT, false},
+                   {KEY_LEFTCTRL, false},
+                   {KEY_T, true},
+                   {KEY_T, false}});
+        EXPECT_TRUE(shown.waitFor("KeyPress t state=0x0"));
+        const auto lines = shown.lines();
+        shown.forget();
+        return std::ranges::count(lines, "KeyPress m state=0xc");
+    }
     bool typed(std::int64_t code, std::uint64_t flags) {
         const auto key = [&](bool down) {
             return poster->post(
@@ -275,6 +290,33 @@ TEST_F(KwinInputTest, ARegisteredChordIsSwallowedAndAPassedPressIsPostedOnPastIt
     EXPECT_EQ(logMessages(log).size(), 1u) << ::testing::PrintToString(logMessages(log));
 }
 
+// A run that ended without letting go (killed, or gone with the X server of a KWin that started again)
+// leaves its chords with KWin, which keeps them from every window for nobody: the next run takes them back.
+TEST_F(KwinInputTest, AChordAnEarlierRunLeftBehindReachesTheWindowOnceTheProgramConnects) {
+    const auto shown = window(HeadlessKWin::Client::wayland, "left behind");
+    const auto key = kdeKeyOf({keyM, control | option}, usKeysyms());
+    ASSERT_TRUE(key);
+    auto earlier = SdBus::session(kwin->sessionBus());
+    ASSERT_TRUE(earlier) << earlier.error();
+    const auto actionId = [&](sd_bus_message* m) {
+        return sd_bus_message_append(m, "as", 4, KGlobalAccelShortcuts::component, key->text.c_str(),
+                                     "Fernwright", key->text.c_str());
+    };
+    const auto kglobalaccel = [](const char* member) {
+        return DbusMethod{"org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel", member};
+    };
+    ASSERT_TRUE(earlier->call(kglobalaccel("doRegister"), actionId));
+    ASSERT_TRUE(earlier->call(kglobalaccel("setShortcut"), [&](sd_bus_message* m) {
+        const int result = actionId(m);
+        return result < 0 ? result : sd_bus_message_append(m, "aiu", 1, key->code, 2u | 4u);
+    }));
+    ASSERT_EQ(ctrlAltMReached(*shown), 0);
+    const auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysyms(), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    EXPECT_EQ(ctrlAltMReached(*shown), 1);
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
 // F13 ... F20 sit where the layout types other symbols (XF86Tools at F13's place): the keys the tap reads as
 // F13 ... F18 and F20 are kept from the window as F5 is. A posted F13 arrives as the key at its place does.
 TEST_F(KwinInputTest, TheFunctionKeysPastF12AreKeptFromTheWindowAtTheirPlaces) {
@@ -339,16 +381,7 @@ TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain
     EXPECT_TRUE(windows->setFrame(found->id, moved));
     EXPECT_EQ(windows->window(found->id).value_or(CompositorWindow{}).frame, moved);
 
-    pressKeys({{KEY_LEFTCTRL, true},
-               {KEY_LEFTALT, true},
-               {KEY_M, true},
-               {KEY_M, false},
-               {KEY_LEFTALT, false},
-               {KEY_LEFTCTRL, false},
-               {KEY_T, true},
-               {KEY_T, false}});
-    EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0"));
-    EXPECT_EQ(std::ranges::count(shown->lines(), "KeyPress m state=0xc"), 0);
+    EXPECT_EQ(ctrlAltMReached(*shown), 0);
     EXPECT_THAT(logMessages(log), ::testing::IsSupersetOf(
                                       {"KWin: started again; its window script is loaded into it",
                                        "Posting keys: KWin started again; its fake input is opened again"}));
