@@ -9,10 +9,10 @@
 
 namespace fw::testing {
 
-// A compositor's shortcuts in memory, journalled as "shortcuts.set 46/0xc0000 …", "shortcuts.lifted
-// true", and "shortcuts.lift 46/0xc0000" … "shortcuts.back 46/0xc0000" around a post. The presses in
-// `refused` are held by another program: never registered. With `pressOfHeldKey` false it stands for a
-// compositor that drops a press of a key still held.
+// A compositor's shortcuts in memory, journalled as "shortcuts.set 46/0xc0000 …", "shortcuts.layout",
+// "shortcuts.lifted true", and "shortcuts.lift 46/0xc0000" … "shortcuts.back 46/0xc0000" around a post. The
+// presses in `refused` are held by another program: never registered. With `pressOfHeldKey` false it stands
+// for a compositor that drops a press of a key still held.
 class FakeCompositorShortcuts final : public CompositorShortcuts {
 public:
     explicit FakeCompositorShortcuts(FakeJournal& journal)
@@ -26,6 +26,7 @@ public:
         journal_.record(entry);
         keys_ = keys;
     }
+    void layoutChanged() override { journal_.record("shortcuts.layout"); }
     void setLifted(bool lifted) override {
         journal_.record(fmt::format("shortcuts.lifted {}", lifted));
         lifted_ = lifted;

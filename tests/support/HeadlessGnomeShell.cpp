@@ -111,7 +111,7 @@ HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extens
                     "[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n",
                     quotedList(extensions)));
     const auto home = folder_ / "home";
-    EnvironmentOverrides environment{
+    environment_ = {
         {"HOME", home.string()},
         {"XDG_CONFIG_HOME", (home / ".config").string()},
         {"XDG_DATA_HOME", (home / ".local/share").string()},
@@ -136,7 +136,7 @@ HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extens
                                             "$3 --wayland-display \"$1\"$4 >\"$2\" 2>&1",
                                             "sh", display_, (folder_ / "shell.log").string(),
                                             xwayland ? "" : "--no-x11", virtualMonitors},
-                   environment);
+                   environment_);
     failure_ = waitUntilReady(extensions);
     if (failure_.empty() && xwayland && !eventually([&] { return !findX11Display().empty(); })) {
         failure_ = "GNOME Shell did not start Xwayland";
@@ -188,6 +188,11 @@ std::string HeadlessGnomeShell::waitUntilReady(const std::vector<std::filesystem
         return "GNOME Shell's overview did not close";
     }
     return "";
+}
+
+bool HeadlessGnomeShell::setSetting(const std::string& schema, const std::string& key,
+                                    const std::string& value) const {
+    return runProgram({"gsettings", "set", schema, key, value}, environment_) == 0;
 }
 
 EnvironmentOverrides HeadlessGnomeShell::clientEnvironment() const {

@@ -52,6 +52,9 @@ public:
     // What an X11 client of the shell's Xwayland runs with: also its X display and the key to it. Only
     // when started with Xwayland.
     EnvironmentOverrides x11ClientEnvironment() const;
+    // Sets a GNOME setting as the person would ("org.gnome.desktop.input-sources", "sources",
+    // "[('xkb', 'de')]"); the shell follows it as it runs. Whether gsettings took it.
+    bool setSetting(const std::string& schema, const std::string& key, const std::string& value) const;
     // The last lines the shell wrote, for a failing test's message.
     std::string output() const;
 
@@ -66,6 +69,7 @@ private:
     PrivateDbusSession session_;
     std::string display_;
     std::string x11Display_;
+    EnvironmentOverrides environment_; // the shell's own
     std::optional<Subprocess> shell_;
     std::string failure_;
 };

@@ -92,6 +92,10 @@ HeadlessKWin::HeadlessKWin(Options options)
     std::filesystem::create_directories(runtime_);
     std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
     std::filesystem::create_directories(home_);
+    if (!options.keyboardLayouts.empty()) {
+        folder_.put("home/.config/kxkbrc",
+                    fmt::format("[Layout]\nLayoutList={}\nUse=true\n", options.keyboardLayouts));
+    }
     // The copy carries no file capability, which the sandbox would refuse to grant at exec.
     const auto binary = folder_ / "kwin_wayland";
     std::error_code copied;
@@ -120,7 +124,7 @@ HeadlessKWin::HeadlessKWin(Options options)
     }
     EnvironmentOverrides environment{{"XDG_RUNTIME_DIR", runtime_.string()},
                                      {"HOME", home_.string()},
-                                     {"XDG_CONFIG_HOME", (home_ / ".config").string()},
+                                     {"XDG_CONFIG_HOME", configFolder().string()},
                                      {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
                                      {"WAYLAND_DISPLAY", ""},
                                      {"DISPLAY", ""},

@@ -28,6 +28,8 @@ public:
         int height = 800;
         int outputs = 1; // laid out left to right
         bool xwayland = true;
+        // KDE's list of keyboard layouts ("de,us"), the first in use; empty: xkbcommon's default.
+        std::string keyboardLayouts{};
         // More variables for KWin (XDG_DATA_DIRS with a desktop entry of the program under test).
         EnvironmentOverrides environment{};
     };
@@ -60,6 +62,8 @@ public:
     // ":N"; empty without Xwayland.
     const std::string& x11Display() const { return x11Display_; }
     const std::filesystem::path& runtimeFolder() const { return runtime_; }
+    // Where KWin keeps its settings (kxkbrc, kglobalshortcutsrc).
+    std::filesystem::path configFolder() const { return home_ / ".config"; }
     enum class Client { wayland, x11 };
     // What a client of this KWin runs with: its runtime folder, displays, bus and HOME, and GTK on Wayland
     // or on Xwayland.

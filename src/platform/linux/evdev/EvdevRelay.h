@@ -22,6 +22,8 @@ public:
     virtual void deviceClosed(const InputDeviceNode& device) = 0;
     // What the tap may now be asked to drop; empty when it drops nothing (disabled, listen-only, let go).
     virtual void swallowableChanged(const InputTap::Swallowable& swallowable) = 0;
+    // The tap reads keys by the desktop's keyboard layout as it is now: at start, and after every change.
+    virtual void layoutChanged() {}
     // Whether the device's events reach the desktop only through the relay: only then does the tap wait for
     // the callback's answer to a press.
     virtual bool holds(const InputDeviceNode& device) const = 0;

@@ -21,6 +21,11 @@ void SplitEvdevRelay::swallowableChanged(const InputTap::Swallowable& swallowabl
     buttons_->swallowableChanged({.buttons = swallowable.buttons});
 }
 
+void SplitEvdevRelay::layoutChanged() {
+    keys_->layoutChanged();
+    buttons_->layoutChanged();
+}
+
 bool SplitEvdevRelay::holds(const InputDeviceNode& device) const {
     return keys_->holds(device) || buttons_->holds(device);
 }

@@ -15,6 +15,7 @@ public:
     void deviceOpened(const InputDeviceNode& device, int fd) override;
     void deviceClosed(const InputDeviceNode& device) override;
     void swallowableChanged(const InputTap::Swallowable& swallowable) override;
+    void layoutChanged() override;
     bool holds(const InputDeviceNode& device) const override;
     void passed(const InputDeviceNode& device, const input_event& event,
                 const std::optional<InputEvent>& reported, bool swallowed) override;

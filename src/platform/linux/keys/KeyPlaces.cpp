@@ -26,6 +26,19 @@ constexpr std::pair<std::uint32_t, std::int64_t> places[] = {
 constexpr std::uint32_t f13Place = 191;
 constexpr std::uint32_t functionKeysPastF12 = 8;
 
+// Where the program reads a key by its place: a typing key where a US keyboard has it, F13 ... F20 at the
+// kernel's codes for them.
+std::optional<std::uint32_t> placeOfKey(std::int64_t virtualKey) {
+    if (const auto typing = positionOfKey(virtualKey)) {
+        return typing;
+    }
+    const auto own = Keysyms::keysymOfKey(virtualKey);
+    if (own && *own >= XK_F13 && *own < XK_F13 + functionKeysPastF12) {
+        return f13Place + (*own - XK_F13);
+    }
+    return std::nullopt;
+}
+
 bool typesUnnamedSymbol(std::uint32_t keycode, const KeysymAt& keysymAt) {
     const std::uint32_t keysym = keysymAt(keycode);
     return keysym != 0 && !Keysyms::keyOfKeysym(keysym) && !Keysyms::mediaKeyOfKeysym(keysym);
@@ -76,15 +89,13 @@ std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt
 }
 
 std::optional<std::uint32_t> keysymOfKeyAtPlace(std::int64_t virtualKey, const KeysymAt& keysymAt) {
-    const auto own = Keysyms::keysymOfKey(virtualKey);
-    if (own && *own >= XK_F13 && *own < XK_F13 + functionKeysPastF12) {
-        const std::uint32_t place = f13Place + (*own - XK_F13);
-        const std::uint32_t keysym = keysymAt(place);
-        if (keysym != 0 && keyCodeAtPlace(place, keysymAt) == virtualKey) {
+    if (const auto place = placeOfKey(virtualKey)) {
+        const std::uint32_t keysym = keysymAt(*place);
+        if (keysym != 0 && keyCodeAtPlace(*place, keysymAt) == virtualKey) {
             return keysym;
         }
     }
-    return own;
+    return Keysyms::keysymOfKey(virtualKey);
 }
 
 KeysymAt ownSymbols() {

@@ -25,10 +25,12 @@ using KeysymAt = std::function<std::uint32_t(std::uint32_t keycode)>;
 // read every key press through here, so a profile means the same key on X11 and on Wayland.
 std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt& keysymAt);
 
-// The symbol by which the desktop knows the key the program reads as virtualKey: for F13 ... F20 what the
-// layout types at their places where the program reads them there (XF86Tools at F13's), else the key's own
-// symbol: a desktop shortcut on F13 itself would wait for a key most layouts do not have. None for a key
-// without a symbol.
+// The symbol by which the desktop knows the key the program reads as virtualKey. A key the program reads at
+// its place (a typing key where a US keyboard has it, F13 ... F20 at theirs) is what the layout types there
+// where the program reads that place as this key: ß for the minus on a German keyboard, XF86Tools for F13;
+// a shortcut on the key's own symbol would take another key of the layout (the German minus sits where a
+// US keyboard has the slash), or wait for one the layout does not have. Every other key, and a key the
+// layout has elsewhere (Z on a German keyboard), goes by its own symbol. None for a key without a symbol.
 std::optional<std::uint32_t> keysymOfKeyAtPlace(std::int64_t virtualKey, const KeysymAt& keysymAt);
 // A layout that types nothing, by which every key goes by its own symbol: how a person knows F13 where the
 // layout types XF86Tools there.

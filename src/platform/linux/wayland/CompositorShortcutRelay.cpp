@@ -63,6 +63,10 @@ void CompositorShortcutRelay::swallowableChanged(const InputTap::Swallowable& sw
     }
 }
 
+void CompositorShortcutRelay::layoutChanged() {
+    shortcuts_.layoutChanged();
+}
+
 bool CompositorShortcutRelay::holds(const InputDeviceNode& device) const {
     return device.keys && !registered_.empty();
 }

@@ -17,6 +17,9 @@ public:
     // Makes the registered set equal to these keys (buttons are not the compositor's to take). A chord
     // another program holds is logged by name and left unregistered: its binding fires without swallowing.
     virtual void setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) = 0;
+    // The desktop's keyboard layout may have changed: keys named by what the layout types at their places
+    // (ß where a US keyboard has the minus) are named and registered again by what it types now.
+    virtual void layoutChanged() = 0;
     // While lifted (the editor captures a key or records a sequence) nothing is registered; lowering again
     // restores the set.
     virtual void setLifted(bool lifted) = 0;

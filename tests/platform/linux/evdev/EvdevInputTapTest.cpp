@@ -3,12 +3,14 @@
 #include "base/ThreadTimerLoop.h"
 #include "platform/linux/LinuxInputTap.h"
 #include "platform/linux/keys/Keysyms.h"
+#include "support/Eventually.h"
 #include "support/LogMessages.h"
 #include "support/PluggedKeyboard.h"
 #include "support/TemporaryFolder.h"
 #include "support/TouchRecording.h"
 #include "support/UmockdevTestbed.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -152,15 +154,43 @@ TEST_F(EvdevInputTapTest, AnEmulatedKeyboardsKeysAreReportedWithTheirModifiersAn
     EXPECT_THAT(logMessages(log), IsEmpty());
 }
 
-// A relay that holds every device, so that a claimed press waits for the callback.
+// A relay that holds every device, so that a claimed press waits for the callback, and counts the layouts
+// the tap told it of in `layouts` where given.
 struct HoldingRelay final : EvdevRelay {
+    explicit HoldingRelay(std::atomic<int>* layouts = nullptr)
+        : layouts(layouts) {}
     void deviceOpened(const InputDeviceNode&, int) override {}
     void deviceClosed(const InputDeviceNode&) override {}
     void swallowableChanged(const InputTap::Swallowable&) override {}
+    void layoutChanged() override {
+        if (layouts) {
+            ++*layouts;
+        }
+    }
     bool holds(const InputDeviceNode&) const override { return true; }
     void passed(const InputDeviceNode&, const input_event&, const std::optional<InputEvent>&, bool) override {
     }
+    std::atomic<int>* layouts;
 };
+
+// The relay hears of the layout the tap reads keys by, at start and whenever the desktop's changes, so that
+// the compositor's shortcuts name the keys as the desktop's layout types them.
+TEST_F(EvdevInputTapTest, TheRelayIsToldOfEveryLayoutTheTapReadsBy) {
+    std::atomic<int> layouts = 0;
+    ThreadTimerLoop loop{"evdev-tap-test"};
+    EvdevInputTap tap(
+        {everything().eventMask, InputTap::Mode::active}, loop, reports.callback(),
+        {.log = log,
+         .layouts = KeyboardLayoutSource(DesktopFamily::other,
+                                         {.configHome = folder / "config",
+                                          .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"us\"\n")}),
+         .relay = std::make_unique<HoldingRelay>(&layouts)});
+    EXPECT_TRUE(eventually([&] { return layouts == 1; }));
+    folder.put("keyboard", "XKBLAYOUT=\"de\"\n");
+    EXPECT_TRUE(eventually([&] { return layouts == 2; }));
+    folder.put("keyboard", "XKBLAYOUT=\"de\"\n# the same layout\n");
+    EXPECT_FALSE(eventually([&] { return layouts != 2; }, std::chrono::milliseconds(300)));
+}
 
 // The callback answers Ctrl+Alt+M too late: the tap turns itself off, and still tells the callback of the
 // releases of the presses it heard, so that a binding holding a key down for it lets go; M's repeat, a

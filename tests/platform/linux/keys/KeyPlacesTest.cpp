@@ -1,8 +1,10 @@
 #include "platform/linux/keys/KeyPlaces.h"
 
 #include "platform/InputEvent.h"
+#include "platform/linux/keys/XkbKeymap.h"
 
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon.h>
 
 #define XK_MISCELLANY
 #define XK_LATIN1
@@ -69,6 +71,67 @@ TEST(KeyPlacesTest, TheDesktopKnowsAFunctionKeyPastF12ByWhatTheLayoutTypesAtItsP
         SCOPED_TRACE(c.name);
         const auto keysymAt = [&](std::uint32_t keycode) { return keycode == c.keycode ? c.keysym : 0; };
         EXPECT_EQ(keysymOfKeyAtPlace(c.key, keysymAt), c.known);
+    }
+}
+
+// On a layout whose keys type other symbols than a US keyboard's, the desktop knows a key the program reads
+// by its place by what the layout types there, and a key the layout has elsewhere by its own symbol, which
+// the layout types at the key the program reads as it.
+TEST(KeyPlacesTest, TheDesktopKnowsAKeyOfAnotherLayoutByWhatItTypesWhereTheProgramReadsTheKey) {
+    struct Case {
+        const char* layout;
+        std::int64_t key;
+        const char* known;
+    };
+    const Case cases[] = {
+        {"us", 27, "minus"},
+        {"us", 12, "q"},
+        {"us", 105, "XF86Tools"},
+        {"de", 27, "ssharp"},          // at the minus's place; the German minus is elsewhere
+        {"de", 44, "minus"},           // at the slash's place
+        {"de", 24, "dead_acute"},      // a dead key at the equals sign's place
+        {"de", 50, "dead_circumflex"}, // at the grave accent's place
+        {"de", 33, "udiaeresis"},
+        {"de", 30, "plus"},
+        {"de", 41, "odiaeresis"},
+        {"de", 39, "adiaeresis"},
+        {"de", 42, "numbersign"},
+        {"de", 10, "less"},
+        {"de", 6, "z"}, // the letters go by themselves, wherever the layout puts them
+        {"de", 16, "y"},
+        {"de", 18, "1"},
+        {"de", 43, "comma"},
+        {"de", 105, "XF86Tools"},
+        {"de", 36, "Return"}, // keys every layout has keep their own
+        {"de", 96, "F5"},
+        {"de", 115, "Home"},
+        {"fr", 18, "ampersand"}, // AZERTY's digits are shifted
+        {"fr", 19, "eacute"},
+        {"fr", 22, "minus"},
+        {"fr", 27, "parenright"},
+        {"fr", 12, "q"},
+        {"fr", 46, "m"},
+        {"fr", 41, "semicolon"},
+        {"fr", 47, "colon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.layout << " " << c.key);
+        const auto keymap = XkbKeymap::compile({.layout = c.layout});
+        ASSERT_TRUE(keymap) << keymap.error();
+        const auto keysymAt = [&](std::uint32_t keycode) { return keymap->keysymAt(keycode - 8); };
+        const auto known = keysymOfKeyAtPlace(c.key, keysymAt);
+        ASSERT_TRUE(known);
+        char name[64] = {};
+        xkb_keysym_get_name(*known, name, sizeof name);
+        EXPECT_STREQ(name, c.known);
+        // The desktop's shortcut takes the keys that type the symbol: the program reads one of them as the
+        // case's key.
+        bool readAsTheKey = false;
+        for (std::uint32_t evdev = 1; evdev < 256; ++evdev) {
+            readAsTheKey =
+                readAsTheKey || (keymap->keysymAt(evdev) == *known && keymap->keyCodeAt(evdev) == c.key);
+        }
+        EXPECT_TRUE(readAsTheKey);
     }
 }
 

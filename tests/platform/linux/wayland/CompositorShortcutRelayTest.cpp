@@ -182,7 +182,8 @@ TEST_F(CompositorShortcutRelayTest, AnEmulatedKeyboardsChordIsPostedOnOnlyWhenTh
         SCOPED_TRACE(drop);
         tapCtrlAltM(log, drop,
                     [&] { return std::make_unique<CompositorShortcutRelay>(shortcuts, poster, held); });
-        Journal expected{"shortcuts.set 46/0xc0000"};
+        // The tap tells of the layout it reads keys by before anything may be swallowed.
+        Journal expected{"shortcuts.layout", "shortcuts.set 46/0xc0000"};
         if (!drop) {
             expected.insert(expected.end(), {"shortcuts.lift 46/0xc0000",
                                              "post key 46 down flags=0xc0000 marker=0x46576b657973",
@@ -208,7 +209,7 @@ TEST_F(CompositorShortcutRelayTest, BesideTheUinputRouteTheCompositorTakesTheKey
             std::make_unique<CompositorShortcutRelay>(shortcuts, poster, held), route.makeRelay());
     });
     EXPECT_EQ(journal(),
-              (Journal{"shortcuts.set 46/0xc0000", "shortcuts.lift 46/0xc0000",
+              (Journal{"shortcuts.layout", "shortcuts.set 46/0xc0000", "shortcuts.lift 46/0xc0000",
                        "post key 46 down flags=0xc0000 marker=0x46576b657973", "shortcuts.back 46/0xc0000",
                        "post key 46 up flags=0xc0000 marker=0x46576b657973", "shortcuts.set"}));
     EXPECT_TRUE(keyboardSink->written.empty());

@@ -41,8 +41,18 @@ GnomeShellShortcuts::~GnomeShellShortcuts() {
 
 void GnomeShellShortcuts::setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) {
     const std::lock_guard guard(lock_);
+    swallowed_ = keys;
+    want();
+}
+
+void GnomeShellShortcuts::layoutChanged() {
+    const std::lock_guard guard(lock_);
+    want();
+}
+
+void GnomeShellShortcuts::want() {
     wanted_.clear();
-    for (const auto& key : keys) {
+    for (const auto& key : swallowed_) {
         if (const auto accelerator = gnomeAccelerator(key, keysymAt_)) {
             wanted_[*accelerator] = gnomeAccelerator(key, ownSymbols()).value_or(*accelerator);
         }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -27,12 +28,13 @@ public:
     // PostsKept: whether the poster still keeps posts it took, to go out later; unset where it keeps none.
     using PostsKept = std::function<bool()>;
 
-    // keysymAt: the desktop's layout, which names F13 ... F20 by what it types at their places; called with
-    // the lock held.
+    // keysymAt: the desktop's layout, which names the keys the program reads by their places by what it
+    // types there; called with the lock held.
     GnomeShellShortcuts(EventLog& log, BusService& bus, KeysymAt keysymAt, PostsKept postsKept = {});
     ~GnomeShellShortcuts() override;
 
     void setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) override;
+    void layoutChanged() override;
     void setLifted(bool lifted) override;
     bool withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) override;
     // mutter passes a key's first press and last release across all keyboards: a press posted while the
@@ -54,6 +56,9 @@ private:
     // On the grabs' own thread: releases what is no longer wanted and grabs what is wanted, stopping at the
     // first grab GNOME Shell does not answer.
     void sync();
+    // Names the swallowed presses by the desktop's layout and has them grabbed by those names soon, with the
+    // lock held.
+    void want();
     // Has sync run soon (with the lock held), unless it is to already.
     void syncSoon();
     // Has sync run again in a while (with the lock held), unless it is to already.
@@ -67,6 +72,7 @@ private:
     PostsKept postsKept_;
     std::mutex lock_;   // guards everything below
     KeysymAt keysymAt_; // the desktop's layout
+    std::vector<InputTap::Swallowable::Press> swallowed_;
     // The swallowed presses' accelerators, each with the one its key has without the layout ("<Control>F13"
     // for "<Control>XF86Tools"), by which the person knows it.
     std::map<std::string, std::string> wanted_;

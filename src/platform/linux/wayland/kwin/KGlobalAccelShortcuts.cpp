@@ -120,15 +120,29 @@ void KGlobalAccelShortcuts::setSwallowed(const std::vector<InputTap::Swallowable
         if (known) {
             continue;
         }
-        Chord& chord = chords_.emplace_back(Chord{press, kdeKeyOf(press, keysymAt_)});
-        if (!chord.key) {
-            log_.append(
-                fmt::format("Shortcuts: key code {} has no KDE key sequence, so its binding fires but "
-                            "the key also reaches the window",
-                            press.code));
-        } else {
-            chord.state = lifted_ ? Chord::State::waiting : activate(chord);
+        enter(chords_.emplace_back(Chord{.press = press, .key = kdeKeyOf(press, keysymAt_)}));
+    }
+}
+
+void KGlobalAccelShortcuts::layoutChanged() {
+    const std::lock_guard guard(lock_);
+    for (Chord& chord : chords_) {
+        if (auto key = kdeKeyOf(chord.press, keysymAt_); key != chord.key) {
+            remove(chord);
+            chord.key = std::move(key);
+            enter(chord);
         }
+    }
+}
+
+void KGlobalAccelShortcuts::enter(Chord& chord) {
+    if (!chord.key) {
+        chord.state = Chord::State::unmapped;
+        log_.append(fmt::format("Shortcuts: key code {} has no KDE key sequence, so its binding fires but "
+                                "the key also reaches the window",
+                                chord.press.code));
+    } else {
+        chord.state = lifted_ ? Chord::State::waiting : activate(chord);
     }
 }
 

@@ -29,7 +29,8 @@ public:
 
     // kglobalaccel on the session bus at address (the user's own when empty), watched through service for
     // its restarts when given; none, after one log line saying why, where it does not answer. keysymAt: the
-    // desktop's layout, which names F13 ... F20 by what it types at their places; called with the lock held.
+    // desktop's layout, which names the keys the program reads by their places by what it types there;
+    // called with the lock held.
     static std::unique_ptr<KGlobalAccelShortcuts>
     connect(EventLog& log, KeysymAt keysymAt, const std::string& address = {}, BusService* service = nullptr);
 
@@ -39,6 +40,7 @@ public:
     KGlobalAccelShortcuts& operator=(const KGlobalAccelShortcuts&) = delete;
 
     void setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) override;
+    void layoutChanged() override;
     void setLifted(bool lifted) override;
     bool withLifted(const InputTap::Swallowable::Press& key, const std::function<void()>& post) override;
 
@@ -59,6 +61,8 @@ private:
     // and keeps them in its settings for later sessions. The component is the program's own: whatever it
     // holds before this run registers anything is such a leftover, and goes.
     void removeLeftovers();
+    // Registers the chord by its key, or has it wait while lifted; says so where KDE has no key for it.
+    void enter(Chord& chord);
     // Gives the chord its key; refused, after a line saying who holds it, when kglobalaccel would not.
     Chord::State activate(const Chord& chord);
     void deactivate(const Chord& chord);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <xkbcommon/xkbcommon.h>
 
 namespace fw {
 
@@ -95,10 +96,19 @@ std::optional<KdeKey> keyOfKeysym(std::uint32_t keysym) {
         const char digit = static_cast<char>('0' + (keysym - XK_KP_0));
         return KdeKey{qtKeypad | digit, std::string("Num+") + digit};
     }
-    // Printable Latin-1 keys are their upper-case characters.
-    if (keysym > XK_space && keysym <= XK_asciitilde) {
-        const char character = static_cast<char>(std::toupper(static_cast<int>(keysym)));
-        return KdeKey{character, std::string(1, character)};
+    // Every other key that types a character is that character in upper case, as KWin reads a press. A dead
+    // key (the acute accent where a German keyboard has the equals sign) types none and has no sequence:
+    // KWin composes it before it looks for a shortcut, so one on it would never be matched.
+    // xkbcommon 1.5 gives ß a capital that is no key symbol; Qt keeps ß as it is.
+    xkb_keysym_t upper = xkb_keysym_to_upper(keysym);
+    if (xkb_keysym_to_utf32(upper) == 0) {
+        upper = keysym;
+    }
+    const std::uint32_t character = xkb_keysym_to_utf32(upper);
+    if (character > ' ' && (character < 0x7f || character > 0x9f)) {
+        char text[8] = {};
+        xkb_keysym_to_utf8(upper, text, sizeof text);
+        return KdeKey{static_cast<int>(character), text};
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/linux/evdev/EvdevEventPoster.h"
 #include "platform/linux/uinput/InputSink.h"
+#include "platform/linux/uinput/LayoutKeys.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
 #include "platform/linux/wayland/gnome/MutterRemoteDesktop.h"
 #include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
@@ -11,6 +12,7 @@
 #include "support/HeadlessGnomeShell.h"
 #include "support/LogMessages.h"
 #include "support/PrivateDbusSession.h"
+#include "support/TemporaryFolder.h"
 #include "support/UsKeysyms.h"
 #include "support/WaylandInputLogWindow.h"
 
@@ -243,6 +245,45 @@ TEST_F(GnomeShellShortcutsLive, TheFunctionKeysPastF12AreKeptFromTheWindowAtThei
     EXPECT_THAT(logMessages(log),
                 ::testing::ElementsAre("GNOME Shell: another shortcut holds XF86Tools (F13); its "
                                        "binding fires, and so does that shortcut"));
+}
+
+// On the German layout the key where a US keyboard has the minus types ß, which the program reads as its
+// minus by that place, and the German minus sits where a US keyboard has the slash: a binding on the minus
+// keeps the ß key from the window and lets the German minus through; one on the equals sign keeps the dead
+// key at its place. Once GNOME uses the US layout, the grabs follow the keys' symbols there.
+TEST_F(GnomeShellShortcutsLive, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
+    constexpr std::int64_t keyMinus = 27, keyEqual = 24;
+    const char* const sources = "org.gnome.desktop.input-sources";
+    ASSERT_TRUE(shell->setSetting(sources, "sources", "[('xkb', 'de')]"));
+    WaylandInputLogWindow window(shell->clientEnvironment(), "fw-layouts", "Layouts");
+    ASSERT_TRUE(window.waitFor("focused", 60s)) << shell->output();
+    const auto reached = [&](std::uint16_t key, const std::string& arrives) {
+        window.forget();
+        EXPECT_TRUE(person->key(key, true) && person->key(key, false));
+        window.waitFor("KeyRelease " + arrives + " state=0x0", 5s);
+        return std::ranges::count(window.lines(), "KeyPress " + arrives + " state=0x0");
+    };
+    ASSERT_TRUE(eventually([&] { return reached(KEY_SLASH, "minus") == 1; }, 30s)) << "GNOME types German";
+    ASSERT_EQ(reached(KEY_EQUAL, "dead_acute"), 1);
+    // The program reads the layout GNOME uses.
+    TemporaryFolder folder;
+    const auto keyboard = folder.put("keyboard", "XKBLAYOUT=\"de\"\n");
+    GnomeShellShortcuts shortcuts(
+        log, *bus,
+        keysymsOfLayout(KeyboardLayoutSource(DesktopFamily::other,
+                                             {.configHome = folder / "config", .systemKeyboard = keyboard})));
+    shortcuts.setSwallowed({{keyMinus, 0}, {keyEqual, 0}});
+    EXPECT_TRUE(eventually([&] { return reached(KEY_MINUS, "ssharp") == 0; }, 30s));
+    EXPECT_EQ(reached(KEY_SLASH, "minus"), 1);
+    EXPECT_TRUE(eventually([&] { return reached(KEY_EQUAL, "dead_acute") == 0; }, 30s));
+
+    ASSERT_TRUE(shell->setSetting(sources, "sources", "[('xkb', 'us')]"));
+    ASSERT_TRUE(eventually([&] { return reached(KEY_SLASH, "slash") == 1; }, 30s)) << "GNOME types US";
+    folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
+    shortcuts.layoutChanged();
+    EXPECT_TRUE(eventually([&] { return reached(KEY_MINUS, "minus") == 0; }, 30s));
+    EXPECT_TRUE(eventually([&] { return reached(KEY_EQUAL, "equal") == 0; }, 30s));
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 
 } // namespace

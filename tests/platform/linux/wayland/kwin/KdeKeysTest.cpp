@@ -2,6 +2,7 @@
 
 #include "platform/InputEvent.h"
 #include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/keys/XkbKeymap.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,39 @@ TEST(KdeKeysTest, AFunctionKeyPastF12IsTheKeySequenceOfWhatTheLayoutTypesAtItsPl
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sequence.text);
+        EXPECT_EQ(kdeKeyOf({c.key, c.flags}, keysymAt), c.sequence);
+    }
+}
+
+// KWin reads a press by the symbol the layout types: a key the program reads by its place is the character
+// the layout has there, in upper case as Qt writes it. A dead key has none: KWin composes it first.
+TEST(KdeKeysTest, AKeyReadByItsPlaceIsTheKeySequenceOfWhatTheLayoutTypesThere) {
+    struct Case {
+        const char* layout;
+        std::int64_t key;
+        std::uint64_t flags;
+        std::optional<KdeKey> sequence;
+    };
+    const Case cases[] = {
+        {"us", 27, 0, KdeKey{'-', "-"}},
+        {"us", 41, 0, KdeKey{';', ";"}},
+        {"de", 27, 0, KdeKey{0xdf, "ß"}}, // ß has no capital of its own
+        {"de", 27, Keysyms::controlFlag, KdeKey{0x04000000 | 0xdf, "Ctrl+ß"}},
+        {"de", 41, 0, KdeKey{0xd6, "Ö"}},
+        {"de", 44, 0, KdeKey{'-', "-"}},
+        {"de", 30, 0, KdeKey{'+', "+"}},
+        {"de", 24, 0, std::nullopt}, // dead_acute
+        {"de", 50, 0, std::nullopt}, // dead_circumflex
+        {"de", 6, 0, KdeKey{'Z', "Z"}},
+        {"de", 36, 0, KdeKey{0x01000004, "Return"}},
+        {"ru", 0, 0, KdeKey{0x424, "Ф"}}, // A's place, beyond Latin-1
+        {"fr", 18, 0, KdeKey{'&', "&"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.layout << " " << c.key);
+        const auto keymap = XkbKeymap::compile({.layout = c.layout});
+        ASSERT_TRUE(keymap) << keymap.error();
+        const auto keysymAt = [&](std::uint32_t keycode) { return keymap->keysymAt(keycode - 8); };
         EXPECT_EQ(kdeKeyOf({c.key, c.flags}, keysymAt), c.sequence);
     }
 }

@@ -43,7 +43,9 @@ constexpr std::int64_t keyM = 46, keyT = 17, keyF4 = 118;
 
 class KwinInputTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startKWin(""); }
+    // A KWin that trusts this executable with its fake input, with KDE's list of keyboard layouts.
+    static void startKWin(const std::string& keyboardLayouts) {
         if (!HeadlessKWin::missingTools().empty() || !WaylandInputLogWindow::missingTools().empty()) {
             return;
         }
@@ -52,7 +54,8 @@ public:
         std::ofstream(*data / "applications" / "fernwright-tests.desktop") << HeadlessKWin::trustEntry(
             std::filesystem::read_symlink("/proc/self/exe"), "org_kde_kwin_fake_input");
         kwin = HeadlessKWin::startIfInstalled(
-            {.environment = {{"XDG_DATA_DIRS", data->path().string() + ":/usr/share"}}});
+            {.keyboardLayouts = keyboardLayouts,
+             .environment = {{"XDG_DATA_DIRS", data->path().string() + ":/usr/share"}}});
     }
     static void TearDownTestSuite() {
         kwin.reset();
@@ -347,6 +350,61 @@ TEST_F(KwinInputTest, TheFunctionKeysPastF12AreKeptFromTheWindowAtTheirPlaces) {
     ASSERT_TRUE(typed(functionKeyPlaces[1].keyCode, 0));
     EXPECT_TRUE(shown->waitFor("KeyPress Tools state=0x0")) << ::testing::PrintToString(shown->lines());
     EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
+// KDE's keyboard with a German and a US layout, the German one in use.
+class KwinLayoutsTest : public KwinInputTest {
+public:
+    static void SetUpTestSuite() { startKWin("de,us"); }
+};
+
+// On the German layout the key where a US keyboard has the minus types ß, which the program reads as its
+// minus by that place, and the German minus sits where a US keyboard has the slash: a binding on the minus
+// keeps the ß key from the window and lets the German minus through, and one on Ctrl+semicolon keeps Ctrl+Ö.
+// The German equals sign's place is a dead key, which KWin composes before its shortcuts see it: the log says
+// that key reaches the window. Once KDE uses the US layout, the chords follow the keys' symbols there.
+TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
+    constexpr std::int64_t keyMinus = 27, keySemicolon = 41, keyEqual = 24;
+    const auto shown = window(HeadlessKWin::Client::wayland, "layouts");
+    const KeyboardLayoutSource kde(DesktopFamily::kde,
+                                   {.configHome = kwin->configFolder(), .systemKeyboard = folder / "none"});
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keysymsOfLayout(kde), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setSwallowed({{keyMinus, 0}, {keySemicolon, control}, {keyEqual, 0}});
+    const auto reached = [&](std::uint16_t key, bool withControl, const std::string& arrives) {
+        std::vector<std::pair<std::uint16_t, bool>> keys{{key, true}, {key, false}};
+        if (withControl) {
+            keys.insert(keys.begin(), {KEY_LEFTCTRL, true});
+            keys.emplace_back(KEY_LEFTCTRL, false);
+        }
+        keys.insert(keys.end(), {{KEY_T, true}, {KEY_T, false}});
+        pressKeys(keys);
+        EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0"));
+        const auto lines = shown->lines();
+        shown->forget();
+        return std::ranges::count(lines, "KeyPress " + arrives);
+    };
+    EXPECT_EQ(reached(KEY_MINUS, false, "ssharp state=0x0"), 0);
+    EXPECT_EQ(reached(KEY_SLASH, false, "minus state=0x0"), 1);
+    EXPECT_EQ(reached(KEY_SEMICOLON, true, "odiaeresis state=0x4"), 0);
+    EXPECT_EQ(reached(KEY_EQUAL, false, "dead_acute state=0x0"), 1);
+
+    auto session = SdBus::session(kwin->sessionBus());
+    ASSERT_TRUE(session) << session.error();
+    const auto switched =
+        session->call({KeyboardLayoutSource::kdeService, KeyboardLayoutSource::kdeLayoutsPath,
+                       KeyboardLayoutSource::kdeLayoutsInterface, "setLayout"},
+                      [](sd_bus_message* m) { return sd_bus_message_append(m, "u", 1u); });
+    ASSERT_TRUE(switched) << switched.error();
+    ASSERT_TRUE(eventually([&] { return kde.read().layout.active == 1; }));
+    shortcuts->layoutChanged();
+    EXPECT_EQ(reached(KEY_MINUS, false, "minus state=0x0"), 0);
+    EXPECT_EQ(reached(KEY_SLASH, false, "slash state=0x0"), 1);
+    EXPECT_EQ(reached(KEY_SEMICOLON, true, "semicolon state=0x4"), 0);
+    EXPECT_EQ(reached(KEY_EQUAL, false, "equal state=0x0"), 0);
+    EXPECT_THAT(logMessages(log),
+                ::testing::ElementsAre("Shortcuts: key code 24 has no KDE key sequence, so its "
+                                       "binding fires but the key also reaches the window"));
 }
 
 // KWin's scripting cannot move the pointer; its fake input can, and the channel reads it back where sent.
