@@ -113,12 +113,32 @@ std::optional<KdeKey> keyOfKeysym(std::uint32_t keysym) {
     return std::nullopt;
 }
 
+bool isLatinLetter(std::uint32_t keysym) {
+    return (keysym >= XK_a && keysym <= XK_z) || (keysym >= XK_A && keysym <= XK_Z);
+}
+
+// The symbol KWin reads the press by. With a modifier held, KWin reads a key that types no Latin letter by
+// the letter another layout of the keyboard has there (Ctrl+ф is Ctrl+A beside a US layout), which is the
+// key's own letter where that layout is a US one.
+std::optional<std::uint32_t> keysymKWinReads(const InputTap::Swallowable::Press& press,
+                                             const KeysymAt& keysymAt) {
+    if (press.code >= kMediaKeyCodeBase) {
+        return Keysyms::keysymOfMediaKey(press.code - kMediaKeyCodeBase);
+    }
+    const auto atPlace = keysymOfKeyAtPlace(press.code, keysymAt);
+    const auto own = Keysyms::keysymOfKey(press.code);
+    const std::uint64_t modifiers =
+        Keysyms::commandFlag | Keysyms::controlFlag | Keysyms::optionFlag | Keysyms::shiftFlag;
+    if ((press.flags & modifiers) != 0 && own && isLatinLetter(*own) && atPlace && !isLatinLetter(*atPlace)) {
+        return own;
+    }
+    return atPlace;
+}
+
 } // namespace
 
 std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const KeysymAt& keysymAt) {
-    const auto keysym = press.code >= kMediaKeyCodeBase
-                            ? Keysyms::keysymOfMediaKey(press.code - kMediaKeyCodeBase)
-                            : keysymOfKeyAtPlace(press.code, keysymAt);
+    const auto keysym = keysymKWinReads(press, keysymAt);
     auto key = keysym ? keyOfKeysym(*keysym) : std::nullopt;
     if (!key) {
         return std::nullopt;

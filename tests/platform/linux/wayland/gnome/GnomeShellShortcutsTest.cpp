@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/gnome/GnomeShellShortcuts.h"
 
 #include "platform/linux/evdev/EvdevEventPoster.h"
+#include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/uinput/InputSink.h"
 #include "platform/linux/uinput/LayoutKeys.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
@@ -283,6 +284,42 @@ TEST_F(GnomeShellShortcutsLive, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesTher
     shortcuts.layoutChanged();
     EXPECT_TRUE(eventually([&] { return reached(KEY_MINUS, "minus") == 0; }, 30s));
     EXPECT_TRUE(eventually([&] { return reached(KEY_EQUAL, "equal") == 0; }, 30s));
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
+// On the Russian layout, with a US one beside it, the key at A's place types ф, which the program reads as A:
+// alone and with Ctrl held it is kept from the window.
+TEST_F(GnomeShellShortcutsLive, AKeyWithoutALatinLetterIsKeptAloneAndWithAModifier) {
+    constexpr std::int64_t keyA = 0;
+    ASSERT_TRUE(
+        shell->setSetting("org.gnome.desktop.input-sources", "sources", "[('xkb', 'ru'), ('xkb', 'us')]"));
+    WaylandInputLogWindow window(shell->clientEnvironment(), "fw-russian", "Russian");
+    ASSERT_TRUE(window.waitFor("focused", 60s)) << shell->output();
+    const auto reached = [&](bool withControl) {
+        window.forget();
+        const auto key = [&](std::uint16_t code, bool down) { EXPECT_TRUE(person->key(code, down)); };
+        if (withControl) {
+            key(KEY_LEFTCTRL, true);
+        }
+        key(KEY_A, true);
+        key(KEY_A, false);
+        if (withControl) {
+            key(KEY_LEFTCTRL, false);
+        }
+        const std::string state = withControl ? " state=0x4" : " state=0x0";
+        window.waitFor("KeyRelease Cyrillic_ef" + state, 5s);
+        return std::ranges::count(window.lines(), "KeyPress Cyrillic_ef" + state);
+    };
+    ASSERT_TRUE(eventually([&] { return reached(false) == 1; }, 30s)) << "GNOME types Russian";
+    TemporaryFolder folder;
+    GnomeShellShortcuts shortcuts(
+        log, *bus,
+        keysymsOfLayout(KeyboardLayoutSource(
+            DesktopFamily::other, {.configHome = folder / "config",
+                                   .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"ru,us\"\n")})));
+    shortcuts.setSwallowed({{keyA, 0}, {keyA, Keysyms::controlFlag}});
+    EXPECT_TRUE(eventually([&] { return reached(false) == 0; }, 30s));
+    EXPECT_TRUE(eventually([&] { return reached(true) == 0; }, 30s));
     EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 

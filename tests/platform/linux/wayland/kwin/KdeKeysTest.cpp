@@ -76,6 +76,11 @@ TEST(KdeKeysTest, AKeyReadByItsPlaceIsTheKeySequenceOfWhatTheLayoutTypesThere) {
         {"de", 6, 0, KdeKey{'Z', "Z"}},
         {"de", 36, 0, KdeKey{0x01000004, "Return"}},
         {"ru", 0, 0, KdeKey{0x424, "Ф"}}, // A's place, beyond Latin-1
+        // With a modifier KWin reads the letter the keyboard's Latin layout has there.
+        {"ru", 0, Keysyms::controlFlag, KdeKey{0x04000000 | 'A', "Ctrl+A"}},
+        {"ru", 0, Keysyms::shiftFlag, KdeKey{0x02000000 | 'A', "Shift+A"}},
+        {"ru", 41, Keysyms::controlFlag,
+         KdeKey{0x04000000 | 0x416, "Ctrl+Ж"}}, // no letter at the semicolon's
         {"fr", 18, 0, KdeKey{'&', "&"}},
     };
     for (const auto& c : cases) {

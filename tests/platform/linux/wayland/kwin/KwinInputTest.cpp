@@ -352,10 +352,43 @@ TEST_F(KwinInputTest, TheFunctionKeysPastF12AreKeptFromTheWindowAtTheirPlaces) {
     EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 
-// KDE's keyboard with a German and a US layout, the German one in use.
+// KDE's keyboard with a German, a US and a Russian layout, the German one in use at start.
 class KwinLayoutsTest : public KwinInputTest {
 public:
-    static void SetUpTestSuite() { startKWin("de,us"); }
+    static void SetUpTestSuite() { startKWin("de,us,ru"); }
+
+protected:
+    // Has KDE use the layout at index in its list, and waits until the program reads it so.
+    void useLayout(std::uint32_t index) {
+        auto session = SdBus::session(kwin->sessionBus());
+        ASSERT_TRUE(session) << session.error();
+        const auto switched =
+            session->call({KeyboardLayoutSource::kdeService, KeyboardLayoutSource::kdeLayoutsPath,
+                           KeyboardLayoutSource::kdeLayoutsInterface, "setLayout"},
+                          [&](sd_bus_message* m) { return sd_bus_message_append(m, "u", index); });
+        ASSERT_TRUE(switched) << switched.error();
+        ASSERT_TRUE(eventually([&] { return kde.read().layout.active == index; }));
+    }
+    // How often the key, with Ctrl held where asked, reached the window as `arrives` ("ssharp state=0x0").
+    long reached(WaylandInputLogWindow& shown, std::uint16_t key, bool withControl,
+                 const std::string& arrives) {
+        std::vector<std::pair<std::uint16_t, bool>> keys{{key, true}, {key, false}};
+        if (withControl) {
+            keys.insert(keys.begin(), {KEY_LEFTCTRL, true});
+            keys.emplace_back(KEY_LEFTCTRL, false);
+        }
+        // Then a key every layout types alike: what came before it has arrived.
+        keys.insert(keys.end(), {{KEY_SPACE, true}, {KEY_SPACE, false}});
+        pressKeys(keys);
+        EXPECT_TRUE(shown.waitFor("KeyPress space state=0x0"));
+        const auto lines = shown.lines();
+        shown.forget();
+        return std::ranges::count(lines, "KeyPress " + arrives);
+    }
+
+    KeyboardLayoutSource kde{
+        DesktopFamily::kde,
+        {.configHome = kwin ? kwin->configFolder() : folder.path(), .systemKeyboard = folder / "none"}};
 };
 
 // On the German layout the key where a US keyboard has the minus types ß, which the program reads as its
@@ -365,46 +398,42 @@ public:
 // that key reaches the window. Once KDE uses the US layout, the chords follow the keys' symbols there.
 TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
     constexpr std::int64_t keyMinus = 27, keySemicolon = 41, keyEqual = 24;
+    useLayout(0);
     const auto shown = window(HeadlessKWin::Client::wayland, "layouts");
-    const KeyboardLayoutSource kde(DesktopFamily::kde,
-                                   {.configHome = kwin->configFolder(), .systemKeyboard = folder / "none"});
     auto shortcuts = KGlobalAccelShortcuts::connect(log, keysymsOfLayout(kde), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
     shortcuts->setSwallowed({{keyMinus, 0}, {keySemicolon, control}, {keyEqual, 0}});
-    const auto reached = [&](std::uint16_t key, bool withControl, const std::string& arrives) {
-        std::vector<std::pair<std::uint16_t, bool>> keys{{key, true}, {key, false}};
-        if (withControl) {
-            keys.insert(keys.begin(), {KEY_LEFTCTRL, true});
-            keys.emplace_back(KEY_LEFTCTRL, false);
-        }
-        keys.insert(keys.end(), {{KEY_T, true}, {KEY_T, false}});
-        pressKeys(keys);
-        EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0"));
-        const auto lines = shown->lines();
-        shown->forget();
-        return std::ranges::count(lines, "KeyPress " + arrives);
-    };
-    EXPECT_EQ(reached(KEY_MINUS, false, "ssharp state=0x0"), 0);
-    EXPECT_EQ(reached(KEY_SLASH, false, "minus state=0x0"), 1);
-    EXPECT_EQ(reached(KEY_SEMICOLON, true, "odiaeresis state=0x4"), 0);
-    EXPECT_EQ(reached(KEY_EQUAL, false, "dead_acute state=0x0"), 1);
+    EXPECT_EQ(reached(*shown, KEY_MINUS, false, "ssharp state=0x0"), 0);
+    EXPECT_EQ(reached(*shown, KEY_SLASH, false, "minus state=0x0"), 1);
+    EXPECT_EQ(reached(*shown, KEY_SEMICOLON, true, "odiaeresis state=0x4"), 0);
+    EXPECT_EQ(reached(*shown, KEY_EQUAL, false, "dead_acute state=0x0"), 1);
 
-    auto session = SdBus::session(kwin->sessionBus());
-    ASSERT_TRUE(session) << session.error();
-    const auto switched =
-        session->call({KeyboardLayoutSource::kdeService, KeyboardLayoutSource::kdeLayoutsPath,
-                       KeyboardLayoutSource::kdeLayoutsInterface, "setLayout"},
-                      [](sd_bus_message* m) { return sd_bus_message_append(m, "u", 1u); });
-    ASSERT_TRUE(switched) << switched.error();
-    ASSERT_TRUE(eventually([&] { return kde.read().layout.active == 1; }));
+    useLayout(1);
     shortcuts->layoutChanged();
-    EXPECT_EQ(reached(KEY_MINUS, false, "minus state=0x0"), 0);
-    EXPECT_EQ(reached(KEY_SLASH, false, "slash state=0x0"), 1);
-    EXPECT_EQ(reached(KEY_SEMICOLON, true, "semicolon state=0x4"), 0);
-    EXPECT_EQ(reached(KEY_EQUAL, false, "equal state=0x0"), 0);
+    EXPECT_EQ(reached(*shown, KEY_MINUS, false, "minus state=0x0"), 0);
+    EXPECT_EQ(reached(*shown, KEY_SLASH, false, "slash state=0x0"), 1);
+    EXPECT_EQ(reached(*shown, KEY_SEMICOLON, true, "semicolon state=0x4"), 0);
+    EXPECT_EQ(reached(*shown, KEY_EQUAL, false, "equal state=0x0"), 0);
     EXPECT_THAT(logMessages(log),
                 ::testing::ElementsAre("Shortcuts: key code 24 has no KDE key sequence, so its "
                                        "binding fires but the key also reaches the window"));
+}
+
+// On the Russian layout the key at A's place types ф, which the program reads as A: KWin reads it so alone,
+// and with Ctrl held by the letter the US layout beside it has there, and both are kept from the window.
+TEST_F(KwinLayoutsTest, AKeyWithoutALatinLetterIsKeptAloneAndWithAModifier) {
+    constexpr std::int64_t keyA = 0;
+    useLayout(2);
+    const auto shown = window(HeadlessKWin::Client::wayland, "russian");
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keysymsOfLayout(kde), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setSwallowed({{keyA, 0}, {keyA, control}});
+    EXPECT_EQ(reached(*shown, KEY_A, false, "Cyrillic_ef state=0x0"), 0);
+    EXPECT_EQ(reached(*shown, KEY_A, true, "Cyrillic_ef state=0x4"), 0);
+    shortcuts.reset();
+    EXPECT_EQ(reached(*shown, KEY_A, false, "Cyrillic_ef state=0x0"), 1);
+    EXPECT_EQ(reached(*shown, KEY_A, true, "Cyrillic_ef state=0x4"), 1);
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 
 // KWin's scripting cannot move the pointer; its fake input can, and the channel reads it back where sent.
