@@ -10,11 +10,15 @@ namespace fw {
 // The symbols by key code of a desktop whose layout is a US keyboard, as the test desktops' own (XF86Tools
 // at F13's place).
 inline KeysymAt usKeysyms() {
-    auto folder = std::make_shared<TemporaryFolder>();
-    auto keysyms = keysymsOfLayout(KeyboardLayoutSource(
+    const TemporaryFolder folder;
+    return keysymsOfLayout(KeyboardLayoutSource(
         DesktopFamily::other,
-        {.configHome = *folder / "config", .systemKeyboard = folder->put("keyboard", "XKBLAYOUT=\"us\"\n")}));
-    return [folder, keysyms](std::uint32_t keycode) { return keysyms(keycode); };
+        {.configHome = folder / "config", .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"us\"\n")}))();
+}
+
+// The same layout as it stands at each call: always a US keyboard.
+inline KeysymsNow usKeysymsNow() {
+    return [] { return usKeysyms(); };
 }
 
 } // namespace fw

@@ -17,6 +17,9 @@ std::optional<std::int64_t> functionKeyAtPlace(std::uint32_t keycode);
 
 // The symbol each key code of a keyboard types without modifiers; 0 for a key without one.
 using KeysymAt = std::function<std::uint32_t(std::uint32_t keycode)>;
+// The symbols of the layout in use as it stands when asked, read then and fixed: a pass over many keys asks
+// once, so that the layout is read once per pass rather than once or more per key.
+using KeysymsNow = std::function<KeysymAt()>;
 
 // The program's key code of a key, by the symbol it types without modifiers (so Shift+1 is the 1 key, and
 // on a German keyboard the key left of U is Z), or by its place for a symbol the program has no name for

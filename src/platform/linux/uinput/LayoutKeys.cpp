@@ -30,8 +30,19 @@ std::optional<std::int64_t> LayoutKeys::keyCodeOf(std::uint16_t key) {
 
 std::uint32_t LayoutKeys::keysymAt(std::uint16_t key) {
     follow();
-    const auto found = symbols_.find(key);
-    return found == symbols_.end() ? 0 : found->second;
+    const auto found = symbols_->find(key);
+    return found == symbols_->end() ? 0 : found->second;
+}
+
+KeysymAt LayoutKeys::keysymsNow() {
+    follow();
+    return [symbols = symbols_](std::uint32_t keycode) -> std::uint32_t {
+        if (keycode < evdevOffset || keycode - evdevOffset > KEY_MAX) {
+            return 0;
+        }
+        const auto found = symbols->find(static_cast<std::uint16_t>(keycode - evdevOffset));
+        return found == symbols->end() ? 0 : found->second;
+    };
 }
 
 void LayoutKeys::follow() {
@@ -43,7 +54,8 @@ void LayoutKeys::follow() {
     keys_.clear();
     keyCodes_.clear();
     codesOfKeys_.clear();
-    symbols_.clear();
+    auto symbols = std::make_shared<std::map<std::uint16_t, std::uint32_t>>();
+    symbols_ = symbols;
     const auto keymap = XkbKeymap::compile(reading.layout);
     if (!keymap) {
         return;
@@ -52,7 +64,7 @@ void LayoutKeys::follow() {
     for (std::uint16_t code = KEY_MAX; code > 0; --code) {
         if (const std::uint32_t symbol = keymap->keysymAt(code); symbol != 0) {
             keys_[symbol] = code;
-            symbols_[code] = symbol;
+            (*symbols)[code] = symbol;
         }
         if (const auto keyCode = keymap->keyCodeAt(code)) {
             keyCodes_[*keyCode] = code;
@@ -61,12 +73,8 @@ void LayoutKeys::follow() {
     }
 }
 
-KeysymAt keysymsOfLayout(KeyboardLayoutSource source) {
-    return [keys = std::make_shared<LayoutKeys>(std::move(source))](std::uint32_t keycode) -> std::uint32_t {
-        return keycode >= evdevOffset && keycode - evdevOffset <= KEY_MAX
-                   ? keys->keysymAt(static_cast<std::uint16_t>(keycode - evdevOffset))
-                   : 0;
-    };
+KeysymsNow keysymsOfLayout(KeyboardLayoutSource source) {
+    return [keys = std::make_shared<LayoutKeys>(std::move(source))] { return keys->keysymsNow(); };
 }
 
 } // namespace fw

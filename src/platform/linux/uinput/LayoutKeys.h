@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace fw {
@@ -26,6 +27,8 @@ public:
     std::optional<std::int64_t> keyCodeOf(std::uint16_t key);
     // The symbol the key types without modifiers; 0 for a key without one.
     std::uint32_t keysymAt(std::uint16_t key);
+    // The symbols by key code (xkbcommon's) of the layout as it is now, kept as they are while it changes.
+    KeysymAt keysymsNow();
 
 private:
     void follow();
@@ -35,11 +38,13 @@ private:
     std::map<std::uint32_t, std::uint16_t> keys_;    // by symbol
     std::map<std::int64_t, std::uint16_t> keyCodes_; // by the program's key code
     std::map<std::uint16_t, std::int64_t> codesOfKeys_;
-    std::map<std::uint16_t, std::uint32_t> symbols_; // by key
+    // By key; shared with the symbols handed out, so a layout that changes leaves theirs as they were.
+    std::shared_ptr<const std::map<std::uint16_t, std::uint32_t>> symbols_ =
+        std::make_shared<const std::map<std::uint16_t, std::uint32_t>>();
 };
 
-// The symbols of the desktop's layout by key code (xkbcommon's), followed as the layout changes, for naming
-// keys to the desktop's own shortcuts. One thread at a time.
-KeysymAt keysymsOfLayout(KeyboardLayoutSource source);
+// The symbols of the desktop's layout by key code (xkbcommon's) as it is at each call, for naming keys to the
+// desktop's own shortcuts. One thread at a time.
+KeysymsNow keysymsOfLayout(KeyboardLayoutSource source);
 
 } // namespace fw

@@ -68,14 +68,17 @@ TEST(LayoutKeysTest, TheKeyOfAKeyCodeIsTheOneTheTapReadsAsIt) {
 TEST(LayoutKeysTest, TheSymbolsByKeyCodeFollowTheDesktopsLayout) {
     const TemporaryFolder folder;
     const auto system = folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
-    const auto keysymAt = keysymsOfLayout(KeyboardLayoutSource(
+    const auto keysymsNow = keysymsOfLayout(KeyboardLayoutSource(
         DesktopFamily::other, {.configHome = folder.path() / "config", .systemKeyboard = system}));
-    EXPECT_EQ(keysymAt(KEY_Y + 8), std::uint32_t{'y'});
-    EXPECT_EQ(keysymAt(KEY_F13 + 8), 0x1008ff81u); // XF86Tools
-    EXPECT_EQ(keysymAt(KEY_F19 + 8), 0u);
-    EXPECT_EQ(keysymAt(7), 0u); // below the first key
+    const KeysymAt us = keysymsNow();
+    EXPECT_EQ(us(KEY_Y + 8), std::uint32_t{'y'});
+    EXPECT_EQ(us(KEY_F13 + 8), 0x1008ff81u); // XF86Tools
+    EXPECT_EQ(us(KEY_F19 + 8), 0u);
+    EXPECT_EQ(us(7), 0u);           // below the first key
+    EXPECT_EQ(us(KEY_MAX + 9), 0u); // past the last
     folder.put("keyboard", "XKBLAYOUT=\"de\"\n");
-    EXPECT_EQ(keysymAt(KEY_Y + 8), std::uint32_t{'z'});
+    EXPECT_EQ(keysymsNow()(KEY_Y + 8), std::uint32_t{'z'});
+    EXPECT_EQ(us(KEY_Y + 8), std::uint32_t{'y'}) << "symbols once handed out stay as they were read";
 }
 
 } // namespace

@@ -26,12 +26,12 @@ DbusMethod channel(const char* member) {
 
 } // namespace
 
-GnomeShellShortcuts::GnomeShellShortcuts(EventLog& log, BusService& bus, KeysymAt keysymAt,
+GnomeShellShortcuts::GnomeShellShortcuts(EventLog& log, BusService& bus, KeysymsNow keysymsNow,
                                          PostsKept postsKept)
     : log_(log)
     , bus_(bus)
     , postsKept_(std::move(postsKept))
-    , keysymAt_(std::move(keysymAt)) {}
+    , keysymsNow_(std::move(keysymsNow)) {}
 
 GnomeShellShortcuts::~GnomeShellShortcuts() {
     const std::lock_guard guard(lock_);
@@ -52,8 +52,9 @@ void GnomeShellShortcuts::layoutChanged() {
 
 void GnomeShellShortcuts::want() {
     wanted_.clear();
+    const KeysymAt layout = keysymsNow_();
     for (const auto& key : swallowed_) {
-        if (const auto accelerator = gnomeAccelerator(key, keysymAt_)) {
+        if (const auto accelerator = gnomeAccelerator(key, layout)) {
             wanted_[*accelerator] = gnomeAccelerator(key, ownSymbols()).value_or(*accelerator);
         }
     }
@@ -73,7 +74,7 @@ void GnomeShellShortcuts::setLifted(bool lifted) {
 bool GnomeShellShortcuts::withLifted(const InputTap::Swallowable::Press& key,
                                      const std::function<void()>& post) {
     const std::lock_guard guard(lock_);
-    const auto accelerator = gnomeAccelerator(key, keysymAt_);
+    const auto accelerator = gnomeAccelerator(key, keysymsNow_());
     const auto grabbed = accelerator ? grabbed_.find(*accelerator) : grabbed_.end();
     if (grabbed == grabbed_.end()) {
         return false;

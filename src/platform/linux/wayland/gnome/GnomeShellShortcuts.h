@@ -28,9 +28,9 @@ public:
     // PostsKept: whether the poster still keeps posts it took, to go out later; unset where it keeps none.
     using PostsKept = std::function<bool()>;
 
-    // keysymAt: the desktop's layout, which names the keys the program reads by their places by what it
-    // types there; called with the lock held.
-    GnomeShellShortcuts(EventLog& log, BusService& bus, KeysymAt keysymAt, PostsKept postsKept = {});
+    // keysymsNow: the desktop's layout, which names the keys the program reads by their places by what it
+    // types there; asked once per pass over the keys, with the lock held.
+    GnomeShellShortcuts(EventLog& log, BusService& bus, KeysymsNow keysymsNow, PostsKept postsKept = {});
     ~GnomeShellShortcuts() override;
 
     void setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) override;
@@ -70,8 +70,8 @@ private:
     EventLog& log_;
     BusService& bus_;
     PostsKept postsKept_;
-    std::mutex lock_;   // guards everything below
-    KeysymAt keysymAt_; // the desktop's layout
+    std::mutex lock_;       // guards everything below
+    KeysymsNow keysymsNow_; // the desktop's layout
     std::vector<InputTap::Swallowable::Press> swallowed_;
     // The swallowed presses' accelerators, each with the one its key has without the layout ("<Control>F13"
     // for "<Control>XF86Tools"), by which the person knows it.

@@ -49,7 +49,7 @@ TEST(GnomeShellShortcutsTest, UnansweredGrabsAreLoggedOnceForEveryChord) {
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
     auto bus = BusService::start(log, session->address());
     ASSERT_TRUE(bus) << bus.error();
-    GnomeShellShortcuts shortcuts(log, **bus, usKeysyms());
+    GnomeShellShortcuts shortcuts(log, **bus, usKeysymsNow());
     shortcuts.setSwallowed(threeChords);
     shortcuts.setLifted(true);
     shortcuts.setLifted(false);
@@ -72,7 +72,7 @@ TEST(GnomeShellShortcutsTest, GrabsALateShellLeavesUnansweredHoldUpNoOneAndTakeO
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
     auto bus = BusService::start(log, session->address());
     ASSERT_TRUE(bus) << bus.error();
-    GnomeShellShortcuts shortcuts(log, **bus, usKeysyms());
+    GnomeShellShortcuts shortcuts(log, **bus, usKeysymsNow());
 
     const auto asked = std::chrono::steady_clock::now();
     shortcuts.setSwallowed(threeChords);
@@ -137,7 +137,7 @@ TEST_F(GnomeShellShortcutsLive, AKeyPassedOnWhileThePersonHoldsItReachesTheWindo
     ASSERT_TRUE(window.waitFor("focused", 60s)) << shell->output();
     HeldKeys held;
     std::optional<RemoteDesktopOutput> output; // each round's, made anew
-    GnomeShellShortcuts shortcuts(log, *bus, usKeysyms(), [&] { return output->keepsPosts(); });
+    GnomeShellShortcuts shortcuts(log, *bus, usKeysymsNow(), [&] { return output->keepsPosts(); });
     // The desktop's keymap as far as this test posts: F4 (the program's key code 118) and Shift.
     const std::map<std::uint32_t, std::uint16_t> keymap{{0xffc1, KEY_F4}, {0xffe1, KEY_LEFTSHIFT}};
     const auto keyOf = [&](std::uint32_t keysym) -> std::optional<std::uint16_t> {
@@ -217,7 +217,7 @@ TEST_F(GnomeShellShortcutsLive, TheFunctionKeysPastF12AreKeptFromTheWindowAtThei
     for (const auto& place : functionKeyPlaces) {
         swallowed.push_back({place.keyCode, 0});
     }
-    auto shortcuts = std::make_unique<GnomeShellShortcuts>(log, *bus, usKeysyms());
+    auto shortcuts = std::make_unique<GnomeShellShortcuts>(log, *bus, usKeysymsNow());
     shortcuts->setSwallowed(swallowed);
     // Grabbed one at a time.
     for (const auto& place : functionKeyPlaces) {
@@ -238,7 +238,7 @@ TEST_F(GnomeShellShortcutsLive, TheFunctionKeysPastF12AreKeptFromTheWindowAtThei
         [&](sd_bus_message* m) { return sd_bus_message_read(m, "u", &settingsAction); });
     ASSERT_TRUE(grabbed) << grabbed.error();
     ASSERT_NE(settingsAction, 0u);
-    shortcuts = std::make_unique<GnomeShellShortcuts>(log, *bus, usKeysyms());
+    shortcuts = std::make_unique<GnomeShellShortcuts>(log, *bus, usKeysymsNow());
     shortcuts->setSwallowed(swallowed);
     EXPECT_TRUE(eventually([&] { return !logMessages(log).empty(); }, 30s));
     EXPECT_EQ(reached(functionKeyPlaces[1]), 0);

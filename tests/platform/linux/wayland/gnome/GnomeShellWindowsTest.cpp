@@ -238,7 +238,7 @@ TEST_F(GnomeShellWindowsTest, AGrabbedChordStaysFromTheWindowUnlessLiftedAndAPas
                                            .interface = "org.fernwright.Fernwright.Shell",
                                            .member = "AcceleratorActivated"},
                                           [&](sd_bus_message*) { ++activations; });
-    GnomeShellShortcuts shortcuts(*log, *bus, usKeysyms());
+    GnomeShellShortcuts shortcuts(*log, *bus, usKeysymsNow());
     const InputTap::Swallowable::Press press{keyY, controlAlt};
     shortcuts.setSwallowed({press});
 
@@ -274,7 +274,7 @@ TEST_F(GnomeShellWindowsTest, AChordWantedWhileTheExtensionIsOffIsGrabbedOnceItI
         {"org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions", "DisableExtension"},
         [](sd_bus_message* m) { return sd_bus_message_append(m, "s", GnomeShellExtension::uuid); }, {}, 2s));
     ASSERT_TRUE(eventually([&] { return !extension.state().running; }));
-    GnomeShellShortcuts shortcuts(*log, *bus, usKeysyms());
+    GnomeShellShortcuts shortcuts(*log, *bus, usKeysymsNow());
     shortcuts.setSwallowed({{keyY, controlAlt}});
     second->forget();
     keyboard.chord({controlL, altL, typedY});

@@ -237,7 +237,7 @@ TEST_F(KwinInputTest, PostedKeysAndAClickArriveInAWaylandAndAnX11Window) {
 // while the relay hears of them as the tap would tell it.
 TEST_F(KwinInputTest, ARegisteredChordIsSwallowedAndAPassedPressIsPostedOnPastIt) {
     const auto shown = window(HeadlessKWin::Client::wayland, "shortcuts");
-    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysyms(), kwin->sessionBus());
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysymsNow(), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
     const Press ctrlAltM{keyM, control | option};
     const Press altF4{keyF4, option}; // KWin's own
@@ -314,7 +314,7 @@ TEST_F(KwinInputTest, AChordAnEarlierRunLeftBehindReachesTheWindowOnceTheProgram
         return result < 0 ? result : sd_bus_message_append(m, "aiu", 1, key->code, 2u | 4u);
     }));
     ASSERT_EQ(ctrlAltMReached(*shown), 0);
-    const auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysyms(), kwin->sessionBus());
+    const auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysymsNow(), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
     EXPECT_EQ(ctrlAltMReached(*shown), 1);
     EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
@@ -324,7 +324,7 @@ TEST_F(KwinInputTest, AChordAnEarlierRunLeftBehindReachesTheWindowOnceTheProgram
 // F13 ... F18 and F20 are kept from the window as F5 is. A posted F13 arrives as the key at its place does.
 TEST_F(KwinInputTest, TheFunctionKeysPastF12AreKeptFromTheWindowAtTheirPlaces) {
     const auto shown = window(HeadlessKWin::Client::wayland, "function keys");
-    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysyms(), kwin->sessionBus());
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysymsNow(), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
     std::vector<Press> swallowed;
     for (const auto& place : functionKeyPlaces) {
@@ -450,7 +450,7 @@ TEST_F(KwinInputTest, APointerMoveGoesThroughFakeInput) {
 // the fake input's client: all three are given to the new one, and its windows are read and moved, keys
 // posted and the pointer put through the same channels. Last, as KWin's earlier clients go with it.
 TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain) {
-    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysyms(), kwin->sessionBus(), bus.get());
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysymsNow(), kwin->sessionBus(), bus.get());
     ASSERT_TRUE(shortcuts);
     shortcuts->setSwallowed({{keyM, control | option}});
     windows->setWarp([this](Point to) { return input->warp(to); });
