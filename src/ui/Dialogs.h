@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace fw {
 
 // A question that stops the program until the user chooses one of its buttons.
@@ -26,6 +28,9 @@ struct ModalQuestion {
     // The first button destroys what it names and cannot be undone: Return presses the cancelling button
     // instead, which is the filled one and has the focus, so that a hurried Return or Space loses nothing.
     bool destructive = false;
+    // The window the question is about: it stands over that window's middle and belongs to it. None: it
+    // belongs to the window the person is in and stands in the middle of the screen.
+    const QWidget* about = nullptr;
 
     // A notice the user only acknowledges: its lone "OK" answers Return, Escape and a closing of its window
     // alike, so no key leaves it standing in the way.

@@ -14,10 +14,12 @@ QScreen* menuBarScreen();
 // Moves the window, keeping its size, so that its centre lies on the centre of that screen's usable area,
 // as far as its title bar stays on it (see centredPlace). Nothing without a screen.
 void centerOnMenuBarScreen(QWidget& window);
-// Where to move a window of this size so that it stands centred on `usable`, `above` being what its frame
-// adds above and left of that point (none when `size` is the frame's own). Never so far up or left that
-// the frame leaves the area: a window taller than a small screen keeps its title bar, and with it the
-// desktop's way to move it, on the screen, and gives up its bottom instead.
-QPoint centredPlace(const QRect& usable, const QSize& size, const QPoint& above);
-
+// Moves the window, keeping its size, so that it stands over the middle of `over`, as far as the usable
+// area of the screen `over` is on lets it: a question about a window shows over that window.
+void centerOver(QWidget& window, const QWidget& over);
+// Where to move a window of this size so that it stands centred on `over` and inside `usable`, `above`
+// being what its frame adds above and left of that point (none when `size` is the frame's own). Where it
+// cannot be both, its frame stays inside the area, and a window taller or wider than a small screen keeps
+// its title bar, and with it the desktop's way to move it, on the screen, and gives up its bottom instead.
+QPoint centredPlace(const QRect& usable, const QRect& over, const QSize& size, const QPoint& above);
 } // namespace fw

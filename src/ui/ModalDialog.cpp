@@ -39,12 +39,13 @@ QWidget* owningWindow(const QWidget& dialog) {
     return found == windows.end() ? nullptr : *found;
 }
 
-// Ties the dialog to the window the person is in. A window of its own, it could be covered by any other of
-// the program's windows: on Wayland, where no window manager groups an application's windows, a click on the
-// window the dialog holds still raised that window over the question, which then looked like a window that
-// no longer answered. The desktop keeps a dialog above the window it belongs to.
-void keepAboveOwningWindow(QWidget& dialog) {
-    QWidget* owner = owningWindow(dialog);
+// Ties the dialog to the window it is about, else to the window the person is in. A window of its own, it
+// could be covered by any other of the program's windows: on Wayland, where no window manager groups an
+// application's windows, a click on the window the dialog holds still raised that window over the question,
+// which then looked like a window that no longer answered. The desktop keeps a dialog above the window it
+// belongs to, and brings that window forward with it.
+void keepAboveOwningWindow(QWidget& dialog, const QWidget* about) {
+    const QWidget* owner = about ? about : owningWindow(dialog);
     if (!owner || !owner->windowHandle()) {
         return;
     }
@@ -80,8 +81,13 @@ ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
     log.append("[modal] run '" + question.title + "' input=" + text(question.input) +
                " prevPolicy=" + std::to_string(static_cast<int>(previous)));
 
-    centerOnMenuBarScreen(view);
-    keepAboveOwningWindow(view);
+    const QWidget* about = question.about && question.about->isVisible() ? question.about : nullptr;
+    if (about) {
+        centerOver(view, *about);
+    } else {
+        centerOnMenuBarScreen(view);
+    }
+    keepAboveOwningWindow(view, about);
     view.show();
     view.raise();
     view.activateWindow();

@@ -28,10 +28,35 @@ TEST(MenuBarScreen, AWindowIsCentredButItsTitleBarStaysOnTheScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);
-        EXPECT_EQ(centredPlace(usable, c.size, c.above), c.expected);
+        EXPECT_EQ(centredPlace(usable, usable, c.size, c.above), c.expected);
     }
     // A panel above the usable area is not covered either.
-    EXPECT_EQ(centredPlace(QRect(0, 30, 1024, 570), {480, 631}, {}), QPoint(272, 30));
+    const QRect underPanel(0, 30, 1024, 570);
+    EXPECT_EQ(centredPlace(underPanel, underPanel, {480, 631}, {}), QPoint(272, 30));
+}
+
+// A question about a window stands over that window's middle, but never leaves the screen for it.
+TEST(MenuBarScreen, AWindowOverAnotherStandsOverItsMiddleAndOnTheScreen) {
+    const QRect usable(0, 0, 1366, 744);
+    const QSize question(460, 150);
+    struct Case {
+        const char* situation;
+        QRect over;
+        QPoint above, expected;
+    };
+    const Case cases[] = {
+        {"over the left half", {0, 0, 600, 700}, {}, {70, 275}},
+        {"not yet framed: the same place for the window itself", {0, 0, 600, 700}, {8, 40}, {70, 275}},
+        {"over a window reaching past the right edge", {1100, 100, 600, 300}, {}, {906, 175}},
+        {"exactly at the right edge", {906, 0, 460, 150}, {}, {906, 0}},
+        {"one past the right edge", {907, 0, 460, 150}, {}, {906, 0}},
+        {"over a window below the bottom", {300, 700, 400, 300}, {}, {270, 594}},
+        {"over a window above and left of the screen", {-500, -400, 400, 300}, {8, 40}, {8, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        EXPECT_EQ(centredPlace(usable, c.over, question, c.above), c.expected);
+    }
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -306,6 +308,41 @@ TEST_F(ModalDialogTest, TheQuestionBelongsToTheWindowThePersonIsIn) {
         key(view, Qt::Key_Return);
     });
     EXPECT_EQ(parent, editor.windowHandle());
+}
+
+// Quitting from the settings window with unsaved edits asks about the editor: the question stood in the
+// middle of the screen, tied to the settings window, which the desktop then brought forward with it.
+TEST_F(ModalDialogTest, AQuestionAboutAWindowStandsOverThatWindowAndBelongsToIt) {
+    QWidget editor;
+    editor.setGeometry(40, 60, 700, 500);
+    editor.show();
+    QWidget settings;
+    settings.setGeometry(900, 300, 480, 500);
+    settings.show();
+    settings.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    QWindow* parent = nullptr;
+    QRect place;
+    run({.title = "Unsaved changes", .message = "Save?", .buttons = {"OK"}, .about = &editor},
+        [&](ModalDialogView& view) {
+            parent = view.windowHandle()->transientParent();
+            place = view.frameGeometry();
+            key(view, Qt::Key_Return);
+        });
+    EXPECT_EQ(parent, editor.windowHandle());
+    EXPECT_LE((place.center() - editor.frameGeometry().center()).manhattanLength(), 8)
+        << "its middle, give or take what its size settles to once shown";
+
+    // A window no longer shown is no place to stand: the question goes back to the screen's middle.
+    editor.hide();
+    run({.title = "Unsaved changes", .message = "Save?", .buttons = {"OK"}, .about = &editor},
+        [&](ModalDialogView& view) {
+            place = view.frameGeometry();
+            key(view, Qt::Key_Return);
+        });
+    EXPECT_LE(
+        (place.center() - QGuiApplication::primaryScreen()->availableGeometry().center()).manhattanLength(),
+        8);
 }
 
 TEST_F(ModalDialogTest, IsAtLeastMinimumWidthAtMostMaximumAndAsTallAsItsMessage) {

@@ -3,6 +3,7 @@
 #include "app/icons/AppIconRenderer.h"
 #include "app/settings/LogPane.h"
 #include "editor/views/Switch.h"
+#include "ui/FittedScrollArea.h"
 #include "ui/HoverHighlight.h"
 #include "ui/HoverTip.h"
 #include "ui/OnboardingAnchors.h"
@@ -135,7 +136,8 @@ SettingsView::SettingsView(Look look, Identity identity, SettingsActions actions
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(identityRow(identity));
-    auto* form = new QVBoxLayout;
+    auto* sections = new QWidget;
+    auto* form = new QVBoxLayout(sections);
     form->setContentsMargins(20, 8, 20, 8);
     form->setSpacing(14);
     form->addWidget(switchesSection());
@@ -145,7 +147,11 @@ SettingsView::SettingsView(Look look, Identity identity, SettingsActions actions
         form->addWidget(feedbackSection(identity.supportAddress));
     }
     form->addWidget(liveSection(pane));
-    column->addLayout(form);
+    // Whole where the screen has room; on a screen too short for the window, the sections scroll between
+    // the identity row and the quit button, which stay in view.
+    form_ = new FittedScrollArea(sections);
+    form_->setObjectName(QStringLiteral("settingsForm"));
+    column->addWidget(form_);
     column->addWidget(footer());
     setFixedWidth(contentWidth);
 }

@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace fw {
 
+class FittedScrollArea;
 class LogPane;
 
 // The content of the settings window: the program's identity with the button to the profile editor, the
@@ -37,6 +38,8 @@ public:
 
     // Brings every control to the model's values; lists the desktop's facts again only when they changed.
     void showModel(const SettingsModel& model);
+    // The grouped sections between the identity row and the quit button.
+    FittedScrollArea& form() const { return *form_; }
 
 private:
     QWidget* identityRow(const Identity& identity);
@@ -59,6 +62,7 @@ private:
     QWidget* granted_ = nullptr;
     QVBoxLayout* facts_ = nullptr;
     QWidget* live_ = nullptr;
+    FittedScrollArea* form_ = nullptr;
     std::vector<AccessFact> shownFacts_;
 };
 

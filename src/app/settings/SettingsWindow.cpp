@@ -3,6 +3,8 @@
 #include "app/WindowMenuBars.h"
 #include "app/settings/LogPane.h"
 #include "app/settings/SettingsView.h"
+#include "ui/FittedScrollArea.h"
+#include "ui/SettleLayouts.h"
 #include "ui/WindowFrame.h"
 
 #include <QCloseEvent>
@@ -18,6 +20,7 @@ SettingsWindow::SettingsWindow(SettingsView& content, const WindowMenuBars* menu
                                std::function<void()> closed)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+    , content_(content)
     , closed_(std::move(closed)) {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Fernwright"));
@@ -36,26 +39,48 @@ SettingsWindow::SettingsWindow(SettingsView& content, const WindowMenuBars* menu
 }
 
 void SettingsWindow::fitContent() {
-    layout()->activate();
-    adjustSize();
-    auto* log = findChild<QWidget*>(QStringLiteral("logPane"));
-    const QScreen* shownOn = screen();
-    if (log == nullptr || !log->isVisibleTo(this) || shownOn == nullptr) {
-        return;
-    }
-    // Measured from the log's height now, so that a window already fitted to a short screen can grow back.
-    const int fullWindowHeight = height() - log->minimumHeight() + LogPane::fullHeight;
-    const int fitting = logHeightFor(fullWindowHeight, shownOn->availableGeometry().height());
-    if (fitting != log->minimumHeight()) {
-        log->setFixedHeight(fitting);
-        layout()->activate();
+    if (const QScreen* shownOn = screen()) {
+        fitTo(shownOn->availableGeometry().height());
+    } else {
+        settleLayouts(*this);
         adjustSize();
     }
+}
+
+void SettingsWindow::fitTo(int availableHeight) {
+    // The sections lay themselves out apart from the window: lines listed since they last did are measured
+    // with them.
+    settleLayouts(*this);
+    adjustSize();
+    FittedScrollArea& form = content_.form();
+    // Measured with the sections whole and the log at its full height, so that a window already fitted to
+    // a short screen can grow back.
+    int formHeight = form.contentHeight();
+    int windowHeight = height() - form.height() + formHeight;
+    auto* log = findChild<QWidget*>(QStringLiteral("logPane"));
+    if (log != nullptr && log->isVisibleTo(this)) {
+        const int now = log->minimumHeight();
+        const int fitting = logHeightFor(windowHeight - now + LogPane::fullHeight, availableHeight);
+        formHeight += fitting - now;
+        windowHeight += fitting - now;
+        log->setFixedHeight(fitting);
+    }
+    form.setMostHeight(formHeightFor(windowHeight, formHeight, availableHeight));
+    settleLayouts(*this);
+    adjustSize();
 }
 
 int SettingsWindow::logHeightFor(int fullWindowHeight, int availableHeight) {
     const int overflow = fullWindowHeight + windowFrameAllowance.height() - availableHeight;
     return std::clamp(LogPane::fullHeight - overflow, LogPane::shortestHeight, LogPane::fullHeight);
+}
+
+std::optional<int> SettingsWindow::formHeightFor(int windowHeight, int formHeight, int availableHeight) {
+    const int overflow = windowHeight + windowFrameAllowance.height() - availableHeight;
+    if (overflow <= 0) {
+        return std::nullopt;
+    }
+    return std::max(formHeight - overflow, 0);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

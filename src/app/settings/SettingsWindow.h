@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace fw {
 
@@ -16,17 +17,24 @@ public:
     SettingsWindow(SettingsView& content, const WindowMenuBars* menuBars, std::function<void()> closed);
 
     // Takes the content's size again, after a section came or went. On a screen too short for the whole
-    // window, the live log gives up height first, so that the window and its buttons stay on the screen.
+    // window, the live log gives up height first and then the sections scroll, so that the window and its
+    // buttons stay on the screen.
     void fitContent();
+    // As fitContent, for a screen whose free area is this tall.
+    void fitTo(int availableHeight);
 
     // The live log's height for a window this tall with the log at its full height, on a screen whose free
     // area is this tall.
     static int logHeightFor(int fullWindowHeight, int availableHeight);
+    // The most the sections may take, this tall when whole, in a window this tall with them whole; none
+    // where the screen has room for all of them.
+    static std::optional<int> formHeightFor(int windowHeight, int formHeight, int availableHeight);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    SettingsView& content_;
     std::function<void()> closed_;
 };
 

@@ -156,6 +156,7 @@ void SettingsWindowController::channelSwitched(const tl::expected<void, std::str
 
 void SettingsWindowController::refresh() {
     UserDefaults& defaults = services_.defaults;
+    const bool liveShown = model_.advanced;
     model_.engineEnabled = services_.app.engineEnabled();
     model_.loginEnabled = loginEnabledCache_;
     model_.rawTouches = EventLog::rawTouches;
@@ -168,6 +169,11 @@ void SettingsWindowController::refresh() {
     model_.desktop = accessFacts(readings);
     model_.channelToSwitchOn = offersToSwitchOnChannel(readings);
     view_->showModel(model_);
+    // The live section came or went while the window is open: the window fits the screen again, as it
+    // does when shown.
+    if (model_.advanced != liveShown && window_->isVisible()) {
+        centerOnMainScreen();
+    }
     if (services_.pollTick) {
         services_.pollTick();
     }

@@ -102,10 +102,14 @@ QWidget* BindingDetailPane::buildDetail() {
     return detail_;
 }
 
-int BindingDetailPane::leastHeight() const {
+int BindingDetailPane::leastHeight(bool compactStrip) const {
     const int spacing = detail_->layout()->spacing();
     return leastCardsHeight + spacing + nameNotes_->sizeHint().height() + spacing +
-           strip_->sizeHint().height() + sideMargin;
+           strip_->heightWhen(compactStrip) + sideMargin;
+}
+
+void BindingDetailPane::setCompact(bool compact) {
+    strip_->setCompact(compact);
 }
 
 QWidget* BindingDetailPane::buildNameNotesRow() {

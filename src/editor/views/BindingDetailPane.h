@@ -28,13 +28,18 @@ public:
     static constexpr int fullHeight = 456;
     // What the cards keep at the least: room to see that they scroll.
     static constexpr int leastCardsHeight = 90;
+    // What the cards keep on a short screen before the list beside them gives up rows: a card's heading
+    // and about three rows of fields.
+    static constexpr int shortScreenCardsHeight = 150;
     using SystemGestureCheck = std::function<std::optional<std::string>(const TriggerSpec&)>;
 
     BindingDetailPane(EditorState& state, const EditorSchema& schema,
                       SystemGestureCheck systemGestureConflict, QWidget* parent = nullptr);
 
-    // The least height that keeps the name, notes and strip whole.
-    int leastHeight() const;
+    // The least height that keeps the name, notes and strip whole, the strip compact or not.
+    int leastHeight(bool compactStrip) const;
+    // On a window too short to spare them, the strip holds only the notes it shows.
+    void setCompact(bool compact);
     // Shows what the state now says; rebuilds the binding's part only when another binding is selected.
     void refresh();
     // The binding the pane edits, if any.

@@ -123,8 +123,8 @@ QWidget* BindingsPane::buildListCard(MenuPresenter& menus) {
                                },
                                listFrame_);
     table_->setOnGeometry([this] { updateRowRects(); });
-    // The list has no header row: every pixel beyond its least rows goes to the cards below.
-    table_->setMinimumHeight(leastRows * table_->verticalHeader()->defaultSectionSize() +
+    // The list has no header row: every pixel beyond its least rows goes to the cards below (see fitDetail).
+    table_->setMinimumHeight(fewestRows * table_->verticalHeader()->defaultSectionSize() +
                              2 * table_->frameWidth());
     frameLayout->addWidget(table_);
     stack->addWidget(listFrame_, 1);
@@ -220,9 +220,23 @@ void BindingsPane::resizeEvent(QResizeEvent* event) {
 }
 
 void BindingsPane::fitDetail() {
-    const int list = listCard_->minimumSizeHint().height() + 2 * cardPadding;
-    detail_->setFixedHeight(
-        std::clamp(height() - list, detail_->leastHeight(), BindingDetailPane::fullHeight));
+    const int fewest = listCard_->minimumSizeHint().height() + 2 * cardPadding;
+    const int least = fewest + (leastRows - fewestRows) * table_->verticalHeader()->defaultSectionSize();
+    const int shortCards = BindingDetailPane::shortScreenCardsHeight - BindingDetailPane::leastCardsHeight;
+    // Where the cards cannot show a few rows of fields beside the list's least rows, the strip's empty note
+    // lines go first.
+    const bool compact = height() - least < detail_->leastHeight(false) + shortCards;
+    detail_->setCompact(compact);
+    const int detailLeast = detail_->leastHeight(compact);
+    detail_->setFixedHeight(detailHeightFor(height(), least, fewest, detailLeast, detailLeast + shortCards));
+}
+
+int BindingsPane::detailHeightFor(int paneHeight, int listAtLeastRows, int listAtFewestRows, int detailLeast,
+                                  int detailShort) {
+    if (paneHeight - listAtLeastRows >= detailShort) {
+        return std::min(paneHeight - listAtLeastRows, BindingDetailPane::fullHeight);
+    }
+    return std::clamp(paneHeight - listAtFewestRows, detailLeast, detailShort);
 }
 
 void BindingsPane::changed() {
@@ -297,6 +311,8 @@ void BindingsPane::refresh() {
     listFrame_->setVisible(!failure);
     detail_->setVisible(!failure);
     detail_->refresh();
+    // A compact strip grows and shrinks with its notes.
+    fitDetail();
 }
 
 void BindingsPane::revealFirstRow() {

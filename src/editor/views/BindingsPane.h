@@ -41,8 +41,18 @@ public:
     BindingsTable& table() const { return *table_; }
     BindingDetailPane& detail() const { return *detail_; }
 
-    // The list keeps at least this many rows in view, the detail pane giving way down to its least height.
+    // The list keeps at least this many rows in view, the detail pane giving way down to its least height;
+    // only on a screen too short for the cards to show a few rows of fields beside them does the list give
+    // up rows, down to its fewest.
     static constexpr int leastRows = 5;
+    static constexpr int fewestRows = 3;
+
+    // The detail pane's height in a pane this tall, beside a list card this tall with its least and with its
+    // fewest rows: full where there is room; else what is left beside the least rows, down to the height
+    // that keeps a few rows of fields on the cards (`detailShort`); below that the list gives up rows first,
+    // and then the cards give way, down to the detail pane's least.
+    static int detailHeightFor(int paneHeight, int listAtLeastRows, int listAtFewestRows, int detailLeast,
+                               int detailShort);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

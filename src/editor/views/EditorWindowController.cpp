@@ -96,7 +96,8 @@ bool EditorWindowController::settleBeforeQuit() {
         environment_.dialogs.ask({.title = "Unsaved changes",
                                   .message = "“" + state.currentProfileDisplayName() +
                                              "” has unsaved changes. Save them before quitting?",
-                                  .buttons = {"Save & Quit", "Discard Changes", "Cancel"}});
+                                  .buttons = {"Save & Quit", "Discard Changes", "Cancel"},
+                                  .about = session_->window.get()});
     switch (answer.index) {
     case 0: {
         // A save that first asks about a mouse button, or fails, keeps the program and the edits.

@@ -5,26 +5,29 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <algorithm>
 
 namespace fw {
 
 namespace {
 
-// A chooser's menu opens just below its face, whether a click or a key asked for it. Any other menu (a
-// list's, say) opens at the pointer when the pointer is on what asked for it; a key leaves the pointer
-// anywhere on the desktop, and there the menu would open far from what the keyboard is working on: then it
-// opens just below the control too.
-QPoint placeFor(const QWidget* focused) {
-    const QPoint pointer = QCursor::pos();
+// What a menu opens next to. A chooser's menu opens just below its face, whether a click or a key asked for
+// it. Any other menu (a list's, say) opens at the pointer when the pointer is on what asked for it; a key
+// leaves the pointer anywhere on the desktop, and there the menu would open far from what the keyboard is
+// working on: then it opens just below the control too.
+QRect anchorFor(const QWidget* focused) {
+    const QRect pointer(QCursor::pos(), QSize(0, 0));
     if (focused == nullptr) {
         return pointer;
     }
     const bool chooser = qobject_cast<const QAbstractButton*>(focused) != nullptr;
-    if (!chooser && focused->rect().contains(focused->mapFromGlobal(pointer))) {
+    if (!chooser && focused->rect().contains(focused->mapFromGlobal(pointer.topLeft()))) {
         return pointer;
     }
-    return focused->mapToGlobal(QPoint(0, focused->height()));
+    return {focused->mapToGlobal(QPoint(0, 0)), QSize(0, focused->height())};
 }
 
 } // namespace
@@ -61,7 +64,27 @@ void QtMenuPresenter::present(std::vector<PopupOption> options, std::optional<st
     if (window == nullptr) {
         return;
     }
-    build(options, selected, std::move(onPick), window)->popup(placeFor(QApplication::focusWidget()));
+    QMenu* menu = build(options, selected, std::move(onPick), window);
+    const QRect anchor = anchorFor(QApplication::focusWidget());
+    const QScreen* screen = QGuiApplication::screenAt(anchor.topLeft());
+    if (screen == nullptr) {
+        screen = window->screen();
+    }
+    menu->popup(placeNextTo(screen->availableGeometry(), anchor, menu->sizeHint()));
+}
+
+QPoint QtMenuPresenter::placeNextTo(const QRect& usable, const QRect& anchor, const QSize& menu) {
+    const int below = anchor.top() + anchor.height();
+    const int above = anchor.top() - menu.height();
+    const int bottom = usable.top() + usable.height();
+    int y = below;
+    if (below + menu.height() > bottom) {
+        // Where neither side has room, the menu takes the whole height it can from the bottom up.
+        y = above >= usable.top() ? above : std::max(usable.top(), bottom - menu.height());
+    }
+    const int x =
+        std::max(usable.left(), std::min(anchor.left(), usable.left() + usable.width() - menu.width()));
+    return {x, y};
 }
 
 } // namespace fw

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <array>
+#include <tuple>
 #include <utility>
 
 namespace fw {
@@ -76,11 +78,29 @@ SentenceStrip::SentenceStrip(QWidget* parent)
     setAccessibleName(QStringLiteral("Binding sentence"));
 }
 
+void SentenceStrip::setCompact(bool compact) {
+    if (compact_ != compact) {
+        compact_ = compact;
+        updateGeometry();
+        update();
+    }
+}
+
+int SentenceStrip::notesShown() const {
+    return static_cast<int>(content_.conflict.has_value()) +
+           static_cast<int>(content_.systemWarning.has_value()) +
+           static_cast<int>(content_.crossProfile.has_value());
+}
+
 void SentenceStrip::setContent(Content content) {
     if (content_ == content) {
         return;
     }
+    const int notesBefore = notesShown();
     content_ = std::move(content);
+    if (compact_ && notesShown() != notesBefore) {
+        updateGeometry();
+    }
     QStringList spoken{content_.sentence + (content_.disabled ? disabledSuffix : QString())};
     for (const auto* note : {&content_.conflict, &content_.systemWarning, &content_.crossProfile}) {
         if (*note) {
@@ -102,8 +122,12 @@ QRect SentenceStrip::lineRect(int line) const {
     return {marginX, top, width, noteHeight};
 }
 
+int SentenceStrip::heightWhen(bool compact) const {
+    return lineRect(compact ? notesShown() : 3).bottom() + 1 + marginY;
+}
+
 QSize SentenceStrip::sizeHint() const {
-    return {400, lineRect(3).bottom() + 1 + marginY};
+    return {400, heightWhen(compact_)};
 }
 
 QSize SentenceStrip::minimumSizeHint() const {
@@ -118,9 +142,19 @@ void SentenceStrip::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     paintSentence(painter);
     const QColor pale = atOpacity(Theme::mint(), 0.75);
-    paintNote(painter, 1, Glyph::warningTriangle, content_.conflict, Theme::tangerine());
-    paintNote(painter, 2, Glyph::infoCircle, content_.systemWarning, pale);
-    paintNote(painter, 3, Glyph::twoSquares, content_.crossProfile, pale);
+    const std::array<std::tuple<const std::optional<QString>*, Glyph, QColor>, 3> notes{{
+        {&content_.conflict, Glyph::warningTriangle, Theme::tangerine()},
+        {&content_.systemWarning, Glyph::infoCircle, pale},
+        {&content_.crossProfile, Glyph::twoSquares, pale},
+    }};
+    int shown = 0;
+    for (int place = 1; const auto& [text, glyph, colour] : notes) {
+        if (*text) {
+            ++shown;
+            paintNote(painter, compact_ ? shown : place, glyph, **text, colour);
+        }
+        ++place; // an absent note's line stays empty, and the strip keeps its height
+    }
 }
 
 void SentenceStrip::paintSentence(QPainter& painter) const {
@@ -139,18 +173,15 @@ void SentenceStrip::paintSentence(QPainter& painter) const {
     }
 }
 
-void SentenceStrip::paintNote(QPainter& painter, int line, Glyph glyph, const std::optional<QString>& text,
+void SentenceStrip::paintNote(QPainter& painter, int line, Glyph glyph, const QString& text,
                               const QColor& colour) const {
-    if (!text) {
-        return; // its line stays empty, and the strip keeps its height
-    }
     const QRect area = lineRect(line);
     const int side = area.height() - 2;
     paintGlyph(painter, glyph, QRectF(area.left(), area.top() + 1, side, side), colour);
     const QRect textArea = area.adjusted(side + glyphGap, 0, 0, 0);
     painter.setFont(noteFont());
     painter.setPen(colour);
-    SymbolText::draw(painter, textArea, *text);
+    SymbolText::draw(painter, textArea, text);
 }
 
 } // namespace fw

@@ -9,6 +9,7 @@
 #include "support/LogMessages.h"
 #include "support/PictureChecks.h"
 #include "support/QuietStdout.h"
+#include "ui/FittedScrollArea.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
 #include "ui/SpotlightLayout.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -880,6 +882,71 @@ TEST(SettingsWindow, TheLogGivesWayOnAShortScreenDownToItsShortest) {
         EXPECT_EQ(SettingsWindow::logHeightFor(c.window, c.available), c.expected)
             << c.window << " on " << c.available;
     }
+}
+
+// What the log cannot give, the sections give: they scroll, by exactly what the window is too tall.
+TEST(SettingsWindow, TheSectionsScrollOnlyWhereTheScreenIsTooShortForTheWindow) {
+    const int frame = windowFrameAllowance.height();
+    struct Case {
+        int window, form, available;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {600, 400, 600 + frame, std::nullopt}, {600, 400, 599 + frame, 399},
+        {600, 400, 300 + frame, 100},          {600, 400, 100, 0},
+        {300, 200, 1200, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SettingsWindow::formHeightFor(c.window, c.form, c.available), c.expected)
+            << c.window << " on " << c.available;
+    }
+}
+
+// On a 1024 × 600 screen under a 24-pixel panel the advanced window does not fit even with its log at its
+// shortest: its sections scroll between the identity row and the quit button, which stays on the screen,
+// and the raw-touches box scrolls into view. On a roomy screen the window is whole again.
+TEST_F(SettingsWindowControllerTest, OnAShortScreenTheSectionsScrollAndQuitStaysOnTheScreen) {
+    defaults.set(SettingsWindowController::advancedToggleDefaultsKey, true);
+    defaults.set(SettingsWindowController::advancedDefaultsKey, true);
+    shown();
+    SettingsWindow& window = settings->window();
+    auto* form = window.findChild<FittedScrollArea*>("settingsForm");
+    ASSERT_NE(form, nullptr);
+    const auto placeIn = [](const QWidget& widget, QWidget* within) {
+        return QRect(widget.mapTo(within, QPoint()), widget.size());
+    };
+    window.fitTo(576);
+    QApplication::processEvents();
+    EXPECT_LE(window.height() + windowFrameAllowance.height(), 576);
+    EXPECT_TRUE(window.rect().contains(placeIn(*window.findChild<QWidget*>("quitButton"), &window)));
+    EXPECT_EQ(settings->logPane().height(), LogPane::shortestHeight);
+    EXPECT_GT(form->verticalScrollBar()->maximum(), 0);
+    auto* raw = window.findChild<QWidget*>("rawTouchesBox");
+    EXPECT_FALSE(form->viewport()->rect().contains(placeIn(*raw, form->viewport())));
+    form->ensureWidgetVisible(raw);
+    EXPECT_TRUE(form->viewport()->rect().contains(placeIn(*raw, form->viewport())));
+
+    window.fitTo(1200);
+    QApplication::processEvents();
+    EXPECT_EQ(form->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(settings->logPane().height(), LogPane::fullHeight);
+    EXPECT_TRUE(form->viewport()->rect().contains(placeIn(*raw, form->viewport())));
+}
+
+// Advanced mode switched on while the window is open brings the live section: the window takes its height
+// and stands in the middle of the screen again, as when it was shown, rather than growing off its bottom.
+TEST_F(SettingsWindowControllerTest, TheLiveSectionComingWhileOpenCentresTheWindowAgain) {
+    shown();
+    SettingsWindow& window = settings->window();
+    const QRect screen = window.screen()->availableGeometry();
+    const int plainHeight = window.height();
+    defaults.set(SettingsWindowController::advancedToggleDefaultsKey, true);
+    defaults.set(SettingsWindowController::advancedDefaultsKey, true);
+    loop.advanceTo(1.0);
+    QApplication::processEvents();
+    EXPECT_TRUE(settings->logPane().isVisibleTo(&window));
+    EXPECT_GT(window.height(), plainHeight + LogPane::shortestHeight);
+    EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 2);
 }
 
 } // namespace

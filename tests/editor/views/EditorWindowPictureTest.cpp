@@ -1,10 +1,13 @@
 #include "EditorWindowRig.h"
 #include "editor/views/BindingDetailPane.h"
+#include "editor/views/BindingsPane.h"
 #include "editor/views/EditorView.h"
+#include "editor/views/SentenceStrip.h"
 #include "support/PictureChecks.h"
 #include "ui/Theme.h"
 
 #include <QDir>
+#include <QScrollArea>
 #include <QTableView>
 
 namespace fw {
@@ -106,6 +109,58 @@ TEST_F(EditorWindowPictureTest, OnALaptopScreenTheStripAndFiveRowsStayWholeAndTh
             << "the conflict line shows";
         EXPECT_GE(find<QTableView>("bindingsTable")->viewport()->height(), 5 * 28) << "five rows";
         EXPECT_EQ(find("detailPane")->height() < BindingDetailPane::fullHeight, screen.detailShortened);
+    }
+}
+
+// On a 1024 × 600 screen the cards showed one row of fields between the list and the strip. There the strip
+// keeps only the notes it shows and the list gives up rows, down to three, so that the cards show their
+// heading and a few rows of fields.
+TEST_F(EditorWindowPictureTest, OnA1024By600ScreenTheCardsShowAFewRowsOfFields) {
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    using namespace ProfileJson;
+    std::vector<Json> bindings;
+    for (int i = 0; i < 7; ++i) {
+        bindings.push_back(binding(keyPress(12 + i), action("maximize")));
+    }
+    put("work", profile("Work", bindings));
+    store.bootstrap();
+    controller.show();
+    controller.window()->placeOn({0, 0, 1024, 576});
+    QApplication::processEvents();
+    picture("1024x600");
+    const QRect window = controller.window()->rect();
+    const auto* strip = find<SentenceStrip>("sentenceStrip");
+    EXPECT_TRUE(strip->compact());
+    EXPECT_TRUE(window.contains(placeOf("sentenceStrip")));
+    EXPECT_EQ(strip->height(), strip->sizeHint().height());
+    EXPECT_LT(strip->height(), SentenceStrip().sizeHint().height()) << "shorter than the whole strip";
+    EXPECT_GE(find<QScrollArea>("detailCards")->viewport()->height(),
+              BindingDetailPane::shortScreenCardsHeight - 2 * SentenceStrip::marginY);
+    EXPECT_GE(find<QTableView>("bindingsTable")->viewport()->height(), BindingsPane::fewestRows * 28)
+        << "three rows";
+}
+
+// Where the screen has room, the list keeps its least rows and the detail pane takes the rest, up to its
+// full height; below the height that keeps a few rows of fields on the cards, the list gives up rows first.
+TEST(BindingsPaneFit, TheListGivesUpRowsOnlyWhereTheCardsWouldOtherwiseShowTooFew) {
+    constexpr int least = 289, fewest = 233, detailLeast = 177, detailShort = 237;
+    struct Case {
+        int pane, expected;
+    };
+    const Case cases[] = {
+        {900, BindingDetailPane::fullHeight},
+        {least + BindingDetailPane::fullHeight, BindingDetailPane::fullHeight},
+        {620, 620 - least},
+        {least + detailShort, detailShort},
+        {least + detailShort - 1, detailShort},
+        {452, 452 - fewest},
+        {fewest + detailLeast, detailLeast},
+        {fewest + detailLeast - 1, detailLeast},
+        {300, detailLeast},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BindingsPane::detailHeightFor(c.pane, least, fewest, detailLeast, detailShort), c.expected)
+            << c.pane;
     }
 }
 

@@ -471,6 +471,7 @@ TEST_F(EditorWindowTest, QuittingWithUnsavedChangesAsksFirstAndCancelKeepsThePro
     EXPECT_EQ(dialogs.asked[0].buttons,
               (std::vector<std::string>{"Save & Quit", "Discard Changes", "Cancel"}));
     EXPECT_TRUE(controller.window()->isVisible()) << "the edits are shown while asked about";
+    EXPECT_EQ(dialogs.asked[0].about, controller.window()) << "and the question stands over them";
     EXPECT_TRUE(controller.state()->dirty());
 
     EXPECT_FALSE(controller.settleBeforeQuit()) << "closed by the window manager";

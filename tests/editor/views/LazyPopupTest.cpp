@@ -11,7 +11,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -137,14 +139,15 @@ TEST(QtMenuPresenter, AChoosersMenuOpensBelowItByClickOrKeyAndAListsMenuAtThePoi
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     popup.setFocus();
-    const auto opened = [](auto ask) {
+    const auto openedAt = [](auto ask) {
         ask();
         QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         EXPECT_NE(menu, nullptr);
-        const QPoint where = menu ? menu->pos() : QPoint();
+        const QRect where = menu ? menu->geometry() : QRect();
         delete menu;
         return where;
     };
+    const auto opened = [&](auto ask) { return openedAt(ask).topLeft(); };
 
     const QPoint below = popup.mapToGlobal(QPoint(0, LazyPopup::height));
     QCursor::setPos(popup.mapToGlobal(QPoint(30, 8)));
@@ -165,6 +168,39 @@ TEST(QtMenuPresenter, AChoosersMenuOpensBelowItByClickOrKeyAndAListsMenuAtThePoi
     EXPECT_EQ(opened(ask), onList);
     QCursor::setPos(window.mapToGlobal(QPoint(280, 10)));
     EXPECT_EQ(opened(ask), list.mapToGlobal(QPoint(0, 50)));
+
+    // Low on the screen, the trigger kinds' menu opened over its own chooser, down to the screen's edge:
+    // with no room below, a chooser's menu opens just above its face instead.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.move(screen.left() + 40, screen.bottom() - 80);
+    popup.setFocus();
+    QCursor::setPos(popup.mapToGlobal(QPoint(30, 8)));
+    const QRect menu = openedAt([&] { QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(30, 8)); });
+    EXPECT_EQ(menu.bottomLeft() + QPoint(0, 1), popup.mapToGlobal(QPoint(0, 0)));
+}
+
+// A 1280 × 800 screen with a 24-pixel panel along its bottom, and a chooser's face 22 high at x = 300.
+TEST(QtMenuPresenter, AMenuOpensBelowWhereItFitsElseAboveAndNeverOverThePanel) {
+    const QRect usable(0, 0, 1280, 776);
+    struct Case {
+        const char* situation;
+        int faceTop;
+        QSize menu;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room below", 400, {200, 300}, {300, 422}},
+        {"ends exactly at the panel", 454, {200, 300}, {300, 476}},
+        {"one pixel into the panel: above", 455, {200, 300}, {300, 155}},
+        {"above starts exactly at the top", 460, {200, 460}, {300, 0}},
+        {"one pixel short above too: as low as it fits", 459, {200, 460}, {300, 316}},
+        {"taller than the screen: from the top", 299, {200, 900}, {300, 0}},
+        {"at the right edge", 400, {1100, 300}, {180, 422}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        EXPECT_EQ(QtMenuPresenter::placeNextTo(usable, QRect(300, c.faceTop, 0, 22), c.menu), c.expected);
+    }
 }
 
 TEST(LazyPopup, TheKeyboardsFocusRingsAChooserAndASwitchAndAClicksDoesNot) {

@@ -35,6 +35,32 @@ int inkOf(const QImage& image, const QRect& area, const QColor& colour) {
     return countPixels(image, area, [&](const QColor& c) { return near(c, colour, 40); });
 }
 
+// In a window too short to spare the empty lines, the strip holds the notes it shows one under the other,
+// and grows by a line when a note comes.
+TEST(SentenceStrip, CompactItHoldsOnlyTheNotesItShows) {
+    const QString sentence = QStringLiteral("When you swipe up, Fernwright will maximize the window.");
+    ShownStrip strip({.sentence = sentence, .crossProfile = QStringLiteral("Also defined in “Home”.")});
+    const int whole = strip.strip->sizeHint().height();
+    strip.strip->setCompact(true);
+    const int oneNote = strip.strip->lineRect(1).bottom() + 1 + SentenceStrip::marginY;
+    EXPECT_EQ(strip.strip->sizeHint().height(), oneNote);
+    EXPECT_LT(oneNote, whole);
+    strip.strip->resize(stripWidth, oneNote);
+    const QColor paleMint = blended(atOpacity(Theme::mint(), 0.75), Theme::ink2());
+    EXPECT_GT(inkOf(strip.picture(), strip.strip->lineRect(1), paleMint), 20) << "the note moved up";
+
+    strip.strip->setContent({.sentence = sentence,
+                             .conflict = QStringLiteral("This trigger is already used by “Mail”."),
+                             .crossProfile = QStringLiteral("Also defined in “Home”.")});
+    EXPECT_EQ(strip.strip->sizeHint().height(),
+              strip.strip->lineRect(2).bottom() + 1 + SentenceStrip::marginY);
+    strip.strip->setContent({.sentence = sentence});
+    EXPECT_EQ(strip.strip->sizeHint().height(),
+              strip.strip->lineRect(0).bottom() + 1 + SentenceStrip::marginY);
+    strip.strip->setCompact(false);
+    EXPECT_EQ(strip.strip->sizeHint().height(), whole);
+}
+
 TEST(SentenceStrip, KeepsItsHeightAndShowsOnlyTheNotesItHas) {
     ShownStrip bare({.sentence = QStringLiteral("When you swipe up, Fernwright will maximize the window.")});
     ShownStrip full({.sentence = QStringLiteral("When you swipe up, Fernwright will maximize the window."),
