@@ -171,7 +171,8 @@ void EditorView::askSwitch() {
     const ModalAnswer answer = dialogs_.ask({.title = "Unsaved changes",
                                              .message = "“" + state_.currentProfileDisplayName() +
                                                         "” has unsaved changes. Save them before switching?",
-                                             .buttons = {"Save & Switch", "Discard Changes", "Cancel"}});
+                                             .buttons = {"Save & Switch", "Discard Changes", "Cancel"},
+                                             .about = window()});
     switch (answer.index) {
     case 0:
         state_.confirmSwitchSaving();
@@ -186,17 +187,21 @@ void EditorView::askSwitch() {
 }
 
 void EditorView::askSystemGesture() {
-    dialogs_.ask(ModalQuestion::notice("Also a system gesture",
-                                       *state_.systemGestureAlert() +
-                                           "\n\nBoth will react to the same touch. If that's not what you "
-                                           "want, change this trigger or turn the system gesture off."));
+    ModalQuestion notice = ModalQuestion::notice(
+        "Also a system gesture", *state_.systemGestureAlert() +
+                                     "\n\nBoth will react to the same touch. If that's not what you want, "
+                                     "change this trigger or turn the system gesture off.");
+    notice.about = window();
+    dialogs_.ask(notice);
     state_.setSystemGestureAlert(std::nullopt);
 }
 
 void EditorView::askMouseAdvice() {
     const EditorState::MouseAdvice asked = *state_.mouseAdvice();
-    const ModalAnswer answer = dialogs_.ask(
-        {.title = "Are you sure?", .message = asked.message, .buttons = {asked.confirmLabel, "Cancel"}});
+    const ModalAnswer answer = dialogs_.ask({.title = "Are you sure?",
+                                             .message = asked.message,
+                                             .buttons = {asked.confirmLabel, "Cancel"},
+                                             .about = window()});
     // The advice of the moment of the answer is the one confirmed.
     std::optional<EditorState::MouseAdvice> current = state_.mouseAdvice();
     state_.setMouseAdvice(std::nullopt);

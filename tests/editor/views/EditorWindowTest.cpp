@@ -277,6 +277,7 @@ TEST_F(EditorWindowTest, SwitchingWithUnsavedChangesAsksAndEachAnswerDoesWhatItS
         EXPECT_EQ(dialogs.asked[0].title, expected.title);
         EXPECT_EQ(dialogs.asked[0].message, expected.message);
         EXPECT_EQ(dialogs.asked[0].buttons, expected.buttons);
+        EXPECT_EQ(dialogs.asked[0].about, controller.window()) << "it stands over the editor";
         EXPECT_EQ(controller.state()->currentProfileID(), c.profileAfter);
         EXPECT_EQ(controller.state()->pendingSwitchID(), std::nullopt);
         EXPECT_EQ(std::string(c.profileAfter) == "work" ? controller.state()->bindings().at(0).name : "",
@@ -298,6 +299,7 @@ TEST_F(EditorWindowTest, TheSystemGestureAndMouseAlertsShowTheirTextsAndOnlyConf
         "Three-finger swipes up also open the overview.\n\nBoth will react to the same touch. If that's not "
         "what you want, change this trigger or turn the system gesture off.");
     EXPECT_EQ(dialogs.asked[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(dialogs.asked[0].about, controller.window());
     EXPECT_EQ(dialogs.asked[0].cancel, 0) << "Escape dismisses it";
     EXPECT_EQ(state.systemGestureAlert(), std::nullopt) << "OK clears the warning";
 
@@ -310,6 +312,7 @@ TEST_F(EditorWindowTest, TheSystemGestureAndMouseAlertsShowTheirTextsAndOnlyConf
         EXPECT_EQ(dialogs.asked.back().title, "Are you sure?");
         EXPECT_EQ(dialogs.asked.back().message, "A left click binding fires on every click.");
         EXPECT_EQ(dialogs.asked.back().buttons, (std::vector<std::string>{"Save Anyway", "Cancel"}));
+        EXPECT_EQ(dialogs.asked.back().about, controller.window());
         EXPECT_EQ(state.mouseAdvice().has_value(), false);
     }
     EXPECT_EQ(confirmed, 1) << "Cancel and a closed window do nothing";
