@@ -223,7 +223,8 @@ void GridEditorSheet::promptSaveTemplate() {
                       .buttons = {"Save", "Cancel"},
                       .input = true,
                       .placeholder = "template name",
-                      .singleLine = true});
+                      .singleLine = true,
+                      .about = window()});
     // The store makes the file name from the text as typed and refuses a name it cannot use; the sheet
     // then simply goes on.
     if (answer.index != 0 || !store_.save(working_, answer.text)) {

@@ -549,7 +549,8 @@ void ProfileManagerSheet::askDelete() {
     const ModalAnswer answer = dialogs_.ask({.title = "Delete profile?",
                                              .message = deleteMessage(),
                                              .buttons = {"Delete", "Cancel"},
-                                             .destructive = true});
+                                             .destructive = true,
+                                             .about = window()});
     // The request of the moment of the answer is the one confirmed.
     const std::optional<std::string> pending = state_.pendingDeleteID();
     state_.setPendingDeleteID(std::nullopt);

@@ -186,6 +186,7 @@ TEST_F(GridEditorSheetTest, SavedTemplatesGoThroughTheStoreAndShowUnderSavedAtOn
     EXPECT_TRUE(asked.input);
     EXPECT_EQ(asked.placeholder, "template name");
     EXPECT_TRUE(asked.singleLine);
+    EXPECT_EQ(asked.about, sheet) << "it stands over the grid editor";
     EXPECT_EQ(GridTemplateStore(templates.path() / "grids").list().front().grid, sheet->working());
     EXPECT_EQ(sheet->working(), GridSpec::presets()[2].grid) << "saving a template leaves the working grid";
     choose("my-grid");

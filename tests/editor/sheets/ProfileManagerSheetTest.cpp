@@ -287,6 +287,7 @@ TEST_F(ProfileManagerSheetTest, DeletingAsksFirstAndNamesTheEditedProfile) {
               "will be lost).");
     EXPECT_EQ(dialogs.asked[0].buttons, (std::vector<std::string>{"Delete", "Cancel"}));
     EXPECT_TRUE(dialogs.asked[0].destructive) << "Return must not delete";
+    EXPECT_EQ(dialogs.asked[0].about, sheet) << "it stands over the manager";
     EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games"}));
     EXPECT_EQ(editor->pendingDeleteID(), std::nullopt);
 
