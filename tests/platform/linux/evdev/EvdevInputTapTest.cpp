@@ -185,10 +185,15 @@ TEST_F(EvdevInputTapTest, TheRelayIsToldOfEveryLayoutTheTapReadsBy) {
                                          {.configHome = folder / "config",
                                           .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"us\"\n")}),
          .relay = std::make_unique<HoldingRelay>(&layouts)});
+    // Replaced whole, as the system's tools write it: a file rewritten in place reads empty for a moment,
+    // which is another layout.
+    const auto replace = [&](std::string_view text) {
+        std::filesystem::rename(folder.put("keyboard.new", text), folder / "keyboard");
+    };
     EXPECT_TRUE(eventually([&] { return layouts == 1; }));
-    folder.put("keyboard", "XKBLAYOUT=\"de\"\n");
+    replace("XKBLAYOUT=\"de\"\n");
     EXPECT_TRUE(eventually([&] { return layouts == 2; }));
-    folder.put("keyboard", "XKBLAYOUT=\"de\"\n# the same layout\n");
+    replace("XKBLAYOUT=\"de\"\n# the same layout\n");
     EXPECT_FALSE(eventually([&] { return layouts != 2; }, std::chrono::milliseconds(300)));
 }
 
