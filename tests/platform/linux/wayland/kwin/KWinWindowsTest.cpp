@@ -432,8 +432,10 @@ TEST_F(KWinWindowsTest, AnXwaylandWindowWhoseProcessKWinDoesNotTellHasItsClients
     const RunningApplication xmessageApp{window.pid, "xmessage", "xmessage"};
     EXPECT_THAT(workspace.runningApplications(), Contains(xmessageApp));
     // KWin lists an Xwayland window before Xwayland has shown it, and until then takes no focus for it: on
-    // a loaded machine that can last longer than one activation waits.
-    ASSERT_TRUE(eventually([&] { return channel->activate(window.id).has_value(); }));
+    // a loaded machine that can last longer than one activation waits, and a run of every test at once has
+    // kept it from showing for over ten seconds.
+    ASSERT_TRUE(
+        eventually([&] { return channel->activate(window.id).has_value(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(eventually([&] { return workspace.frontmostApplication() == xmessageApp; }));
     EXPECT_TRUE(workspace.hide(window.pid));
     EXPECT_TRUE(channel->window(window.id)->minimized);
