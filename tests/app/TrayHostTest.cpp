@@ -9,8 +9,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
+#include <cstdint>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -104,24 +108,67 @@ protected:
             .copy();
     }
 
+    // Starts the program and waits for its icon in the tray host.
+    std::optional<xcb_window_t> startProgram() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", QString::fromStdString(home.path().string()));
+        environment.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
+        environment.insert("DISPLAY", QString::fromStdString(server->display()));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(environment);
+        program.start(FW_EXECUTABLE, {});
+        if (!program.waitForStarted(10'000)) {
+            return std::nullopt;
+        }
+        std::optional<xcb_window_t> icon;
+        EXPECT_TRUE(eventually([&] { return (icon = embeddedIcon()).has_value(); }, std::chrono::seconds(20)))
+            << program.readAllStandardOutput().toStdString();
+        return icon;
+    }
+
+    // The widths and heights of the icons a window hands the window manager.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> windowIconSizes(xcb_window_t window) {
+        xcb_connection_t* c = connection->get();
+        const std::string name = "_NET_WM_ICON";
+        XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
+        const auto values = propertyValues32(
+            readProperty(c, window, atom->atom, XCB_ATOM_CARDINAL, 1 << 20).get(), XCB_ATOM_CARDINAL);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
+        for (std::size_t at = 0; values && at + 2 <= values->size();
+             at += 2 + std::size_t{(*values)[at]} * (*values)[at + 1]) {
+            sizes.emplace_back((*values)[at], (*values)[at + 1]);
+        }
+        return sizes;
+    }
+
+    // The program's windows that stand right on the root and show: its open menu or the icon's tooltip.
+    std::vector<xcb_window_t> shownTopWindows() {
+        std::vector<xcb_window_t> shown;
+        xcb_connection_t* c = connection->get();
+        XcbReply<xcb_query_tree_reply_t> tree{
+            xcb_query_tree_reply(c, xcb_query_tree(c, connection->root()), nullptr)};
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            XcbReply<xcb_get_window_attributes_reply_t> attributes{
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr)};
+            const auto wmClass =
+                propertyBytes(readProperty(c, children[i], XCB_ATOM_WM_CLASS).get(), XCB_ATOM_STRING);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && wmClass &&
+                std::string(wmClass->begin(), wmClass->end()).find("ernwright") != std::string::npos) {
+                shown.push_back(children[i]);
+            }
+        }
+        return shown;
+    }
+
     TemporaryFolder home;
     std::optional<Subprocess> trayHost;
     QProcess program;
 };
 
 TEST_F(TrayHostTest, TheStatusIconSitsInTheTrayHost) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.path().string()));
-    environment.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
-    environment.insert("DISPLAY", QString::fromStdString(server->display()));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    program.setProcessEnvironment(environment);
-    program.start(FW_EXECUTABLE, {});
-    ASSERT_TRUE(program.waitForStarted(10'000));
-
-    std::optional<xcb_window_t> icon;
-    EXPECT_TRUE(eventually([&] { return (icon = embeddedIcon()).has_value(); }, std::chrono::seconds(20)))
-        << program.readAllStandardOutput().toStdString();
+    const std::optional<xcb_window_t> icon = startProgram();
     ASSERT_TRUE(icon);
     EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_THAT(program.readAllStandardOutput().toStdString(),
@@ -135,6 +182,37 @@ TEST_F(TrayHostTest, TheStatusIconSitsInTheTrayHost) {
     })) << "the tray icon shows nothing";
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
     shown.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/tray-icon.png"));
+}
+
+// The X server copies a window's icons before the window shows, and Qt hands them to every window, the
+// status menu included: the menu opens as late as they are large.
+TEST_F(TrayHostTest, TheStatusMenuOpensWithIconsNoLargerThanPanelsShow) {
+    if (!installed("xdotool")) {
+        GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    }
+    ASSERT_TRUE(startProgram());
+
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
+    EXPECT_TRUE(eventually(
+        [&] {
+            server->run({"xdotool", "mousemove", "12", "15", "click", "3"});
+            return eventually(
+                [&] {
+                    for (const xcb_window_t window : shownTopWindows()) {
+                        if (!(sizes = windowIconSizes(window)).empty()) {
+                            return true;
+                        }
+                    }
+                    return false;
+                },
+                std::chrono::seconds(2));
+        },
+        std::chrono::seconds(30)))
+        << "no window of the program with an icon showed after a click on its status icon";
+    ASSERT_FALSE(sizes.empty());
+    for (const auto& [width, height] : sizes) {
+        EXPECT_LE(std::max(width, height), 128U) << width << " x " << height;
+    }
 }
 
 } // namespace

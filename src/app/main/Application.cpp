@@ -49,9 +49,14 @@ namespace fw {
 
 namespace {
 
-// The application's icon in all its sizes, drawn on a thread of its own once the launch has armed the key
-// bindings: nothing needs it before the first window, and until then the processor is theirs. Asked for
-// before that, it is drawn then. Main thread.
+// The application's icon, drawn on a thread of its own once the launch has armed the key bindings: nothing
+// needs it before the first window, and until then the processor is theirs. Asked for before that, it is
+// drawn then. Main thread.
+//
+// Qt hands every window it shows, menus and tips included, all the icon's sizes for the window manager, and
+// the X server copies them before the window shows: 256 and 512 pixels made that 1.4 MB per window, twice,
+// and a menu opened tens of milliseconds later on a busy machine. The largest size drawn in the program's own
+// windows is 52 points, so 128 pixels serve them up to twice the density, and the window manager and panels.
 class ApplicationIconImages {
 public:
     void startDrawing() {
@@ -60,7 +65,7 @@ public:
         }
         images_ = std::async(std::launch::async, [] {
             std::vector<QImage> images;
-            for (const int size : {16, 32, 64, 128, 256, 512}) {
+            for (const int size : {16, 32, 64, 128}) {
                 images.push_back(AppIconRenderer::render(size, false));
             }
             return images;
