@@ -8,6 +8,7 @@
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -69,6 +70,23 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndTheSessionLineAlo
                             HasSubstr("Multitouch: ")));
     platform.userDefaults().set("engineEnabled", false);
     EXPECT_TRUE(std::filesystem::exists(folder / "defaults.json"));
+}
+
+// The actions start their programs through the platform: one they name that Linux lacks is said in the log.
+TEST_F(LinuxPlatformTest, AProgramAnActionNamesThatIsNotThereIsSaidOnce) {
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
+                           tl::unexpected(std::string("no DISPLAY is set")),
+                           LinuxSession{.kind = LinuxSession::Kind::x11});
+    EXPECT_FALSE(platform.processLauncher().launch("/usr/bin/osascript", {"-e", "beep"}).has_value());
+    EXPECT_FALSE(platform.processLauncher().launch("/usr/bin/osascript", {"-e", "beep"}).has_value());
+    const auto lines = log.snapshot();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Launch: cannot start /usr/bin/osascript") !=
+                                       std::string::npos;
+                            }),
+              1);
 }
 
 // A compositor the program has no channel for: one line names everything it leaves out, however many services
