@@ -202,6 +202,30 @@ TEST_F(LinuxPlatformTest, ADesktopEntryStartsItsApplicationAndAFailureIsTold) {
                                                       "application this desktop can start")));
 }
 
+// Picked as "File or app", a program is the application: no opener has one for it. A script is a file.
+TEST_F(LinuxPlatformTest, ACompiledProgramStartsItselfAndAScriptOpensAsAFile) {
+    FakeJournal journal;
+    FakeProcessLauncher launcher(journal);
+    LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("no DISPLAY is set")));
+    const auto script = folder.put("tool.sh", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const auto program = std::filesystem::canonical("/bin/true").string();
+    EXPECT_TRUE(workspace.openFile(program));
+    EXPECT_TRUE(workspace.openFile(script.string()));
+    using Launch = FakeProcessLauncher::Launch;
+    EXPECT_THAT(launcher.launches(),
+                ElementsAre(Launch{program, {}}, Launch{"/usr/bin/xdg-open", {script.string()}}));
+
+    // Only a start that fails is told: how the program ends is its own affair.
+    launcher.end(0, 1 << 8);
+    journal.fail("launch");
+    std::vector<std::string> told;
+    EXPECT_FALSE(workspace.openFile(program, [&told](const std::string& reason) { told.push_back(reason); }));
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_THAT(log.snapshot(), ElementsAre(HasSubstr("Workspace: cannot start " + program + ": ")));
+}
+
 TEST_F(LinuxPlatformTest, ADesktopEntryStartsItsApplicationForReal) {
     if (!std::filesystem::is_regular_file(LinuxWorkspace::appLauncher)) {
         GTEST_SKIP() << LinuxWorkspace::appLauncher << " is not installed (libglib2.0-bin)";
