@@ -256,6 +256,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
               log.append(sessionLine(session_, display_,
                                      {.channel = channelStateOf(reach), .channelName = windowChannel()}));
           }))
+    , launchNotice_(processLauncher_, log)
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_, bus_.get()))
     , activeWindow_(mainQueue)
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get(), &activeWindow_)

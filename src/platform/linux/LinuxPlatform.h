@@ -2,6 +2,7 @@
 
 #include "base/ThreadTimerLoop.h"
 #include "platform/Platform.h"
+#include "platform/linux/LaunchFailureNotice.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxDesktopCommands.h"
 #include "platform/linux/LinuxDisplays.h"
@@ -76,7 +77,7 @@ public:
     EventPoster& eventPoster() override {
         return evdevPoster_ ? static_cast<EventPoster&>(*evdevPoster_) : eventPoster_;
     }
-    ProcessLauncher& processLauncher() override { return processLauncher_; }
+    ProcessLauncher& processLauncher() override { return launchNotice_; }
     Permissions& permissions() override { return permissions_; }
     UserDefaults& userDefaults() override { return userDefaults_; }
     SystemPreferences& systemPreferences() override { return systemPreferences_; }
@@ -93,6 +94,9 @@ private:
     std::unique_ptr<BusService> bus_;
     std::unique_ptr<CompositorWindows> compositor_; // where the Wayland compositor has a window channel
     LinuxProcessLauncher processLauncher_;
+    // What the actions start: a program they name that cannot be started is said once in the log; the
+    // services below report their own failures.
+    LaunchFailureNotice launchNotice_;
     LinuxDisplays displays_;
     ActiveWindowMemo activeWindow_; // one read per turn for the workspace and the accessibility windows
     LinuxAccessibility accessibility_;

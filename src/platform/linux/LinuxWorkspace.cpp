@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -48,6 +50,18 @@ bool startsAsApplication(const std::filesystem::path& path) {
     std::error_code unknown;
     return path.extension() == ".desktop" &&
            std::filesystem::is_regular_file(LinuxWorkspace::appLauncher, unknown);
+}
+
+// A compiled program (an AppImage too) is the application itself: the opener would find no application
+// for it, where the user who picked it meant it to start. A script stays a file and opens in its editor.
+bool isProgram(const std::filesystem::path& path) {
+    std::error_code unknown;
+    if (!std::filesystem::is_regular_file(path, unknown) || ::access(path.c_str(), X_OK) != 0) {
+        return false;
+    }
+    char magic[4] = {};
+    std::ifstream(path, std::ios::binary).read(magic, sizeof magic);
+    return std::string_view(magic, sizeof magic) == "\177ELF";
 }
 
 } // namespace
@@ -164,6 +178,9 @@ bool LinuxWorkspace::openFile(const std::string& path, OpenFailed failed) {
     std::error_code unknown;
     const auto absolute = std::filesystem::absolute(path, unknown);
     const std::string target = unknown ? path : absolute.string();
+    if (isProgram(target)) {
+        return start(target, std::move(failed));
+    }
     if (startsAsApplication(target)) {
         return run({appLauncher, {"launch", target}, &launcherFailure}, target, std::move(failed));
     }
@@ -181,6 +198,18 @@ LinuxWorkspace::~LinuxWorkspace() {
 
 bool LinuxWorkspace::open(const std::string& target, OpenFailed failed) {
     return run({opener, {target}, &openerFailure}, target, std::move(failed));
+}
+
+bool LinuxWorkspace::start(const std::string& program, OpenFailed failed) {
+    // How the program ends later is its own affair, as for an application the desktop starts.
+    auto started = launcher_.launch(program, {});
+    if (!started) {
+        log_.append("Workspace: cannot start " + program + ": " + started.error());
+        if (failed) {
+            failed(started.error());
+        }
+    }
+    return started.has_value();
 }
 
 bool LinuxWorkspace::run(const Command& command, const std::string& target, OpenFailed failed) {

@@ -25,8 +25,8 @@ namespace fw {
 // is known at once on any thread, the tap's included, and of windows that come and go, so that the running
 // applications are listed once per change. Hiding an application minimises its windows. Files, folders and
 // URLs open through the desktop's "xdg-open", in the user's chosen application; a desktop entry starts the
-// application it describes, through GLib's "gio launch". When either finds nothing, or the application
-// fails, the activity log says so in one line.
+// application it describes, through GLib's "gio launch", and a compiled program is started. When either finds
+// nothing, or the application fails, the activity log says so in one line.
 class LinuxWorkspace final : public Workspace {
 public:
     static constexpr const char* opener = "/usr/bin/xdg-open";
@@ -51,7 +51,8 @@ public:
     bool raiseOwnWindow(const std::string& title) override;
     // A URL that starts with "-" is refused: the opener would take it for an option.
     bool openURL(const std::string& url, OpenFailed failed = {}) override;
-    // A relative path counts from the current folder. A desktop entry (".desktop") starts its application.
+    // A relative path counts from the current folder. A desktop entry (".desktop") starts its application,
+    // and a compiled program starts itself.
     bool openFile(const std::string& path, OpenFailed failed = {}) override;
 
 private:
@@ -71,6 +72,7 @@ private:
     };
 
     bool open(const std::string& target, OpenFailed failed = {});
+    bool start(const std::string& program, OpenFailed failed);
     bool run(const Command& command, const std::string& target, OpenFailed failed);
     // Runs use on the workspace's windows under its lock; fallback without an X11 desktop.
     template <class T> T withWindows(const std::function<T(X11Windows&)>& use, T fallback) const;

@@ -8,6 +8,7 @@
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -69,6 +70,23 @@ TEST_F(LinuxPlatformTest, WhatIsNotBuiltYetAnswersAsAFailureAndTheSessionLineAlo
                             HasSubstr("Multitouch: ")));
     platform.userDefaults().set("engineEnabled", false);
     EXPECT_TRUE(std::filesystem::exists(folder / "defaults.json"));
+}
+
+// The actions start their programs through the platform: one they name that Linux lacks is said in the log.
+TEST_F(LinuxPlatformTest, AProgramAnActionNamesThatIsNotThereIsSaidOnce) {
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
+                           tl::unexpected(std::string("no DISPLAY is set")),
+                           LinuxSession{.kind = LinuxSession::Kind::x11});
+    EXPECT_FALSE(platform.processLauncher().launch("/usr/bin/osascript", {"-e", "beep"}).has_value());
+    EXPECT_FALSE(platform.processLauncher().launch("/usr/bin/osascript", {"-e", "beep"}).has_value());
+    const auto lines = log.snapshot();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Launch: cannot start /usr/bin/osascript") !=
+                                       std::string::npos;
+                            }),
+              1);
 }
 
 // A compositor the program has no channel for: one line names everything it leaves out, however many services
@@ -182,6 +200,30 @@ TEST_F(LinuxPlatformTest, ADesktopEntryStartsItsApplicationAndAFailureIsTold) {
     EXPECT_THAT(log.snapshot(), ElementsAre(HasSubstr("Workspace: cannot open /usr/share/applications/"
                                                       "calculator.desktop with /usr/bin/gio: it is no "
                                                       "application this desktop can start")));
+}
+
+// Picked as "File or app", a program is the application: no opener has one for it. A script is a file.
+TEST_F(LinuxPlatformTest, ACompiledProgramStartsItselfAndAScriptOpensAsAFile) {
+    FakeJournal journal;
+    FakeProcessLauncher launcher(journal);
+    LinuxWorkspace workspace(launcher, log, tl::unexpected(std::string("no DISPLAY is set")));
+    const auto script = folder.put("tool.sh", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const auto program = std::filesystem::canonical("/bin/true").string();
+    EXPECT_TRUE(workspace.openFile(program));
+    EXPECT_TRUE(workspace.openFile(script.string()));
+    using Launch = FakeProcessLauncher::Launch;
+    EXPECT_THAT(launcher.launches(),
+                ElementsAre(Launch{program, {}}, Launch{"/usr/bin/xdg-open", {script.string()}}));
+
+    // Only a start that fails is told: how the program ends is its own affair.
+    launcher.end(0, 1 << 8);
+    journal.fail("launch");
+    std::vector<std::string> told;
+    EXPECT_FALSE(workspace.openFile(program, [&told](const std::string& reason) { told.push_back(reason); }));
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_THAT(log.snapshot(), ElementsAre(HasSubstr("Workspace: cannot start " + program + ": ")));
 }
 
 TEST_F(LinuxPlatformTest, ADesktopEntryStartsItsApplicationForReal) {
