@@ -1,5 +1,7 @@
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 
+#include "platform/KeyNames.h"
+
 #include <algorithm>
 #include <fmt/format.h>
 
@@ -140,9 +142,13 @@ void KGlobalAccelShortcuts::layoutChanged() {
 void KGlobalAccelShortcuts::enter(Chord& chord) {
     if (!chord.key) {
         chord.state = Chord::State::unmapped;
-        log_.append(fmt::format("Shortcuts: key code {} has no KDE key sequence, so its binding fires but "
-                                "the key also reaches the window",
-                                chord.press.code));
+        // As the editor names the key ("=" where a German keyboard types ´).
+        const auto& names = KeyNames::names();
+        const auto name = names.find(chord.press.code);
+        log_.append(fmt::format(
+            "Shortcuts: {} has no KDE key sequence, so its binding fires but the key also "
+            "reaches the window",
+            name != names.end() ? std::string(name->second) : fmt::format("key code {}", chord.press.code)));
     } else {
         chord.state = lifted_ ? Chord::State::waiting : activate(chord);
     }

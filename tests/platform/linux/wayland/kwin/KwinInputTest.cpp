@@ -415,8 +415,8 @@ TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
     EXPECT_EQ(reached(*shown, KEY_SEMICOLON, true, "semicolon state=0x4"), 0);
     EXPECT_EQ(reached(*shown, KEY_EQUAL, false, "equal state=0x0"), 0);
     EXPECT_THAT(logMessages(log),
-                ::testing::ElementsAre("Shortcuts: key code 24 has no KDE key sequence, so its "
-                                       "binding fires but the key also reaches the window"));
+                ::testing::ElementsAre("Shortcuts: = has no KDE key sequence, so its binding fires but "
+                                       "the key also reaches the window"));
 }
 
 // On the Russian layout the key at A's place types ф, which the program reads as A: KWin reads it so alone,
