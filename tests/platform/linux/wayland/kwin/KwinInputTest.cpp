@@ -420,7 +420,8 @@ TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
 }
 
 // On the Russian layout the key at A's place types ф, which the program reads as A: KWin reads it so alone,
-// and with Ctrl held by the letter the US layout beside it has there, and both are kept from the window.
+// and with Ctrl held by the letter the first layout of the list has there (the German a), and both are kept
+// from the window.
 TEST_F(KwinLayoutsTest, AKeyWithoutALatinLetterIsKeptAloneAndWithAModifier) {
     constexpr std::int64_t keyA = 0;
     useLayout(2);
