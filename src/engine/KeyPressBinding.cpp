@@ -1,7 +1,7 @@
 #include "engine/KeyPressBinding.h"
 
 #include "engine/ConsumerKey.h"
-#include "profiles/KeyNames.h"
+#include "platform/KeyNames.h"
 #include "profiles/ModifierSymbols.h"
 
 #include <span>

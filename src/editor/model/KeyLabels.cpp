@@ -2,7 +2,7 @@
 
 #include "base/UnicodeText.h"
 #include "engine/KeyPressBinding.h"
-#include "profiles/KeyNames.h"
+#include "platform/KeyNames.h"
 #include "profiles/ModifierSymbols.h"
 
 #include <algorithm>

@@ -76,7 +76,7 @@ std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const Li
                                                          BusService* bus,
                                                          GnomeShellShortcuts::PostsKept postsKept) {
     if (onKwin(session)) {
-        return KGlobalAccelShortcuts::connect(log, keysymsOfLayout(keyboardLayouts(session)), {}, bus);
+        return KGlobalAccelShortcuts::connect(log, keyboardOfLayout(keyboardLayouts(session)), {}, bus);
     }
     // Also while the extension is off: switched on from the settings window, it takes the keys at once.
     if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -20,6 +22,22 @@ using KeysymAt = std::function<std::uint32_t(std::uint32_t keycode)>;
 // The symbols of the layout in use as it stands when asked, read then and fixed: a pass over many keys asks
 // once, so that the layout is read once per pass rather than once or more per key.
 using KeysymsNow = std::function<KeysymAt()>;
+
+// What every layout of the keyboard types, in the desktop's order, beside the one in use: a desktop may read
+// a key held with a modifier by another layout than the one in use. A keyboard of one layout is its symbols.
+struct KeyboardSymbols {
+    KeyboardSymbols(KeysymAt only)
+        : active(only)
+        , layouts{std::move(only)} {}
+    KeyboardSymbols(KeysymAt active, std::vector<KeysymAt> layouts)
+        : active(std::move(active))
+        , layouts(std::move(layouts)) {}
+
+    KeysymAt active;
+    std::vector<KeysymAt> layouts;
+};
+// The keyboard as it stands when asked, read then and fixed, as KeysymsNow.
+using KeyboardNow = std::function<KeyboardSymbols()>;
 
 // The program's key code of a key, by the symbol it types without modifiers (so Shift+1 is the 1 key, and
 // on a German keyboard the key left of U is Z), or by its place for a symbol the program has no name for

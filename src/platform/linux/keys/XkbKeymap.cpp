@@ -54,11 +54,13 @@ tl::expected<XkbKeymap, std::string> XkbKeymap::compile(const KeyboardLayout& la
 std::uint32_t XkbKeymap::keysymAt(std::uint32_t evdevCode) const {
     const xkb_keycode_t key = evdevCode + evdevOffset;
     const xkb_layout_index_t layout = xkb_state_key_get_layout(state_.get(), key);
-    if (layout == XKB_LAYOUT_INVALID) {
-        return 0;
-    }
+    return layout == XKB_LAYOUT_INVALID ? 0 : keysymIn(evdevCode, layout);
+}
+
+std::uint32_t XkbKeymap::keysymIn(std::uint32_t evdevCode, std::uint32_t layout) const {
     const xkb_keysym_t* syms = nullptr;
-    const int count = xkb_keymap_key_get_syms_by_level(keymap_.get(), key, layout, 0, &syms);
+    const int count =
+        xkb_keymap_key_get_syms_by_level(keymap_.get(), evdevCode + evdevOffset, layout, 0, &syms);
     return count > 0 ? syms[0] : 0;
 }
 
@@ -72,8 +74,12 @@ void XkbKeymap::update(std::uint32_t evdevCode, bool down) {
     xkb_state_update_key(state_.get(), evdevCode + evdevOffset, down ? XKB_KEY_DOWN : XKB_KEY_UP);
 }
 
+std::uint32_t XkbKeymap::layoutCount() const {
+    return xkb_keymap_num_layouts(keymap_.get());
+}
+
 std::uint32_t XkbKeymap::activeLayout() const {
-    const xkb_layout_index_t count = xkb_keymap_num_layouts(keymap_.get());
+    const xkb_layout_index_t count = layoutCount();
     for (xkb_layout_index_t index = 0; index < count; ++index) {
         if (xkb_state_layout_index_is_active(state_.get(), index, XKB_STATE_LAYOUT_EFFECTIVE) > 0) {
             return index;

@@ -28,12 +28,16 @@ public:
     // The symbol the key types without modifiers in the active layout; 0 for a key without one. The
     // program names a key by this symbol, as it does on X11.
     std::uint32_t keysymAt(std::uint32_t evdevCode) const;
+    // The same in the layout at that index among those compiled, whichever is active.
+    std::uint32_t keysymIn(std::uint32_t evdevCode, std::uint32_t layout) const;
     // The program's key code of the key in the active layout (keyCodeAtPlace).
     std::optional<std::int64_t> keyCodeAt(std::uint32_t evdevCode) const;
     // Follows a key going down or up.
     void update(std::uint32_t evdevCode, bool down);
     // The index of the active layout among those compiled.
     std::uint32_t activeLayout() const;
+    // How many layouts were compiled.
+    std::uint32_t layoutCount() const;
 
 private:
     struct Free {

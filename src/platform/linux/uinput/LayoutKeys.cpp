@@ -7,6 +7,20 @@
 
 namespace fw {
 
+namespace {
+
+KeysymAt keysymsOf(std::shared_ptr<const std::map<std::uint16_t, std::uint32_t>> symbols) {
+    return [symbols = std::move(symbols)](std::uint32_t keycode) -> std::uint32_t {
+        if (keycode < evdevOffset || keycode - evdevOffset > KEY_MAX) {
+            return 0;
+        }
+        const auto found = symbols->find(static_cast<std::uint16_t>(keycode - evdevOffset));
+        return found == symbols->end() ? 0 : found->second;
+    };
+}
+
+} // namespace
+
 LayoutKeys::LayoutKeys(KeyboardLayoutSource source)
     : source_(std::move(source)) {}
 
@@ -36,13 +50,16 @@ std::uint32_t LayoutKeys::keysymAt(std::uint16_t key) {
 
 KeysymAt LayoutKeys::keysymsNow() {
     follow();
-    return [symbols = symbols_](std::uint32_t keycode) -> std::uint32_t {
-        if (keycode < evdevOffset || keycode - evdevOffset > KEY_MAX) {
-            return 0;
-        }
-        const auto found = symbols->find(static_cast<std::uint16_t>(keycode - evdevOffset));
-        return found == symbols->end() ? 0 : found->second;
-    };
+    return keysymsOf(symbols_);
+}
+
+KeyboardSymbols LayoutKeys::keyboardNow() {
+    follow();
+    std::vector<KeysymAt> layouts;
+    for (const auto& layout : layouts_) {
+        layouts.push_back(keysymsOf(layout));
+    }
+    return {keysymsOf(symbols_), std::move(layouts)};
 }
 
 void LayoutKeys::follow() {
@@ -54,11 +71,21 @@ void LayoutKeys::follow() {
     keys_.clear();
     keyCodes_.clear();
     codesOfKeys_.clear();
-    auto symbols = std::make_shared<std::map<std::uint16_t, std::uint32_t>>();
+    auto symbols = std::make_shared<Symbols>();
     symbols_ = symbols;
+    layouts_.clear();
     const auto keymap = XkbKeymap::compile(reading.layout);
     if (!keymap) {
         return;
+    }
+    for (std::uint32_t index = 0; index < keymap->layoutCount(); ++index) {
+        auto layout = std::make_shared<Symbols>();
+        for (std::uint16_t code = 1; code <= KEY_MAX; ++code) {
+            if (const std::uint32_t symbol = keymap->keysymIn(code, index); symbol != 0) {
+                (*layout)[code] = symbol;
+            }
+        }
+        layouts_.push_back(std::move(layout));
     }
     // From the top down, so the lowest key stays.
     for (std::uint16_t code = KEY_MAX; code > 0; --code) {
@@ -75,6 +102,10 @@ void LayoutKeys::follow() {
 
 KeysymsNow keysymsOfLayout(KeyboardLayoutSource source) {
     return [keys = std::make_shared<LayoutKeys>(std::move(source))] { return keys->keysymsNow(); };
+}
+
+KeyboardNow keyboardOfLayout(KeyboardLayoutSource source) {
+    return [keys = std::make_shared<LayoutKeys>(std::move(source))] { return keys->keyboardNow(); };
 }
 
 } // namespace fw

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace fw {
 
@@ -29,8 +30,12 @@ public:
     std::uint32_t keysymAt(std::uint16_t key);
     // The symbols by key code (xkbcommon's) of the layout as it is now, kept as they are while it changes.
     KeysymAt keysymsNow();
+    // The same of the layout in use and of every layout of the keyboard.
+    KeyboardSymbols keyboardNow();
 
 private:
+    using Symbols = std::map<std::uint16_t, std::uint32_t>; // by key
+
     void follow();
 
     KeyboardLayoutSource source_;
@@ -38,13 +43,15 @@ private:
     std::map<std::uint32_t, std::uint16_t> keys_;    // by symbol
     std::map<std::int64_t, std::uint16_t> keyCodes_; // by the program's key code
     std::map<std::uint16_t, std::int64_t> codesOfKeys_;
-    // By key; shared with the symbols handed out, so a layout that changes leaves theirs as they were.
-    std::shared_ptr<const std::map<std::uint16_t, std::uint32_t>> symbols_ =
-        std::make_shared<const std::map<std::uint16_t, std::uint32_t>>();
+    // Shared with the symbols handed out, so a layout that changes leaves theirs as they were.
+    std::shared_ptr<const Symbols> symbols_ = std::make_shared<const Symbols>();
+    std::vector<std::shared_ptr<const Symbols>> layouts_; // in the desktop's order
 };
 
 // The symbols of the desktop's layout by key code (xkbcommon's) as it is at each call, for naming keys to the
 // desktop's own shortcuts. One thread at a time.
 KeysymsNow keysymsOfLayout(KeyboardLayoutSource source);
+// The same with every layout of the keyboard.
+KeyboardNow keyboardOfLayout(KeyboardLayoutSource source);
 
 } // namespace fw

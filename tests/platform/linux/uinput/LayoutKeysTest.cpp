@@ -81,5 +81,22 @@ TEST(LayoutKeysTest, TheSymbolsByKeyCodeFollowTheDesktopsLayout) {
     EXPECT_EQ(us(KEY_Y + 8), std::uint32_t{'y'}) << "symbols once handed out stay as they were read";
 }
 
+// KDE's shortcuts are told every layout of the keyboard too, in the desktop's order, beside the one in use.
+TEST(LayoutKeysTest, TheKeyboardsLayoutsAreToldInTheDesktopsOrder) {
+    const TemporaryFolder folder;
+    const auto system = folder.put("keyboard", "XKBLAYOUT=\"fr,ru\"\n");
+    const auto keyboardNow = keyboardOfLayout(KeyboardLayoutSource(
+        DesktopFamily::other, {.configHome = folder.path() / "config", .systemKeyboard = system}));
+    const KeyboardSymbols keyboard = keyboardNow();
+    ASSERT_EQ(keyboard.layouts.size(), 2u);
+    EXPECT_EQ(keyboard.active(KEY_A + 8), std::uint32_t{'q'});
+    EXPECT_EQ(keyboard.layouts[0](KEY_A + 8), std::uint32_t{'q'});
+    EXPECT_EQ(keyboard.layouts[1](KEY_A + 8), 0x6c6u); // Cyrillic_ef
+    EXPECT_EQ(keyboard.layouts[1](KEY_MAX + 9), 0u);
+    folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
+    EXPECT_EQ(keyboardNow().layouts.size(), 1u);
+    EXPECT_EQ(keyboard.layouts[1](KEY_A + 8), 0x6c6u) << "symbols once handed out stay as they were read";
+}
+
 } // namespace
 } // namespace fw

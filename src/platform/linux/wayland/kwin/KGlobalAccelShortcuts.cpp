@@ -1,5 +1,7 @@
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 
+#include "platform/KeyNames.h"
+
 #include <algorithm>
 #include <fmt/format.h>
 
@@ -41,7 +43,7 @@ int readActionNames(sd_bus_message* reply, std::vector<std::string>& names) {
 
 } // namespace
 
-std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(EventLog& log, KeysymsNow keysymsNow,
+std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(EventLog& log, KeyboardNow keyboardNow,
                                                                       const std::string& address,
                                                                       BusService* service) {
     auto bus = SdBus::session(address);
@@ -53,7 +55,7 @@ std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(EventLog& 
                    "), so the compositor keeps no binding's key from the window");
         return nullptr;
     }
-    auto shortcuts = std::make_unique<KGlobalAccelShortcuts>(log, std::move(keysymsNow), std::move(*bus));
+    auto shortcuts = std::make_unique<KGlobalAccelShortcuts>(log, std::move(keyboardNow), std::move(*bus));
     shortcuts->removeLeftovers();
     if (service) {
         shortcuts->restarts_ =
@@ -92,9 +94,9 @@ void KGlobalAccelShortcuts::renew() {
     }
 }
 
-KGlobalAccelShortcuts::KGlobalAccelShortcuts(EventLog& log, KeysymsNow keysymsNow, SdBus bus)
+KGlobalAccelShortcuts::KGlobalAccelShortcuts(EventLog& log, KeyboardNow keyboardNow, SdBus bus)
     : log_(log)
-    , keysymsNow_(std::move(keysymsNow))
+    , keyboardNow_(std::move(keyboardNow))
     , bus_(std::move(bus)) {}
 
 KGlobalAccelShortcuts::~KGlobalAccelShortcuts() {
@@ -114,22 +116,22 @@ void KGlobalAccelShortcuts::setSwallowed(const std::vector<InputTap::Swallowable
         }
         return gone;
     });
-    const KeysymAt layout = keysymsNow_();
+    const KeyboardSymbols keyboard = keyboardNow_();
     for (const auto& press : keys) {
         const bool known = std::any_of(chords_.begin(), chords_.end(),
                                        [&](const Chord& chord) { return chord.press == press; });
         if (known) {
             continue;
         }
-        enter(chords_.emplace_back(Chord{.press = press, .key = kdeKeyOf(press, layout)}));
+        enter(chords_.emplace_back(Chord{.press = press, .key = kdeKeyOf(press, keyboard)}));
     }
 }
 
 void KGlobalAccelShortcuts::layoutChanged() {
     const std::lock_guard guard(lock_);
-    const KeysymAt layout = keysymsNow_();
+    const KeyboardSymbols keyboard = keyboardNow_();
     for (Chord& chord : chords_) {
-        if (auto key = kdeKeyOf(chord.press, layout); key != chord.key) {
+        if (auto key = kdeKeyOf(chord.press, keyboard); key != chord.key) {
             remove(chord);
             chord.key = std::move(key);
             enter(chord);
@@ -140,9 +142,13 @@ void KGlobalAccelShortcuts::layoutChanged() {
 void KGlobalAccelShortcuts::enter(Chord& chord) {
     if (!chord.key) {
         chord.state = Chord::State::unmapped;
-        log_.append(fmt::format("Shortcuts: key code {} has no KDE key sequence, so its binding fires but "
-                                "the key also reaches the window",
-                                chord.press.code));
+        // As the editor names the key ("=" where a German keyboard types ´).
+        const auto& names = KeyNames::names();
+        const auto name = names.find(chord.press.code);
+        log_.append(fmt::format(
+            "Shortcuts: {} has no KDE key sequence, so its binding fires but the key also "
+            "reaches the window",
+            name != names.end() ? std::string(name->second) : fmt::format("key code {}", chord.press.code)));
     } else {
         chord.state = lifted_ ? Chord::State::waiting : activate(chord);
     }

@@ -28,14 +28,14 @@ public:
     static constexpr const char* component = "fernwright";
 
     // kglobalaccel on the session bus at address (the user's own when empty), watched through service for
-    // its restarts when given; none, after one log line saying why, where it does not answer. keysymsNow:
-    // the desktop's layout, which names the keys the program reads by their places by what it types there;
+    // its restarts when given; none, after one log line saying why, where it does not answer. keyboardNow:
+    // the desktop's layouts, which name the keys the program reads by their places by what they type there;
     // asked once per pass over the chords, with the lock held.
-    static std::unique_ptr<KGlobalAccelShortcuts> connect(EventLog& log, KeysymsNow keysymsNow,
+    static std::unique_ptr<KGlobalAccelShortcuts> connect(EventLog& log, KeyboardNow keyboardNow,
                                                           const std::string& address = {},
                                                           BusService* service = nullptr);
 
-    KGlobalAccelShortcuts(EventLog& log, KeysymsNow keysymsNow, SdBus bus);
+    KGlobalAccelShortcuts(EventLog& log, KeyboardNow keyboardNow, SdBus bus);
     ~KGlobalAccelShortcuts() override;
     KGlobalAccelShortcuts(const KGlobalAccelShortcuts&) = delete;
     KGlobalAccelShortcuts& operator=(const KGlobalAccelShortcuts&) = delete;
@@ -73,8 +73,8 @@ private:
     bool called(const char* member, const DbusMessageStep& arguments, const DbusMessageStep& reply = {});
 
     EventLog& log_;
-    std::mutex lock_; // guards keysymsNow_, bus_ and everything below
-    KeysymsNow keysymsNow_;
+    std::mutex lock_; // guards keyboardNow_, bus_ and everything below
+    KeyboardNow keyboardNow_;
     SdBus bus_;
     std::vector<Chord> chords_;
     bool lifted_ = false;

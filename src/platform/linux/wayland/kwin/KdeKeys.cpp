@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/kwin/KdeKeys.h"
 
 #include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/keys/XkbKeymap.h"
 
 #define XK_MISCELLANY
 #define XK_LATIN1
@@ -113,32 +114,62 @@ std::optional<KdeKey> keyOfKeysym(std::uint32_t keysym) {
     return std::nullopt;
 }
 
-bool isLatinLetter(std::uint32_t keysym) {
-    return (keysym >= XK_a && keysym <= XK_z) || (keysym >= XK_A && keysym <= XK_Z);
+// A character of Latin-1 (a dead key is none): what KWin keeps a modified key by.
+bool isLatin(std::uint32_t keysym) {
+    return keysym >= XK_space && keysym <= XK_ydiaeresis;
 }
 
-// The symbol KWin reads the press by. With a modifier held, KWin reads a key that types no Latin letter by
-// the letter another layout of the keyboard has there (Ctrl+ф is Ctrl+A beside a US layout), which is the
-// key's own letter where that layout is a US one.
+// Whether a layout types the symbol at a key other than the one at place.
+bool typesElsewhere(const KeysymAt& layout, std::uint32_t keysym, std::uint32_t place) {
+    constexpr std::uint32_t lastKeycode = 255;
+    for (std::uint32_t keycode = evdevOffset; keycode <= lastKeycode; ++keycode) {
+        if (keycode != place && layout(keycode) == keysym) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// With a modifier held, KWin reads a key that types no Latin character by what the first layout of the
+// keyboard with a Latin character there types (Ctrl+ф is Ctrl+Q beside a French layout), unless a layout
+// before that one types it at another key (Ctrl+ю stays so on "ru,us", where the Russian layout's "." sits
+// at the slash's place). None where no layout has one there ("ru" alone).
+std::optional<std::uint32_t> latinKWinReads(std::uint32_t place, const KeyboardSymbols& keyboard) {
+    for (auto layout = keyboard.layouts.begin(); layout != keyboard.layouts.end(); ++layout) {
+        const std::uint32_t keysym = (*layout)(place);
+        if (!isLatin(keysym)) {
+            continue;
+        }
+        const bool elsewhere = std::any_of(keyboard.layouts.begin(), layout, [&](const KeysymAt& before) {
+            return typesElsewhere(before, keysym, place);
+        });
+        return elsewhere ? std::nullopt : std::optional(keysym);
+    }
+    return std::nullopt;
+}
+
+// The symbol KWin reads the press by.
 std::optional<std::uint32_t> keysymKWinReads(const InputTap::Swallowable::Press& press,
-                                             const KeysymAt& keysymAt) {
+                                             const KeyboardSymbols& keyboard) {
     if (press.code >= kMediaKeyCodeBase) {
         return Keysyms::keysymOfMediaKey(press.code - kMediaKeyCodeBase);
     }
-    const auto atPlace = keysymOfKeyAtPlace(press.code, keysymAt);
-    const auto own = Keysyms::keysymOfKey(press.code);
+    const auto atPlace = keysymOfKeyAtPlace(press.code, keyboard.active);
+    const auto place = positionOfKey(press.code);
     const std::uint64_t modifiers =
         Keysyms::commandFlag | Keysyms::controlFlag | Keysyms::optionFlag | Keysyms::shiftFlag;
-    if ((press.flags & modifiers) != 0 && own && isLatinLetter(*own) && atPlace && !isLatinLetter(*atPlace)) {
-        return own;
+    if ((press.flags & modifiers) != 0 && place && atPlace && !isLatin(*atPlace)) {
+        if (const auto latin = latinKWinReads(*place, keyboard)) {
+            return latin;
+        }
     }
     return atPlace;
 }
 
 } // namespace
 
-std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const KeysymAt& keysymAt) {
-    const auto keysym = keysymKWinReads(press, keysymAt);
+std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const KeyboardSymbols& keyboard) {
+    const auto keysym = keysymKWinReads(press, keyboard);
     auto key = keysym ? keyOfKeysym(*keysym) : std::nullopt;
     if (!key) {
         return std::nullopt;

@@ -50,7 +50,7 @@ TEST(KdeKeysTest, AFunctionKeyPastF12IsTheKeySequenceOfWhatTheLayoutTypesAtItsPl
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sequence.text);
-        EXPECT_EQ(kdeKeyOf({c.key, c.flags}, keysymAt), c.sequence);
+        EXPECT_EQ(kdeKeyOf({c.key, c.flags}, KeysymAt(keysymAt)), c.sequence);
     }
 }
 
@@ -76,11 +76,8 @@ TEST(KdeKeysTest, AKeyReadByItsPlaceIsTheKeySequenceOfWhatTheLayoutTypesThere) {
         {"de", 6, 0, KdeKey{'Z', "Z"}},
         {"de", 36, 0, KdeKey{0x01000004, "Return"}},
         {"ru", 0, 0, KdeKey{0x424, "Ф"}}, // A's place, beyond Latin-1
-        // With a modifier KWin reads the letter the keyboard's Latin layout has there.
-        {"ru", 0, Keysyms::controlFlag, KdeKey{0x04000000 | 'A', "Ctrl+A"}},
-        {"ru", 0, Keysyms::shiftFlag, KdeKey{0x02000000 | 'A', "Shift+A"}},
-        {"ru", 41, Keysyms::controlFlag,
-         KdeKey{0x04000000 | 0x416, "Ctrl+Ж"}}, // no letter at the semicolon's
+        // A keyboard without a Latin layout keeps its own letter with a modifier too.
+        {"ru", 0, Keysyms::controlFlag, KdeKey{0x04000000 | 0x424, "Ctrl+Ф"}},
         {"fr", 18, 0, KdeKey{'&', "&"}},
     };
     for (const auto& c : cases) {
@@ -88,7 +85,61 @@ TEST(KdeKeysTest, AKeyReadByItsPlaceIsTheKeySequenceOfWhatTheLayoutTypesThere) {
         const auto keymap = XkbKeymap::compile({.layout = c.layout});
         ASSERT_TRUE(keymap) << keymap.error();
         const auto keysymAt = [&](std::uint32_t keycode) { return keymap->keysymAt(keycode - 8); };
-        EXPECT_EQ(kdeKeyOf({c.key, c.flags}, keysymAt), c.sequence);
+        EXPECT_EQ(kdeKeyOf({c.key, c.flags}, KeysymAt(keysymAt)), c.sequence);
+    }
+}
+
+// With a modifier held, KWin reads a key that types no Latin character by what the first layout with one
+// there types: the French or German letter beside a Russian layout, whichever layout is in use, unless a
+// layout before that one types it at another key. As seen on KWin 5.27 with these layouts.
+TEST(KdeKeysTest, AModifiedKeyWithoutALatinCharacterIsReadByTheFirstLayoutWithOneThere) {
+    constexpr std::uint64_t control = Keysyms::controlFlag;
+    constexpr int ctrl = 0x04000000;
+    struct Case {
+        const char* layouts;
+        std::uint32_t active;
+        std::int64_t key;
+        std::uint64_t flags;
+        KdeKey sequence;
+    };
+    const Case cases[] = {
+        {"us,ru", 1, 0, control, {ctrl | 'A', "Ctrl+A"}},
+        {"us,ru", 1, 47, control, {ctrl | '.', "Ctrl+."}}, // ю
+        {"fr,ru", 1, 0, control, {ctrl | 'Q', "Ctrl+Q"}},  // ф at the US A's place, Q in French
+        {"fr,ru", 1, 12, Keysyms::optionFlag, {0x08000000 | 'A', "Alt+A"}},
+        {"fr,ru", 1, 0, Keysyms::shiftFlag, {0x02000000 | 'Q', "Shift+Q"}},
+        {"fr,ru", 1, 46, control, {ctrl | ',', "Ctrl+,"}},
+        {"fr,ru", 1, 41, control, {ctrl | 'M', "Ctrl+M"}},
+        {"fr,ru", 1, 39, control, {ctrl | 0xd9, "Ctrl+Ù"}},
+        {"fr,ru", 1, 33, control, {ctrl | 0x425, "Ctrl+Х"}}, // a dead key in French
+        {"fr,ru", 1, 0, 0, {0x424, "Ф"}},
+        {"fr,ru", 0, 0, control, {ctrl | 'A', "Ctrl+A"}}, // French in use: A is where it types a
+        {"de,ru", 1, 16, control, {ctrl | 'Z', "Ctrl+Z"}},
+        {"de,ru", 1, 41, control, {ctrl | 0xd6, "Ctrl+Ö"}},
+        {"de,ru", 1, 27, control, {ctrl | '-', "Ctrl+-"}},   // Russian's own minus
+        {"de,ru", 1, 50, control, {ctrl | 0x401, "Ctrl+Ё"}}, // a dead key in German
+        {"ru,fr", 0, 0, control, {ctrl | 'Q', "Ctrl+Q"}},
+        {"ru,fr", 0, 47, control, {ctrl | ':', "Ctrl+:"}},
+        {"ru,us", 0, 43, control, {ctrl | ',', "Ctrl+,"}},
+        {"ru,us", 0, 47, control, {ctrl | 0x42e, "Ctrl+Ю"}}, // the Russian "." is at the slash's place
+        {"ru,us,fr", 0, 0, control, {ctrl | 'A', "Ctrl+A"}},
+        {"ru,us,fr", 0, 47, control, {ctrl | 0x42e, "Ctrl+Ю"}},
+        {"ru,us,fr", 2, 12, control, {ctrl | 'Q', "Ctrl+Q"}},
+        {"cz,us", 0, 19, control, {ctrl | '2', "Ctrl+2"}},   // ě
+        {"cz,us", 0, 41, control, {ctrl | 0x16e, "Ctrl+Ů"}}, // the Czech ";" is at the grave's place
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.layouts << " " << c.active << " " << c.key);
+        const auto keymap = XkbKeymap::compile({.layout = c.layouts, .active = c.active});
+        ASSERT_TRUE(keymap) << keymap.error();
+        std::vector<KeysymAt> layouts;
+        for (std::uint32_t index = 0; index < keymap->layoutCount(); ++index) {
+            layouts.emplace_back(
+                [&, index](std::uint32_t keycode) { return keymap->keysymIn(keycode - 8, index); });
+        }
+        const KeyboardSymbols keyboard([&](std::uint32_t keycode) { return keymap->keysymAt(keycode - 8); },
+                                       std::move(layouts));
+        EXPECT_EQ(kdeKeyOf({c.key, c.flags}, keyboard), c.sequence);
     }
 }
 

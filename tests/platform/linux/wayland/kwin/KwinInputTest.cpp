@@ -400,7 +400,7 @@ TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
     constexpr std::int64_t keyMinus = 27, keySemicolon = 41, keyEqual = 24;
     useLayout(0);
     const auto shown = window(HeadlessKWin::Client::wayland, "layouts");
-    auto shortcuts = KGlobalAccelShortcuts::connect(log, keysymsOfLayout(kde), kwin->sessionBus());
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
     shortcuts->setSwallowed({{keyMinus, 0}, {keySemicolon, control}, {keyEqual, 0}});
     EXPECT_EQ(reached(*shown, KEY_MINUS, false, "ssharp state=0x0"), 0);
@@ -415,17 +415,18 @@ TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
     EXPECT_EQ(reached(*shown, KEY_SEMICOLON, true, "semicolon state=0x4"), 0);
     EXPECT_EQ(reached(*shown, KEY_EQUAL, false, "equal state=0x0"), 0);
     EXPECT_THAT(logMessages(log),
-                ::testing::ElementsAre("Shortcuts: key code 24 has no KDE key sequence, so its "
-                                       "binding fires but the key also reaches the window"));
+                ::testing::ElementsAre("Shortcuts: = has no KDE key sequence, so its binding fires but "
+                                       "the key also reaches the window"));
 }
 
 // On the Russian layout the key at A's place types ф, which the program reads as A: KWin reads it so alone,
-// and with Ctrl held by the letter the US layout beside it has there, and both are kept from the window.
+// and with Ctrl held by the letter the first layout of the list has there (the German a), and both are kept
+// from the window.
 TEST_F(KwinLayoutsTest, AKeyWithoutALatinLetterIsKeptAloneAndWithAModifier) {
     constexpr std::int64_t keyA = 0;
     useLayout(2);
     const auto shown = window(HeadlessKWin::Client::wayland, "russian");
-    auto shortcuts = KGlobalAccelShortcuts::connect(log, keysymsOfLayout(kde), kwin->sessionBus());
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
     shortcuts->setSwallowed({{keyA, 0}, {keyA, control}});
     EXPECT_EQ(reached(*shown, KEY_A, false, "Cyrillic_ef state=0x0"), 0);
@@ -434,6 +435,57 @@ TEST_F(KwinLayoutsTest, AKeyWithoutALatinLetterIsKeptAloneAndWithAModifier) {
     EXPECT_EQ(reached(*shown, KEY_A, false, "Cyrillic_ef state=0x0"), 1);
     EXPECT_EQ(reached(*shown, KEY_A, true, "Cyrillic_ef state=0x4"), 1);
     EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
+// A Russian layout in use beside a Latin one other than US: KWin reads a key held with Ctrl by what the
+// Latin layout types there (Q at the US A's place in French, Z at the Y's in German), and a binding on the
+// program's key for that place keeps the chord from the window.
+class KwinRussianBesideLatinTest : public KwinLayoutsTest {
+protected:
+    struct Key {
+        std::int64_t keyCode; // the program's, for the place
+        std::uint16_t evdev;
+        std::string arrives; // as the window reads it with Ctrl
+    };
+    void expectKeptWithControl(const std::vector<Key>& keys) {
+        useLayout(1);
+        const auto shown = window(HeadlessKWin::Client::wayland, "beside a Latin layout");
+        auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
+        ASSERT_TRUE(shortcuts);
+        std::vector<Press> presses;
+        for (const auto& key : keys) {
+            presses.push_back({key.keyCode, control});
+        }
+        shortcuts->setSwallowed(presses);
+        for (const auto& key : keys) {
+            EXPECT_EQ(reached(*shown, key.evdev, true, key.arrives + " state=0x4"), 0) << key.arrives;
+        }
+        shortcuts.reset();
+        for (const auto& key : keys) {
+            EXPECT_EQ(reached(*shown, key.evdev, true, key.arrives + " state=0x4"), 1) << key.arrives;
+        }
+        EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+    }
+};
+
+class KwinFrenchRussianTest : public KwinRussianBesideLatinTest {
+public:
+    static void SetUpTestSuite() { startKWin("fr,ru"); }
+};
+
+// ф at the US A's place and ь at the M's, which French has as Q and the comma.
+TEST_F(KwinFrenchRussianTest, ACyrillicLetterWithCtrlIsKeptByTheFrenchSymbolAtItsPlace) {
+    expectKeptWithControl({{0, KEY_A, "Cyrillic_ef"}, {46, KEY_M, "Cyrillic_softsign"}});
+}
+
+class KwinGermanRussianTest : public KwinRussianBesideLatinTest {
+public:
+    static void SetUpTestSuite() { startKWin("de,ru"); }
+};
+
+// н at the US Y's place and ж at the semicolon's, which German has as Z and Ö.
+TEST_F(KwinGermanRussianTest, ACyrillicLetterWithCtrlIsKeptByTheGermanSymbolAtItsPlace) {
+    expectKeptWithControl({{16, KEY_Y, "Cyrillic_en"}, {41, KEY_SEMICOLON, "Cyrillic_zhe"}});
 }
 
 // KWin's scripting cannot move the pointer; its fake input can, and the channel reads it back where sent.

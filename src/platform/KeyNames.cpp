@@ -1,4 +1,4 @@
-#include "profiles/KeyNames.h"
+#include "platform/KeyNames.h"
 
 namespace fw::KeyNames {
 
