@@ -12,10 +12,12 @@ namespace fw {
 // else the first one; none without screens.
 QScreen* menuBarScreen();
 // Moves the window, keeping its size, so that its centre lies on the centre of that screen's usable area,
-// as far as its title bar stays on it (see centredPlace). Nothing without a screen.
+// as far as its title bar stays on it (see centredPlace). Nothing without a screen. A window the window
+// manager has not framed yet is centred again, frame and all, once it has.
 void centerOnMenuBarScreen(QWidget& window);
 // Moves the window, keeping its size, so that it stands over the middle of `over`, as far as the usable
-// area of the screen `over` is on lets it: a question about a window shows over that window.
+// area of the screen `over` is on lets it: a question about a window shows over that window. Centred again
+// once framed, as above.
 void centerOver(QWidget& window, const QWidget& over);
 // Where to move a window of this size so that it stands centred on `over` and inside `usable`, `above`
 // being what its frame adds above and left of that point (none when `size` is the frame's own). Where it
