@@ -41,15 +41,13 @@ QPoint frameAbove(const QWidget& window) {
                                    windowFrameAllowance.height() - windowFrameAllowance.width() / 2);
 }
 
-// A window first shown is centred by its own size: how much the window manager's frame adds is known only
-// once it has framed the window, and the frame then hangs off-centre by half its title bar. This centres
-// the window once more as soon as the frame is known, before its first paint, and goes with the window
-// hidden again unframed (a desktop without a window manager frames nothing).
-class CentredWhenFramed final : public QObject {
+// Places the window once more as soon as the window manager has framed it, before its first paint; goes
+// with the window hidden again unframed (a desktop without a window manager frames nothing).
+class PlacedWhenFramed final : public QObject {
 public:
-    CentredWhenFramed(QWidget& window, std::function<void()> centre)
+    PlacedWhenFramed(QWidget& window, std::function<void()> place)
         : QObject(&window)
-        , centre_(std::move(centre)) {
+        , place_(std::move(place)) {
         delete window.findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
         setObjectName(name);
         window.installEventFilter(this);
@@ -61,7 +59,7 @@ public:
         if (!done_ && (type == QEvent::Hide || (placed && framed(static_cast<QWidget&>(*watched))))) {
             done_ = true;
             if (placed) {
-                centre_();
+                place_();
             }
             deleteLater();
         }
@@ -69,18 +67,18 @@ public:
     }
 
 private:
-    static inline const QString name = QStringLiteral("centredWhenFramed");
-    std::function<void()> centre_;
+    static inline const QString name = QStringLiteral("placedWhenFramed");
+    std::function<void()> place_;
     bool done_ = false;
 };
 
-void centreAgainWhenFramed(QWidget& window, std::function<void()> centre) {
+} // namespace
+
+void placeAgainWhenFramed(QWidget& window, std::function<void()> place) {
     if (!framed(window)) {
-        new CentredWhenFramed(window, std::move(centre));
+        new PlacedWhenFramed(window, std::move(place));
     }
 }
-
-} // namespace
 
 void centerOnMenuBarScreen(QWidget& window) {
     const QScreen* screen = menuBarScreen();
@@ -89,7 +87,7 @@ void centerOnMenuBarScreen(QWidget& window) {
     }
     const QRect usable = screen->availableGeometry();
     window.move(centredPlace(usable, usable, window.frameGeometry().size(), frameAbove(window)));
-    centreAgainWhenFramed(window, [&window] { centerOnMenuBarScreen(window); });
+    placeAgainWhenFramed(window, [&window] { centerOnMenuBarScreen(window); });
 }
 
 void centerOver(QWidget& window, const QWidget& over) {
@@ -99,7 +97,7 @@ void centerOver(QWidget& window, const QWidget& over) {
     }
     window.move(centredPlace(screen->availableGeometry(), over.frameGeometry(), window.frameGeometry().size(),
                              frameAbove(window)));
-    centreAgainWhenFramed(window, [&window, stillOver = QPointer<const QWidget>(&over)] {
+    placeAgainWhenFramed(window, [&window, stillOver = QPointer<const QWidget>(&over)] {
         if (stillOver) {
             centerOver(window, *stillOver);
         }
