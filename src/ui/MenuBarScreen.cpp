@@ -2,11 +2,14 @@
 
 #include "ui/WindowFrame.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace fw {
 
@@ -25,16 +28,57 @@ QScreen* menuBarScreen() {
 
 namespace {
 
-// Until the window manager has framed the window, a move places the window itself and the frame comes
-// around it, its title bar above; once framed, the frame is what moves.
-QPoint frameAbove(const QWidget& window) {
-    const bool framed = window.frameGeometry().size() != window.size();
-    return framed ? QPoint()
-                  : QPoint(windowFrameAllowance.width() / 2,
-                           windowFrameAllowance.height() - windowFrameAllowance.width() / 2);
+bool framed(const QWidget& window) {
+    return window.frameGeometry().size() != window.size();
 }
 
+// Until the window manager has framed the window, a move may place the window itself, the frame then
+// coming around it with its title bar above (openbox and metacity put the frame's corner there instead);
+// once framed, the frame is what moves.
+QPoint frameAbove(const QWidget& window) {
+    return framed(window) ? QPoint()
+                          : QPoint(windowFrameAllowance.width() / 2,
+                                   windowFrameAllowance.height() - windowFrameAllowance.width() / 2);
+}
+
+// Places the window once more as soon as the window manager has framed it, before its first paint; goes
+// with the window hidden again unframed (a desktop without a window manager frames nothing).
+class PlacedWhenFramed final : public QObject {
+public:
+    PlacedWhenFramed(QWidget& window, std::function<void()> place)
+        : QObject(&window)
+        , place_(std::move(place)) {
+        delete window.findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+        setObjectName(name);
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        const bool placed = type == QEvent::Move || type == QEvent::Resize;
+        if (!done_ && (type == QEvent::Hide || (placed && framed(static_cast<QWidget&>(*watched))))) {
+            done_ = true;
+            if (placed) {
+                place_();
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static inline const QString name = QStringLiteral("placedWhenFramed");
+    std::function<void()> place_;
+    bool done_ = false;
+};
+
 } // namespace
+
+void placeAgainWhenFramed(QWidget& window, std::function<void()> place) {
+    if (!framed(window)) {
+        new PlacedWhenFramed(window, std::move(place));
+    }
+}
 
 void centerOnMenuBarScreen(QWidget& window) {
     const QScreen* screen = menuBarScreen();
@@ -43,6 +87,7 @@ void centerOnMenuBarScreen(QWidget& window) {
     }
     const QRect usable = screen->availableGeometry();
     window.move(centredPlace(usable, usable, window.frameGeometry().size(), frameAbove(window)));
+    placeAgainWhenFramed(window, [&window] { centerOnMenuBarScreen(window); });
 }
 
 void centerOver(QWidget& window, const QWidget& over) {
@@ -52,6 +97,11 @@ void centerOver(QWidget& window, const QWidget& over) {
     }
     window.move(centredPlace(screen->availableGeometry(), over.frameGeometry(), window.frameGeometry().size(),
                              frameAbove(window)));
+    placeAgainWhenFramed(window, [&window, stillOver = QPointer<const QWidget>(&over)] {
+        if (stillOver) {
+            centerOver(window, *stillOver);
+        }
+    });
 }
 
 QPoint centredPlace(const QRect& usable, const QRect& over, const QSize& size, const QPoint& above) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QPoint;
 class QRect;
 class QScreen;
@@ -12,11 +14,18 @@ namespace fw {
 // else the first one; none without screens.
 QScreen* menuBarScreen();
 // Moves the window, keeping its size, so that its centre lies on the centre of that screen's usable area,
-// as far as its title bar stays on it (see centredPlace). Nothing without a screen.
+// as far as its title bar stays on it (see centredPlace). Nothing without a screen. A window the window
+// manager has not framed yet is centred again, frame and all, once it has.
 void centerOnMenuBarScreen(QWidget& window);
 // Moves the window, keeping its size, so that it stands over the middle of `over`, as far as the usable
-// area of the screen `over` is on lets it: a question about a window shows over that window.
+// area of the screen `over` is on lets it: a question about a window shows over that window. Centred again
+// once framed, as above.
 void centerOver(QWidget& window, const QWidget& over);
+// A window first shown is placed by its own size: how much the window manager's frame adds is known only
+// once it has framed the window, and a window centred so hangs off-centre by half its title bar. For a
+// window not framed yet, calls place as soon as it is (before its first paint), to place it again by its
+// frame; nothing for a window already framed.
+void placeAgainWhenFramed(QWidget& window, std::function<void()> place);
 // Where to move a window of this size so that it stands centred on `over` and inside `usable`, `above`
 // being what its frame adds above and left of that point (none when `size` is the frame's own). Where it
 // cannot be both, its frame stays inside the area, and a window taller or wider than a small screen keeps

@@ -4,6 +4,7 @@
 #include "base/FileIo.h"
 #include "platform/linux/x11/KeyHolders.h"
 #include "platform/linux/x11/X11Keyboard.h"
+#include "platform/linux/x11/X11Windows.h"
 #include "profiles/ProfileInterchange.h"
 #include "profiles/ProfileLibrary.h"
 #include "support/Eventually.h"
@@ -21,6 +22,7 @@
 #include <X11/keysymdef.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -266,7 +268,9 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
          [](const QuitOnX11Test& t, Program& program) { t.quitFromTheQuestion(program); }},
         {"Save & Quit with unsaved changes",
          [](const QuitOnX11Test& t, Program& program) {
-             t.xdotool({"mousemove", "461", "838", "click", "1"}); // the binding's name field
+             // The binding's name field, where it lies in the editor.
+             t.xdotool({"search", "--name", "Profile Editor", "mousemove", "--window", "%1", "160", "748",
+                        "click", "1"});
              t.xdotool({"type", "Mail"});
              t.quitFromTheQuestion(program);
              ASSERT_TRUE(program.printed("[modal] run 'Unsaved changes'"));
@@ -313,6 +317,34 @@ TEST_F(QuitOnX11Test, EveryWayToQuitEndsTheProcessWithTheEditorOpen) {
         EXPECT_TRUE(program.endsSoon()) << program.output;
         EXPECT_TRUE(eventually([&] { return !windowNamedOn(desktop, "Profile Editor"); }, 5s));
     }
+}
+
+// The editor is a new window each time it opens: placed by its own size, its frame hung half a title bar
+// below the middle of the screen. It stands in the middle, frame and all.
+TEST_F(QuitOnX11Test, TheEditorOpensInTheMiddleOfTheScreenFrameAndAll) {
+    Program program(server->display());
+    program.start();
+    openEditor();
+    X11Windows desktop(*connection);
+    const Rect screen{0, 0, double(serverOptions().width), double(serverOptions().height)};
+    Rect frame;
+    const bool centred = eventually([&] {
+        for (const ClientWindow& client : desktop.clients()) {
+            if (desktop.title(client.window).value_or("") == "Fernwright — Profile Editor") {
+                frame = desktop.frame(client.window).value_or(Rect{});
+            }
+        }
+        return std::abs(frame.midX() - screen.midX()) <= 1 && std::abs(frame.midY() - screen.midY()) <= 1;
+    });
+    EXPECT_TRUE(centred) << "the editor's frame lies at (" << frame.minX() << ", " << frame.minY() << ") "
+                         << frame.width() << "×" << frame.height() << ", not in the middle of the screen";
+    ASSERT_TRUE(eventually(
+        [&] {
+            return statusMenu({"Up", "Return"});
+        },
+        60s))
+        << "the status menu never took the keys";
+    EXPECT_TRUE(program.endsSoon()) << program.output;
 }
 
 // Asked to end while it still started (its first log line is out, its own handling of the request not yet in

@@ -1,6 +1,7 @@
 #include "editor/views/EditorWindow.h"
 
 #include "editor/views/EditorView.h"
+#include "ui/MenuBarScreen.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -65,6 +66,8 @@ void EditorWindow::placeOn(const QRect& area) {
     setMinimumSize(placed.minimum);
     resize(placed.size);
     move(placed.topLeft);
+    // Placed by its own size until the window manager has framed it; then centred by its frame.
+    placeAgainWhenFramed(*this, [this, area] { move(centredPlace(area, area, frameGeometry().size(), {})); });
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

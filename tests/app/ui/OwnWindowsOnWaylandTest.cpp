@@ -1,6 +1,6 @@
 #include "actions/FiredHUD.h"
 #include "app/ui/HUDCard.h"
-#include "base/FileDescriptor.h"
+#include "app/ui/OwnWindows.h"
 #include "platform/linux/dbus/BusService.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
@@ -24,12 +24,10 @@
 #include <QDir>
 #include <QImage>
 #include <cmath>
-#include <cstdio>
 #include <fmt/format.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 namespace fw {
 namespace {
@@ -146,50 +144,6 @@ std::pair<QRect, Picture> awaitArea(const TakePicture& take, const QRect& area, 
     const QRect seen = areaOf(picture, test);
     return {seen, std::move(picture)};
 }
-
-// The program's windows that place themselves, in a process of their own on the compositor's Xwayland, with
-// the program's own choice of Qt plugin unless one is named, told what to show over a socket.
-class OwnWindows {
-public:
-    explicit OwnWindows(EnvironmentOverrides environment, std::string plugin = "") {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-            return;
-        }
-        testEnd_ = FileDescriptor(ends[0]);
-        const FileDescriptor windowsEnd(ends[1]);
-        environment.emplace_back("QT_QPA_PLATFORM", std::move(plugin));
-        process_.emplace(std::vector<std::string>{FW_OWN_WINDOWS}, environment, windowsEnd.get());
-        ready_ = readLine(testEnd_.get(), std::chrono::seconds(15)) == "ready";
-    }
-
-    bool ready() const { return ready_; }
-
-    // Sends the command; the answer, nothing when none came.
-    std::optional<std::string> command(const std::string& line) {
-        const std::string sent = line + "\n";
-        if (::write(testEnd_.get(), sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) {
-            return std::nullopt;
-        }
-        return readLine(testEnd_.get(), std::chrono::seconds(5));
-    }
-
-    // Asks for a message at position; the card's frame as the overlay asked for it.
-    std::optional<Rect> show(HUDPosition position) {
-        const auto answer = command(std::string(toString(position)));
-        Rect frame;
-        if (!answer || std::sscanf(answer->c_str(), "shown %lf %lf %lf %lf", &frame.origin.x, &frame.origin.y,
-                                   &frame.size.width, &frame.size.height) != 4) {
-            return std::nullopt;
-        }
-        return frame;
-    }
-
-private:
-    FileDescriptor testEnd_;
-    std::optional<Subprocess> process_;
-    bool ready_ = false;
-};
 
 // One screen as the test lays it out, in global coordinates.
 struct TestScreen {
