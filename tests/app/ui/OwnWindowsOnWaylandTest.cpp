@@ -515,5 +515,45 @@ TEST(OwnWindowsOnGnomeShellTest, AQuestionTakesTheMenuBarScreenAndLeavesItsWindo
     }
 }
 
+// A question about one of the program's windows, on GNOME's Wayland with the program's own choice of Qt
+// plugin: its frame stands over the middle of that window's frame as GNOME Shell shows them, so that under
+// title bars alike the question's face is centred on the window's. GNOME puts the frame it adds where the
+// program moved the question.
+TEST(OwnWindowsOnGnomeShellTest, AQuestionAboutAWindowStandsOverItsMiddle) {
+    if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    const auto shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR}, true);
+    ASSERT_EQ(shell->failure(), "");
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    auto bus = BusService::start(log, shell->sessionBus());
+    ASSERT_TRUE(bus) << bus.error();
+    GnomeShellWindows channel(log, **bus, {}, patientGnomeShell);
+    TemporaryFolder folder;
+    const TakePicture take = gnomeShellPictures(*shell, folder);
+    OwnWindows windows(shell->x11ClientEnvironment());
+    ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+    ASSERT_EQ(windows.command("settings"), "settings shown");
+    ASSERT_TRUE(windowTitled(channel, "Settings host")) << "GNOME Shell never showed the window";
+
+    ASSERT_EQ(windows.command("question about host"), "question asked");
+    const QRect screen(0, 0, 1280, 800);
+    QRect face, host;
+    const Picture picture = awaitPicture(take, screen, [&](const Picture& taken) {
+        face = areaOf(taken, dialogFace);
+        host = areaOf(taken, hostGreen);
+        return face.width() >= ModalDialogView::minimumWidth && !host.isEmpty() &&
+               std::abs(face.center().x() - host.center().x()) <= 1 &&
+               std::abs(face.center().y() - host.center().y()) <= 1;
+    });
+    save(picture, "gnome-question-about-its-window");
+    ASSERT_GE(face.width(), ModalDialogView::minimumWidth) << "GNOME Shell never showed the question";
+    EXPECT_LE(std::abs(face.center().x() - host.center().x()), 1)
+        << "the question lies at " << described(face) << ", its window at " << described(host);
+    EXPECT_LE(std::abs(face.center().y() - host.center().y()), 1)
+        << "the question lies at " << described(face) << ", its window at " << described(host);
+    ASSERT_EQ(windows.command("answer"), "answered");
+}
+
 } // namespace
 } // namespace fw
