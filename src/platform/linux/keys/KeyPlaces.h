@@ -25,6 +25,8 @@ using KeysymsNow = std::function<KeysymAt()>;
 
 // What every layout of the keyboard types, in the desktop's order, beside the one in use: a desktop may read
 // a key held with a modifier by another layout than the one in use. A keyboard of one layout is its symbols.
+// Where known, the same with Shift held (a desktop may read Shift+1 by the "!" it types): one for the layout
+// in use and one for each layout, or none.
 struct KeyboardSymbols {
     KeyboardSymbols(KeysymAt only)
         : active(only)
@@ -32,9 +34,17 @@ struct KeyboardSymbols {
     KeyboardSymbols(KeysymAt active, std::vector<KeysymAt> layouts)
         : active(std::move(active))
         , layouts(std::move(layouts)) {}
+    KeyboardSymbols(KeysymAt active, std::vector<KeysymAt> layouts, KeysymAt activeShifted,
+                    std::vector<KeysymAt> layoutsShifted)
+        : active(std::move(active))
+        , layouts(std::move(layouts))
+        , activeShifted(std::move(activeShifted))
+        , layoutsShifted(std::move(layoutsShifted)) {}
 
     KeysymAt active;
     std::vector<KeysymAt> layouts;
+    KeysymAt activeShifted;
+    std::vector<KeysymAt> layoutsShifted;
 };
 // The keyboard as it stands when asked, read then and fixed, as KeysymsNow.
 using KeyboardNow = std::function<KeyboardSymbols()>;

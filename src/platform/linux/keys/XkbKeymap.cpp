@@ -64,6 +64,17 @@ std::uint32_t XkbKeymap::keysymIn(std::uint32_t evdevCode, std::uint32_t layout)
     return count > 0 ? syms[0] : 0;
 }
 
+std::uint32_t XkbKeymap::shiftedKeysymIn(std::uint32_t evdevCode, std::uint32_t layout) const {
+    // A state of its own with Shift alone down: the key's type says which level Shift gives.
+    const std::unique_ptr<xkb_state, Free> shifted(xkb_state_new(keymap_.get()));
+    const xkb_mod_index_t shift = xkb_keymap_mod_get_index(keymap_.get(), XKB_MOD_NAME_SHIFT);
+    if (!shifted || shift == XKB_MOD_INVALID) {
+        return 0;
+    }
+    xkb_state_update_mask(shifted.get(), 1u << shift, 0, 0, 0, 0, layout);
+    return xkb_state_key_get_one_sym(shifted.get(), evdevCode + evdevOffset);
+}
+
 std::optional<std::int64_t> XkbKeymap::keyCodeAt(std::uint32_t evdevCode) const {
     return keyCodeAtPlace(evdevCode + evdevOffset, [this](std::uint32_t keycode) {
         return keycode >= evdevOffset ? keysymAt(keycode - evdevOffset) : 0;

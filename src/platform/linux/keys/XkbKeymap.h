@@ -30,6 +30,8 @@ public:
     std::uint32_t keysymAt(std::uint32_t evdevCode) const;
     // The same in the layout at that index among those compiled, whichever is active.
     std::uint32_t keysymIn(std::uint32_t evdevCode, std::uint32_t layout) const;
+    // What the key types there with Shift held; 0 for a key without a symbol.
+    std::uint32_t shiftedKeysymIn(std::uint32_t evdevCode, std::uint32_t layout) const;
     // The program's key code of the key in the active layout (keyCodeAtPlace).
     std::optional<std::int64_t> keyCodeAt(std::uint32_t evdevCode) const;
     // Follows a key going down or up.

@@ -56,10 +56,15 @@ KeysymAt LayoutKeys::keysymsNow() {
 KeyboardSymbols LayoutKeys::keyboardNow() {
     follow();
     std::vector<KeysymAt> layouts;
+    std::vector<KeysymAt> layoutsShifted;
     for (const auto& layout : layouts_) {
-        layouts.push_back(keysymsOf(layout));
+        layouts.push_back(keysymsOf(layout.plain));
+        layoutsShifted.push_back(keysymsOf(layout.shifted));
     }
-    return {keysymsOf(symbols_), std::move(layouts)};
+    auto activeShifted =
+        layouts_.empty() ? std::make_shared<const Symbols>() : layouts_[activeLayout_].shifted;
+    return {keysymsOf(symbols_), std::move(layouts), keysymsOf(std::move(activeShifted)),
+            std::move(layoutsShifted)};
 }
 
 void LayoutKeys::follow() {
@@ -79,14 +84,19 @@ void LayoutKeys::follow() {
         return;
     }
     for (std::uint32_t index = 0; index < keymap->layoutCount(); ++index) {
-        auto layout = std::make_shared<Symbols>();
+        auto plain = std::make_shared<Symbols>();
+        auto shifted = std::make_shared<Symbols>();
         for (std::uint16_t code = 1; code <= KEY_MAX; ++code) {
             if (const std::uint32_t symbol = keymap->keysymIn(code, index); symbol != 0) {
-                (*layout)[code] = symbol;
+                (*plain)[code] = symbol;
+            }
+            if (const std::uint32_t symbol = keymap->shiftedKeysymIn(code, index); symbol != 0) {
+                (*shifted)[code] = symbol;
             }
         }
-        layouts_.push_back(std::move(layout));
+        layouts_.push_back({std::move(plain), std::move(shifted)});
     }
+    activeLayout_ = keymap->activeLayout();
     // From the top down, so the lowest key stays.
     for (std::uint16_t code = KEY_MAX; code > 0; --code) {
         if (const std::uint32_t symbol = keymap->keysymAt(code); symbol != 0) {

@@ -45,7 +45,12 @@ private:
     std::map<std::uint16_t, std::int64_t> codesOfKeys_;
     // Shared with the symbols handed out, so a layout that changes leaves theirs as they were.
     std::shared_ptr<const Symbols> symbols_ = std::make_shared<const Symbols>();
-    std::vector<std::shared_ptr<const Symbols>> layouts_; // in the desktop's order
+    struct LayoutSymbols {
+        std::shared_ptr<const Symbols> plain;
+        std::shared_ptr<const Symbols> shifted; // with Shift held
+    };
+    std::vector<LayoutSymbols> layouts_; // in the desktop's order
+    std::size_t activeLayout_ = 0;
 };
 
 // The symbols of the desktop's layout by key code (xkbcommon's) as it is at each call, for naming keys to the

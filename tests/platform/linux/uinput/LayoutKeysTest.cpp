@@ -93,6 +93,11 @@ TEST(LayoutKeysTest, TheKeyboardsLayoutsAreToldInTheDesktopsOrder) {
     EXPECT_EQ(keyboard.layouts[0](KEY_A + 8), std::uint32_t{'q'});
     EXPECT_EQ(keyboard.layouts[1](KEY_A + 8), 0x6c6u); // Cyrillic_ef
     EXPECT_EQ(keyboard.layouts[1](KEY_MAX + 9), 0u);
+    // And what each types with Shift held, which KDE reads Shift on a key by.
+    ASSERT_EQ(keyboard.layoutsShifted.size(), 2u);
+    EXPECT_EQ(keyboard.activeShifted(KEY_1 + 8), std::uint32_t{'1'});
+    EXPECT_EQ(keyboard.layoutsShifted[0](KEY_A + 8), std::uint32_t{'Q'});
+    EXPECT_EQ(keyboard.layoutsShifted[1](KEY_3 + 8), 0x6b0u); // numerosign
     folder.put("keyboard", "XKBLAYOUT=\"us\"\n");
     EXPECT_EQ(keyboardNow().layouts.size(), 1u);
     EXPECT_EQ(keyboard.layouts[1](KEY_A + 8), 0x6c6u) << "symbols once handed out stay as they were read";

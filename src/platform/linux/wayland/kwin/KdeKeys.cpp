@@ -130,47 +130,88 @@ bool typesElsewhere(const KeysymAt& layout, std::uint32_t keysym, std::uint32_t 
     return false;
 }
 
-// With a modifier held, KWin reads a key that types no Latin character by what the first layout of the
-// keyboard with a Latin character there types (Ctrl+ф is Ctrl+Q beside a French layout), unless a layout
-// before that one types it at another key (Ctrl+ю stays so on "ru,us", where the Russian layout's "." sits
-// at the slash's place). None where no layout has one there ("ru" alone).
-std::optional<std::uint32_t> latinKWinReads(std::uint32_t place, const KeyboardSymbols& keyboard) {
-    for (auto layout = keyboard.layouts.begin(); layout != keyboard.layouts.end(); ++layout) {
+// With a modifier held, KWin reads a key that types no Latin character by what the first of the layouts with
+// a Latin character there types (Ctrl+ф is Ctrl+Q beside a French layout), unless a layout before that one
+// types it at another key (Ctrl+ю stays so on "ru,us", where the Russian layout's "." sits at the slash's
+// place). None where no layout has one there ("ru" alone).
+std::optional<std::size_t> latinLayoutAt(std::uint32_t place, const std::vector<KeysymAt>& layouts) {
+    for (auto layout = layouts.begin(); layout != layouts.end(); ++layout) {
         const std::uint32_t keysym = (*layout)(place);
         if (!isLatin(keysym)) {
             continue;
         }
-        const bool elsewhere = std::any_of(keyboard.layouts.begin(), layout, [&](const KeysymAt& before) {
+        const bool elsewhere = std::any_of(layouts.begin(), layout, [&](const KeysymAt& before) {
             return typesElsewhere(before, keysym, place);
         });
-        return elsewhere ? std::nullopt : std::optional(keysym);
+        return elsewhere ? std::nullopt : std::optional(static_cast<std::size_t>(layout - layouts.begin()));
     }
     return std::nullopt;
 }
 
-// The symbol KWin reads the press by.
-std::optional<std::uint32_t> keysymKWinReads(const InputTap::Swallowable::Press& press,
-                                             const KeyboardSymbols& keyboard) {
+// The symbol KWin reads a press by, and whether Shift stays part of the chord.
+struct Reading {
+    std::uint32_t keysym;
+    bool shift;
+};
+
+// Shift on a key whose shifted symbol is more than its capital: KWin reads the character Shift types there in
+// the layout in use, without Shift (Shift+1 is "!" on a US keyboard, "1" on a French one, where the key types
+// "&"), and with another modifier held, by the first layout with a Latin character there (Ctrl+Shift+ю is
+// Ctrl+> beside a US layout). None where Shift types the key's capital (Shift+A, Shift+ф read as Shift+A
+// beside a US layout) or nothing else.
+std::optional<std::uint32_t> shiftedKWinReads(std::uint32_t place, std::uint32_t plain,
+                                              const KeysymAt& shiftedIn, const KeyboardSymbols& keyboard,
+                                              bool otherModifiers) {
+    const std::uint32_t shifted = shiftedIn(place);
+    if (shifted == 0 || shifted == xkb_keysym_to_upper(plain)) {
+        return std::nullopt;
+    }
+    const std::uint32_t typed = keyboard.activeShifted(place);
+    if (otherModifiers && !isLatin(typed)) {
+        if (const auto latin = latinLayoutAt(place, keyboard.layoutsShifted)) {
+            return keyboard.layoutsShifted[*latin](place);
+        }
+    }
+    return typed;
+}
+
+std::optional<Reading> kwinReads(const InputTap::Swallowable::Press& press, const KeyboardSymbols& keyboard) {
     if (press.code >= kMediaKeyCodeBase) {
-        return Keysyms::keysymOfMediaKey(press.code - kMediaKeyCodeBase);
+        const auto media = Keysyms::keysymOfMediaKey(press.code - kMediaKeyCodeBase);
+        return media ? std::optional(Reading{*media, true}) : std::nullopt;
     }
     const auto atPlace = keysymOfKeyAtPlace(press.code, keyboard.active);
     const auto place = positionOfKey(press.code);
-    const std::uint64_t modifiers =
-        Keysyms::commandFlag | Keysyms::controlFlag | Keysyms::optionFlag | Keysyms::shiftFlag;
-    if ((press.flags & modifiers) != 0 && place && atPlace && !isLatin(*atPlace)) {
-        if (const auto latin = latinKWinReads(*place, keyboard)) {
-            return latin;
+    if (!atPlace || !place) {
+        return atPlace ? std::optional(Reading{*atPlace, true}) : std::nullopt;
+    }
+    const std::uint64_t others = Keysyms::commandFlag | Keysyms::controlFlag | Keysyms::optionFlag;
+    const bool shift = (press.flags & Keysyms::shiftFlag) != 0;
+    // The layout KWin reads the key by: the one in use, or the first with a Latin character at a modified key
+    // that types none.
+    std::uint32_t plain = *atPlace;
+    const KeysymAt* shiftedIn = &keyboard.activeShifted;
+    if ((shift || (press.flags & others) != 0) && !isLatin(plain)) {
+        if (const auto latin = latinLayoutAt(*place, keyboard.layouts)) {
+            plain = keyboard.layouts[*latin](*place);
+            shiftedIn = latin < keyboard.layoutsShifted.size() ? &keyboard.layoutsShifted[*latin] : nullptr;
         }
     }
-    return atPlace;
+    // Only where the program reads the key at its place and the keyboard's shifted symbols are known.
+    if (shift && shiftedIn && *shiftedIn && keyboard.active(*place) == *atPlace) {
+        if (const auto shifted =
+                shiftedKWinReads(*place, plain, *shiftedIn, keyboard, (press.flags & others) != 0)) {
+            return Reading{*shifted, false};
+        }
+    }
+    return Reading{plain, true};
 }
 
 } // namespace
 
 std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const KeyboardSymbols& keyboard) {
-    const auto keysym = keysymKWinReads(press, keyboard);
-    auto key = keysym ? keyOfKeysym(*keysym) : std::nullopt;
+    const auto reading = kwinReads(press, keyboard);
+    auto key = reading ? keyOfKeysym(reading->keysym) : std::nullopt;
     if (!key) {
         return std::nullopt;
     }
@@ -183,9 +224,10 @@ std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const 
     constexpr std::array modifiers{
         Modifier{Keysyms::commandFlag, qtMeta, "Meta"}, Modifier{Keysyms::controlFlag, qtControl, "Ctrl"},
         Modifier{Keysyms::optionFlag, qtAlt, "Alt"}, Modifier{Keysyms::shiftFlag, qtShift, "Shift"}};
+    const std::uint64_t held = reading->shift ? press.flags : press.flags & ~Keysyms::shiftFlag;
     std::string prefix;
     for (const auto& modifier : modifiers) {
-        if ((press.flags & modifier.flag) != 0) {
+        if ((held & modifier.flag) != 0) {
             key->code |= modifier.code;
             prefix += std::string(modifier.name) + "+";
         }

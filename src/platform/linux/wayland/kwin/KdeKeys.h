@@ -19,7 +19,8 @@ struct KdeKey {
 // The press's key sequence, through the program's one keysym table, by the symbol KWin reads the press by:
 // what the layout in use types at the key's place where the program reads the key by its place
 // (keysymOfKeyAtPlace), or with a modifier on a key that types no Latin character there, what another
-// layout of the keyboard types at that place. None for a key KDE has no code for.
+// layout of the keyboard types at that place; with Shift on a key where Shift types more than the capital,
+// the character Shift types there, without Shift. None for a key KDE has no code for.
 std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const KeyboardSymbols& keyboard);
 
 } // namespace fw

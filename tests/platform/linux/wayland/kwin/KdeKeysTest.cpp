@@ -5,6 +5,7 @@
 #include "platform/linux/keys/XkbKeymap.h"
 
 #include <gtest/gtest.h>
+#include <span>
 
 #define XK_MISCELLANY
 #include <X11/XF86keysym.h>
@@ -12,6 +13,41 @@
 
 namespace fw {
 namespace {
+
+// Every layout of the compiled keyboard, plain and with Shift, as the program reads the desktop's.
+KeyboardSymbols keyboardOf(const XkbKeymap& keymap) {
+    const auto at = [&keymap](auto read, auto... layout) {
+        return KeysymAt([&keymap, read, layout...](std::uint32_t keycode) {
+            return (keymap.*read)(keycode - evdevOffset, layout...);
+        });
+    };
+    std::vector<KeysymAt> layouts;
+    std::vector<KeysymAt> shifted;
+    for (std::uint32_t index = 0; index < keymap.layoutCount(); ++index) {
+        layouts.push_back(at(&XkbKeymap::keysymIn, index));
+        shifted.push_back(at(&XkbKeymap::shiftedKeysymIn, index));
+    }
+    return {at(&XkbKeymap::keysymAt), std::move(layouts),
+            at(&XkbKeymap::shiftedKeysymIn, keymap.activeLayout()), std::move(shifted)};
+}
+
+// A press on a keyboard of these layouts with the one at `active` in use, and the key sequence it must be.
+struct KeyboardCase {
+    const char* layouts;
+    std::uint32_t active;
+    std::int64_t key;
+    std::uint64_t flags;
+    KdeKey sequence;
+};
+
+void expectSequences(std::span<const KeyboardCase> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.layouts << " " << c.active << " " << c.key << " " << c.flags);
+        const auto keymap = XkbKeymap::compile({.layout = c.layouts, .active = c.active});
+        ASSERT_TRUE(keymap) << keymap.error();
+        EXPECT_EQ(kdeKeyOf({c.key, c.flags}, keyboardOf(*keymap)), c.sequence);
+    }
+}
 
 // KWin reads the keys at the places of F13 ... F20 by what the layout types there, so the function key's own
 // code would wait for a key no layout has; KWin's codes for XF86Launch5 ... 9 are Qt's Launch (7) ... (B).
@@ -95,14 +131,7 @@ TEST(KdeKeysTest, AKeyReadByItsPlaceIsTheKeySequenceOfWhatTheLayoutTypesThere) {
 TEST(KdeKeysTest, AModifiedKeyWithoutALatinCharacterIsReadByTheFirstLayoutWithOneThere) {
     constexpr std::uint64_t control = Keysyms::controlFlag;
     constexpr int ctrl = 0x04000000;
-    struct Case {
-        const char* layouts;
-        std::uint32_t active;
-        std::int64_t key;
-        std::uint64_t flags;
-        KdeKey sequence;
-    };
-    const Case cases[] = {
+    const KeyboardCase cases[] = {
         {"us,ru", 1, 0, control, {ctrl | 'A', "Ctrl+A"}},
         {"us,ru", 1, 47, control, {ctrl | '.', "Ctrl+."}}, // ю
         {"fr,ru", 1, 0, control, {ctrl | 'Q', "Ctrl+Q"}},  // ф at the US A's place, Q in French
@@ -128,19 +157,35 @@ TEST(KdeKeysTest, AModifiedKeyWithoutALatinCharacterIsReadByTheFirstLayoutWithOn
         {"cz,us", 0, 19, control, {ctrl | '2', "Ctrl+2"}},   // ě
         {"cz,us", 0, 41, control, {ctrl | 0x16e, "Ctrl+Ů"}}, // the Czech ";" is at the grave's place
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.layouts << " " << c.active << " " << c.key);
-        const auto keymap = XkbKeymap::compile({.layout = c.layouts, .active = c.active});
-        ASSERT_TRUE(keymap) << keymap.error();
-        std::vector<KeysymAt> layouts;
-        for (std::uint32_t index = 0; index < keymap->layoutCount(); ++index) {
-            layouts.emplace_back(
-                [&, index](std::uint32_t keycode) { return keymap->keysymIn(keycode - 8, index); });
-        }
-        const KeyboardSymbols keyboard([&](std::uint32_t keycode) { return keymap->keysymAt(keycode - 8); },
-                                       std::move(layouts));
-        EXPECT_EQ(kdeKeyOf({c.key, c.flags}, keyboard), c.sequence);
-    }
+    expectSequences(cases);
+}
+
+// With Shift held on a key where Shift types more than its capital, KWin reads the character Shift types in
+// the layout in use, without Shift, and with another modifier held too, a character out of Latin-1 by the
+// first layout with one there when shifted. As seen on KWin 5.27 with these layouts.
+TEST(KdeKeysTest, ShiftOnAKeyWhoseShiftedSymbolIsNoCapitalIsReadByThatSymbolWithoutShift) {
+    constexpr std::uint64_t shift = Keysyms::shiftFlag, control = Keysyms::controlFlag;
+    constexpr int ctrl = 0x04000000, shiftBit = 0x02000000;
+    constexpr std::int64_t keyA = 0, key1 = 18, key2 = 19, key3 = 20, keyDot = 47, keySlash = 44,
+                           keySpace = 49;
+    const KeyboardCase cases[] = {
+        {"us", 0, key1, shift, {'!', "!"}},
+        {"us", 0, key1, shift | control, {ctrl | '!', "Ctrl+!"}},
+        {"us", 0, keySlash, shift, {'?', "?"}},
+        {"us", 0, keyA, shift, {shiftBit | 'A', "Shift+A"}},
+        {"us", 0, keySpace, shift | control, {ctrl | shiftBit | ' ', "Ctrl+Shift+Space"}},
+        {"fr", 0, key1, shift, {'1', "1"}},                       // &
+        {"fr", 0, key2, shift | control, {ctrl | '2', "Ctrl+2"}}, // é, a letter whose Shift is no capital
+        {"us,ru", 1, key1, shift, {'!', "!"}},
+        {"us,ru", 1, keyA, shift, {shiftBit | 'A', "Shift+A"}}, // ф
+        {"us,ru", 1, keyDot, shift, {0x42e, "Ю"}},              // ю, at the US "."
+        {"us,ru", 1, keyDot, shift | control, {ctrl | '>', "Ctrl+>"}},
+        {"us,ru", 1, key3, shift, {0x2116, "№"}},
+        {"us,ru", 1, key3, shift | control, {ctrl | '#', "Ctrl+#"}},
+        {"us,ru", 1, keySlash, shift | control, {ctrl | ',', "Ctrl+,"}}, // the Russian "."
+        {"fr,ru", 1, keyA, shift, {shiftBit | 'Q', "Shift+Q"}},
+    };
+    expectSequences(cases);
 }
 
 } // namespace

@@ -369,13 +369,16 @@ protected:
         ASSERT_TRUE(switched) << switched.error();
         ASSERT_TRUE(eventually([&] { return kde.read().layout.active == index; }));
     }
-    // How often the key, with Ctrl held where asked, reached the window as `arrives` ("ssharp state=0x0").
-    long reached(WaylandInputLogWindow& shown, std::uint16_t key, bool withControl,
+    // How often the key, with the modifier keys held, reached the window as `arrives` ("ssharp state=0x0").
+    long reached(WaylandInputLogWindow& shown, std::uint16_t key, const std::vector<std::uint16_t>& held,
                  const std::string& arrives) {
-        std::vector<std::pair<std::uint16_t, bool>> keys{{key, true}, {key, false}};
-        if (withControl) {
-            keys.insert(keys.begin(), {KEY_LEFTCTRL, true});
-            keys.emplace_back(KEY_LEFTCTRL, false);
+        std::vector<std::pair<std::uint16_t, bool>> keys;
+        for (const std::uint16_t modifier : held) {
+            keys.emplace_back(modifier, true);
+        }
+        keys.insert(keys.end(), {{key, true}, {key, false}});
+        for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) {
+            keys.emplace_back(*modifier, false);
         }
         // Then a key every layout types alike: what came before it has arrived.
         keys.insert(keys.end(), {{KEY_SPACE, true}, {KEY_SPACE, false}});
@@ -403,17 +406,17 @@ TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
     auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
     shortcuts->setSwallowed({{keyMinus, 0}, {keySemicolon, control}, {keyEqual, 0}});
-    EXPECT_EQ(reached(*shown, KEY_MINUS, false, "ssharp state=0x0"), 0);
-    EXPECT_EQ(reached(*shown, KEY_SLASH, false, "minus state=0x0"), 1);
-    EXPECT_EQ(reached(*shown, KEY_SEMICOLON, true, "odiaeresis state=0x4"), 0);
-    EXPECT_EQ(reached(*shown, KEY_EQUAL, false, "dead_acute state=0x0"), 1);
+    EXPECT_EQ(reached(*shown, KEY_MINUS, {}, "ssharp state=0x0"), 0);
+    EXPECT_EQ(reached(*shown, KEY_SLASH, {}, "minus state=0x0"), 1);
+    EXPECT_EQ(reached(*shown, KEY_SEMICOLON, {KEY_LEFTCTRL}, "odiaeresis state=0x4"), 0);
+    EXPECT_EQ(reached(*shown, KEY_EQUAL, {}, "dead_acute state=0x0"), 1);
 
     useLayout(1);
     shortcuts->layoutChanged();
-    EXPECT_EQ(reached(*shown, KEY_MINUS, false, "minus state=0x0"), 0);
-    EXPECT_EQ(reached(*shown, KEY_SLASH, false, "slash state=0x0"), 1);
-    EXPECT_EQ(reached(*shown, KEY_SEMICOLON, true, "semicolon state=0x4"), 0);
-    EXPECT_EQ(reached(*shown, KEY_EQUAL, false, "equal state=0x0"), 0);
+    EXPECT_EQ(reached(*shown, KEY_MINUS, {}, "minus state=0x0"), 0);
+    EXPECT_EQ(reached(*shown, KEY_SLASH, {}, "slash state=0x0"), 1);
+    EXPECT_EQ(reached(*shown, KEY_SEMICOLON, {KEY_LEFTCTRL}, "semicolon state=0x4"), 0);
+    EXPECT_EQ(reached(*shown, KEY_EQUAL, {}, "equal state=0x0"), 0);
     EXPECT_THAT(logMessages(log),
                 ::testing::ElementsAre("Shortcuts: = has no KDE key sequence, so its binding fires but "
                                        "the key also reaches the window"));
@@ -429,11 +432,34 @@ TEST_F(KwinLayoutsTest, AKeyWithoutALatinLetterIsKeptAloneAndWithAModifier) {
     auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
     shortcuts->setSwallowed({{keyA, 0}, {keyA, control}});
-    EXPECT_EQ(reached(*shown, KEY_A, false, "Cyrillic_ef state=0x0"), 0);
-    EXPECT_EQ(reached(*shown, KEY_A, true, "Cyrillic_ef state=0x4"), 0);
+    EXPECT_EQ(reached(*shown, KEY_A, {}, "Cyrillic_ef state=0x0"), 0);
+    EXPECT_EQ(reached(*shown, KEY_A, {KEY_LEFTCTRL}, "Cyrillic_ef state=0x4"), 0);
     shortcuts.reset();
-    EXPECT_EQ(reached(*shown, KEY_A, false, "Cyrillic_ef state=0x0"), 1);
-    EXPECT_EQ(reached(*shown, KEY_A, true, "Cyrillic_ef state=0x4"), 1);
+    EXPECT_EQ(reached(*shown, KEY_A, {}, "Cyrillic_ef state=0x0"), 1);
+    EXPECT_EQ(reached(*shown, KEY_A, {KEY_LEFTCTRL}, "Cyrillic_ef state=0x4"), 1);
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
+// KWin reads Shift on a key whose shifted symbol is no capital by that symbol without Shift: Shift+1 is "!",
+// Ctrl+Shift+/ is Ctrl+? on the US layout, Shift+3 is № on the Russian one. Bindings on them keep the chords
+// from the window, while the keys without Shift still reach it.
+TEST_F(KwinLayoutsTest, ShiftOnAKeyWhoseShiftedSymbolIsNoCapitalIsKeptByThatSymbol) {
+    constexpr std::int64_t key1 = 18, key3 = 20, keySlash = 44;
+    useLayout(1);
+    const auto shown = window(HeadlessKWin::Client::wayland, "shifted");
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setSwallowed({{key1, shift}, {keySlash, shift | control}, {key3, shift}});
+    EXPECT_EQ(reached(*shown, KEY_1, {KEY_LEFTSHIFT}, "1 state=0x1"), 0);
+    EXPECT_EQ(reached(*shown, KEY_SLASH, {KEY_LEFTCTRL, KEY_LEFTSHIFT}, "slash state=0x5"), 0);
+    EXPECT_EQ(reached(*shown, KEY_1, {}, "1 state=0x0"), 1);
+    EXPECT_EQ(reached(*shown, KEY_SLASH, {KEY_LEFTCTRL}, "slash state=0x4"), 1);
+
+    useLayout(2);
+    shortcuts->layoutChanged();
+    EXPECT_EQ(reached(*shown, KEY_3, {KEY_LEFTSHIFT}, "3 state=0x1"), 0);
+    EXPECT_EQ(reached(*shown, KEY_1, {KEY_LEFTSHIFT}, "1 state=0x1"), 0);
+    EXPECT_EQ(reached(*shown, KEY_3, {}, "3 state=0x0"), 1);
     EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 
@@ -458,11 +484,13 @@ protected:
         }
         shortcuts->setSwallowed(presses);
         for (const auto& key : keys) {
-            EXPECT_EQ(reached(*shown, key.evdev, true, key.arrives + " state=0x4"), 0) << key.arrives;
+            EXPECT_EQ(reached(*shown, key.evdev, {KEY_LEFTCTRL}, key.arrives + " state=0x4"), 0)
+                << key.arrives;
         }
         shortcuts.reset();
         for (const auto& key : keys) {
-            EXPECT_EQ(reached(*shown, key.evdev, true, key.arrives + " state=0x4"), 1) << key.arrives;
+            EXPECT_EQ(reached(*shown, key.evdev, {KEY_LEFTCTRL}, key.arrives + " state=0x4"), 1)
+                << key.arrives;
         }
         EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
     }
