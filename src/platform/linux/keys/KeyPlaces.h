@@ -31,9 +31,6 @@ struct KeyboardSymbols {
     KeyboardSymbols(KeysymAt only)
         : active(only)
         , layouts{std::move(only)} {}
-    KeyboardSymbols(KeysymAt active, std::vector<KeysymAt> layouts)
-        : active(std::move(active))
-        , layouts(std::move(layouts)) {}
     KeyboardSymbols(KeysymAt active, std::vector<KeysymAt> layouts, KeysymAt activeShifted,
                     std::vector<KeysymAt> layoutsShifted)
         : active(std::move(active))
