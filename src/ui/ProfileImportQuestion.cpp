@@ -163,11 +163,16 @@ ModalQuestion ProfileImportQuestion::failureNotice(const std::filesystem::path& 
 
 std::optional<ProfileInterchange::ImportResult>
 ProfileImportQuestion::run(const std::filesystem::path& file, ProfileStore& store, Dialogs& dialogs,
-                           const std::function<void(const std::string& existingID)>& showExisting) {
+                           const std::function<void(const std::string& existingID)>& showExisting,
+                           const QWidget* about) {
+    const auto ask = [&dialogs, about](ModalQuestion asked) {
+        asked.about = about;
+        return dialogs.ask(asked);
+    };
     bool declined = false;
     auto result =
         ProfileInterchange::importProfile(file, store, [&](const ProfileInterchange::ImportResult& pending) {
-            declined = dialogs.ask(question(file, pending.actionsToReview)).index != 0;
+            declined = ask(question(file, pending.actionsToReview)).index != 0;
             return !declined;
         });
     if (declined) {
@@ -177,10 +182,10 @@ ProfileImportQuestion::run(const std::filesystem::path& file, ProfileStore& stor
         if (showExisting) {
             showExisting(duplicate->existingID);
         }
-        dialogs.ask(duplicateNotice(duplicate->name));
+        ask(duplicateNotice(duplicate->name));
     } else if (const auto* invalid =
                    std::get_if<ProfileInterchange::ImportResult::Invalid>(&result.outcome)) {
-        dialogs.ask(failureNotice(file, invalid->reason));
+        ask(failureNotice(file, invalid->reason));
     }
     return result;
 }

@@ -32,10 +32,12 @@ public:
     // Asks and imports: nothing is added unless the user chooses "Add Profile". A duplicate or a failure
     // has been shown to the user when this returns; nothing answers a declined question. showExisting is
     // handed the id of the profile a duplicate matches before its notice shows, so that the notice
-    // speaks of a profile already in view.
+    // speaks of a profile already in view. The question and the notices stand over `about`, the window the
+    // import was started from, when there is one.
     static std::optional<ProfileInterchange::ImportResult>
     run(const std::filesystem::path& file, ProfileStore& store, Dialogs& dialogs,
-        const std::function<void(const std::string& existingID)>& showExisting = {});
+        const std::function<void(const std::string& existingID)>& showExisting = {},
+        const QWidget* about = nullptr);
 };
 
 } // namespace fw

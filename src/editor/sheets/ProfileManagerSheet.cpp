@@ -277,8 +277,11 @@ void ProfileManagerSheet::finish() {
 }
 
 void ProfileManagerSheet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    // Escape first leaves a rename; then it closes the sheet as Done does, which loses nothing, as every
+    // change is already in the library.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && renamingID_) {
         event->accept();
+        cancelRename();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -492,10 +495,7 @@ QWidget* ProfileManagerSheet::renameEditor(const ProfileInfo&, QWidget* parent) 
     QPushButton* save = compactButton(QStringLiteral("Save"), "renameSave", editor);
     connect(save, &QAbstractButton::clicked, this, &ProfileManagerSheet::commitRename);
     QPushButton* cancel = compactButton(QStringLiteral("Cancel"), "renameCancel", editor);
-    connect(cancel, &QAbstractButton::clicked, this, [this] {
-        renamingID_.reset();
-        rebuildRows();
-    });
+    connect(cancel, &QAbstractButton::clicked, this, &ProfileManagerSheet::cancelRename);
     line->addWidget(field, 1);
     line->addWidget(save);
     line->addWidget(cancel);
@@ -507,6 +507,11 @@ QWidget* ProfileManagerSheet::renameEditor(const ProfileInfo&, QWidget* parent) 
 void ProfileManagerSheet::startRename(const ProfileInfo& info) {
     renameText_ = text(info.name);
     renamingID_ = info.id;
+    rebuildRows();
+}
+
+void ProfileManagerSheet::cancelRename() {
+    renamingID_.reset();
     rebuildRows();
 }
 
@@ -560,7 +565,9 @@ void ProfileManagerSheet::askDelete() {
 }
 
 void ProfileManagerSheet::tell(const std::string& title, const std::string& message) {
-    dialogs_.ask(ModalQuestion::notice(title, message));
+    ModalQuestion notice = ModalQuestion::notice(title, message);
+    notice.about = this;
+    dialogs_.ask(notice);
 }
 
 void ProfileManagerSheet::importAndReport(const std::filesystem::path& file) {
@@ -571,7 +578,7 @@ void ProfileManagerSheet::importAndReport(const std::filesystem::path& file) {
     };
     // Asks before anything is added and shows the duplicate and failure notices itself; the profile a
     // duplicate matches is highlighted before its notice.
-    const auto result = ProfileImportQuestion::run(file, store_, dialogs_, reveal);
+    const auto result = ProfileImportQuestion::run(file, store_, dialogs_, reveal, this);
     if (!result) {
         return;
     }

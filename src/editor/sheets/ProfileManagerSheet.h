@@ -51,9 +51,9 @@ public:
     bool dropTargeted() const { return dropTargeted_; }
 
 protected:
-    // The sheet has no cancelling key: Escape does nothing.
+    // Escape leaves a rename, else closes the sheet as Done.
     void keyPressEvent(QKeyEvent* event) override;
-    // The window's close button: as Done.
+    // Escape and the window's close button: as Done.
     void reject() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -75,6 +75,7 @@ private:
     QWidget* renameEditor(const ProfileInfo& info, QWidget* parent);
     QWidget* nameBlock(const ProfileInfo& info, QWidget* parent);
     void startRename(const ProfileInfo& info);
+    void cancelRename();
     void commitRename();
     void askDelete();
     void runImportPanel();

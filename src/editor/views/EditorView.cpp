@@ -11,7 +11,9 @@
 #include "editor/views/LocalKeySwallower.h"
 #include "editor/views/SettingsPane.h"
 #include "profiles/ProfileStore.h"
+#include "ui/ActivationPolicy.h"
 #include "ui/Dialogs.h"
+#include "ui/MenuBarShortcuts.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
 #include "ui/Theme.h"
@@ -232,12 +234,32 @@ void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request,
         return;
     }
     slot.sheet = sheet;
+    shareMenuBarShortcuts(*window(), *sheet);
     connect(sheet, &QDialog::finished, this, [this, &slot, clear = std::move(clear)] {
         slot.sheet = nullptr;
         slot.shownFor = std::nullopt;
         clear();
     });
     sheet->open();
+}
+
+// Keeping the program running without its windows hides them all, an open sheet with its window. The
+// sheet still answers its request, so asking for it again would show nothing: it comes back with the
+// window instead, as a sheet goes with the window it belongs to. Once the window is up, so that the sheet
+// stands in front of it.
+void EditorView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            for (const SheetSlot* slot :
+                 {&profileManager_, &sequenceEditor_, &gridEditor_, &messageEditor_}) {
+                if (slot->sheet && !slot->sheet->isVisible() && isVisible()) {
+                    ActivationPolicy::present(*slot->sheet);
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void EditorView::syncSheets() {

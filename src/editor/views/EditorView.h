@@ -53,6 +53,10 @@ public:
     // It lets every click through but the callout's.
     OnboardingOverlay* tourLayer() const { return tourLayer_; }
 
+protected:
+    // An open sheet hidden with the window comes back in front of it.
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct SheetSlot {
         QPointer<QDialog> sheet;
@@ -63,7 +67,7 @@ private:
     void askSwitch();
     void askSystemGesture();
     void askMouseAdvice();
-    // make builds the sheet for a new request.
+    // make builds the sheet for a new request, which answers the window's menu shortcuts as the window does.
     void syncSheet(SheetSlot& slot, std::optional<std::string> request, const std::function<QDialog*()>& make,
                    std::function<void()> clear);
     void syncSheets();

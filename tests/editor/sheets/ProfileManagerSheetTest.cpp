@@ -5,6 +5,7 @@
 #include "editor/views/Switch.h"
 #include "profiles/ProfileInterchange.h"
 #include "support/PictureChecks.h"
+#include "ui/ActivationPolicy.h"
 #include "ui/Theme.h"
 #include "ui/WindowFrame.h"
 
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -367,26 +370,97 @@ TEST_F(ProfileManagerSheetTest, ImportAsksWhatTheProfileRunsAndReportsEachOutcom
     for (const ModalQuestion& notice : dialogs.asked | std::views::drop(2)) {
         EXPECT_EQ(notice.cancel, 0) << notice.title << ": Escape dismisses the notice";
     }
+    // Asked right after the file panel closes, when no window is active yet: each stands over the manager,
+    // not over whichever of the program's windows comes first.
+    for (const ModalQuestion& asked : dialogs.asked) {
+        EXPECT_EQ(asked.about, sheet) << asked.title;
+    }
 
     click("managerDone");
     EXPECT_EQ(editor->highlightProfileID(), std::nullopt);
     EXPECT_FALSE(editor->managingProfiles());
 }
 
-TEST_F(ProfileManagerSheetTest, EscapeDoesNothingAndTheWindowsCloseButtonIsDone) {
+TEST_F(ProfileManagerSheetTest, EscapeLeavesARenameThenClosesTheSheetAsDoneAsTheWindowsCloseButtonDoes) {
     openManager();
-    editor->setHighlightProfileID("games");
-    settle();
-    QTest::keyClick(sheet, Qt::Key_Escape);
-    settle();
-    EXPECT_TRUE(sheet->isVisible());
-    EXPECT_TRUE(editor->managingProfiles());
-    EXPECT_EQ(editor->highlightProfileID(), "games");
+    const auto reopen = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        editor->setManagingProfiles(true);
+        sheet = find<ProfileManagerSheet>("profileManagerSheet");
+        ASSERT_NE(sheet, nullptr);
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Escape", [this] { QTest::keyClick(sheet, Qt::Key_Escape); }},
+        {"the window manager's close button", [this] { sheet->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        reopen();
+        editor->setHighlightProfileID("games");
+        settle();
+        c.close();
+        settle();
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_FALSE(editor->managingProfiles());
+        EXPECT_EQ(editor->highlightProfileID(), std::nullopt)
+            << "nothing left highlighted for the next opening";
+    }
 
-    sheet->close(); // as the window manager's close button does
+    // In the rename field Escape drops the typed name and leaves the sheet open; the next one closes it.
+    reopen();
+    press("work", "rename");
+    auto* field = in<QLineEdit>("work", "renameField");
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, " and more");
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(in<QLineEdit>("work", "renameField"), nullptr) << "the rename editor closed";
+    EXPECT_EQ(store.info("work")->name, "Work");
+    EXPECT_TRUE(editor->managingProfiles());
+    ASSERT_EQ(sheet->focusWidget(), in("work", "rename"));
+    QTest::keyClick(sheet->focusWidget(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(editor->managingProfiles());
-    EXPECT_EQ(editor->highlightProfileID(), std::nullopt) << "nothing left highlighted for the next opening";
+}
+
+TEST_F(ProfileManagerSheetTest, HiddenWithTheWindowsTheSheetComesBackWithTheEditor) {
+    openManager();
+    const QPointer<ProfileManagerSheet> open = sheet;
+    ActivationPolicy::hideOrdinaryWindows(); // as keeping the program running without its windows does
+    ASSERT_FALSE(open->isVisible());
+    controller.show();
+    settle();
+    ASSERT_FALSE(open.isNull());
+    EXPECT_TRUE(open->isVisible()) << "the manager's button could not open it again while it stayed hidden";
+    EXPECT_EQ(open->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(editor->managingProfiles());
+}
+
+// The sheet is a window of its own over the editor: the editor's menu bar keeps its shortcuts there.
+TEST_F(ProfileManagerSheetTest, TheEditorsMenuShortcutsAnswerWhileTheSheetIsInFront) {
+    twoProfiles();
+    editor = &shown();
+    auto* bar = new QMenuBar;
+    QMenu* application = bar->addMenu(QStringLiteral("Fernwright"));
+    QAction* quit = application->addAction(QStringLiteral("Quit Fernwright"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WindowShortcut);
+    int quits = 0;
+    QObject::connect(quit, &QAction::triggered, [&quits] { ++quits; });
+    controller.window()->setMenuBar(bar);
+    editor->setManagingProfiles(true);
+    sheet = find<ProfileManagerSheet>("profileManagerSheet");
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(editor->managingProfiles()) << "the question decides; the sheet stays";
 }
 
 TEST_F(ProfileManagerSheetTest, DroppedFilesAreHandledInOrderAndOtherFilesAreNamed) {
@@ -464,6 +538,7 @@ TEST_F(ProfileManagerSheetTest, ExportWritesTheStoredProfileAndReportsAPlaceThat
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "Export failed");
     EXPECT_EQ(dialogs.asked[0].cancel, 0) << "Escape dismisses the notice";
+    EXPECT_EQ(dialogs.asked[0].about, sheet);
     EXPECT_EQ(dialogs.asked[0].message, "The profile could not be written to " + nowhere.string() +
                                             ".\n\nCannot write " + nowhere.string() +
                                             ": No such file or directory.")
