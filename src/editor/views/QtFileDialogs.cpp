@@ -7,14 +7,34 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
+#include <QTreeView>
 
 namespace fw {
 
 namespace {
 
+// Qt's own panel gives the size, kind and date columns a fixed width that cuts "293 bytes" to "293...tes"
+// and leaves the room to the right empty: each takes what its entries need, and the name the rest.
+void widenDetails(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (list == nullptr) {
+        return;
+    }
+    QHeaderView* columns = list->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < columns->count(); ++column) {
+        columns->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
 std::optional<std::filesystem::path> run(QFileDialog& dialog) {
+    // The panel makes its list as it shows.
+    QTimer::singleShot(0, &dialog, [&dialog] { widenDetails(dialog); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -59,6 +62,47 @@ TEST(QtFileDialogs, OpenAtHomeListingNamesSizesAndDatesAtASizeTheScreenHolds) {
                   {.title = "Export", .folder = elsewhere.path(), .proposedName = "a", .suffixes = {}}),
               std::nullopt);
     EXPECT_EQ(startedIn.toStdString(), elsewhere.path().string());
+}
+
+// A file's size, kind and date show whole beside its name, not cut short ("293...tes"), in both panels.
+TEST(QtFileDialogs, SizesKindsAndDatesShowWhole) {
+    const TemporaryFolder folder;
+    folder.put("Work.fwprofile", std::string(293, 'x'));
+    QtFileDialogs panels;
+    std::vector<std::string> cut;
+    bool listed = false;
+    const auto answerByCancelling = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(list, nullptr);
+            const auto columnsFit = [list] {
+                for (int column = 1; column < list->header()->count(); ++column) {
+                    if (list->header()->sectionSize(column) <
+                        static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column)) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            listed = QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; });
+            if (!QTest::qWaitFor(columnsFit, 2000)) {
+                cut.push_back(dialog->windowTitle().toStdString());
+            }
+            dialog->reject();
+        });
+    };
+    const FilePanel panel{
+        .title = "Import Profile", .folder = folder.path(), .proposedName = {}, .suffixes = {}};
+    answerByCancelling();
+    panels.chooseToOpen(panel);
+    EXPECT_TRUE(listed);
+    FilePanel saving = panel;
+    saving.title = "Export Profile";
+    answerByCancelling();
+    panels.chooseToSave(saving);
+    EXPECT_EQ(cut, std::vector<std::string>{});
 }
 
 } // namespace
