@@ -277,11 +277,12 @@ void ProfileManagerSheet::finish() {
 }
 
 void ProfileManagerSheet::keyPressEvent(QKeyEvent* event) {
-    // Escape first leaves a rename; then it closes the sheet as Done does, which loses nothing, as every
-    // change is already in the library.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && renamingID_) {
+    // The sheet has no cancelling key of its own; Escape only leaves a rename, as its Cancel does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        cancelRename();
+        if (renamingID_) {
+            cancelRename();
+        }
         return;
     }
     QDialog::keyPressEvent(event);

@@ -51,9 +51,9 @@ public:
     bool dropTargeted() const { return dropTargeted_; }
 
 protected:
-    // Escape leaves a rename, else closes the sheet as Done.
+    // The sheet has no cancelling key: Escape only leaves a rename.
     void keyPressEvent(QKeyEvent* event) override;
-    // Escape and the window's close button: as Done.
+    // The window's close button: as Done.
     void reject() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;

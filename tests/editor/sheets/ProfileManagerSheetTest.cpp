@@ -381,37 +381,17 @@ TEST_F(ProfileManagerSheetTest, ImportAsksWhatTheProfileRunsAndReportsEachOutcom
     EXPECT_FALSE(editor->managingProfiles());
 }
 
-TEST_F(ProfileManagerSheetTest, EscapeLeavesARenameThenClosesTheSheetAsDoneAsTheWindowsCloseButtonDoes) {
+TEST_F(ProfileManagerSheetTest, EscapeOnlyLeavesARenameAndTheWindowsCloseButtonIsDone) {
     openManager();
-    const auto reopen = [this] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        editor->setManagingProfiles(true);
-        sheet = find<ProfileManagerSheet>("profileManagerSheet");
-        ASSERT_NE(sheet, nullptr);
-    };
-    struct Case {
-        const char* how;
-        std::function<void()> close;
-    };
-    const Case cases[] = {
-        {"Escape", [this] { QTest::keyClick(sheet, Qt::Key_Escape); }},
-        {"the window manager's close button", [this] { sheet->close(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
-        reopen();
-        editor->setHighlightProfileID("games");
-        settle();
-        c.close();
-        settle();
-        EXPECT_FALSE(sheet->isVisible());
-        EXPECT_FALSE(editor->managingProfiles());
-        EXPECT_EQ(editor->highlightProfileID(), std::nullopt)
-            << "nothing left highlighted for the next opening";
-    }
+    editor->setHighlightProfileID("games");
+    settle();
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(editor->managingProfiles());
+    EXPECT_EQ(editor->highlightProfileID(), "games");
 
-    // In the rename field Escape drops the typed name and leaves the sheet open; the next one closes it.
-    reopen();
+    // In the rename field Escape drops the typed name, as the rename's Cancel does; the sheet stays.
     press("work", "rename");
     auto* field = in<QLineEdit>("work", "renameField");
     ASSERT_NE(field, nullptr);
@@ -424,7 +404,12 @@ TEST_F(ProfileManagerSheetTest, EscapeLeavesARenameThenClosesTheSheetAsDoneAsThe
     ASSERT_EQ(sheet->focusWidget(), in("work", "rename"));
     QTest::keyClick(sheet->focusWidget(), Qt::Key_Escape);
     settle();
+    EXPECT_TRUE(editor->managingProfiles());
+
+    sheet->close(); // as the window manager's close button does
+    settle();
     EXPECT_FALSE(editor->managingProfiles());
+    EXPECT_EQ(editor->highlightProfileID(), std::nullopt) << "nothing left highlighted for the next opening";
 }
 
 TEST_F(ProfileManagerSheetTest, HiddenWithTheWindowsTheSheetComesBackWithTheEditor) {
