@@ -52,11 +52,4 @@ for _ in $(seq "$rounds"); do
 done
 if $busy; then stop_stress; fi
 
-for name in A B; do
-    sort -n "$work/$name" | awk -v name="$name" '
-        $1 == "missed" { missed++; next }
-        { v[++n] = $1 }
-        function at(p) { i = int(p * (n - 1) + 0.5) + 1; return v[i > n ? n : i] }
-        END { printf "%s over %d presses: median %.2f ms  p90 %.2f  p95 %.2f  p99 %.2f  max %.2f  missed %d\n",
-                     name, n + missed, at(0.5), at(0.9), at(0.95), at(0.99), v[n], missed }'
-done
+for name in A B; do pooled "$name" "$work/$name"; done

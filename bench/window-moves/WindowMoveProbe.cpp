@@ -5,14 +5,20 @@
 // its event loop: anything but waiting in the loop's poll() on more than one descriptor (a wait on the X
 // connection alone, as a read-back does, counts as away).
 //
-//     fw_window_move_probe --window ID --key KEYCODE [--presses 60] [--pid PID] [--label NAME]
+//     fw_window_move_probe --window ID (--key KEYCODE | --itself) [--presses 60] [--pid PID] [--label NAME]
 //                          [--samples FILE]
+//
+// --itself presses no key: the probe asks the window manager for the maximised frame itself, with the
+// request a key's program would send, so that the run shows what the X server and the window manager take
+// without any program in between.
 //
 // --samples appends each press's latency in milliseconds to FILE, one a line ("missed" for a miss), so that
 // several runs can be pooled.
 //
 // With --stand-in TITLE it instead shows a window that keeps to character cells as xterm does (6 × 13
 // pixels, as with xterm's default font), for machines without xterm, and keeps it until it is ended.
+
+#include "MoveResize.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,17 +40,13 @@
 
 namespace {
 
+using namespace bench;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto quiet = 250ms;      // no change for this long: the window is at its final frame
 constexpr auto missAfter = 2000ms; // no change at all within this: the press was missed
 constexpr auto watchFor = 300ms;   // how long after each press the main thread is watched
-
-struct Free {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T> using Reply = std::unique_ptr<T, Free>;
 
 struct Frame {
     int x = 0, y = 0, width = 0, height = 0;
@@ -58,6 +60,7 @@ struct Options {
     int pid = 0;
     std::string label = "run";
     std::string samples; // none: no file
+    bool itself = false; // the probe sends the maximise request in place of a key
 };
 
 struct Press {
@@ -79,7 +82,10 @@ public:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const std::uint32_t watch = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, options.window, XCB_CW_EVENT_MASK, &watch);
-        moveResize_ = atom("_NET_MOVERESIZE_WINDOW");
+        back_ = moveResize(c_, options.window, 120, 140, 500, 300);
+        if (options.itself) {
+            maximise_ = maximise(c_, root_, options.window);
+        }
         xcb_flush(c_);
     }
     ~Probe() { xcb_disconnect(c_); }
@@ -96,12 +102,6 @@ public:
     int lateMoves() const { return lateMoves_; }
 
 private:
-    xcb_atom_t atom(const char* name) {
-        Reply<xcb_intern_atom_reply_t> reply{
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr)};
-        return reply ? reply->atom : XCB_NONE;
-    }
-
     std::optional<Frame> frame() {
         const auto at = xcb_translate_coordinates(c_, options_.window, root_, 0, 0);
         const auto size = xcb_get_geometry(c_, options_.window);
@@ -116,20 +116,7 @@ private:
     // Puts the window back where it started, as a person would after each press, and watches that nothing
     // moves it again afterwards.
     void putBack() {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = options_.window;
-        event.type = moveResize_;
-        event.data.data32[0] = 1 | (0xf << 8) | (2 << 12);
-        event.data.data32[1] = 120;
-        event.data.data32[2] = 140;
-        event.data.data32[3] = 500;
-        event.data.data32[4] = 300;
-        xcb_send_event(c_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(c_);
+        sendToRoot(c_, root_, back_);
         auto last = frame();
         auto lastChange = Clock::now();
         bool settled = false;
@@ -167,8 +154,12 @@ private:
         }
         const auto start = frame();
         const auto t0 = Clock::now();
-        xcb_test_fake_input(c_, XCB_KEY_PRESS, options_.key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_KEY_RELEASE, options_.key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        if (options_.itself) {
+            sendToRoot(c_, root_, maximise_);
+        } else {
+            xcb_test_fake_input(c_, XCB_KEY_PRESS, options_.key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(c_, XCB_KEY_RELEASE, options_.key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        }
         xcb_flush(c_);
         auto last = start;
         std::optional<Clock::time_point> lastChange;
@@ -251,7 +242,8 @@ private:
     Options options_;
     xcb_connection_t* c_;
     xcb_window_t root_ = XCB_NONE;
-    xcb_atom_t moveResize_ = XCB_NONE;
+    xcb_client_message_event_t back_{};     // where the window starts, and is put back after each press
+    xcb_client_message_event_t maximise_{}; // with --itself
     int lateMoves_ = 0;
 };
 
@@ -319,9 +311,16 @@ double percentile(std::vector<double> values, double p) {
 
 Options parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        const char* value = argv[i + 1];
+        if (name == "--itself") {
+            options.itself = true;
+            continue;
+        }
+        if (i + 1 == argc) {
+            break;
+        }
+        const char* value = argv[++i];
         if (name == "--window") {
             options.window = static_cast<xcb_window_t>(std::strtoul(value, nullptr, 0));
         } else if (name == "--key") {
@@ -338,11 +337,12 @@ Options parse(int argc, char** argv) {
             standIn(value);
         }
     }
-    if (options.window == 0 || options.key == 0 || options.presses <= 0) {
-        std::fprintf(stderr,
-                     "usage: %s --window ID --key KEYCODE [--presses N] [--pid PID] [--label NAME] "
-                     "[--samples FILE]\n",
-                     argv[0]);
+    if (options.window == 0 || (options.key == 0 && !options.itself) || options.presses <= 0) {
+        std::fprintf(
+            stderr,
+            "usage: %s --window ID (--key KEYCODE | --itself) [--presses N] [--pid PID] [--label NAME] "
+            "[--samples FILE]\n",
+            argv[0]);
         std::exit(2);
     }
     return options;

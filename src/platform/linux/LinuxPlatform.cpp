@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "log/DebugTap.h"
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/ShortTimeSlice.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <iostream>
 
 namespace fw {
 
@@ -285,12 +287,14 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {
     // The main thread carries out what a key asks (a window move); under load it should run soon after the
-    // key wakes it.
-    mainQueue.post([&log] {
-        if (!askShortTimeSlice()) {
-            log.append(
-                "Scheduler: the kernel keeps its own time slices (a shorter one is asked from Linux 6.12 "
-                "on), so keys may act later while every CPU is busy");
+    // key wakes it. A kernel that keeps its own slices is no fault of the person's setup: only the
+    // diagnostics say so.
+    mainQueue.post([] {
+        if (!askShortTimeSlice() && debugTap) {
+            std::cout
+                << "[sched] the kernel keeps its own time slices (a shorter one is asked from Linux 6.12 "
+                   "on), so keys may act later while every CPU is busy"
+                << std::endl;
         }
     });
     const auto logSession = [this, &log](bool movesPointer, bool posts) {

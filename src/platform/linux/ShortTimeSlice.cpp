@@ -23,9 +23,9 @@ struct SchedAttr {
 };
 constexpr std::uint64_t resetOnFork = 0x01;
 
-bool readAttributes(SchedAttr& attributes) {
+bool readAttributes(SchedAttr& attributes, int thread = 0) {
     attributes = {};
-    return ::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) == 0;
+    return ::syscall(SYS_sched_getattr, thread, &attributes, sizeof attributes, 0) == 0;
 }
 
 bool writeAttributes(const SchedAttr& attributes) {
@@ -50,7 +50,15 @@ bool askShortTimeSlice() {
         return false;
     }
     // A kernel before 6.12 takes the slice and keeps its own, and reads back none.
-    return readAttributes(attributes) && attributes.runtime == slice;
+    return timeSliceOf(0) == std::chrono::nanoseconds(slice);
+}
+
+std::optional<std::chrono::nanoseconds> timeSliceOf(int thread) {
+    SchedAttr attributes;
+    if (!readAttributes(attributes, thread) || attributes.policy != SCHED_OTHER || attributes.runtime == 0) {
+        return std::nullopt;
+    }
+    return std::chrono::nanoseconds(attributes.runtime);
 }
 
 } // namespace fw

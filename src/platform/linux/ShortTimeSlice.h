@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace fw {
 
@@ -15,5 +16,9 @@ inline constexpr std::chrono::microseconds shortTimeSlice{500};
 // slice. False where the kernel keeps its own slice (an older kernel takes the request and ignores it) and
 // for a thread under another policy than the normal one, which is left alone.
 bool askShortTimeSlice();
+
+// The slice the kernel gives a thread of this process (0: the calling thread), as it reads it back; none
+// where it reads none back (a kernel before 6.12) or the thread is under another policy than the normal one.
+std::optional<std::chrono::nanoseconds> timeSliceOf(int thread);
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "base/ThreadTimerLoop.h"
 #include "platform/linux/LinuxEventPoster.h"
+#include "platform/linux/ShortTimeSlice.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/XInputTap.h"
 #include "support/Eventually.h"
@@ -10,12 +11,19 @@
 #include "support/KeyboardDevices.h"
 #include "support/LogMessages.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <fmt/format.h>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <xcb/res.h>
 
 namespace fw {
@@ -29,6 +37,18 @@ using testing::Not;
 constexpr std::uint64_t shiftFlag = 0x20000, controlFlag = 0x40000, optionFlag = 0x80000,
                         commandFlag = 0x100000;
 constexpr std::uint32_t keysymB = 0x62, keysymC = 0x63;
+
+// The threads of this process that hold the short slice now.
+std::set<int> shortSlicedThreads() {
+    std::set<int> threads;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        const int thread = std::stoi(entry.path().filename().string());
+        if (timeSliceOf(thread) == std::chrono::nanoseconds(shortTimeSlice)) {
+            threads.insert(thread);
+        }
+    }
+    return threads;
+}
 
 // What a tap's callback saw, in order, and a way to wait for one event.
 class Seen {
@@ -227,6 +247,38 @@ TEST_F(LinuxInputTapTest, ObservesTypedKeysAndMarksOnlyItsOwn) {
     ASSERT_TRUE(own);
     EXPECT_EQ(own->sourceUserData, kSyntheticKeyMarker);
     EXPECT_TRUE(window->waitFor("KeyPress 0x61 state=0x1"));
+}
+
+// The server holds a claimed key until an active tap's callback answers, so both the tap's reader and the
+// thread its callback runs on ask for the short slice; a listening tap delays no key and asks for none.
+TEST_F(LinuxInputTapTest, AnActiveTapsReaderAndCallbackThreadHoldTheShortSliceAndAListeningTapsDoNot) {
+    if (!timeSliceOf(0)) {
+        GTEST_SKIP() << "the kernel reads back no slice of a thread's own";
+    }
+    for (const auto mode : {InputTap::Mode::active, InputTap::Mode::listenOnly}) {
+        const bool active = mode == InputTap::Mode::active;
+        SCOPED_TRACE(active ? "active" : "listening");
+        const std::set<int> before = shortSlicedThreads();
+        std::atomic<int> callbackThread{0};
+        ThreadTimerLoop caseLoop{"tap-case"};
+        auto handle = taps->create({keyMask, mode}, caseLoop, [&](const InputEvent&) {
+            callbackThread = static_cast<int>(gettid());
+            return false;
+        });
+        ASSERT_NE(handle, nullptr);
+        start(*handle, {.keys = {{keyA, 0}}});
+        xdotool({"key", "a"});
+        ASSERT_TRUE(eventually([&] { return callbackThread != 0; }, 5s));
+
+        std::set<int> asked;
+        std::ranges::set_difference(shortSlicedThreads(), before, std::inserter(asked, asked.end()));
+        if (active) {
+            EXPECT_EQ(asked.size(), 2u) << "the reader and the callback's thread, and nothing they started";
+            EXPECT_TRUE(asked.contains(callbackThread));
+        } else {
+            EXPECT_TRUE(asked.empty());
+        }
+    }
 }
 
 TEST_F(LinuxInputTapTest, AMediaKeyIsASystemDefinedEventWithItsKeyType) {
