@@ -109,12 +109,13 @@ KGlobalAccelShortcuts::~KGlobalAccelShortcuts() {
 
 void KGlobalAccelShortcuts::setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) {
     const std::lock_guard guard(lock_);
-    std::erase_if(chords_, [&](const Chord& chord) {
-        const bool gone = std::find(keys.begin(), keys.end(), chord.press) == keys.end();
-        if (gone) {
-            remove(chord);
+    for (Chord& chord : chords_) {
+        if (std::find(keys.begin(), keys.end(), chord.press) == keys.end()) {
+            release(chord);
         }
-        return gone;
+    }
+    std::erase_if(chords_, [&](const Chord& chord) {
+        return std::find(keys.begin(), keys.end(), chord.press) == keys.end();
     });
     const KeyboardSymbols keyboard = keyboardNow_();
     for (const auto& press : keys) {
@@ -130,12 +131,19 @@ void KGlobalAccelShortcuts::setSwallowed(const std::vector<InputTap::Swallowable
 void KGlobalAccelShortcuts::layoutChanged() {
     const std::lock_guard guard(lock_);
     const KeyboardSymbols keyboard = keyboardNow_();
+    // Every chord lets go of its old key before any takes its new one: two chords may trade their keys (Ctrl
+    // on the places of Y and Z, from German to Russian beside it), and one letting go after the other took
+    // its key would take that key from it.
+    std::vector<std::pair<Chord*, std::optional<KdeKey>>> changed;
     for (Chord& chord : chords_) {
         if (auto key = kdeKeyOf(chord.press, keyboard); key != chord.key) {
-            remove(chord);
-            chord.key = std::move(key);
-            enter(chord);
+            release(chord);
+            changed.emplace_back(&chord, std::move(key));
         }
+    }
+    for (auto& [chord, key] : changed) {
+        chord->key = std::move(key);
+        enter(*chord);
     }
 }
 
@@ -225,6 +233,17 @@ KGlobalAccelShortcuts::Chord::State KGlobalAccelShortcuts::activate(const Chord&
 
 void KGlobalAccelShortcuts::deactivate(const Chord& chord) {
     called("setInactive", [&](sd_bus_message* call) { return appendActionId(call, *chord.key); });
+}
+
+void KGlobalAccelShortcuts::release(Chord& chord) {
+    const bool shared = std::any_of(chords_.begin(), chords_.end(), [&](const Chord& other) {
+        return &other != &chord && other.key == chord.key &&
+               (other.state == Chord::State::registered || other.state == Chord::State::waiting);
+    });
+    if (!shared) {
+        remove(chord);
+    }
+    chord.state = Chord::State::unmapped;
 }
 
 void KGlobalAccelShortcuts::remove(const Chord& chord) {

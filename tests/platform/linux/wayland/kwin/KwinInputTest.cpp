@@ -463,6 +463,26 @@ TEST_F(KwinLayoutsTest, ShiftOnAKeyWhoseShiftedSymbolIsNoCapitalIsKeptByThatSymb
     EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 
+// With Ctrl held, the keys at the US Y's and Z's places are Ctrl+Z and Ctrl+Y on the German layout, and the
+// other way round on the Russian one, where KWin reads them by the German letters there: bindings on both
+// trade their key sequences at the switch, and both stay kept from the window.
+TEST_F(KwinLayoutsTest, TwoChordsThatTradeTheirKeysAtALayoutSwitchAreBothKept) {
+    constexpr std::int64_t keyY = 16, keyZ = 6;
+    useLayout(0);
+    const auto shown = window(HeadlessKWin::Client::wayland, "traded");
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setSwallowed({{keyY, control}, {keyZ, control}});
+    useLayout(2);
+    shortcuts->layoutChanged();
+    EXPECT_EQ(reached(*shown, KEY_Y, {KEY_LEFTCTRL}, "Cyrillic_en state=0x4"), 0);
+    EXPECT_EQ(reached(*shown, KEY_Z, {KEY_LEFTCTRL}, "Cyrillic_ya state=0x4"), 0);
+    shortcuts->setSwallowed({{keyY, control}});
+    EXPECT_EQ(reached(*shown, KEY_Y, {KEY_LEFTCTRL}, "Cyrillic_en state=0x4"), 0);
+    EXPECT_EQ(reached(*shown, KEY_Z, {KEY_LEFTCTRL}, "Cyrillic_ya state=0x4"), 1);
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
 // A Russian layout in use beside a Latin one other than US: KWin reads a key held with Ctrl by what the
 // Latin layout types there (Q at the US A's place in French, Z at the Y's in German), and a binding on the
 // program's key for that place keeps the chord from the window.
