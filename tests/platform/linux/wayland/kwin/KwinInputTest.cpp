@@ -536,6 +536,19 @@ TEST_F(KwinGermanRussianTest, ACyrillicLetterWithCtrlIsKeptByTheGermanSymbolAtIt
     expectKeptWithControl({{16, KEY_Y, "Cyrillic_en"}, {41, KEY_SEMICOLON, "Cyrillic_zhe"}});
 }
 
+// At the grave accent's place German has a dead key, and ° with Shift: KWin reads Ctrl+Shift+ё by that °.
+TEST_F(KwinGermanRussianTest, CtrlShiftOnACyrillicLetterWithADeadKeyInGermanIsKeptByTheShiftedGermanSymbol) {
+    constexpr std::int64_t keyGrave = 50;
+    useLayout(1);
+    const auto shown = window(HeadlessKWin::Client::wayland, "shifted beside German");
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setSwallowed({{keyGrave, control | shift}});
+    EXPECT_EQ(reached(*shown, KEY_GRAVE, {KEY_LEFTCTRL, KEY_LEFTSHIFT}, "Cyrillic_io state=0x5"), 0);
+    EXPECT_EQ(reached(*shown, KEY_GRAVE, {KEY_LEFTCTRL}, "Cyrillic_io state=0x4"), 1);
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
 // KWin's scripting cannot move the pointer; its fake input can, and the channel reads it back where sent.
 TEST_F(KwinInputTest, APointerMoveGoesThroughFakeInput) {
     windows->setWarp([this](Point to) { return input->warp(to); });
