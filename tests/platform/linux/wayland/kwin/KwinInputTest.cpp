@@ -398,14 +398,15 @@ protected:
 // minus by that place, and the German minus sits where a US keyboard has the slash: a binding on the minus
 // keeps the ß key from the window and lets the German minus through, and one on Ctrl+semicolon keeps Ctrl+Ö.
 // The German equals sign's place is a dead key, which KWin composes before its shortcuts see it: the log says
-// that key reaches the window. Once KDE uses the US layout, the chords follow the keys' symbols there.
+// that key, alone and with Shift, reaches the window, named with its modifiers as the editor names the chord.
+// Once KDE uses the US layout, the chords follow the keys' symbols there.
 TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
     constexpr std::int64_t keyMinus = 27, keySemicolon = 41, keyEqual = 24;
     useLayout(0);
     const auto shown = window(HeadlessKWin::Client::wayland, "layouts");
     auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
-    shortcuts->setSwallowed({{keyMinus, 0}, {keySemicolon, control}, {keyEqual, 0}});
+    shortcuts->setSwallowed({{keyMinus, 0}, {keySemicolon, control}, {keyEqual, 0}, {keyEqual, shift}});
     EXPECT_EQ(reached(*shown, KEY_MINUS, {}, "ssharp state=0x0"), 0);
     EXPECT_EQ(reached(*shown, KEY_SLASH, {}, "minus state=0x0"), 1);
     EXPECT_EQ(reached(*shown, KEY_SEMICOLON, {KEY_LEFTCTRL}, "odiaeresis state=0x4"), 0);
@@ -419,6 +420,8 @@ TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
     EXPECT_EQ(reached(*shown, KEY_EQUAL, {}, "equal state=0x0"), 0);
     EXPECT_THAT(logMessages(log),
                 ::testing::ElementsAre("Shortcuts: = has no KDE key sequence, so its binding fires but "
+                                       "the key also reaches the window",
+                                       "Shortcuts: Shift+= has no KDE key sequence, so its binding fires but "
                                        "the key also reaches the window"));
 }
 
