@@ -1,8 +1,10 @@
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 
 #include "platform/KeyNames.h"
+#include "platform/linux/keys/Keysyms.h"
 
 #include <algorithm>
+#include <array>
 #include <fmt/format.h>
 
 namespace fw {
@@ -39,6 +41,27 @@ int readActionNames(sd_bus_message* reply, std::vector<std::string>& names) {
         }
     }
     return result < 0 ? result : sd_bus_message_exit_container(reply);
+}
+
+// The chord as the editor names it ("Ctrl+=" where a German keyboard types ´): the modifier keys' names, then
+// the key's, or its code where it has no name.
+std::string editorName(const InputTap::Swallowable::Press& press) {
+    struct Modifier {
+        std::uint64_t flag;
+        std::int64_t key; // the modifier's own key, whose name it goes by
+    };
+    // Control, Option, Shift and Command, in the order the editor writes them.
+    constexpr std::array modifiers{Modifier{Keysyms::controlFlag, 59}, Modifier{Keysyms::optionFlag, 58},
+                                   Modifier{Keysyms::shiftFlag, 56}, Modifier{Keysyms::commandFlag, 55}};
+    const auto& names = KeyNames::names();
+    std::string name;
+    for (const auto& modifier : modifiers) {
+        if ((press.flags & modifier.flag) != 0) {
+            name += std::string(names.at(modifier.key)) + "+";
+        }
+    }
+    const auto key = names.find(press.code);
+    return name + (key != names.end() ? std::string(key->second) : fmt::format("key code {}", press.code));
 }
 
 } // namespace
@@ -109,12 +132,13 @@ KGlobalAccelShortcuts::~KGlobalAccelShortcuts() {
 
 void KGlobalAccelShortcuts::setSwallowed(const std::vector<InputTap::Swallowable::Press>& keys) {
     const std::lock_guard guard(lock_);
-    std::erase_if(chords_, [&](const Chord& chord) {
-        const bool gone = std::find(keys.begin(), keys.end(), chord.press) == keys.end();
-        if (gone) {
-            remove(chord);
+    for (Chord& chord : chords_) {
+        if (std::find(keys.begin(), keys.end(), chord.press) == keys.end()) {
+            release(chord);
         }
-        return gone;
+    }
+    std::erase_if(chords_, [&](const Chord& chord) {
+        return std::find(keys.begin(), keys.end(), chord.press) == keys.end();
     });
     const KeyboardSymbols keyboard = keyboardNow_();
     for (const auto& press : keys) {
@@ -130,25 +154,29 @@ void KGlobalAccelShortcuts::setSwallowed(const std::vector<InputTap::Swallowable
 void KGlobalAccelShortcuts::layoutChanged() {
     const std::lock_guard guard(lock_);
     const KeyboardSymbols keyboard = keyboardNow_();
+    // Every chord lets go of its old key before any takes its new one: two chords may trade their keys (Ctrl
+    // on the places of Y and Z, from German to Russian beside it), and one letting go after the other took
+    // its key would take that key from it.
+    std::vector<std::pair<Chord*, std::optional<KdeKey>>> changed;
     for (Chord& chord : chords_) {
         if (auto key = kdeKeyOf(chord.press, keyboard); key != chord.key) {
-            remove(chord);
-            chord.key = std::move(key);
-            enter(chord);
+            release(chord);
+            changed.emplace_back(&chord, std::move(key));
         }
+    }
+    for (auto& [chord, key] : changed) {
+        chord->key = std::move(key);
+        enter(*chord);
     }
 }
 
 void KGlobalAccelShortcuts::enter(Chord& chord) {
     if (!chord.key) {
         chord.state = Chord::State::unmapped;
-        // As the editor names the key ("=" where a German keyboard types ´).
-        const auto& names = KeyNames::names();
-        const auto name = names.find(chord.press.code);
-        log_.append(fmt::format(
-            "Shortcuts: {} has no KDE key sequence, so its binding fires but the key also "
-            "reaches the window",
-            name != names.end() ? std::string(name->second) : fmt::format("key code {}", chord.press.code)));
+        log_.append(
+            fmt::format("Shortcuts: {} has no KDE key sequence, so its binding fires but the key also "
+                        "reaches the window",
+                        editorName(chord.press)));
     } else {
         chord.state = lifted_ ? Chord::State::waiting : activate(chord);
     }
@@ -225,6 +253,17 @@ KGlobalAccelShortcuts::Chord::State KGlobalAccelShortcuts::activate(const Chord&
 
 void KGlobalAccelShortcuts::deactivate(const Chord& chord) {
     called("setInactive", [&](sd_bus_message* call) { return appendActionId(call, *chord.key); });
+}
+
+void KGlobalAccelShortcuts::release(Chord& chord) {
+    const bool shared = std::any_of(chords_.begin(), chords_.end(), [&](const Chord& other) {
+        return &other != &chord && other.key == chord.key &&
+               (other.state == Chord::State::registered || other.state == Chord::State::waiting);
+    });
+    if (!shared) {
+        remove(chord);
+    }
+    chord.state = Chord::State::unmapped;
 }
 
 void KGlobalAccelShortcuts::remove(const Chord& chord) {

@@ -67,6 +67,9 @@ private:
     // Gives the chord its key; refused, after a line saying who holds it, when kglobalaccel would not.
     Chord::State activate(const Chord& chord);
     void deactivate(const Chord& chord);
+    // Lets go of the chord's key, unless another chord holds it too: KWin may read two chords as one key
+    // sequence (Shift+ю and ю as Ю), which is then one action of the component for both.
+    void release(Chord& chord);
     void remove(const Chord& chord);
     // "KWin's \"Close Window\"", or why the holder is not known.
     std::string holderOf(const KdeKey& key);

@@ -158,13 +158,20 @@ struct Reading {
 // the layout in use, without Shift (Shift+1 is "!" on a US keyboard, "1" on a French one, where the key types
 // "&"), and with another modifier held, by the first layout with a Latin character there (Ctrl+Shift+ю is
 // Ctrl+> beside a US layout). None where Shift types the key's capital (Shift+A, Shift+ф read as Shift+A
-// beside a US layout) or nothing else.
+// beside a US layout) or nothing else, unless that capital is no Latin character and another modifier is
+// held: then too the first layout with a Latin character there shifted (Ctrl+Shift+ё is Ctrl+° beside a
+// German layout, whose key there is a dead one).
 std::optional<std::uint32_t> shiftedKWinReads(std::uint32_t place, std::uint32_t plain,
                                               const KeysymAt& shiftedIn, const KeyboardSymbols& keyboard,
                                               bool otherModifiers) {
     const std::uint32_t shifted = shiftedIn(place);
-    if (shifted == 0 || shifted == xkb_keysym_to_upper(plain)) {
+    if (shifted == 0) {
         return std::nullopt;
+    }
+    if (shifted == xkb_keysym_to_upper(plain)) {
+        const auto latin = otherModifiers && !isLatin(shifted) ? latinLayoutAt(place, keyboard.layoutsShifted)
+                                                               : std::nullopt;
+        return latin ? std::optional(keyboard.layoutsShifted[*latin](place)) : std::nullopt;
     }
     const std::uint32_t typed = keyboard.activeShifted(place);
     if (otherModifiers && !isLatin(typed)) {

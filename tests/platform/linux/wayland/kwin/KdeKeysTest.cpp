@@ -167,7 +167,7 @@ TEST(KdeKeysTest, ShiftOnAKeyWhoseShiftedSymbolIsNoCapitalIsReadByThatSymbolWith
     constexpr std::uint64_t shift = Keysyms::shiftFlag, control = Keysyms::controlFlag;
     constexpr int ctrl = 0x04000000, shiftBit = 0x02000000;
     constexpr std::int64_t keyA = 0, key1 = 18, key2 = 19, key3 = 20, keyDot = 47, keySlash = 44,
-                           keySpace = 49;
+                           keySpace = 49, keyGrave = 50;
     const KeyboardCase cases[] = {
         {"us", 0, key1, shift, {'!', "!"}},
         {"us", 0, key1, shift | control, {ctrl | '!', "Ctrl+!"}},
@@ -184,6 +184,10 @@ TEST(KdeKeysTest, ShiftOnAKeyWhoseShiftedSymbolIsNoCapitalIsReadByThatSymbolWith
         {"us,ru", 1, key3, shift | control, {ctrl | '#', "Ctrl+#"}},
         {"us,ru", 1, keySlash, shift | control, {ctrl | ',', "Ctrl+,"}}, // the Russian "."
         {"fr,ru", 1, keyA, shift, {shiftBit | 'Q', "Shift+Q"}},
+        {"fr,ru", 1, keyA, shift | control, {ctrl | shiftBit | 'Q', "Ctrl+Shift+Q"}},
+        {"fr,ru", 1, keyDot, shift | control, {ctrl | '/', "Ctrl+/"}},
+        {"fr,ru", 1, key3, shift | control, {ctrl | '3', "Ctrl+3"}},
+        {"de,ru", 1, keyGrave, shift | control, {ctrl | 0xb0, "Ctrl+°"}}, // ё, a dead key in German
     };
     expectSequences(cases);
 }

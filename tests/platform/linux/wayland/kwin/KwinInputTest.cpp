@@ -398,14 +398,15 @@ protected:
 // minus by that place, and the German minus sits where a US keyboard has the slash: a binding on the minus
 // keeps the ß key from the window and lets the German minus through, and one on Ctrl+semicolon keeps Ctrl+Ö.
 // The German equals sign's place is a dead key, which KWin composes before its shortcuts see it: the log says
-// that key reaches the window. Once KDE uses the US layout, the chords follow the keys' symbols there.
+// that key, alone and with Shift, reaches the window, named with its modifiers as the editor names the chord.
+// Once KDE uses the US layout, the chords follow the keys' symbols there.
 TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
     constexpr std::int64_t keyMinus = 27, keySemicolon = 41, keyEqual = 24;
     useLayout(0);
     const auto shown = window(HeadlessKWin::Client::wayland, "layouts");
     auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
     ASSERT_TRUE(shortcuts);
-    shortcuts->setSwallowed({{keyMinus, 0}, {keySemicolon, control}, {keyEqual, 0}});
+    shortcuts->setSwallowed({{keyMinus, 0}, {keySemicolon, control}, {keyEqual, 0}, {keyEqual, shift}});
     EXPECT_EQ(reached(*shown, KEY_MINUS, {}, "ssharp state=0x0"), 0);
     EXPECT_EQ(reached(*shown, KEY_SLASH, {}, "minus state=0x0"), 1);
     EXPECT_EQ(reached(*shown, KEY_SEMICOLON, {KEY_LEFTCTRL}, "odiaeresis state=0x4"), 0);
@@ -419,6 +420,8 @@ TEST_F(KwinLayoutsTest, AKeyReadByItsPlaceIsKeptByWhatTheLayoutTypesThere) {
     EXPECT_EQ(reached(*shown, KEY_EQUAL, {}, "equal state=0x0"), 0);
     EXPECT_THAT(logMessages(log),
                 ::testing::ElementsAre("Shortcuts: = has no KDE key sequence, so its binding fires but "
+                                       "the key also reaches the window",
+                                       "Shortcuts: Shift+= has no KDE key sequence, so its binding fires but "
                                        "the key also reaches the window"));
 }
 
@@ -460,6 +463,26 @@ TEST_F(KwinLayoutsTest, ShiftOnAKeyWhoseShiftedSymbolIsNoCapitalIsKeptByThatSymb
     EXPECT_EQ(reached(*shown, KEY_3, {KEY_LEFTSHIFT}, "3 state=0x1"), 0);
     EXPECT_EQ(reached(*shown, KEY_1, {KEY_LEFTSHIFT}, "1 state=0x1"), 0);
     EXPECT_EQ(reached(*shown, KEY_3, {}, "3 state=0x0"), 1);
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
+// With Ctrl held, the keys at the US Y's and Z's places are Ctrl+Z and Ctrl+Y on the German layout, and the
+// other way round on the Russian one, where KWin reads them by the German letters there: bindings on both
+// trade their key sequences at the switch, and both stay kept from the window.
+TEST_F(KwinLayoutsTest, TwoChordsThatTradeTheirKeysAtALayoutSwitchAreBothKept) {
+    constexpr std::int64_t keyY = 16, keyZ = 6;
+    useLayout(0);
+    const auto shown = window(HeadlessKWin::Client::wayland, "traded");
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setSwallowed({{keyY, control}, {keyZ, control}});
+    useLayout(2);
+    shortcuts->layoutChanged();
+    EXPECT_EQ(reached(*shown, KEY_Y, {KEY_LEFTCTRL}, "Cyrillic_en state=0x4"), 0);
+    EXPECT_EQ(reached(*shown, KEY_Z, {KEY_LEFTCTRL}, "Cyrillic_ya state=0x4"), 0);
+    shortcuts->setSwallowed({{keyY, control}});
+    EXPECT_EQ(reached(*shown, KEY_Y, {KEY_LEFTCTRL}, "Cyrillic_en state=0x4"), 0);
+    EXPECT_EQ(reached(*shown, KEY_Z, {KEY_LEFTCTRL}, "Cyrillic_ya state=0x4"), 1);
     EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 
@@ -514,6 +537,19 @@ public:
 // н at the US Y's place and ж at the semicolon's, which German has as Z and Ö.
 TEST_F(KwinGermanRussianTest, ACyrillicLetterWithCtrlIsKeptByTheGermanSymbolAtItsPlace) {
     expectKeptWithControl({{16, KEY_Y, "Cyrillic_en"}, {41, KEY_SEMICOLON, "Cyrillic_zhe"}});
+}
+
+// At the grave accent's place German has a dead key, and ° with Shift: KWin reads Ctrl+Shift+ё by that °.
+TEST_F(KwinGermanRussianTest, CtrlShiftOnACyrillicLetterWithADeadKeyInGermanIsKeptByTheShiftedGermanSymbol) {
+    constexpr std::int64_t keyGrave = 50;
+    useLayout(1);
+    const auto shown = window(HeadlessKWin::Client::wayland, "shifted beside German");
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setSwallowed({{keyGrave, control | shift}});
+    EXPECT_EQ(reached(*shown, KEY_GRAVE, {KEY_LEFTCTRL, KEY_LEFTSHIFT}, "Cyrillic_io state=0x5"), 0);
+    EXPECT_EQ(reached(*shown, KEY_GRAVE, {KEY_LEFTCTRL}, "Cyrillic_io state=0x4"), 1);
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 
 // KWin's scripting cannot move the pointer; its fake input can, and the channel reads it back where sent.
