@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -39,6 +40,15 @@ QPoint frameAbove(const QWidget& window) {
     return framed(window) ? QPoint()
                           : QPoint(windowFrameAllowance.width() / 2,
                                    windowFrameAllowance.height() - windowFrameAllowance.width() / 2);
+}
+
+// The window's frame as the window manager has it now. A widget learns its frame only when the window moves
+// or changes size, and GNOME Shell can frame a window without moving it (a dialog that keeps the place it
+// asked for): such a window would seem to have no title bar, so the window's own record is asked instead.
+QRect frameNow(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? window.geometry().marginsAdded(handle->frameMargins())
+                             : window.frameGeometry();
 }
 
 // Places the window once more as soon as the window manager has framed it, before its first paint; goes
@@ -95,7 +105,7 @@ void centerOver(QWidget& window, const QWidget& over) {
     if (!screen) {
         return;
     }
-    window.move(centredPlace(screen->availableGeometry(), over.frameGeometry(), window.frameGeometry().size(),
+    window.move(centredPlace(screen->availableGeometry(), frameNow(over), window.frameGeometry().size(),
                              frameAbove(window)));
     placeAgainWhenFramed(window, [&window, stillOver = QPointer<const QWidget>(&over)] {
         if (stillOver) {

@@ -82,8 +82,8 @@ bool tipInk(QRgb pixel) {
     return pixel == Theme::ink().rgb();
 }
 
-// The tip host's block that the tooltip explains.
-bool anchorBlue(QRgb pixel) {
+// The tip host's block that the tooltip explains; the Profiles window.
+bool pureBlue(QRgb pixel) {
     return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) > 240;
 }
 
@@ -329,7 +329,7 @@ TEST_F(OwnWindowsOnKWinTest, AWaylandClientsTooltipSitsAboveWhatItExplainsOnEith
         eventually(
             [&] {
                 const auto before = take()(screen);
-                anchor = before ? areaOf(*before, anchorBlue) : QRect();
+                anchor = before ? areaOf(*before, pureBlue) : QRect();
                 if (!whole(frame).contains(anchor) || windows->command("tip") != "tip shown") {
                     return false;
                 }
@@ -518,7 +518,8 @@ TEST(OwnWindowsOnGnomeShellTest, AQuestionTakesTheMenuBarScreenAndLeavesItsWindo
 // A question about one of the program's windows, on GNOME's Wayland with the program's own choice of Qt
 // plugin: its frame stands over the middle of that window's frame as GNOME Shell shows them, so that under
 // title bars alike the question's face is centred on the window's. GNOME puts the frame it adds where the
-// program moved the question.
+// program moved the question. The Profiles window, a dialog of the editor that GNOME frames where it asked
+// to be, never moves once shown, so the program never hears of its title bar from a move.
 TEST(OwnWindowsOnGnomeShellTest, AQuestionAboutAWindowStandsOverItsMiddle) {
     if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
         GTEST_SKIP() << missing;
@@ -531,28 +532,51 @@ TEST(OwnWindowsOnGnomeShellTest, AQuestionAboutAWindowStandsOverItsMiddle) {
     GnomeShellWindows channel(log, **bus, {}, patientGnomeShell);
     TemporaryFolder folder;
     const TakePicture take = gnomeShellPictures(*shell, folder);
-    OwnWindows windows(shell->x11ClientEnvironment());
-    ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
-    ASSERT_EQ(windows.command("settings"), "settings shown");
-    ASSERT_TRUE(windowTitled(channel, "Settings host")) << "GNOME Shell never showed the window";
 
-    ASSERT_EQ(windows.command("question about host"), "question asked");
-    const QRect screen(0, 0, 1280, 800);
-    QRect face, host;
-    const Picture picture = awaitPicture(take, screen, [&](const Picture& taken) {
-        face = areaOf(taken, dialogFace);
-        host = areaOf(taken, hostGreen);
-        return face.width() >= ModalDialogView::minimumWidth && !host.isEmpty() &&
-               std::abs(face.center().x() - host.center().x()) <= 1 &&
-               std::abs(face.center().y() - host.center().y()) <= 1;
-    });
-    save(picture, "gnome-question-about-its-window");
-    ASSERT_GE(face.width(), ModalDialogView::minimumWidth) << "GNOME Shell never showed the question";
-    EXPECT_LE(std::abs(face.center().x() - host.center().x()), 1)
-        << "the question lies at " << described(face) << ", its window at " << described(host);
-    EXPECT_LE(std::abs(face.center().y() - host.center().y()), 1)
-        << "the question lies at " << described(face) << ", its window at " << described(host);
-    ASSERT_EQ(windows.command("answer"), "answered");
+    struct Case {
+        std::string name;
+        std::vector<std::string> opened; // the commands that open the window over the host once it shows
+        std::function<bool(QRgb)> colour;
+    };
+    const Case cases[] = {
+        {"host", {}, hostGreen},
+        {"profiles", {"profiles"}, pureBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnWindows windows(shell->x11ClientEnvironment());
+        ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+        ASSERT_EQ(windows.command("settings"), "settings shown");
+        ASSERT_TRUE(windowTitled(channel, "Settings host")) << "GNOME Shell never showed the window";
+        for (const std::string& command : c.opened) {
+            ASSERT_EQ(windows.command(command), command + " shown");
+        }
+        // Asked once the person sees the window, as the program's own questions are.
+        const QRect screen(0, 0, 1280, 800);
+        ASSERT_FALSE(
+            areaOf(awaitPicture(take, screen,
+                                [&](const Picture& taken) { return !areaOf(taken, c.colour).isEmpty(); }),
+                   c.colour)
+                .isEmpty())
+            << "GNOME Shell never showed the window";
+
+        ASSERT_EQ(windows.command("question about " + c.name), "question asked");
+        QRect face, host;
+        const Picture picture = awaitPicture(take, screen, [&](const Picture& taken) {
+            face = areaOf(taken, dialogFace);
+            host = areaOf(taken, c.colour);
+            return face.width() >= ModalDialogView::minimumWidth && !host.isEmpty() &&
+                   std::abs(face.center().x() - host.center().x()) <= 1 &&
+                   std::abs(face.center().y() - host.center().y()) <= 1;
+        });
+        save(picture, "gnome-question-about-its-window-" + c.name);
+        ASSERT_GE(face.width(), ModalDialogView::minimumWidth) << "GNOME Shell never showed the question";
+        EXPECT_LE(std::abs(face.center().x() - host.center().x()), 1)
+            << "the question lies at " << described(face) << ", its window at " << described(host);
+        EXPECT_LE(std::abs(face.center().y() - host.center().y()), 1)
+            << "the question lies at " << described(face) << ", its window at " << described(host);
+        ASSERT_EQ(windows.command("answer"), "answered");
+    }
 }
 
 } // namespace
