@@ -16,6 +16,7 @@ struct FeedFetched {
     QByteArray body;
     std::optional<QString> error;
     bool tooLarge = false; // the error: the feed grew past the most it may have
+    bool timedOut = false; // the error: nothing came for the time given
 };
 
 using FeedFetchDone = std::function<void(FeedFetched)>;

@@ -3,6 +3,7 @@
 #include "app/UpdateFeed.h"
 #include "platform/UserDefaults.h"
 #include "ui/Dialogs.h"
+#include "ui/Sentence.h"
 
 #include <QUrl>
 #include <utility>
@@ -17,6 +18,18 @@ constexpr int transferTimeoutMilliseconds = 30'000;
 bool isWebPage(const std::string& address) {
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"https" || url.scheme() == u"http");
+}
+
+// Why a fetch gave no feed, in the user's terms where the network library's would mislead.
+std::string fetchFailure(const FeedFetched& fetched) {
+    if (fetched.tooLarge) {
+        return "the update feed is larger than a feed can be";
+    }
+    if (fetched.timedOut) {
+        return "the update server sent nothing for " + std::to_string(transferTimeoutMilliseconds / 1000) +
+               " seconds";
+    }
+    return fetched.error->toStdString();
 }
 
 } // namespace
@@ -87,9 +100,7 @@ void FeedUpdater::check(bool userAsked) {
 
 void FeedUpdater::finished(const FeedFetched& fetched, bool userAsked) {
     if (fetched.error) {
-        abort(fetched.tooLarge ? "the update feed is larger than a feed can be"
-                               : fetched.error->toStdString(),
-              userAsked);
+        abort(fetchFailure(fetched), userAsked);
         return;
     }
     const auto items = UpdateFeed::parse(fetched.body);
@@ -145,7 +156,7 @@ void FeedUpdater::abort(const std::string& reason, bool userAsked) {
         listener_->aborted(reason);
     }
     if (userAsked) {
-        services_.dialogs.ask(ModalQuestion::notice("Update check failed", reason));
+        services_.dialogs.ask(ModalQuestion::notice("Update check failed", asSentence(reason)));
     }
 }
 

@@ -90,9 +90,15 @@ std::string item(const std::string& version, const std::string& display, const s
 
 class FeedUpdaterTest : public testing::Test {
 protected:
-    // modules: where the feed fetcher module is looked for.
+    // modules: where the feed fetcher module is looked for; stall: how long a transfer may go without a
+    // byte, in place of what the updater asks for.
     std::unique_ptr<UpdateController> make(std::string address,
-                                           QString modules = QStringLiteral(FW_MODULES_DIR)) {
+                                           QString modules = QStringLiteral(FW_MODULES_DIR),
+                                           std::optional<int> stall = std::nullopt) {
+        FeedFetchStart fetch = [stall, inner = FeedFetch::inFolder(modules, log)](
+                                   const QString& at, int timeout, qint64 most, FeedFetchDone done) {
+            return inner(at, stall.value_or(timeout), most, std::move(done));
+        };
         updater = std::make_unique<FeedUpdater>(
             std::move(address), "0.1.0",
             FeedUpdater::Services{
@@ -100,7 +106,7 @@ protected:
                 .dialogs = dialogs,
                 .openURL = [this](const std::string& url) { journal.record("open " + url); },
                 .now = [this] { return now; },
-                .fetch = FeedFetch::inFolder(modules, log),
+                .fetch = std::move(fetch),
             });
         auto controller = std::make_unique<UpdateController>(*updater, log);
         controller->start(); // as the launch does when it builds the main menu
@@ -136,38 +142,45 @@ TEST_F(FeedUpdaterTest, AUsersCheckReportsWhatTheFeedHolds) {
         std::string body;
         std::vector<std::string> lines;
         std::string notice;
+        std::string message;
     };
     const Case cases[] = {
         {"none",
          "200 OK",
          feed(""),
          {"[updates] appcast loaded (0 item(s))", "[updates] up to date"},
-         "You're up to date"},
+         "You're up to date",
+         "Fernwright 0.1.0 is the newest version available."},
         {"equal",
          "200 OK",
          feed(item("0.1", "0.1", "https://example.org/0.1")),
          {"[updates] appcast loaded (1 item(s))", "[updates] up to date"},
-         "You're up to date"},
+         "You're up to date",
+         "Fernwright 0.1.0 is the newest version available."},
         {"older",
          "200 OK",
          feed(item("0.0.9", "0.0.9", "https://example.org/0.0.9")),
          {"[updates] appcast loaded (1 item(s))", "[updates] up to date"},
-         "You're up to date"},
+         "You're up to date",
+         "Fernwright 0.1.0 is the newest version available."},
         {"malformed",
          "200 OK",
          feed("<item><fw:version>0.2</item>"),
          {"[updates] aborted: the update feed cannot be read: Opening and ending tag mismatch. (line 2)"},
-         "Update check failed"},
+         "Update check failed",
+         "The update feed cannot be read: Opening and ending tag mismatch. (line 2)."},
         {"no version",
          "200 OK",
          feed("<item><title>Soon</title></item>"),
          {"[updates] aborted: the update feed cannot be read: item 1 has no version in dotted numbers"},
-         "Update check failed"},
+         "Update check failed",
+         "The update feed cannot be read: item 1 has no version in dotted numbers."},
         {"not a feed",
          "200 OK",
          "<html><body>Moved</body></html>",
          {"[updates] aborted: the update feed cannot be read: the document is not an RSS feed"},
-         "Update check failed"},
+         "Update check failed",
+         "The update feed cannot be read: the document is not an RSS feed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +191,7 @@ TEST_F(FeedUpdaterTest, AUsersCheckReportsWhatTheFeedHolds) {
         EXPECT_EQ(linesOfCheck(), c.lines);
         ASSERT_EQ(dialogs.asked.size(), 1u);
         EXPECT_EQ(dialogs.asked[0].title, c.notice);
+        EXPECT_EQ(dialogs.asked[0].message, c.message);
         EXPECT_EQ(dialogs.asked[0].cancel, 0) << "Escape dismisses the notice";
     }
     EXPECT_THAT(journal.entries("open"), IsEmpty());
@@ -234,6 +248,20 @@ TEST_F(FeedUpdaterTest, AFailedFetchOrAMissingFeedAbortsSayingWhy) {
     EXPECT_EQ(dialogs.asked[0].cancel, 0);
     EXPECT_EQ(dialogs.asked[0].message,
               "This build of Fernwright has no update feed. Its new versions come the way it was installed.");
+}
+
+// Qt says no more of a transfer that stalls past its timeout than that it was "canceled", which nobody did.
+TEST_F(FeedUpdaterTest, AServerThatSendsNothingFailsTheCheckSayingSo) {
+    server.serve("200 OK", feed(""));
+    server.held = true;
+    const auto updates = make(server.address(), QStringLiteral(FW_MODULES_DIR), 200);
+    updates->checkForUpdates();
+    EXPECT_THAT(linesOfCheck(),
+                ElementsAre("[updates] aborted: the update server sent nothing for 30 seconds"));
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Update check failed");
+    EXPECT_EQ(dialogs.asked[0].message, "The update server sent nothing for 30 seconds.");
+    EXPECT_EQ(server.requests, 1);
 }
 
 // Without its network module the program cannot fetch: every check fails as a failed fetch does, and the

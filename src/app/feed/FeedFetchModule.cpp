@@ -31,6 +31,8 @@ public:
             if (reply->error() != QNetworkReply::NoError) {
                 fetched.error = reply->errorString();
                 fetched.tooLarge = tooLarge_;
+                // Qt cancels a transfer that stalls past its timeout, and says no more than that.
+                fetched.timedOut = !tooLarge_ && reply->error() == QNetworkReply::OperationCanceledError;
             } else {
                 fetched.body = reply->readAll();
             }

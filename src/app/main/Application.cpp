@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppInfo.h"
+#include "app/ApplicationEnd.h"
 #include "app/DefaultProfileQuestion.h"
 #include "app/FeedUpdater.h"
 #include "app/FileHandoff.h"
@@ -193,6 +194,7 @@ int Application::run(int& argc, char** argv) {
     ProfileStore store(configDir, systemLog, log);
     store.readAhead();
     QApplication application(argc, argv);
+    ApplicationEnd end(application);
     const FontconfigRelease fontconfigRelease;
     configure(application);
     const ReturnPressesButton returnPressesButton;
@@ -304,7 +306,7 @@ int Application::run(int& argc, char** argv) {
             opened.open(urls);
         }
     });
-    return QApplication::exec();
+    return end.exec();
 }
 
 } // namespace fw

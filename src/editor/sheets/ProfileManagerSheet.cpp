@@ -14,6 +14,7 @@
 #include "ui/HoverHighlight.h"
 #include "ui/LayoutRows.h"
 #include "ui/ProfileImportQuestion.h"
+#include "ui/Sentence.h"
 #include "ui/Theme.h"
 #include "ui/ThemedButton.h"
 #include "ui/WindowFrame.h"
@@ -41,18 +42,6 @@ namespace {
 
 const std::string extension{ProfileInterchange::fileExtension};
 const QString rowPrefix = QStringLiteral("profileRow:");
-
-// A reason in the library's words ("cannot write /x: No space left on device"), as a sentence of a notice.
-std::string asSentence(std::string reason) {
-    if (reason.empty()) {
-        return reason;
-    }
-    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-    if (reason.back() != '.') {
-        reason += '.';
-    }
-    return reason;
-}
 
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));

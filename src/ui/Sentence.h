@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace fw {
+
+// A reason in a library's words ("cannot write /x: No space left on device"), as a sentence of a notice: a
+// capital first letter and a full stop at the end.
+std::string asSentence(std::string reason);
+
+} // namespace fw
