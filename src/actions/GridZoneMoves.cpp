@@ -68,6 +68,13 @@ Rect keepingOtherAxis(const Rect& zone, const Rect& window, bool horizontal, Gri
     return {x.start, y.start, x.length, y.length};
 }
 
+// The window's own lengths, each cut to the area's: a window spilled onto a smaller display keeps its height
+// only as far as that display has room, rather than reaching under its dock or past its edge.
+Rect withinLengthsOf(const Rect& window, const Rect& area) {
+    return {window.origin,
+            Size{std::min(window.width(), area.width()), std::min(window.height(), area.height())}};
+}
+
 } // namespace
 
 std::int64_t Actions::currentZone(const Rect& frame, const Rect& area) const {
@@ -214,7 +221,7 @@ void Actions::wrapWithinGrid(const GridWindow& at, std::int64_t from, GridDirect
 void Actions::place(const GridWindow& at, const ZoneMove& move, Placement placement) {
     const auto axis = activeGrid_.moveAxis(move.from, move.to);
     const Rect target = placement.preserveOtherAxis && axis != GridSpec::MoveAxis::none
-                            ? keepingOtherAxis(move.zoneRect, at.frame,
+                            ? keepingOtherAxis(move.zoneRect, withinLengthsOf(at.frame, move.area),
                                                axis == GridSpec::MoveAxis::horizontal, placement.positioning)
                             : move.zoneRect;
     const std::string name = applicationName(at.focused.pid);

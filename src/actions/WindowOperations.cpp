@@ -167,14 +167,7 @@ void Actions::relocate(const AXElement& window, ProcessId pid, const Rect& from,
     if (!source || !destination || *source == *destination) {
         return;
     }
-    const double rw = std::clamp(from.width() / source->width(), 0.0, 1.0);
-    const double rh = std::clamp(from.height() / source->height(), 0.0, 1.0);
-    const double rx = std::min(std::max((from.minX() - source->minX()) / source->width(), 0.0), 1 - rw);
-    const double ry = std::min(std::max((from.minY() - source->minY()) / source->height(), 0.0), 1 - rh);
-    const Rect moved(destination->minX() + rx * destination->width(),
-                     destination->minY() + ry * destination->height(), rw * destination->width(),
-                     rh * destination->height());
-    writeFrame({pid, window}, moved, true);
+    writeFrame({pid, window}, carriedOnto(from, *source, *destination), true);
 }
 
 std::string Actions::fmt(const Rect& rect) {

@@ -66,4 +66,14 @@ inline std::optional<std::size_t> largestOverlap(const std::vector<Rect>& candid
     return best;
 }
 
+// The rectangle that stands in `to` as rect stands in `from`: at the same place and of the same size
+// relative to it, each length at most the whole of it and its place kept inside it.
+inline Rect carriedOnto(const Rect& rect, const Rect& from, const Rect& to) {
+    const double rw = std::clamp(rect.width() / from.width(), 0.0, 1.0);
+    const double rh = std::clamp(rect.height() / from.height(), 0.0, 1.0);
+    const double rx = std::min(std::max((rect.minX() - from.minX()) / from.width(), 0.0), 1 - rw);
+    const double ry = std::min(std::max((rect.minY() - from.minY()) / from.height(), 0.0), 1 - rh);
+    return {to.minX() + rx * to.width(), to.minY() + ry * to.height(), rw * to.width(), rh * to.height()};
+}
+
 } // namespace fw

@@ -139,6 +139,20 @@ TEST_F(GridZoneMovesTest, SpillCarriesTheWindowIntoTheNeighboursEntryZone) {
                 StartsWith("[grid] Editor: zone 2\u21928 vertical cur=(400,0 400\u00d7300)"));
 }
 
+// A window as tall as the primary, spilled onto a lower display with a dock, keeps its height only as far as
+// that display's usable area has room: it neither reaches under the dock nor past the display's edge.
+TEST_F(GridZoneMovesTest, ALengthKeptOnSpillingIsCutToTheSmallerDisplay) {
+    addDisplay({1200, 0, 1200, 600}, Rect(1200, 0, 1200, 570));
+    const GridPositioning positionings[] = {GridPositioning::center, GridPositioning::edge,
+                                            GridPositioning::centerAlongAxis, GridPositioning::edgeAlongAxis};
+    for (const GridPositioning positioning : positionings) {
+        SCOPED_TRACE(toString(positioning));
+        const AXElement window = focusWindow({800, 0, 400, 900});
+        actions.moveFocusedWindowInGrid(GridDirection::right, GridEdgeBehavior::spill, true, positioning);
+        EXPECT_EQ(desktop.frame(window), Rect(1200, 0, 400, 570));
+    }
+}
+
 TEST_F(GridZoneMovesTest, SpillWithoutANeighbourStaysPut) {
     const AXElement window = focusWindow(zoneRect(2));
     actions.moveFocusedWindowInGrid(GridDirection::up, GridEdgeBehavior::spill, false,

@@ -110,5 +110,38 @@ TEST_F(LinuxWindowMovesTest, AFullScreenWindowStaysFullScreenOnTheMonitorItIsMov
     }
 }
 
+// The window manager gives a window that leaves full screen the frame it had before: carried to the other
+// monitor full screen, the window leaves full screen there, where it was carried, at the place and size it
+// had on the primary relative to the usable area.
+TEST_F(LinuxWindowMovesTest, AFullScreenWindowCarriedToAnotherMonitorLeavesFullScreenThere) {
+    TestWindow window(server->display(), {.x = 192, .y = 108, .width = 384, .height = 216});
+    ASSERT_EQ(window.failure(), "");
+    ASSERT_TRUE(eventually([&] { return X11Windows(*connection).activeWindow() == window.id(); }));
+    const auto windowed = X11Windows(*connection).frame(window.id());
+    ASSERT_TRUE(windowed);
+    makeFullScreenAsAnotherProgram(window.id());
+    ASSERT_TRUE(eventually([&] {
+        return showsAt(window.id(), true, {0, 0, 1920, 1080});
+    })) << shown(window.id());
+
+    harness->run({MoveToDisplayAction{}});
+    ASSERT_TRUE(eventually([&] {
+        return showsAt(window.id(), true, {1920, 0, 1366, 768});
+    })) << shown(window.id());
+    harness->run({ToggleFullscreenAction{}});
+
+    const Rect carried = carriedOnto(*windowed, {0, 0, 1920, 1080}, {1920, 0, 1366, 742});
+    const auto near = [](const Rect& a, const Rect& b) {
+        return std::abs(a.minX() - b.minX()) <= 1 && std::abs(a.minY() - b.minY()) <= 1 &&
+               std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+    };
+    EXPECT_TRUE(eventually([&] {
+        X11Windows onServer(*connection);
+        const auto frame = onServer.frame(window.id());
+        return onServer.fullScreen(window.id()) == false && frame && near(*frame, carried);
+    })) << shown(window.id())
+        << ", expected near " << rectText(carried);
+}
+
 } // namespace
 } // namespace fw

@@ -431,13 +431,20 @@ std::optional<MonitorArea> X11Windows::filledMonitor(const Batch& pending) {
     return std::nullopt;
 }
 
-void X11Windows::carryFullScreen(xcb_window_t window, const Batch& pending, const MonitorArea& to) {
-    forgetPlacement(window);
-    // Full screen, the window wears no decorations: its client area is the monitor.
-    expect(window, to.frame, pending.from.client.size);
-    const Point corner = globalOrigin();
-    configure(window, pending.from.standing.managed, {to.frame.minX() + corner.x, to.frame.minY() + corner.y},
-              to.frame.size);
+void X11Windows::carryFullScreen(xcb_window_t window, Batch pending, const MonitorArea& to) {
+    releaseFullScreen(window, pending);
+    if (pending.from.standing.fullScreen) {
+        return;
+    }
+    // Windowed, it keeps its place and size relative to the usable areas, as a move between screens does.
+    const Rect windowed = pending.from.frame();
+    const auto areas = usableAreas(monitors());
+    const auto home = largestOverlap(areas, windowed);
+    const Rect carried = carriedOnto(windowed, home ? areas[*home] : to.usable, to.usable);
+    pending.origin = carried.origin;
+    pending.size = carried.size;
+    send(window, pending);
+    setFullScreen(window, true);
 }
 
 void X11Windows::releaseFullScreen(xcb_window_t window, Batch& pending) {

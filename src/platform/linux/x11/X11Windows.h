@@ -185,8 +185,10 @@ private:
     // that monitor's usable area (as a move to another screen carries a window that fills its own) or all of
     // it.
     std::optional<MonitorArea> filledMonitor(const Batch& pending);
-    // Sends a full-screen window to fill another monitor, still full screen.
-    void carryFullScreen(xcb_window_t window, const Batch& pending, const MonitorArea& to);
+    // Sends a full-screen window to fill another monitor, still full screen. The window manager keeps the
+    // frame a window had before it went full screen and gives it back when it leaves: the window leaves full
+    // screen, goes windowed onto the other monitor and fills that one, so that it comes back there.
+    void carryFullScreen(xcb_window_t window, Batch pending, const MonitorArea& to);
     // A window the window manager keeps full screen takes no other size either, where a person who snaps it
     // expects it to: it leaves full screen first, and the batch then starts from the frame it comes back to.
     void releaseFullScreen(xcb_window_t window, Batch& pending);
