@@ -1,6 +1,7 @@
 #include "app/ApplicationEnd.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@ ApplicationEnd::ApplicationEnd(QCoreApplication& application) {
         // Nobody waits for this thread: a process that ends sooner by itself takes it along.
         std::thread([status = *status] {
             std::this_thread::sleep_for(grace);
+            std::fflush(nullptr); // the log's copy on standard output, which _exit would drop
             ::_exit(status);
         }).detach();
     });
