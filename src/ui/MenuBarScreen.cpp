@@ -2,6 +2,7 @@
 
 #include "ui/WindowFrame.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -112,6 +113,13 @@ void centerOver(QWidget& window, const QWidget& over) {
             centerOver(window, *stillOver);
         }
     });
+}
+
+void openCentredOver(QDialog& dialog, const QWidget& over) {
+    dialog.adjustSize();
+    // Moved before it shows, the dialog is not placed again by Qt.
+    centerOver(dialog, over);
+    dialog.open();
 }
 
 QPoint centredPlace(const QRect& usable, const QRect& over, const QSize& size, const QPoint& above) {

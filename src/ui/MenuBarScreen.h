@@ -6,6 +6,7 @@ class QPoint;
 class QRect;
 class QScreen;
 class QSize;
+class QDialog;
 class QWidget;
 
 namespace fw {
@@ -21,6 +22,9 @@ void centerOnMenuBarScreen(QWidget& window);
 // area of the screen `over` is on lets it: a question about a window shows over that window. Centred again
 // once framed, as above.
 void centerOver(QWidget& window, const QWidget& over);
+// Opens a window-modal dialog over its window, centred on it frame and all (see centerOver). Qt would centre
+// it by its own size before the window manager frames it, and it would stand half a title bar high.
+void openCentredOver(QDialog& dialog, const QWidget& over);
 // A window first shown is placed by its own size: how much the window manager's frame adds is known only
 // once it has framed the window, and a window centred so hangs off-centre by half its title bar. For a
 // window not framed yet, calls place as soon as it is (before its first paint), to place it again by its

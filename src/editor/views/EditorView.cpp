@@ -13,6 +13,7 @@
 #include "profiles/ProfileStore.h"
 #include "ui/ActivationPolicy.h"
 #include "ui/Dialogs.h"
+#include "ui/MenuBarScreen.h"
 #include "ui/MenuBarShortcuts.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
@@ -240,7 +241,7 @@ void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request,
         slot.shownFor = std::nullopt;
         clear();
     });
-    sheet->open();
+    openCentredOver(*sheet, *window());
 }
 
 // Keeping the program running without its windows hides them all, an open sheet with its window. The

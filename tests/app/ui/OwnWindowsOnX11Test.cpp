@@ -94,5 +94,34 @@ TEST_F(OwnWindowsOnX11Test, AQuestionStandsInTheMiddleOfTheScreenFrameAndAllAndC
     EXPECT_EQ(windows.command("answer"), "answered");
 }
 
+// The Profiles window opens over the editor as a dialog of its own. Centred by Qt before openbox framed it,
+// it stood half a title bar high; it stands over the middle of its window, frame and all.
+TEST_F(OwnWindowsOnX11Test, TheProfilesWindowOpensOverTheMiddleOfItsWindowFrameAndAll) {
+    OwnWindows windows({{"DISPLAY", server->display()}}, "xcb");
+    ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+    ASSERT_EQ(windows.command("settings"), "settings shown");
+    X11Windows desktop(*connection);
+    const auto frameTitled = [&](const std::string& title) {
+        for (const ClientWindow& client : desktop.clients()) {
+            if (desktop.title(client.window).value_or("") == title && framed(client.window)) {
+                return desktop.frame(client.window).value_or(Rect{});
+            }
+        }
+        return Rect{};
+    };
+    ASSERT_TRUE(eventually([&] { return frameTitled("Settings host").width() > 0; }, startupPatience))
+        << "openbox never framed the host";
+    ASSERT_EQ(windows.command("profiles"), "profiles shown");
+    Rect host, profiles;
+    const bool centred = eventually([&] {
+        host = frameTitled("Settings host");
+        profiles = frameTitled("Profiles");
+        return profiles.width() > 0 && std::abs(profiles.midX() - host.midX()) <= 1 &&
+               std::abs(profiles.midY() - host.midY()) <= 1;
+    });
+    EXPECT_TRUE(centred) << "the Profiles window lies at " << described(profiles) << ", its window at "
+                         << described(host);
+}
+
 } // namespace
 } // namespace fw
