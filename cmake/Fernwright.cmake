@@ -1,6 +1,10 @@
 # Shared settings and helpers for every Fernwright target.
 
 add_compile_options(-Wall -Wextra -Wpedantic)
+# Debug sections compressed: uncompressed, a build with debug information fills more than 4 GB, more than
+# some build machines have free. Debuggers and backtraces read them as they are.
+add_compile_options(-gz)
+add_link_options(-gz)
 if(FW_WERROR)
     add_compile_options(-Werror)
 endif()
