@@ -148,6 +148,13 @@ std::optional<std::size_t> latinLayoutAt(std::uint32_t place, const std::vector<
     return std::nullopt;
 }
 
+// What the first layout with a Latin character at the place types there shifted: how KWin reads a shifted
+// key with another modifier held where the layout in use types no Latin character.
+std::optional<std::uint32_t> firstLatinShifted(std::uint32_t place, const KeyboardSymbols& keyboard) {
+    const auto latin = latinLayoutAt(place, keyboard.layoutsShifted);
+    return latin ? std::optional(keyboard.layoutsShifted[*latin](place)) : std::nullopt;
+}
+
 // The symbol KWin reads a press by, and whether Shift stays part of the chord.
 struct Reading {
     std::uint32_t keysym;
@@ -169,14 +176,12 @@ std::optional<std::uint32_t> shiftedKWinReads(std::uint32_t place, std::uint32_t
         return std::nullopt;
     }
     if (shifted == xkb_keysym_to_upper(plain)) {
-        const auto latin = otherModifiers && !isLatin(shifted) ? latinLayoutAt(place, keyboard.layoutsShifted)
-                                                               : std::nullopt;
-        return latin ? std::optional(keyboard.layoutsShifted[*latin](place)) : std::nullopt;
+        return otherModifiers && !isLatin(shifted) ? firstLatinShifted(place, keyboard) : std::nullopt;
     }
     const std::uint32_t typed = keyboard.activeShifted(place);
     if (otherModifiers && !isLatin(typed)) {
-        if (const auto latin = latinLayoutAt(place, keyboard.layoutsShifted)) {
-            return keyboard.layoutsShifted[*latin](place);
+        if (const auto latin = firstLatinShifted(place, keyboard)) {
+            return latin;
         }
     }
     return typed;
