@@ -293,6 +293,9 @@ void EditorState::setSystemGestureAlert(std::optional<std::string> text) {
 void EditorState::setMouseAdvice(std::optional<MouseAdvice> advice) {
     assign(mouseAdvice_, std::move(advice), MouseAdviceProp);
 }
+void EditorState::setSaveFailure(std::optional<std::string> reason) {
+    assign(saveFailure_, std::move(reason), SaveFailure);
+}
 void EditorState::setCurrentProfileID(std::optional<std::string> id) {
     assign(currentProfileID_, std::move(id), CurrentProfileID);
 }

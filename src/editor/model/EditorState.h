@@ -61,6 +61,7 @@ public:
         PendingDeleteID = 1u << 20,
         HighlightProfileID = 1u << 21,
         LoadFailure = 1u << 22,
+        SaveFailure = 1u << 23,
     };
 
     // A confirmation the window asks for before a risky change; confirming runs onConfirm.
@@ -184,6 +185,9 @@ public:
     void setSystemGestureAlert(std::optional<std::string> text);
     const std::optional<MouseAdvice>& mouseAdvice() const { return mouseAdvice_; }
     void setMouseAdvice(std::optional<MouseAdvice> advice);
+    // What the window tells when a save wrote nothing, and why; cleared once told.
+    const std::optional<std::string>& saveFailure() const { return saveFailure_; }
+    void setSaveFailure(std::optional<std::string> reason);
     const std::optional<Snapshot>& saved() const { return saved_; }
     const std::vector<ProfileBinding>& passthrough() const { return passthrough_; }
     const std::optional<std::string>& currentProfileID() const { return currentProfileID_; }
@@ -284,8 +288,10 @@ private:
     bool profileFileChangedElsewhere() const;
     // Asks before the save writes over it; confirming saves over it.
     void askBeforeSavingOverElsewhere();
-    // Stores both tuning records, or logs why not.
+    // Stores both tuning records, or fails the save saying why.
     bool storeTuning();
+    // Logs why nothing was saved and holds the reason for the window.
+    SaveOutcome saveFailed(const std::string& reason);
     void normalizeScriptFiles();
     // Plans the new names of sequence files and links each under its new name; the old names go once the
     // profile is written (commitSequenceRenames) or the links are undone (abandonSequenceRenames).
@@ -368,6 +374,7 @@ private:
     std::int64_t seqContentVersion_ = 0;
     std::optional<std::string> systemGestureAlert_;
     std::optional<MouseAdvice> mouseAdvice_;
+    std::optional<std::string> saveFailure_;
     bool advancedToggleAvailable_ = false;
     std::optional<Snapshot> saved_;
     std::vector<ProfileBinding> passthrough_;

@@ -111,6 +111,9 @@ EditorState::SaveOutcome EditorState::performSave() {
     if (!contentMatchesCurrentProfile()) {
         log("Profile editor: SAVE REFUSED — '" + id +
             "' could not be loaded, and the editor still holds another profile's bindings");
+        setSaveFailure("“" + currentProfileDisplayName() +
+                       "” was not saved: it could not be loaded, and saving would replace it with another "
+                       "profile's bindings.");
         return SaveOutcome::failed;
     }
     if (profileFileChangedElsewhere()) {
@@ -145,8 +148,7 @@ EditorState::SaveOutcome EditorState::performSave() {
     const auto written = writeFileAtomically(profileFile(), profile.toText());
     if (!written) {
         abandonSequenceRenames(renames);
-        log("Profile editor: SAVE FAILED — " + written.error());
-        return SaveOutcome::failed;
+        return saveFailed(written.error());
     }
     profileFileStamp_ = fileStamp(profileFile());
     commitSequenceRenames(renames);
@@ -190,10 +192,17 @@ void EditorState::askBeforeSavingOverElsewhere() {
 bool EditorState::storeTuning() {
     const auto stored = services_.store.saveTuning({palm_, gestures_});
     if (!stored) {
-        log("Profile editor: SAVE FAILED — the tuning could not be stored in the profile index: " +
-            stored.error());
+        saveFailed("the tuning could not be stored in the profile index: " + stored.error());
     }
     return stored.has_value();
+}
+
+EditorState::SaveOutcome EditorState::saveFailed(const std::string& reason) {
+    log("Profile editor: SAVE FAILED — " + reason);
+    setSaveFailure("“" + currentProfileDisplayName() + "” was not saved: " + reason +
+                   ".\n\nYour changes are still in the editor. Once the configuration folder can be written "
+                   "again (with room on its disk), save again.");
+    return SaveOutcome::failed;
 }
 
 void EditorState::normalizeScriptFiles() {

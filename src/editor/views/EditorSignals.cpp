@@ -34,6 +34,7 @@ void EditorSignals::announce(std::uint32_t changed) {
         {S::PendingDeleteID, &EditorSignals::pendingDeleteIDChanged},
         {S::HighlightProfileID, &EditorSignals::highlightProfileIDChanged},
         {S::LoadFailure, &EditorSignals::loadFailureChanged},
+        {S::SaveFailure, &EditorSignals::saveFailureChanged},
     };
     for (const auto& [bit, signal] : table) {
         if ((changed & bit) != 0) {

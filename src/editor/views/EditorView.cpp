@@ -114,7 +114,7 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
     // and the answer changes the state again.
     for (const auto signal :
          {&EditorSignals::pendingSwitchIDChanged, &EditorSignals::systemGestureAlertChanged,
-          &EditorSignals::mouseAdviceChanged}) {
+          &EditorSignals::mouseAdviceChanged, &EditorSignals::saveFailureChanged}) {
         connect(&changes_, signal, this, &EditorView::presentAlerts, Qt::QueuedConnection);
     }
     for (const auto signal : {&EditorSignals::managingProfilesChanged, &EditorSignals::sequenceEditingChanged,
@@ -158,8 +158,11 @@ void EditorView::presentAlerts() {
         return;
     }
     presenting_ = true;
-    while (state_.pendingSwitchID() || state_.systemGestureAlert() || state_.mouseAdvice()) {
-        if (state_.pendingSwitchID()) {
+    while (state_.pendingSwitchID() || state_.systemGestureAlert() || state_.mouseAdvice() ||
+           state_.saveFailure()) {
+        if (state_.saveFailure()) {
+            tellSaveFailure();
+        } else if (state_.pendingSwitchID()) {
             askSwitch();
         } else if (state_.systemGestureAlert()) {
             askSystemGesture();
@@ -197,6 +200,13 @@ void EditorView::askSystemGesture() {
     notice.about = window();
     dialogs_.ask(notice);
     state_.setSystemGestureAlert(std::nullopt);
+}
+
+void EditorView::tellSaveFailure() {
+    ModalQuestion notice = ModalQuestion::notice("Could not save", *state_.saveFailure());
+    notice.about = window();
+    dialogs_.ask(notice);
+    state_.setSaveFailure(std::nullopt);
 }
 
 void EditorView::askMouseAdvice() {

@@ -67,6 +67,8 @@ private:
     void askSwitch();
     void askSystemGesture();
     void askMouseAdvice();
+    // A save that wrote nothing says why; the edits stay in the editor.
+    void tellSaveFailure();
     // make builds the sheet for a new request, which answers the window's menu shortcuts as the window does.
     void syncSheet(SheetSlot& slot, std::optional<std::string> request, const std::function<QDialog*()>& make,
                    std::function<void()> clear);

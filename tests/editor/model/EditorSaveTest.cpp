@@ -248,6 +248,8 @@ TEST_F(EditorSaveTest, AFailedWriteLeavesTheFilesAndTheEngineAsTheyWere) {
     EXPECT_TRUE(state->dirty());
     ASSERT_EQ(saveLines().size(), 1u);
     EXPECT_THAT(saveLines()[0], HasSubstr("Profile editor: SAVE FAILED — "));
+    EXPECT_THAT(state->saveFailure().value_or(""), HasSubstr("“P” was not saved: cannot "))
+        << "the window tells the person";
 }
 
 TEST_F(EditorSaveTest, ATuningThatCannotBeStoredFailsTheSaveAndKeepsTheEditsUnsaved) {
@@ -275,6 +277,11 @@ TEST_F(EditorSaveTest, ATuningThatCannotBeStoredFailsTheSaveAndKeepsTheEditsUnsa
         EXPECT_TRUE(state->dirty());
         EXPECT_EQ(saveLines().back(), "Profile editor: SAVE FAILED — the tuning could not be stored in the "
                                       "profile index: database is locked");
+        EXPECT_THAT(
+            state->saveFailure().value_or(""),
+            HasSubstr("” was not saved: the tuning could not be stored in the profile index: database "
+                      "is locked.\n\nYour changes are still in the editor."));
+        state->setSaveFailure(std::nullopt);
     }
     EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::saved);
     EXPECT_EQ(store.gestureSettings(), tuning);
@@ -382,6 +389,7 @@ TEST_F(EditorSaveTest, AfterAFailedLoadNothingIsSavedOverTheUnreadableProfile) {
                             "name, found the end of the text",
                             "Profile editor: SAVE REFUSED — 'b' could not be loaded, and the editor "
                             "still holds another profile's bindings"));
+    EXPECT_THAT(state->saveFailure().value_or(""), HasSubstr("” was not saved: it could not be loaded"));
 }
 
 } // namespace

@@ -19,6 +19,7 @@ namespace fw {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 class EditorWindowTest : public EditorWindowRig {};
 
@@ -217,6 +218,32 @@ TEST_F(EditorWindowTest, SaveAndRevertFollowUnsavedChangesAndControlSSaves) {
     EXPECT_EQ(engineReloads, 1) << "saved at once, within the key press";
     EXPECT_FALSE(controller.state()->dirty());
     EXPECT_FALSE(save->isEnabled());
+}
+
+// A full disk or a folder that cannot be written: the person is told, and the edits wait in the editor.
+TEST_F(EditorWindowTest, ASaveThatWritesNothingSaysWhyAndKeepsTheEdits) {
+    twoProfiles();
+    EditorState& state = shown();
+    renameFirst("Mail");
+    // A folder where the file should be: the write cannot replace it.
+    std::filesystem::remove(dir("work") / "profile.json");
+    std::filesystem::create_directories(dir("work") / "profile.json" / "blocker");
+    dialogs.answerNext({0, ""}); // save over what changed on disk
+    find<QAbstractButton>("saveButton")->click();
+    settle();
+
+    ASSERT_EQ(dialogs.asked.size(), 2U);
+    EXPECT_EQ(dialogs.asked[1].title, "Could not save");
+    EXPECT_THAT(dialogs.asked[1].message, HasSubstr("“Work” was not saved: cannot "));
+    EXPECT_THAT(dialogs.asked[1].message,
+                HasSubstr("\n\nYour changes are still in the editor. Once the configuration folder can be "
+                          "written again (with room on its disk), save again."));
+    EXPECT_EQ(dialogs.asked[1].buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(dialogs.asked[1].about, controller.window());
+    EXPECT_EQ(state.saveFailure(), std::nullopt) << "told once";
+    EXPECT_TRUE(state.dirty());
+    EXPECT_EQ(state.bindings().at(0).name, "Mail");
+    EXPECT_EQ(engineReloads, 0);
 }
 
 TEST_F(EditorWindowTest, TheProfileMenuListsCombinedThenEveryProfileAndSwitchesAtOnceWhileClean) {
