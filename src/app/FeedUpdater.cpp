@@ -1,5 +1,6 @@
 #include "app/FeedUpdater.h"
 
+#include "app/UpdateCheckProgress.h"
 #include "app/UpdateFeed.h"
 #include "platform/UserDefaults.h"
 #include "ui/Dialogs.h"
@@ -38,6 +39,8 @@ FeedUpdater::FeedUpdater(std::string feed, std::string version, Services service
     : feed_(std::move(feed))
     , version_(std::move(version))
     , services_(std::move(services)) {}
+
+FeedUpdater::~FeedUpdater() = default;
 
 void FeedUpdater::start(UpdaterListener& listener) {
     listener_ = &listener;
@@ -82,6 +85,7 @@ void FeedUpdater::check(bool userAsked) {
     if (running_) {
         // Its answer comes soon, and goes to whoever asked.
         runningForUser_ = runningForUser_ || userAsked;
+        showProgress(userAsked);
         return;
     }
     services_.defaults.set(lastCheckKey, services_.now());
@@ -89,6 +93,7 @@ void FeedUpdater::check(bool userAsked) {
                                [this](FeedFetched fetched) {
                                    // The transfer is still sending this answer: it goes once that is over.
                                    running_.release()->deleteLater();
+                                   hideProgress();
                                    finished(fetched, std::exchange(runningForUser_, false));
                                });
     if (!running_) {
@@ -96,6 +101,32 @@ void FeedUpdater::check(bool userAsked) {
         return;
     }
     runningForUser_ = userAsked;
+    showProgress(userAsked);
+}
+
+void FeedUpdater::showProgress(bool userAsked) {
+    if (!userAsked) {
+        return;
+    }
+    if (!progress_) {
+        progress_ = std::make_unique<UpdateCheckProgress>([this] { cancel(); });
+    }
+    progress_->present();
+}
+
+void FeedUpdater::hideProgress() {
+    if (progress_) {
+        progress_->hide();
+        // Its own button may be what ended it.
+        progress_.release()->deleteLater();
+    }
+}
+
+// The user stopped waiting: the fetch is abandoned and nothing more is said.
+void FeedUpdater::cancel() {
+    running_.reset();
+    runningForUser_ = false;
+    hideProgress();
 }
 
 void FeedUpdater::finished(const FeedFetched& fetched, bool userAsked) {
@@ -110,7 +141,7 @@ void FeedUpdater::finished(const FeedFetched& fetched, bool userAsked) {
     }
     listener_->feedLoaded(items->size());
     if (const auto newer = UpdateFeed::newest(*items, version_)) {
-        report(*newer);
+        report(*newer, userAsked);
         return;
     }
     listener_->upToDate();
@@ -120,7 +151,7 @@ void FeedUpdater::finished(const FeedFetched& fetched, bool userAsked) {
     }
 }
 
-void FeedUpdater::report(const UpdateFeedItem& newer) {
+void FeedUpdater::report(const UpdateFeedItem& newer, bool userAsked) {
     listener_->updateFound(newer.displayVersion, newer.version);
     const bool hasPage = isWebPage(newer.releasePage);
     ModalQuestion question{
@@ -133,9 +164,18 @@ void FeedUpdater::report(const UpdateFeedItem& newer) {
         question.buttons.insert(question.buttons.begin(), "Open Release Page");
     }
     question.cancel = static_cast<int>(question.buttons.size()) - 1; // "Later"
-    if (services_.dialogs.ask(question).index == 0 && hasPage) {
-        services_.openURL(newer.releasePage);
+    const auto answered = [this,
+                           page = hasPage ? newer.releasePage : std::string()](const ModalAnswer& answer) {
+        if (answer.index == 0 && !page.empty()) {
+            services_.openURL(page);
+        }
+    };
+    if (userAsked) {
+        answered(services_.dialogs.ask(question));
+        return;
     }
+    // Nobody waits for a check of its own accord: its news stands aside while the program goes on.
+    services_.dialogs.offer(question, answered);
 }
 
 // Nothing failed: this build gets its new versions the way it came.

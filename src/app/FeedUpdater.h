@@ -11,6 +11,7 @@
 namespace fw {
 
 class Dialogs;
+class UpdateCheckProgress;
 class UserDefaults;
 struct UpdateFeedItem;
 
@@ -18,7 +19,8 @@ struct UpdateFeedItem;
 // in the browser when the user asks for it. Nothing is ever downloaded but the feed, nor run. Automatic
 // checks (off until the user turns them on; the switch is kept with the preferences) happen at most once a
 // day. A build without a feed offers no automatic checks and answers a check with a notice that it has
-// none. Main thread.
+// none. A check the user asks for shows a window while it runs, in which it can be cancelled; what an
+// automatic one finds waits in a window that holds up nothing else. Main thread.
 class FeedUpdater final : public Updater {
 public:
     static constexpr const char* automaticKey = "automaticallyCheckForUpdates";
@@ -42,6 +44,7 @@ public:
 
     // feed: the feed's address, empty for none; version: the program's own.
     FeedUpdater(std::string feed, std::string version, Services services);
+    ~FeedUpdater() override;
 
     void start(UpdaterListener& listener) override;
     // Only with a feed.
@@ -58,8 +61,13 @@ private:
     void check(bool userAsked);
     void finished(const FeedFetched& fetched, bool userAsked);
     void noFeed(bool userAsked);
-    // Asks, after a user's check and an automatic one alike, whether to open the release page.
-    void report(const UpdateFeedItem& newer);
+    // Asks, after a user's check and an automatic one alike, whether to open the release page; the user's
+    // check waits for the answer.
+    void report(const UpdateFeedItem& newer, bool userAsked);
+    // While a check the user asked for runs, its window shows that it does.
+    void showProgress(bool userAsked);
+    void hideProgress();
+    void cancel();
     void abort(const std::string& reason, bool userAsked);
 
     std::string feed_;
@@ -70,6 +78,7 @@ private:
     // The fetch under way, and whether a user asked for it (also after an automatic one began).
     std::unique_ptr<QObject> running_;
     bool runningForUser_ = false;
+    std::unique_ptr<UpdateCheckProgress> progress_;
 };
 
 } // namespace fw

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cctype>
 #include <fmt/format.h>
 
 namespace fw {
@@ -60,13 +61,27 @@ UpdateFeedItem readItem(QXmlStreamReader& xml) {
     return item;
 }
 
+// Qt words what its reader found wrong as a sentence of its own ("Opening and ending tag mismatch."); the
+// reason it gives goes on after a colon, with the line it found it on.
+std::string readerFault(const QXmlStreamReader& xml) {
+    std::string fault = xml.errorString().toStdString();
+    while (!fault.empty() && fault.back() == '.') {
+        fault.pop_back();
+    }
+    if (fault.size() > 1 && std::isupper(static_cast<unsigned char>(fault[0])) &&
+        std::islower(static_cast<unsigned char>(fault[1]))) {
+        fault[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(fault[0])));
+    }
+    return fmt::format("{} on line {}", fault, xml.lineNumber());
+}
+
 } // namespace
 
 tl::expected<std::vector<UpdateFeedItem>, std::string> UpdateFeed::parse(const QByteArray& document) {
     QXmlStreamReader xml(document);
     std::vector<UpdateFeedItem> items;
     if (!xml.readNextStartElement() || xml.name() != u"rss") {
-        return tl::unexpected(xml.hasError() ? xml.errorString().toStdString()
+        return tl::unexpected(xml.hasError() ? readerFault(xml)
                                              : std::string("the document is not an RSS feed"));
     }
     while (xml.readNextStartElement()) {
@@ -92,7 +107,7 @@ tl::expected<std::vector<UpdateFeedItem>, std::string> UpdateFeed::parse(const Q
         xml.readNext();
     }
     if (xml.hasError()) {
-        return tl::unexpected(fmt::format("{} (line {})", xml.errorString().toStdString(), xml.lineNumber()));
+        return tl::unexpected(readerFault(xml));
     }
     return items;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,12 +48,18 @@ struct ModalAnswer {
     bool operator==(const ModalAnswer&) const = default;
 };
 
+using AnswerHandler = std::function<void(const ModalAnswer&)>;
+
 // Where the program asks its modal questions; tests answer them in advance. Main thread.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Returns when the question is answered.
     virtual ModalAnswer ask(const ModalQuestion& question) = 0;
+    // For what nobody was waiting for: the question stands in a window of its own while the rest of the
+    // program goes on, and this returns at once. answered is called once, when an answer comes; not when the
+    // program ends first.
+    virtual void offer(const ModalQuestion& question, AnswerHandler answered) = 0;
 };
 
 } // namespace fw

@@ -53,6 +53,20 @@ void keepAboveOwningWindow(QWidget& dialog, const QWidget* about) {
     dialog.windowHandle()->setTransientParent(owner->windowHandle());
 }
 
+// Over the window it is about, else in the middle of the screen, tied to its owner and in front.
+void present(ModalDialogView& view, const ModalQuestion& question) {
+    const QWidget* about = question.about && question.about->isVisible() ? question.about : nullptr;
+    if (about) {
+        centerOver(view, *about);
+    } else {
+        centerOnMenuBarScreen(view);
+    }
+    keepAboveOwningWindow(view, about);
+    view.show();
+    view.raise();
+    view.activateWindow();
+}
+
 } // namespace
 
 std::optional<int> ModalDialog::cancelButton(const ModalQuestion& question) {
@@ -80,17 +94,7 @@ ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
     const ActivationPolicy::Value previous = ActivationPolicy::current();
     log.append("[modal] run '" + question.title + "' input=" + text(question.input) +
                " prevPolicy=" + std::to_string(static_cast<int>(previous)));
-
-    const QWidget* about = question.about && question.about->isVisible() ? question.about : nullptr;
-    if (about) {
-        centerOver(view, *about);
-    } else {
-        centerOnMenuBarScreen(view);
-    }
-    keepAboveOwningWindow(view, about);
-    view.show();
-    view.raise();
-    view.activateWindow();
+    present(view, question);
     const bool appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     log.append(std::string("[modal] shown key=") + text(view.isActiveWindow()) +
                " vis=" + text(view.isVisible()) + " frame=" + frameText(view.frameGeometry()) +
@@ -106,6 +110,25 @@ ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
     log.append("[modal] done '" + question.title +
                "' → restored policy=" + std::to_string(static_cast<int>(ActivationPolicy::current())));
     return view.answer();
+}
+
+void ModalDialog::offer(const ModalQuestion& question, EventLog& log, AnswerHandler answered) {
+    auto* view = new ModalDialogView(question);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setWindowModality(Qt::NonModal);
+    log.append("[modal] offer '" + question.title + "'");
+    view->whenAnswered(
+        [view, &log, title = question.title, answered = std::move(answered)](const ModalAnswer& answer) {
+            log.append("[modal] answered '" + title + "' code=" + std::to_string(answer.index));
+            view->close();
+            answered(answer);
+        });
+    // What the program's end takes down was answered by nobody.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, view, [view] {
+        view->whenAnswered({});
+        view->close();
+    });
+    present(*view, question);
 }
 
 } // namespace fw

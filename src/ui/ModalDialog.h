@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 
 #include <optional>
+#include <utility>
 
 namespace fw {
 
@@ -19,6 +20,9 @@ public:
     static constexpr int dismissed = -1;
 
     static ModalAnswer run(const ModalQuestion& question, EventLog& log);
+    // The same window, standing while the program goes on: it returns at once, and answered is called with
+    // the answer when it comes. The window goes with its answer, and with the program's end, unanswered.
+    static void offer(const ModalQuestion& question, EventLog& log, AnswerHandler answered);
 
     // The button Escape presses: the question's own choice, else the first after the first that reads
     // exactly "Cancel" or "Quit".
@@ -33,6 +37,9 @@ public:
     explicit ModalDialogs(EventLog& log)
         : log_(log) {}
     ModalAnswer ask(const ModalQuestion& question) override { return ModalDialog::run(question, log_); }
+    void offer(const ModalQuestion& question, AnswerHandler answered) override {
+        ModalDialog::offer(question, log_, std::move(answered));
+    }
 
 private:
     EventLog& log_;

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace fw {
 
@@ -174,6 +175,9 @@ void ModalDialogView::settle(ModalAnswer answer) {
     if (loop_) {
         loop_->exit(answer_.index);
     }
+    if (onAnswer_) {
+        std::exchange(onAnswer_, {})(answer_);
+    }
 }
 
 int ModalDialogView::runModal() {
@@ -244,8 +248,9 @@ void ModalDialogView::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     if (event->spontaneous()) {
         // Minimised through a button some window managers draw anyway: no answer, and nothing else of the
-        // program answers while the question waits, so it comes back rather than wait out of sight.
-        if (isMinimized()) {
+        // program answers while the question waits, so it comes back rather than wait out of sight. A
+        // question that lets the program go on may wait there.
+        if (isMinimized() && isModal()) {
             QTimer::singleShot(0, this, [this] {
                 showNormal();
                 raise();

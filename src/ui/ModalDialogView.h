@@ -35,6 +35,9 @@ public:
     // hidden, and returns the answer's index. An answer leaves the window up: whoever runs the dialog
     // takes it down.
     int runModal();
+    // Calls answered with the answer once it comes, in place of a loop that waits for it; an empty handler
+    // forgets the one given before.
+    void whenAnswered(AnswerHandler answered) { onAnswer_ = std::move(answered); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +66,7 @@ private:
     ModalAnswer answer_;
     bool answered_ = false;
     QEventLoop* loop_ = nullptr;
+    AnswerHandler onAnswer_;
 };
 
 } // namespace fw

@@ -7,6 +7,10 @@
 #include "support/LogMessages.h"
 #include "ui/FakeDialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -166,9 +170,15 @@ TEST_F(FeedUpdaterTest, AUsersCheckReportsWhatTheFeedHolds) {
         {"malformed",
          "200 OK",
          feed("<item><fw:version>0.2</item>"),
-         {"[updates] aborted: the update feed cannot be read: Opening and ending tag mismatch. (line 2)"},
+         {"[updates] aborted: the update feed cannot be read: opening and ending tag mismatch on line 2"},
          "Update check failed",
-         "The update feed cannot be read: Opening and ending tag mismatch. (line 2)."},
+         "The update feed cannot be read: opening and ending tag mismatch on line 2."},
+        {"cut short",
+         "200 OK",
+         feed("").substr(0, feed("").find("<title>")),
+         {"[updates] aborted: the update feed cannot be read: premature end of document on line 2"},
+         "Update check failed",
+         "The update feed cannot be read: premature end of document on line 2."},
         {"no version",
          "200 OK",
          feed("<item><title>Soon</title></item>"),
@@ -316,6 +326,71 @@ TEST_F(FeedUpdaterTest, AutomaticChecksAreKeptWithThePreferencesAndHappenAtMostD
     EXPECT_EQ(linesOfCheck().back(), "[updates] up to date");
     EXPECT_THAT(dialogs.asked, IsEmpty());
     EXPECT_EQ(defaults.stored(FeedUpdater::lastCheckKey), DefaultsValue(now));
+}
+
+// Nothing else shows that a check the user asked for is still waiting on the server, which may take half a
+// minute.
+TEST_F(FeedUpdaterTest, AUsersCheckShowsThatItRunsAndCanBeCancelled) {
+    const auto progress = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == u"updateCheckProgress" && window->isVisible()) {
+                return window;
+            }
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    server.serve("200 OK", feed(""));
+    server.held = true;
+    const auto updates = make(server.address());
+    updates->checkForUpdates();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests == 1; }, 10'000));
+    QWidget* shown = progress();
+    ASSERT_NE(shown, nullptr) << "the check shows while it runs";
+    EXPECT_FALSE(shown->isModal()) << "the rest of the program goes on meanwhile";
+    auto* title = shown->findChild<QLabel*>(QStringLiteral("progressTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Checking for Updates…"));
+    QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+    shown->grab().save(FW_UI_SNAPSHOTS_DIR "/update-check-progress.png");
+    EXPECT_THAT(dialogs.asked, IsEmpty());
+    server.release();
+    EXPECT_THAT(linesOfCheck(), ElementsAre("[updates] appcast loaded (0 item(s))", "[updates] up to date"));
+    EXPECT_EQ(progress(), nullptr) << "it goes when the answer comes";
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+
+    // Cancelled, the check says nothing more, and the next one starts afresh.
+    server.held = true;
+    updates->checkForUpdates();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests == 2; }, 10'000));
+    ASSERT_NE(progress(), nullptr);
+    auto* cancel = progress()->findChild<QAbstractButton*>(QStringLiteral("progressCancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_EQ(progress(), nullptr);
+    server.release();
+    QTest::qWait(200);
+    EXPECT_EQ(dialogs.asked.size(), 1u) << "nothing is told of a cancelled check";
+    updates->checkForUpdates();
+    EXPECT_THAT(linesOfCheck(), ElementsAre("[updates] appcast loaded (0 item(s))", "[updates] up to date"));
+    EXPECT_EQ(server.requests, 3);
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
+// The automatic check runs as the program starts: its news must not hold up the tray menu until answered.
+TEST_F(FeedUpdaterTest, WhatAnAutomaticCheckFindsWaitsAsideAndItsPageOpensWhenAsked) {
+    server.serve("200 OK", feed(item("0.2.0", "0.2", "https://example.org/releases/0.2")));
+    defaults.set(FeedUpdater::automaticKey, true);
+    const auto updates = make(server.address());
+    EXPECT_THAT(linesOfCheck(),
+                ElementsAre("[updates] appcast loaded (1 item(s))", "[updates] update found: 0.2 (0.2.0)"));
+    EXPECT_THAT(dialogs.asked, IsEmpty()) << "nothing waits for the answer";
+    ASSERT_EQ(dialogs.offered.size(), 1u);
+    const auto& [question, answered] = dialogs.offered[0];
+    EXPECT_EQ(question.title, "Fernwright 0.2 is available");
+    EXPECT_EQ(question.buttons, (std::vector<std::string>{"Open Release Page", "Later"}));
+    EXPECT_THAT(journal.entries("open"), IsEmpty());
+    answered({.index = 0});
+    EXPECT_THAT(journal.entries("open"), ElementsAre("open https://example.org/releases/0.2"));
 }
 
 TEST(FeedUpdaterDueTest, ACheckIsDueADayAfterTheLastOneBegan) {

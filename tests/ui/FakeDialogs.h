@@ -4,11 +4,13 @@
 #include "ui/Dialogs.h"
 
 #include <deque>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
-// Answers each question with the next answer given in advance (a dismissal when none is left), and
-// journals "dialog.ask <title>".
+// Answers each question asked with the next answer given in advance (a dismissal when none is left), and
+// journals "dialog.ask <title>"; questions offered wait in `offered`, journalled "dialog.offer <title>".
 class FakeDialogs final : public Dialogs {
 public:
     explicit FakeDialogs(FakeJournal& journal)
@@ -27,7 +29,14 @@ public:
         return next;
     }
 
+    // Keeps the question and its handler for the test to answer.
+    void offer(const ModalQuestion& question, AnswerHandler answered) override {
+        journal_.record("dialog.offer " + question.title);
+        offered.emplace_back(question, std::move(answered));
+    }
+
     std::vector<ModalQuestion> asked;
+    std::vector<std::pair<ModalQuestion, AnswerHandler>> offered;
 
 private:
     FakeJournal& journal_;

@@ -225,6 +225,41 @@ TEST_F(ModalDialogTest, ALoopEndedByTheProgramQuittingIsNoAnswer) {
     QCoreApplication::exec();
 }
 
+// What nobody waits for stands aside: the call returns with the question up and nothing else held, the
+// answer comes back once, and the program's end takes the question down unanswered.
+TEST_F(ModalDialogTest, AnOfferedQuestionAnswersLaterAndTheProgramsEndTakesItDownUnanswered) {
+    const auto standing = []() -> ModalDialogView* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* view = dynamic_cast<ModalDialogView*>(window); view && view->isVisible()) {
+                return view;
+            }
+        }
+        return nullptr;
+    };
+    std::vector<int> answers;
+    const auto record = [&answers](const ModalAnswer& answer) { answers.push_back(answer.index); };
+    ModalDialog::offer(quitQuestion, log, record);
+    ModalDialogView* view = standing();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(answers.empty());
+    auto* quit = view->findChild<QPushButton*>(QStringLiteral("dialogButton1"));
+    ASSERT_NE(quit, nullptr);
+    quit->click();
+    quit->click();
+    EXPECT_THAT(answers, ElementsAre(1));
+    EXPECT_EQ(standing(), nullptr);
+    EXPECT_EQ(logMessages(log).back(), "[modal] answered 'Quit Fernwright?' code=1");
+
+    ModalDialog::offer(quitQuestion, log, record);
+    ASSERT_NE(standing(), nullptr);
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_EQ(standing(), nullptr);
+    EXPECT_THAT(answers, ElementsAre(1));
+}
+
 TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {
     for (const bool singleLine : {false, true}) {
         SCOPED_TRACE(singleLine ? "one line" : "a box");

@@ -149,6 +149,10 @@ QPushButton* compactButton(const QString& title, const char* objectName, QWidget
     return button;
 }
 
+bool holdsLocalFile(const QList<QUrl>& urls) {
+    return std::ranges::any_of(urls, &QUrl::isLocalFile);
+}
+
 ThemedButton* barButton(const char* objectName, const QString& label, const QString& help, QWidget* parent) {
     auto* button = new ThemedButton(label, false, parent);
     button->setObjectName(QString::fromLatin1(objectName));
@@ -480,6 +484,8 @@ QWidget* ProfileManagerSheet::renameEditor(const ProfileInfo&, QWidget* parent) 
     field->setFixedHeight(22);
     field->setMinimumWidth(leastRenameWidth);
     field->setMaximumWidth(renameWidth);
+    // A file dropped on the field is an import like anywhere else on the sheet, not its address as the name.
+    field->setAcceptDrops(false);
     connect(field, &QLineEdit::textEdited, this, [this](const QString& typed) { renameText_ = typed; });
     connect(field, &QLineEdit::returnPressed, this, &ProfileManagerSheet::commitRename);
     QPushButton* save = compactButton(QStringLiteral("Save"), "renameSave", editor);
@@ -592,7 +598,11 @@ bool ProfileManagerSheet::handleDrop(const QList<QUrl>& urls) {
             continue;
         }
         taken = true;
-        const std::filesystem::path file = url.toLocalFile().toStdString();
+        std::filesystem::path file = url.toLocalFile().toStdString();
+        // A folder's address may end in a slash: the folder is named all the same.
+        if (!file.has_filename()) {
+            file = file.parent_path();
+        }
         std::string suffix = file.extension().string();
         std::transform(suffix.begin(), suffix.end(), suffix.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -639,7 +649,8 @@ void ProfileManagerSheet::setDropTargeted(bool on) {
 }
 
 void ProfileManagerSheet::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+    // Only files: links to web pages are nothing the sheet could import.
+    if (holdsLocalFile(event->mimeData()->urls())) {
         setDropTargeted(true);
         event->acceptProposedAction();
     }
@@ -653,7 +664,7 @@ void ProfileManagerSheet::dragLeaveEvent(QDragLeaveEvent* event) {
 void ProfileManagerSheet::dropEvent(QDropEvent* event) {
     setDropTargeted(false);
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (std::none_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) {
+    if (!holdsLocalFile(urls)) {
         return;
     }
     event->acceptProposedAction();

@@ -457,6 +457,7 @@ TEST_F(ProfileManagerSheetTest, DroppedFilesAreHandledInOrderAndOtherFilesAreNam
     const auto capitals = folder / "out" / "Films.FWPROFILE";
     std::filesystem::rename(second, capitals);
     folder.put("out/notes.txt", "hello");
+    std::filesystem::create_directories(folder / "out" / "kept");
 
     for (int i = 0; i < 2; ++i) {
         dialogs.answerNext({0}); // add
@@ -466,11 +467,14 @@ TEST_F(ProfileManagerSheetTest, DroppedFilesAreHandledInOrderAndOtherFilesAreNam
         {QUrl::fromLocalFile(QString::fromStdString(first.string())),
          QUrl(QStringLiteral("https://example.invalid/x.fwprofile")),
          QUrl::fromLocalFile(QString::fromStdString(capitals.string())),
-         QUrl::fromLocalFile(QString::fromStdString((folder / "out" / "notes.txt").string()))}));
+         QUrl::fromLocalFile(QString::fromStdString((folder / "out" / "notes.txt").string())),
+         // A folder, as file managers write its address.
+         QUrl::fromLocalFile(QString::fromStdString((folder / "out" / "kept").string() + "/"))}));
     EXPECT_EQ(titles(dialogs.asked),
               (std::vector<std::string>{"Add profile “music”?", "Profile added", "Add profile “Films”?",
-                                        "Profile added", "Not a profile"}));
-    EXPECT_EQ(dialogs.asked.back().message, "“notes.txt” isn't a .fwprofile file.");
+                                        "Profile added", "Not a profile", "Not a profile"}));
+    EXPECT_EQ(dialogs.asked[4].message, "“notes.txt” isn't a .fwprofile file.");
+    EXPECT_EQ(dialogs.asked[5].message, "“kept” isn't a .fwprofile file.");
     EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games", "music", "films"}));
     EXPECT_FALSE(sheet->handleDrop({QUrl(QStringLiteral("https://example.invalid/x.fwprofile"))}));
 }
@@ -500,6 +504,34 @@ TEST_F(ProfileManagerSheetTest, DraggingFilesOverTheSheetShowsTheOverlayAndADrop
     EXPECT_FALSE(sheet->dropTargeted());
     EXPECT_FALSE(sheet->findChild<QWidget*>("dropOverlay")->isVisible());
     EXPECT_TRUE(dialogs.asked.empty()) << "nothing is asked inside the drag";
+    settle();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Not a profile");
+}
+
+// The drag goes to the widget under the pointer first: the rename field would take a file's address as the
+// name, and a drag of web links has nothing to import.
+TEST_F(ProfileManagerSheetTest, OnlyFilesShowTheOverlayAndAFileDroppedOnTheRenameFieldIsImported) {
+    openManager();
+    QMimeData links;
+    links.setUrls({QUrl(QStringLiteral("https://example.invalid/x.fwprofile"))});
+    QDragEnterEvent linkEnter(QPoint(10, 10), Qt::CopyAction, &links, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet, &linkEnter);
+    EXPECT_FALSE(sheet->dropTargeted());
+    EXPECT_FALSE(linkEnter.isAccepted());
+
+    press("games", "rename");
+    auto* field = in<QLineEdit>("games", "renameField");
+    ASSERT_NE(field, nullptr);
+    folder.put("notes.txt", "hello");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString((folder / "notes.txt").string()))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &enter);
+    EXPECT_TRUE(sheet->dropTargeted()) << "the sheet takes the drag";
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &drop);
+    EXPECT_EQ(field->text(), QStringLiteral("Games"));
     settle();
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "Not a profile");

@@ -400,8 +400,13 @@ void X11Windows::flush(xcb_window_t window) {
     Batch pending = found->second;
     batches_.erase(found);
     if (pending.from.standing.fullScreen) {
-        if (const auto monitor = filledMonitor(pending)) {
+        if (const auto monitor = filledMonitor(pending, true)) {
             carryFullScreen(window, pending, *monitor);
+            return;
+        }
+    } else if (pending.from.standing.maximized) {
+        if (const auto monitor = filledMonitor(pending, false)) {
+            carryMaximized(window, pending, *monitor);
             return;
         }
     }
@@ -416,7 +421,7 @@ void X11Windows::flush(xcb_window_t window) {
     send(window, pending);
 }
 
-std::optional<MonitorArea> X11Windows::filledMonitor(const Batch& pending) {
+std::optional<MonitorArea> X11Windows::filledMonitor(const Batch& pending, bool wholeMonitor) {
     const Rect before = pending.from.frame();
     const Rect wanted(pending.origin.value_or(before.origin), pending.size.value_or(before.size));
     const auto same = [](const Rect& a, const Rect& b) {
@@ -424,7 +429,8 @@ std::optional<MonitorArea> X11Windows::filledMonitor(const Batch& pending) {
                whole(a.width()) == whole(b.width()) && whole(a.height()) == whole(b.height());
     };
     for (const MonitorArea& monitor : monitors()) {
-        if ((same(wanted, monitor.usable) || same(wanted, monitor.frame)) && !same(before, monitor.frame)) {
+        const bool fills = same(wanted, monitor.usable) || (wholeMonitor && same(wanted, monitor.frame));
+        if (fills && !same(before, monitor.frame) && !same(before, monitor.usable)) {
             return monitor;
         }
     }
@@ -436,6 +442,34 @@ void X11Windows::carryFullScreen(xcb_window_t window, Batch pending, const Monit
     if (pending.from.standing.fullScreen) {
         return;
     }
+    sendWindowed(window, pending, to);
+    setFullScreen(window, true);
+}
+
+void X11Windows::carryMaximized(xcb_window_t window, Batch pending, const MonitorArea& to) {
+    const Edges maximizedDecoration = pending.from.decoration;
+    releaseMaximized(window, pending);
+    if (pending.from.standing.maximized) {
+        return;
+    }
+    const Size windowedClient = sendWindowed(window, pending, to);
+    // Maximised again, it fills the usable area it was carried to and wears the decorations it wore
+    // maximised before: the next read waits for both.
+    expect(window, to.usable, windowedClient, maximizedDecoration);
+    const auto reached = requestState(
+        window, {Atom::netWmState},
+        [&] {
+            sendToRoot(window, Atom::netWmState,
+                       {stateAdd, connection_[Atom::netWmStateMaximizedVert],
+                        connection_[Atom::netWmStateMaximizedHorz], sourceTool, 0});
+        },
+        [&] { return maximized(window); });
+    if (!reached || !*reached) {
+        awaitOutcome(window);
+    }
+}
+
+Size X11Windows::sendWindowed(xcb_window_t window, Batch& pending, const MonitorArea& to) {
     // Windowed, it keeps its place and size relative to the usable areas, as a move between screens does.
     const Rect windowed = pending.from.frame();
     const auto areas = usableAreas(monitors());
@@ -444,7 +478,8 @@ void X11Windows::carryFullScreen(xcb_window_t window, Batch pending, const Monit
     pending.origin = carried.origin;
     pending.size = carried.size;
     send(window, pending);
-    setFullScreen(window, true);
+    const auto now = placement(window);
+    return now ? now->client.size : pending.from.client.size;
 }
 
 void X11Windows::releaseFullScreen(xcb_window_t window, Batch& pending) {
@@ -461,6 +496,8 @@ void X11Windows::releaseMaximized(xcb_window_t window, Batch& pending) {
     // the client size of the new frame follows: the wait is for both, and where the decorations stay the
     // same, it ends at its deadline.
     const Edges maximizedDecoration = pending.from.decoration;
+    // The frame it is given back comes later still: the read that follows waits for it too.
+    expect(window, std::nullopt, pending.from.client.size);
     requestState(
         window, {Atom::netWmState, Atom::netFrameExtents},
         [&] {
@@ -476,6 +513,7 @@ void X11Windows::releaseMaximized(xcb_window_t window, Batch& pending) {
             return readPlacement(window).map(
                 [&](const Placement& now) { return now.decoration != maximizedDecoration; });
         });
+    awaitOutcome(window);
     if (maximized(window) == false) {
         if (auto now = readPlacement(window)) {
             pending.from = *now;

@@ -181,14 +181,21 @@ private:
     WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
-    // The monitor a full-screen window is asked to fill, other than the one it fills: the frame wanted is
-    // that monitor's usable area (as a move to another screen carries a window that fills its own) or all of
-    // it.
-    std::optional<MonitorArea> filledMonitor(const Batch& pending);
+    // The monitor a full-screen or maximised window is asked to fill, other than the one it fills: the frame
+    // wanted is that monitor's usable area (as a move to another screen carries a window that fills its own)
+    // or, with wholeMonitor, all of it.
+    std::optional<MonitorArea> filledMonitor(const Batch& pending, bool wholeMonitor);
     // Sends a full-screen window to fill another monitor, still full screen. The window manager keeps the
     // frame a window had before it went full screen and gives it back when it leaves: the window leaves full
     // screen, goes windowed onto the other monitor and fills that one, so that it comes back there.
     void carryFullScreen(xcb_window_t window, Batch pending, const MonitorArea& to);
+    // Sends a maximised window to fill another monitor's usable area, still maximised, in the same way:
+    // where the window manager keeps a maximised window's size it would otherwise keep the old monitor's,
+    // and its title's button would give it back a frame on the monitor it left.
+    void carryMaximized(xcb_window_t window, Batch pending, const MonitorArea& to);
+    // Sends the windowed frame of the batch, carried onto that monitor at the place and size it has relative
+    // to its own; answers the client size it then has.
+    Size sendWindowed(xcb_window_t window, Batch& pending, const MonitorArea& to);
     // A window the window manager keeps full screen takes no other size either, where a person who snaps it
     // expects it to: it leaves full screen first, and the batch then starts from the frame it comes back to.
     void releaseFullScreen(xcb_window_t window, Batch& pending);
