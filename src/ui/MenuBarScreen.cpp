@@ -83,6 +83,31 @@ private:
     bool done_ = false;
 };
 
+// What the window manager's frame adds to a window's height: as it frames `over`, which it frames as it will
+// the dialog, else the most a frame takes.
+int frameHeight(const QWidget& over) {
+    const int measured = frameNow(over).height() - over.height();
+    return measured > 0 ? measured : windowFrameAllowance.height();
+}
+
+// A dialog of a fixed size keeps it unless the screen is too short for it with its frame.
+void fitOnScreen(QDialog& dialog, const QWidget& over) {
+    const QScreen* screen = over.screen();
+    if (!screen) {
+        return;
+    }
+    const int height = fittedHeight(dialog.height(), dialog.minimumSizeHint().height(),
+                                    screen->availableGeometry().height(), frameHeight(over));
+    if (height == dialog.height()) {
+        return;
+    }
+    if (dialog.minimumHeight() == dialog.maximumHeight()) {
+        dialog.setFixedHeight(height);
+    } else {
+        dialog.resize(dialog.width(), height);
+    }
+}
+
 } // namespace
 
 void placeAgainWhenFramed(QWidget& window, std::function<void()> place) {
@@ -115,8 +140,13 @@ void centerOver(QWidget& window, const QWidget& over) {
     });
 }
 
+int fittedHeight(int height, int leastHeight, int usableHeight, int frameHeight) {
+    return std::min(height, std::max(usableHeight - frameHeight, leastHeight));
+}
+
 void openCentredOver(QDialog& dialog, const QWidget& over) {
     dialog.adjustSize();
+    fitOnScreen(dialog, over);
     // Moved before it shows, the dialog is not placed again by Qt.
     centerOver(dialog, over);
     dialog.open();

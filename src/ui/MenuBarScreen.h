@@ -23,8 +23,14 @@ void centerOnMenuBarScreen(QWidget& window);
 // once framed, as above.
 void centerOver(QWidget& window, const QWidget& over);
 // Opens a window-modal dialog over its window, centred on it frame and all (see centerOver). Qt would centre
-// it by its own size before the window manager frames it, and it would stand half a title bar high.
+// it by its own size before the window manager frames it, and it would stand half a title bar high. On a
+// screen too short for it with its frame (1024×600), it first gives up height, as far as its contents let
+// it (see fittedHeight), so that its buttons at the bottom stay on the screen.
 void openCentredOver(QDialog& dialog, const QWidget& over);
+// The height a window of that height takes on a screen whose usable area is usableHeight high, under a frame
+// frameHeight high: its own where it fits, else the room left, but never less than leastHeight, what its
+// contents need.
+int fittedHeight(int height, int leastHeight, int usableHeight, int frameHeight);
 // A window first shown is placed by its own size: how much the window manager's frame adds is known only
 // once it has framed the window, and a window centred so hangs off-centre by half its title bar. For a
 // window not framed yet, calls place as soon as it is (before its first paint), to place it again by its

@@ -1,8 +1,16 @@
 #include "ui/MenuBarScreen.h"
 
+#include "ui/WindowFrame.h"
+
+#include <QDialog>
 #include <QPoint>
+#include <QPushButton>
 #include <QRect>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSize>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -57,6 +65,50 @@ TEST(MenuBarScreen, AWindowOverAnotherStandsOverItsMiddleAndOnTheScreen) {
         SCOPED_TRACE(c.situation);
         EXPECT_EQ(centredPlace(usable, c.over, question, c.above), c.expected);
     }
+}
+
+// A window keeps its height where it fits with its frame; on a shorter screen it takes the room left, down to
+// what its contents need.
+TEST(MenuBarScreen, AWindowTooTallForTheScreenGivesUpHeightAsFarAsItsContentsLet) {
+    struct Case {
+        const char* situation;
+        int height, least, expected;
+    };
+    // A usable area 600 high under a title bar 37 high leaves 563.
+    const Case cases[] = {
+        {"fits", 500, 100, 500},
+        {"exactly fits", 563, 100, 563},
+        {"one too tall", 564, 100, 563},
+        {"the key sequence's sheet on a 1024x600 screen", 600, 180, 563},
+        {"its contents need more than the room", 600, 580, 580},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        EXPECT_EQ(fittedHeight(c.height, c.least, 600, 37), c.expected);
+    }
+}
+
+// A sheet of a fixed size opened over its window on a screen too short for it with a title bar: its height
+// shrinks to the room left, and the buttons at its bottom stay on the screen.
+TEST(MenuBarScreen, ASheetOpenedOnAShortScreenKeepsItsButtonsOnTheScreen) {
+    QWidget host;
+    host.resize(600, 400);
+    QDialog sheet(&host);
+    auto* stack = new QVBoxLayout(&sheet);
+    stack->addWidget(new QScrollArea, 1);
+    auto* button = new QPushButton(QStringLiteral("Save"));
+    stack->addWidget(button);
+    // As tall as the screen, as the key sequence's sheet is on a 1024×600 one.
+    const QRect usable = host.screen()->availableGeometry();
+    sheet.setFixedSize(540, usable.height());
+
+    openCentredOver(sheet, host);
+    EXPECT_EQ(sheet.height(), usable.height() - windowFrameAllowance.height());
+    EXPECT_EQ(sheet.width(), 540);
+    const QRect onScreen(sheet.mapToGlobal(button->geometry().topLeft()), button->size());
+    EXPECT_TRUE(usable.contains(onScreen)) << "the Save button lies at " << onScreen.y() << " to "
+                                           << onScreen.bottom() << ", the screen ends at " << usable.bottom();
+    sheet.close();
 }
 
 } // namespace
