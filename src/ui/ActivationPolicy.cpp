@@ -1,5 +1,7 @@
 #include "ui/ActivationPolicy.h"
 
+#include "ui/KeptPlace.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
@@ -27,6 +29,7 @@ bool ActivationPolicy::isOrdinaryWindow(const QWidget& window) {
 void ActivationPolicy::hideOrdinaryWindows() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (isOrdinaryWindow(*window)) {
+            keepPlaceWhenShownAgain(*window);
             window->hide();
         }
     }
@@ -47,6 +50,7 @@ QWidget* ActivationPolicy::bringForward(QWidget* preferred) {
 }
 
 void ActivationPolicy::present(QWidget& window) {
+    keepPlaceWhenShownAgain(window);
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();

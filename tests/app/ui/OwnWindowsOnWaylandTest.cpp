@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <fstream>
@@ -421,6 +422,25 @@ TEST(OwnWindowsOnGnomeShellTest, EachPositionPutsTheCardWhereGnomeShellShowsIt) 
     EXPECT_LT(blueAt(2), blueAt(HUDCard::shadowMargin + 4) - 10) << "the card shows no shadow";
 }
 
+// A headless GNOME Shell with Xwayland and the program's extension, and the test's own reading of its
+// windows.
+struct GnomeShellDesk {
+    std::unique_ptr<HeadlessGnomeShell> shell;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    std::unique_ptr<BusService> bus;
+    std::optional<GnomeShellWindows> channel;
+};
+
+// Starts it with that many screens side by side; a fatal failure when it does not start.
+void start(GnomeShellDesk& desk, int monitors = 1) {
+    desk.shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR}, true, monitors);
+    ASSERT_EQ(desk.shell->failure(), "");
+    auto bus = BusService::start(desk.log, desk.shell->sessionBus());
+    ASSERT_TRUE(bus) << bus.error();
+    desk.bus = std::move(*bus);
+    desk.channel.emplace(desk.log, *desk.bus, GnomeShellWindows::ReachListener{}, patientGnomeShell);
+}
+
 // The dialog's own face, in the light look's window colour.
 bool dialogFace(QRgb pixel) {
     static const QRgb face = Theme::palette(Look::light).color(QPalette::Window).rgb();
@@ -440,12 +460,10 @@ TEST(OwnWindowsOnGnomeShellTest, AQuestionTakesTheMenuBarScreenAndLeavesItsWindo
     if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    const auto shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR}, true, 2);
-    ASSERT_EQ(shell->failure(), "");
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
-    auto bus = BusService::start(log, shell->sessionBus());
-    ASSERT_TRUE(bus) << bus.error();
-    GnomeShellWindows channel(log, **bus, {}, patientGnomeShell);
+    GnomeShellDesk desk;
+    ASSERT_NO_FATAL_FAILURE(start(desk, 2));
+    const auto& shell = desk.shell;
+    GnomeShellWindows& channel = *desk.channel;
     std::vector<CompositorScreen> screens;
     ASSERT_TRUE(eventually([&] { return (screens = channel.screens()).size() == 2; }))
         << "GNOME Shell never laid out two screens";
@@ -524,12 +542,10 @@ TEST(OwnWindowsOnGnomeShellTest, AQuestionAboutAWindowStandsOverItsMiddle) {
     if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    const auto shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR}, true);
-    ASSERT_EQ(shell->failure(), "");
-    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
-    auto bus = BusService::start(log, shell->sessionBus());
-    ASSERT_TRUE(bus) << bus.error();
-    GnomeShellWindows channel(log, **bus, {}, patientGnomeShell);
+    GnomeShellDesk desk;
+    ASSERT_NO_FATAL_FAILURE(start(desk));
+    const auto& shell = desk.shell;
+    GnomeShellWindows& channel = *desk.channel;
     TemporaryFolder folder;
     const TakePicture take = gnomeShellPictures(*shell, folder);
 
@@ -576,6 +592,46 @@ TEST(OwnWindowsOnGnomeShellTest, AQuestionAboutAWindowStandsOverItsMiddle) {
         EXPECT_LE(std::abs(face.center().y() - host.center().y()), 1)
             << "the question lies at " << described(face) << ", its window at " << described(host);
         ASSERT_EQ(windows.command("answer"), "answered");
+    }
+}
+
+// A window shown again after the program hid its windows, on GNOME's Wayland with the program's own choice of
+// Qt plugin, stands where it stood. GNOME lets go of a hidden window with its client where its frame began,
+// and it came back a title bar higher, as high as the top bar let it.
+TEST(OwnWindowsOnGnomeShellTest, AWindowShownAgainStandsWhereItStood) {
+    if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    GnomeShellDesk desk;
+    ASSERT_NO_FATAL_FAILURE(start(desk));
+    const auto& shell = desk.shell;
+    GnomeShellWindows& channel = *desk.channel;
+    OwnWindows windows(shell->x11ClientEnvironment());
+    ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+    ASSERT_EQ(windows.command("settings"), "settings shown");
+    // Its place once GNOME has framed it (the host is 640 pixels high without its title bar).
+    std::optional<CompositorWindow> host;
+    ASSERT_TRUE(eventually([&] {
+        return (host = windowTitled(channel, "Settings host")) && host->frame.height() > 640;
+    })) << "GNOME Shell never showed the window framed";
+    const QRect stood = whole(host->frame);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(fmt::format("shown again {} time(s)", round));
+        ASSERT_EQ(windows.command("hide"), "hidden");
+        ASSERT_TRUE(eventually([&] {
+            return std::ranges::none_of(channel.windows(), [](const CompositorWindow& window) {
+                return window.title == "Settings host";
+            });
+        })) << "GNOME Shell still shows the hidden window";
+        ASSERT_EQ(windows.command("show again"), "shown again");
+        std::optional<CompositorWindow> shown;
+        const bool same = eventually([&] {
+            shown = windowTitled(channel, "Settings host");
+            return shown && whole(shown->frame) == stood;
+        });
+        EXPECT_TRUE(same) << "the window stood at " << described(stood) << ", shown again it stands at "
+                          << (shown ? described(whole(shown->frame)) : "nowhere");
     }
 }
 
