@@ -67,13 +67,7 @@ std::string AboutPanel::credits(const std::string& supportAddress) {
 }
 
 void AboutPanel::present() {
-    // A panel already up stays where the user put it.
-    if (!isVisible()) {
-        centerOnMenuBarScreen(*this);
-    }
-    show();
-    raise();
-    activateWindow();
+    presentOnMenuBarScreen(*this);
 }
 
 } // namespace fw

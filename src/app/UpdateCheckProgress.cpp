@@ -63,12 +63,7 @@ UpdateCheckProgress::UpdateCheckProgress(std::function<void()> cancelled)
 }
 
 void UpdateCheckProgress::present() {
-    if (!isVisible()) {
-        centerOnMenuBarScreen(*this);
-        show();
-    }
-    raise();
-    activateWindow();
+    presentOnMenuBarScreen(*this);
 }
 
 void UpdateCheckProgress::closeEvent(QCloseEvent* event) {

@@ -126,6 +126,15 @@ void centerOnMenuBarScreen(QWidget& window) {
     placeAgainWhenFramed(window, [&window] { centerOnMenuBarScreen(window); });
 }
 
+void presentOnMenuBarScreen(QWidget& window) {
+    if (!window.isVisible()) {
+        centerOnMenuBarScreen(window);
+        window.show();
+    }
+    window.raise();
+    window.activateWindow();
+}
+
 void centerOver(QWidget& window, const QWidget& over) {
     const QScreen* screen = over.screen();
     if (!screen) {

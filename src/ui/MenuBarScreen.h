@@ -18,6 +18,9 @@ QScreen* menuBarScreen();
 // as far as its title bar stays on it (see centredPlace). Nothing without a screen. A window the window
 // manager has not framed yet is centred again, frame and all, once it has.
 void centerOnMenuBarScreen(QWidget& window);
+// Shows the window in front and active, centred as above when it was not showing: a window already up stays
+// where the person put it.
+void presentOnMenuBarScreen(QWidget& window);
 // Moves the window, keeping its size, so that it stands over the middle of `over`, as far as the usable
 // area of the screen `over` is on lets it: a question about a window shows over that window. Centred again
 // once framed, as above.
