@@ -1,4 +1,5 @@
 #include "app/ui/OwnWindows.h"
+#include "gestureclips/ClipStage.h"
 #include "platform/linux/x11/Atoms.h"
 #include "platform/linux/x11/X11Windows.h"
 #include "platform/linux/x11/Xcb.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -121,6 +123,29 @@ TEST_F(OwnWindowsOnX11Test, TheProfilesWindowOpensOverTheMiddleOfItsWindowFrameA
     });
     EXPECT_TRUE(centred) << "the Profiles window lies at " << described(profiles) << ", its window at "
                          << described(host);
+}
+
+// A gesture clip keeps playing on an X desktop, where Qt's own frame conversion would make an OpenGL
+// context at the first frame and hold the main thread until the decoder gave up after it.
+TEST_F(OwnWindowsOnX11Test, AGestureClipKeepsPlaying) {
+    OwnWindows windows({{"DISPLAY", server->display()}}, "xcb");
+    ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+    ASSERT_EQ(windows.command("clip " FW_GESTURE_CLIPS_DIR "/3finger_swipe_up.mp4"), "clip playing");
+    const int twoSeconds = 2 * ClipStage::framesPerSecond;
+    int frames = 0;
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto answer = windows.command("clip frames");
+            return answer &&
+                   std::sscanf(answer->c_str(), "clip frames %d %d %d", &frames, &width, &height) == 3 &&
+                   frames >= twoSeconds;
+        },
+        startupPatience))
+        << frames << " frames";
+    EXPECT_EQ(width, ClipStage::width);
+    EXPECT_EQ(height, ClipStage::height);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The clip player module: the only part of the program that links Qt Multimedia, loaded by the editor when
 // the first gesture clip plays (see ClipPlayer.h).
 #include "editor/views/ClipPlayer.h"
+#include "editor/views/clips/FrameImage.h"
 
 #include <QMediaPlayer>
 #include <QUrl>
@@ -16,10 +17,9 @@ extern "C" Q_DECL_EXPORT QObject* fwPlayClip(const QString& file, fw::ClipFrames
     auto* player = new QMediaPlayer();
     auto* sink = new QVideoSink(player);
     // Frames may come from the decoder's thread: the connection queues them onto the sink's.
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, sink,
-                     [frames = std::move(frames)](const QVideoFrame& frame) {
-                         frames(frame.isValid() ? frame.toImage() : QImage());
-                     });
+    QObject::connect(
+        sink, &QVideoSink::videoFrameChanged, sink,
+        [frames = std::move(frames)](const QVideoFrame& frame) { frames(fw::frameImage(frame)); });
     player->setLoops(QMediaPlayer::Infinite);
     player->setVideoSink(sink);
     player->setSource(QUrl::fromLocalFile(file));
