@@ -58,8 +58,8 @@ bool FeedUpdater::automaticallyChecks() const {
     return services_.defaults.boolean(automaticKey).value_or(false);
 }
 
-void FeedUpdater::setAutomaticallyChecks(bool on) {
-    services_.defaults.set(automaticKey, on);
+tl::expected<void, std::string> FeedUpdater::setAutomaticallyChecks(bool on) {
+    return services_.defaults.store(automaticKey, on);
 }
 
 void FeedUpdater::checkForUpdates() {

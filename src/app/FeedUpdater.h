@@ -50,7 +50,7 @@ public:
     // Only with a feed.
     bool offersAutomaticChecks() const override { return !feed_.empty(); }
     bool automaticallyChecks() const override;
-    void setAutomaticallyChecks(bool on) override;
+    tl::expected<void, std::string> setAutomaticallyChecks(bool on) override;
     void checkForUpdates() override;
 
     // Whether an automatic check is due, with the last one begun at last.
