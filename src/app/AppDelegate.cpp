@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
+#include "app/UnstoredSetting.h"
 #include "app/UpdateController.h"
 #include "app/settings/AccessFacts.h"
 #include "base/Executor.h"
@@ -62,16 +63,22 @@ bool AppDelegate::engineEnabled() const {
 }
 
 void AppDelegate::toggleEnabled() {
-    services_.defaults.set(enabledDefaultsKey, !engineEnabled());
-    const bool enabled = engineEnabled();
-    if (enabled) {
-        services_.engine.start();
-    } else {
-        services_.engine.stop();
+    const bool enabled = !engineEnabled();
+    const auto stored = services_.defaults.store(enabledDefaultsKey, enabled);
+    if (stored) {
+        if (enabled) {
+            services_.engine.start();
+        } else {
+            services_.engine.stop();
+        }
+        services_.statusItem.setActive(enabled);
     }
-    services_.statusItem.setActive(enabled);
     if (windows_.engineSwitched) {
         windows_.engineSwitched();
+    }
+    if (!stored) {
+        services_.dialogs.ask(
+            unstoredSettingNotice(enabled ? "enable gestures" : "disable gestures", stored.error()));
     }
 }
 

@@ -86,7 +86,8 @@ public:
 
     // The stored switch; absent, or stored as anything but a Boolean, it is on.
     bool engineEnabled() const;
-    // Flips the stored switch, then starts or stops the engine and redraws the status icon to match.
+    // Flips the stored switch, then starts or stops the engine and redraws the status icon to match. A switch
+    // that cannot be stored stays as it was, and the person is told why.
     void toggleEnabled();
 
     // The status menu as it reads now.

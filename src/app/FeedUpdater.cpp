@@ -58,8 +58,8 @@ bool FeedUpdater::automaticallyChecks() const {
     return services_.defaults.boolean(automaticKey).value_or(false);
 }
 
-void FeedUpdater::setAutomaticallyChecks(bool on) {
-    services_.defaults.set(automaticKey, on);
+tl::expected<void, std::string> FeedUpdater::setAutomaticallyChecks(bool on) {
+    return services_.defaults.store(automaticKey, on);
 }
 
 void FeedUpdater::checkForUpdates() {
@@ -170,12 +170,17 @@ void FeedUpdater::report(const UpdateFeedItem& newer, bool userAsked) {
             services_.openURL(page);
         }
     };
-    if (userAsked) {
+    if (userAsked && !offerStanding_) {
         answered(services_.dialogs.ask(question));
         return;
     }
-    // Nobody waits for a check of its own accord: its news stands aside while the program goes on.
-    services_.dialogs.offer(question, answered);
+    // Nobody waits for a check of its own accord: its news stands aside while the program goes on. A user's
+    // check that finds the release on offer brings that offer forward rather than show a second.
+    offerStanding_ = true;
+    services_.dialogs.offer(question, [this, answered](const ModalAnswer& answer) {
+        offerStanding_ = false;
+        answered(answer);
+    });
 }
 
 // Nothing failed: this build gets its new versions the way it came.

@@ -50,7 +50,7 @@ public:
     // Only with a feed.
     bool offersAutomaticChecks() const override { return !feed_.empty(); }
     bool automaticallyChecks() const override;
-    void setAutomaticallyChecks(bool on) override;
+    tl::expected<void, std::string> setAutomaticallyChecks(bool on) override;
     void checkForUpdates() override;
 
     // Whether an automatic check is due, with the last one begun at last.
@@ -62,7 +62,7 @@ private:
     void finished(const FeedFetched& fetched, bool userAsked);
     void noFeed(bool userAsked);
     // Asks, after a user's check and an automatic one alike, whether to open the release page; the user's
-    // check waits for the answer.
+    // check waits for the answer, unless an automatic check's offer stands already.
     void report(const UpdateFeedItem& newer, bool userAsked);
     // While a check the user asked for runs, its window shows that it does.
     void showProgress(bool userAsked);
@@ -78,6 +78,8 @@ private:
     // The fetch under way, and whether a user asked for it (also after an automatic one began).
     std::unique_ptr<QObject> running_;
     bool runningForUser_ = false;
+    // An automatic check's offer waits for its answer.
+    bool offerStanding_ = false;
     std::unique_ptr<UpdateCheckProgress> progress_;
 };
 

@@ -20,9 +20,12 @@ bool UpdateController::automaticallyChecksForUpdates() const {
     return updater_.automaticallyChecks();
 }
 
-void UpdateController::setAutomaticallyChecksForUpdates(bool on) {
-    updater_.setAutomaticallyChecks(on);
-    log_.append(std::string("[updates] automatic checks ") + (on ? "enabled" : "disabled"));
+tl::expected<void, std::string> UpdateController::setAutomaticallyChecksForUpdates(bool on) {
+    auto set = updater_.setAutomaticallyChecks(on);
+    if (set) {
+        log_.append(std::string("[updates] automatic checks ") + (on ? "enabled" : "disabled"));
+    }
+    return set;
 }
 
 void UpdateController::checkForUpdates() {

@@ -20,8 +20,9 @@ public:
     // Whether the updater can check on a schedule, so that the switch is worth offering.
     bool offersAutomaticChecks() const;
     bool automaticallyChecksForUpdates() const;
-    // Logged also when the switch already had that value.
-    void setAutomaticallyChecksForUpdates(bool on);
+    // Logged also when the switch already had that value; where it cannot be kept, it stays as it was and
+    // the reason comes back.
+    tl::expected<void, std::string> setAutomaticallyChecksForUpdates(bool on);
     void checkForUpdates();
 
     void feedLoaded(std::size_t entries) override;

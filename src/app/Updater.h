@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <tl/expected.hpp>
 
 namespace fw {
 
@@ -26,7 +27,8 @@ public:
     // Whether it can check on a schedule at all; without, the switch is not offered.
     virtual bool offersAutomaticChecks() const = 0;
     virtual bool automaticallyChecks() const = 0;
-    virtual void setAutomaticallyChecks(bool on) = 0;
+    // Where the setting cannot be kept, it stays as it was and the reason comes back.
+    virtual tl::expected<void, std::string> setAutomaticallyChecks(bool on) = 0;
     // A check the user asked for; its answer is shown, also when it joins a check already running.
     virtual void checkForUpdates() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <tl/expected.hpp>
 #include <variant>
 
 namespace fw {
@@ -19,6 +20,9 @@ public:
     virtual std::optional<DefaultsValue> value(const std::string& key) const = 0;
     // Takes effect at once for later reads; a value that cannot be kept is logged by the implementation.
     virtual void set(const std::string& key, DefaultsValue value) = 0;
+    // For a choice a person makes, who must not see it taken only to find it gone at the next start: the
+    // value is kept, or nothing changes and the reason (logged by the implementation) comes back.
+    virtual tl::expected<void, std::string> store(const std::string& key, DefaultsValue value) = 0;
     virtual void remove(const std::string& key) = 0;
 
     // The stored value when it is of that kind; nothing when it is absent or of another kind.

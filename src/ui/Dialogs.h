@@ -58,7 +58,8 @@ public:
     virtual ModalAnswer ask(const ModalQuestion& question) = 0;
     // For what nobody was waiting for: the question stands in a window of its own while the rest of the
     // program goes on, and this returns at once. answered is called once, when an answer comes; not when the
-    // program ends first.
+    // program ends first. Offered again while it stands (the same title), the question standing is brought
+    // forward and answers alone.
     virtual void offer(const ModalQuestion& question, AnswerHandler answered) = 0;
 };
 

@@ -67,6 +67,21 @@ void present(ModalDialogView& view, const ModalQuestion& question) {
     view.activateWindow();
 }
 
+// An offer's window names its heading here until its answer comes.
+constexpr const char* offerProperty = "offeredTitle";
+
+// The window of the offer of that heading still waiting for its answer; none.
+ModalDialogView* standingOffer(const std::string& title) {
+    const QVariant wanted(QString::fromStdString(title));
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* view = dynamic_cast<ModalDialogView*>(window);
+            view && view->property(offerProperty) == wanted) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<int> ModalDialog::cancelButton(const ModalQuestion& question) {
@@ -113,18 +128,27 @@ ModalAnswer ModalDialog::run(const ModalQuestion& question, EventLog& log) {
 }
 
 void ModalDialog::offer(const ModalQuestion& question, EventLog& log, AnswerHandler answered) {
+    if (ModalDialogView* standing = standingOffer(question.title)) {
+        log.append("[modal] offer '" + question.title + "' stands already: brought forward");
+        standing->raise();
+        standing->activateWindow();
+        return;
+    }
     auto* view = new ModalDialogView(question);
+    view->setProperty(offerProperty, QString::fromStdString(question.title));
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setWindowModality(Qt::NonModal);
     log.append("[modal] offer '" + question.title + "'");
     view->whenAnswered(
         [view, &log, title = question.title, answered = std::move(answered)](const ModalAnswer& answer) {
             log.append("[modal] answered '" + title + "' code=" + std::to_string(answer.index));
+            view->setProperty(offerProperty, QVariant());
             view->close();
             answered(answer);
         });
     // What the program's end takes down was answered by nobody.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, view, [view] {
+        view->setProperty(offerProperty, QVariant());
         view->whenAnswered({});
         view->close();
     });

@@ -21,7 +21,9 @@ public:
 
     static ModalAnswer run(const ModalQuestion& question, EventLog& log);
     // The same window, standing while the program goes on: it returns at once, and answered is called with
-    // the answer when it comes. The window goes with its answer, and with the program's end, unanswered.
+    // the answer when it comes. The window goes with its answer, and with the program's end, unanswered. A
+    // question offered again while its window (of the same heading) still stands brings that window forward
+    // rather than show a second; the standing one's answered is the one called.
     static void offer(const ModalQuestion& question, EventLog& log, AnswerHandler answered);
 
     // The button Escape presses: the question's own choice, else the first after the first that reads

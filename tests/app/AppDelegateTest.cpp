@@ -161,7 +161,6 @@ TEST_F(AppDelegateTest, TheToggleStoresTheSwitchAndDrivesTheEngineAndIcon) {
     EXPECT_EQ(journal.entries(), (Journal{
                                      "defaults.get engineEnabled",
                                      "defaults.set engineEnabled true",
-                                     "defaults.get engineEnabled",
                                      "engine.start",
                                      "status.icon on",
                                  }));
@@ -174,6 +173,17 @@ TEST_F(AppDelegateTest, TheToggleStoresTheSwitchAndDrivesTheEngineAndIcon) {
     EXPECT_EQ(only("status."), (Journal{"status.icon off"}));
     EXPECT_EQ(storedSwitch(), DefaultsValue(false));
     EXPECT_EQ(titles()[3], "Enable gestures");
+
+    // A switch that cannot be stored (a read-only configuration folder) stays off, and says why.
+    journal.clear();
+    journal.fail("defaults.set engineEnabled");
+    delegate->toggleEnabled();
+    EXPECT_EQ(only("engine."), Journal{});
+    EXPECT_EQ(only("status."), Journal{});
+    EXPECT_EQ(storedSwitch(), DefaultsValue(false));
+    EXPECT_EQ(titles()[3], "Enable gestures");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Could not enable gestures.");
 }
 
 TEST_F(AppDelegateTest, AStringSwitchCountsAsOnAndTheToggleReplacesItWithFalse) {

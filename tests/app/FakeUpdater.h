@@ -5,8 +5,8 @@
 
 namespace fw {
 
-// Journals "updater.start", "updater.automatic true|false" and "updater.check"; a test reports through
-// listener().
+// Journals "updater.start", "updater.automatic true|false" (a failing one keeps the switch as it was) and
+// "updater.check"; a test reports through listener().
 class FakeUpdater final : public Updater {
 public:
     explicit FakeUpdater(FakeJournal& journal)
@@ -18,9 +18,12 @@ public:
     }
     bool offersAutomaticChecks() const override { return offersAutomatic; }
     bool automaticallyChecks() const override { return automatic_; }
-    void setAutomaticallyChecks(bool on) override {
-        journal_.record(std::string("updater.automatic ") + (on ? "true" : "false"));
+    tl::expected<void, std::string> setAutomaticallyChecks(bool on) override {
+        if (journal_.record(std::string("updater.automatic ") + (on ? "true" : "false"))) {
+            return tl::unexpected(std::string("the preferences file cannot be written"));
+        }
         automatic_ = on;
+        return {};
     }
     void checkForUpdates() override { journal_.record("updater.check"); }
 

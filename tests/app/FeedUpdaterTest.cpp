@@ -393,6 +393,30 @@ TEST_F(FeedUpdaterTest, WhatAnAutomaticCheckFindsWaitsAsideAndItsPageOpensWhenAs
     EXPECT_THAT(journal.entries("open"), ElementsAre("open https://example.org/releases/0.2"));
 }
 
+// The offer of an automatic check still stands when the person asks: the same release is offered once, the
+// standing offer brought forward (Dialogs::offer), and once it is answered a check asks as ever.
+TEST_F(FeedUpdaterTest, AUsersCheckThatFindsTheReleaseOnOfferBringsThatOfferForward) {
+    server.serve("200 OK", feed(item("0.2.0", "0.2", "https://example.org/releases/0.2")));
+    defaults.set(FeedUpdater::automaticKey, true);
+    const auto updates = make(server.address());
+    EXPECT_EQ(linesOfCheck().back(), "[updates] update found: 0.2 (0.2.0)");
+    ASSERT_EQ(dialogs.offered.size(), 1u);
+
+    updates->checkForUpdates();
+    EXPECT_EQ(linesOfCheck().back(), "[updates] update found: 0.2 (0.2.0)");
+    EXPECT_THAT(dialogs.asked, IsEmpty()) << "no second window for the same release";
+    ASSERT_EQ(dialogs.offered.size(), 2u);
+    EXPECT_EQ(dialogs.offered[1].first.title, dialogs.offered[0].first.title);
+
+    const AnswerHandler standing = dialogs.offered[0].second;
+    standing({.index = 1}); // Later
+    updates->checkForUpdates();
+    EXPECT_EQ(linesOfCheck().back(), "[updates] update found: 0.2 (0.2.0)");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "Fernwright 0.2 is available");
+    EXPECT_THAT(journal.entries("open"), IsEmpty());
+}
+
 TEST(FeedUpdaterDueTest, ACheckIsDueADayAfterTheLastOneBegan) {
     const double day = FeedUpdater::checkInterval;
     EXPECT_TRUE(FeedUpdater::checkIsDue(std::nullopt, 5));

@@ -260,6 +260,41 @@ TEST_F(ModalDialogTest, AnOfferedQuestionAnswersLaterAndTheProgramsEndTakesItDow
     EXPECT_THAT(answers, ElementsAre(1));
 }
 
+// Two callers with the same news (an automatic update check's and the person's own) show one window.
+TEST_F(ModalDialogTest, AQuestionOfferedAgainWhileItStandsIsBroughtForwardNotShownTwice) {
+    const auto standing = [] {
+        std::vector<ModalDialogView*> views;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* view = dynamic_cast<ModalDialogView*>(window); view && view->isVisible()) {
+                views.push_back(view);
+            }
+        }
+        return views;
+    };
+    std::vector<std::string> answers;
+    const auto record = [&answers](std::string who) {
+        return [&answers, who](const ModalAnswer& answer) {
+            answers.push_back(who + " " + std::to_string(answer.index));
+        };
+    };
+    ModalDialog::offer(quitQuestion, log, record("first"));
+    ASSERT_EQ(standing().size(), 1u);
+    ModalDialogView* first = standing()[0];
+    ModalDialog::offer(quitQuestion, log, record("second"));
+    ASSERT_EQ(standing().size(), 1u);
+    EXPECT_EQ(standing()[0], first);
+    EXPECT_EQ(logMessages(log).back(), "[modal] offer 'Quit Fernwright?' stands already: brought forward");
+
+    first->choose(1);
+    EXPECT_THAT(answers, ElementsAre("first 1"));
+    EXPECT_TRUE(standing().empty());
+    ModalDialog::offer(quitQuestion, log, record("third"));
+    ASSERT_EQ(standing().size(), 1u);
+    EXPECT_NE(standing()[0], first);
+    standing()[0]->choose(0);
+    EXPECT_THAT(answers, ElementsAre("first 1", "third 0"));
+}
+
 TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {
     for (const bool singleLine : {false, true}) {
         SCOPED_TRACE(singleLine ? "one line" : "a box");

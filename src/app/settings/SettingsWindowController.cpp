@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/EngineControl.h"
+#include "app/UnstoredSetting.h"
 #include "app/UpdateController.h"
 #include "app/settings/AccessFacts.h"
 #include "app/settings/LogPane.h"
@@ -81,15 +82,19 @@ SettingsActions SettingsWindowController::buildActions() {
         .setRawTouches =
             [this](bool on) {
                 model_.rawTouches = on;
-                EventLog::rawTouches = on;
-                services_.defaults.set(rawTouchesDefaultsKey, on);
+                const auto stored = services_.defaults.store(rawTouchesDefaultsKey, on);
+                if (stored) {
+                    EventLog::rawTouches = on;
+                }
+                tellIfNotStored(stored, on ? "turn on raw-touch logging" : "turn off raw-touch logging");
             },
         .quit = [&app] { app.confirmQuit(); },
         .giveFeedback = [&app] { app.mailSupport("Fernwright feedback"); },
         .setAutoUpdates =
             [this](bool on) {
                 model_.autoUpdates = on;
-                services_.updates.setAutomaticallyChecksForUpdates(on);
+                tellIfNotStored(services_.updates.setAutomaticallyChecksForUpdates(on),
+                                on ? "turn on automatic update checks" : "turn off automatic update checks");
             },
         .checkForUpdates =
             [this] {
@@ -106,6 +111,14 @@ void SettingsWindowController::setLogin(bool on) {
     }
     loginEnabledCache_ = services_.loginItem.registered();
     refresh();
+}
+
+void SettingsWindowController::tellIfNotStored(const tl::expected<void, std::string>& stored,
+                                               const std::string& change) {
+    if (!stored) {
+        refresh();
+        services_.dialogs.ask(unstoredSettingNotice(change, stored.error()));
+    }
 }
 
 void SettingsWindowController::reloadProfile() {

@@ -95,6 +95,8 @@ public:
 private:
     SettingsActions buildActions();
     void setLogin(bool on);
+    // A switch whose new position could not be stored springs back, and the person is told why.
+    void tellIfNotStored(const tl::expected<void, std::string>& stored, const std::string& change);
     // Loads the profiles again; where one cannot be read (a hand edit gone wrong), asks first, as the
     // bindings in force would go with it.
     void reloadProfile();

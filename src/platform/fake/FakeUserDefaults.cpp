@@ -30,9 +30,15 @@ std::optional<DefaultsValue> FakeUserDefaults::value(const std::string& key) con
 }
 
 void FakeUserDefaults::set(const std::string& key, DefaultsValue value) {
-    if (!journal_.record(fmt::format("defaults.set {} {}", key, describe(value)))) {
-        preset(key, std::move(value));
+    (void)store(key, std::move(value));
+}
+
+tl::expected<void, std::string> FakeUserDefaults::store(const std::string& key, DefaultsValue value) {
+    if (journal_.record(fmt::format("defaults.set {} {}", key, describe(value)))) {
+        return tl::unexpected(std::string("the preferences file cannot be written"));
     }
+    preset(key, std::move(value));
+    return {};
 }
 
 void FakeUserDefaults::remove(const std::string& key) {

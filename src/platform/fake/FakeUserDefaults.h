@@ -8,8 +8,8 @@
 namespace fw {
 
 // Preferences in memory. Calls are journalled as "defaults.get <key>", "defaults.set <key> <value>" (a text
-// in double quotes, a Boolean as true or false) and "defaults.remove <key>"; a failing read answers nothing
-// and a failing change changes nothing.
+// in double quotes, a Boolean as true or false; store journals as set does) and "defaults.remove <key>"; a
+// failing read answers nothing and a failing change changes nothing.
 class FakeUserDefaults : public UserDefaults {
 public:
     explicit FakeUserDefaults(FakeJournal& journal)
@@ -23,6 +23,8 @@ public:
 
     std::optional<DefaultsValue> value(const std::string& key) const override;
     void set(const std::string& key, DefaultsValue value) override;
+    // A failing store says "the preferences file cannot be written".
+    tl::expected<void, std::string> store(const std::string& key, DefaultsValue value) override;
     void remove(const std::string& key) override;
 
 private:

@@ -66,27 +66,49 @@ std::optional<DefaultsValue> LinuxUserDefaults::value(const std::string& key) co
     return std::nullopt;
 }
 
-void LinuxUserDefaults::set(const std::string& key, DefaultsValue value) {
+std::optional<Json> LinuxUserDefaults::asJson(const std::string& key, const DefaultsValue& value) const {
     if (const auto* number = std::get_if<double>(&value); number != nullptr && !std::isfinite(*number)) {
         log_.append(fmt::format("{}\"{}\" not stored: not a finite number", logPrefix, key));
-        return;
+        return std::nullopt;
     }
-    values_[key] = toJson(value);
-    save();
+    return toJson(value);
+}
+
+void LinuxUserDefaults::set(const std::string& key, DefaultsValue value) {
+    if (auto json = asJson(key, value)) {
+        values_[key] = std::move(*json);
+        (void)save(); // logged; the value still holds for this run
+    }
+}
+
+tl::expected<void, std::string> LinuxUserDefaults::store(const std::string& key, DefaultsValue value) {
+    auto json = asJson(key, value);
+    if (!json) {
+        return tl::unexpected(std::string("not a finite number"));
+    }
+    Json before = values_;
+    values_[key] = std::move(*json);
+    auto saved = save();
+    if (!saved) {
+        values_ = std::move(before);
+    }
+    return saved;
 }
 
 void LinuxUserDefaults::remove(const std::string& key) {
     if (values_.erase(key) > 0) {
-        save();
+        (void)save(); // logged
     }
 }
 
-void LinuxUserDefaults::save() {
+tl::expected<void, std::string> LinuxUserDefaults::save() {
     std::error_code ignored; // a folder that cannot be made shows as the failed write below
     std::filesystem::create_directories(file_.parent_path(), ignored);
-    if (auto written = writeFileAtomically(file_, writePrettyJson(values_) + "\n"); !written) {
+    auto written = writeFileAtomically(file_, writePrettyJson(values_) + "\n");
+    if (!written) {
         log_.append(std::string(logPrefix) + written.error());
     }
+    return written;
 }
 
 } // namespace fw

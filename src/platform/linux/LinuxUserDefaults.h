@@ -22,11 +22,14 @@ public:
     std::optional<DefaultsValue> value(const std::string& key) const override;
     // A number that is not finite is refused with a log line: JSON has no form for it.
     void set(const std::string& key, DefaultsValue value) override;
+    tl::expected<void, std::string> store(const std::string& key, DefaultsValue value) override;
     void remove(const std::string& key) override;
 
 private:
     void load();
-    void save();
+    // The value as JSON; none, with a log line, for a number that is not finite.
+    std::optional<Json> asJson(const std::string& key, const DefaultsValue& value) const;
+    tl::expected<void, std::string> save();
 
     std::filesystem::path file_;
     EventLog& log_;

@@ -462,6 +462,56 @@ TEST_F(SettingsWindowControllerTest, EnablingLaunchAtLoginThatFailsSpringsBackTo
     EXPECT_FALSE(toggle->isChecked());
 }
 
+// A read-only configuration folder or a full disk: a switch that cannot be kept shows what still holds, and
+// the person is told why, rather than meet the old setting at the next start.
+TEST_F(SettingsWindowControllerTest, ASwitchThatCannotBeStoredSpringsBackAndSaysWhy) {
+    struct Case {
+        const char* control;
+        const char* failing;
+        const char* title;
+        std::function<bool(const SettingsModel&)> shown;
+    };
+    const Case cases[] = {
+        {"engineSwitch", "defaults.set engineEnabled", "Could not disable gestures.",
+         [](const SettingsModel& m) { return m.engineEnabled; }},
+        {"autoUpdatesSwitch", "updater.automatic", "Could not turn off automatic update checks.",
+         [](const SettingsModel& m) { return m.autoUpdates; }},
+        {"rawTouchesBox", "defaults.set logRawTouches", "Could not turn on raw-touch logging.",
+         [](const SettingsModel& m) { return !m.rawTouches; }},
+    };
+    engine.start();
+    defaults.set(SettingsWindowController::advancedToggleDefaultsKey, true);
+    defaults.set(SettingsWindowController::advancedDefaultsKey, true);
+    shown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        journal.clear();
+        journal.clearFailures();
+        journal.fail(c.failing);
+        dialogs.asked.clear();
+        const std::size_t logLines = logMessages(log).size();
+        auto* toggle = settings->window().findChild<QAbstractButton*>(c.control);
+        ASSERT_NE(toggle, nullptr);
+        const bool was = toggle->isChecked();
+        toggle->click();
+
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].title, c.title);
+        EXPECT_EQ(dialogs.asked[0].message,
+                  "The preferences file cannot be written.\n\nThe setting stays as it was. Once the "
+                  "configuration folder can be written again (with room on its disk), try again.");
+        EXPECT_EQ(dialogs.asked[0].buttons, std::vector<std::string>{"OK"});
+        EXPECT_TRUE(c.shown(settings->model()));
+        EXPECT_EQ(toggle->isChecked(), was);
+        EXPECT_THAT(entriesStarting(journal, "engine"), IsEmpty());
+        EXPECT_THAT(entriesStarting(journal, "status.icon"), IsEmpty());
+        EXPECT_EQ(logMessages(log).size(), logLines) << "nothing was switched";
+    }
+    EXPECT_FALSE(EventLog::rawTouches);
+    EXPECT_EQ(defaults.stored(AppDelegate::enabledDefaultsKey), std::nullopt);
+    EXPECT_EQ(defaults.stored(SettingsWindowController::rawTouchesDefaultsKey), std::nullopt);
+}
+
 TEST_F(SettingsWindowControllerTest, GrantShowsTheStepsThisDesktopNeeds) {
     permissions.setTrusted(false);
     desktop.readings = {.displayProblem = "the session is Wayland", .trackpads = 1};

@@ -90,12 +90,28 @@ TEST_F(LinuxUserDefaultsTest, ANumberThatIsNotFiniteIsRefused) {
     EXPECT_THAT(logged(), ElementsAre(HasSubstr("Preferences: \"n\" not stored: not a finite number")));
 }
 
-TEST_F(LinuxUserDefaultsTest, AFailedWriteIsLoggedAndTheValueHoldsForThisRun) {
+// set keeps what the program itself notes (how far the tour got) for this run at least; store, for what a
+// person chose, changes nothing that cannot be kept.
+TEST_F(LinuxUserDefaultsTest, AFailedWriteIsLoggedAndOnlySetLetsTheValueHoldForThisRun) {
     folder.put("config", "a file where the folder should be");
     auto defaults = open();
     defaults->set("engineEnabled", false);
     EXPECT_EQ(defaults->boolean("engineEnabled"), false);
     EXPECT_THAT(logged(), ElementsAre(HasSubstr("Preferences: cannot")));
+
+    const auto stored = defaults->store("logRawTouches", true);
+    ASSERT_FALSE(stored);
+    EXPECT_THAT(stored.error(), HasSubstr("cannot write"));
+    EXPECT_EQ(defaults->value("logRawTouches"), std::nullopt);
+    EXPECT_EQ(defaults->boolean("engineEnabled"), false) << "what held before still holds";
+    EXPECT_EQ(logged().size(), 2u);
+    EXPECT_FALSE(defaults->store("n", std::nan("")));
+}
+
+TEST_F(LinuxUserDefaultsTest, StoreKeepsTheValueAcrossRuns) {
+    ASSERT_TRUE(open()->store("automaticallyCheckForUpdates", true));
+    EXPECT_EQ(open()->boolean("automaticallyCheckForUpdates"), true);
+    EXPECT_THAT(logged(), IsEmpty());
 }
 
 } // namespace
