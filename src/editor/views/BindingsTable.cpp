@@ -137,6 +137,12 @@ void BindingsTable::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    // A right click asks for its row's menu and nothing else: the binding being edited stays selected, so
+    // that disabling or removing another row from its menu leaves the detail where the person works.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
 }
 

@@ -287,12 +287,12 @@ void DetailCards::buildTriggerRows(const std::string& kind) {
         keyboardRow_ =
             new DeviceScopeRow(SequenceRow::keyboardTexts(), valuesOf(&EditableBinding::triggerValues));
         keyboardRow_->setObjectName(QStringLiteral("sequenceKeyboard"));
-        rows.push_back(
-            {new FieldLabel(QStringLiteral("Which keyboard"),
-                            QStringLiteral("When set to a specific keyboard, only keystrokes from that "
-                                           "keyboard count — the first key in the sequence decides "
-                                           "which one.")),
-             keyboardRow_});
+        auto* keyboardLabel = new FieldLabel(
+            QStringLiteral("Which keyboard"),
+            QStringLiteral("When set to a specific keyboard, only keystrokes from that keyboard "
+                           "count — the first key in the sequence decides which one."));
+        keyboardLabel->standBeside(*keyboardRow_);
+        rows.push_back({keyboardLabel, keyboardRow_});
     }
     triggerFields_->setExtraRows(std::move(rows));
 }

@@ -93,6 +93,11 @@ void DeviceScopeRow::showValues(const FieldValues& values) {
     showSelected(*any_, any);
 }
 
+// The note may run to a second line; the caption stands beside its first.
+int DeviceScopeRow::firstLineMiddle() const {
+    return hint_->isHidden() ? FieldControl::firstLineMiddle() : hint_->y() + hint_->firstLineMiddle();
+}
+
 QSize DeviceScopeRow::withChoices(QSize hint) const {
     const int spacing = layout()->spacing();
     return {std::max(hint.width(), shortestOnly_ + spacing + any_->sizeHint().width()),

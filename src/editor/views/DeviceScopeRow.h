@@ -25,6 +25,7 @@ public:
 
     DeviceScopeRow(Texts texts, ValuesBinding values, QWidget* parent = nullptr);
     void showValues(const FieldValues& values) override;
+    int firstLineMiddle() const override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

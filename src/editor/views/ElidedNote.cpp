@@ -59,6 +59,19 @@ int ElidedNote::widestWord() const {
     return widest;
 }
 
+std::size_t ElidedNote::shownLines(const std::vector<Line>& lines) const {
+    return std::min(lines.size(), static_cast<std::size_t>(maxLines_));
+}
+
+// Vertically centred, as a label would be.
+int ElidedNote::firstLineTop(std::size_t shown) const {
+    return (height() - static_cast<int>(shown) * QFontMetrics(font_).lineSpacing()) / 2;
+}
+
+int ElidedNote::firstLineMiddle() const {
+    return firstLineTop(shownLines(wrapped(width()))) + QFontMetrics(font_).lineSpacing() / 2;
+}
+
 void ElidedNote::resizeEvent(QResizeEvent*) {
     setToolTip(complete() ? QString() : text_);
 }
@@ -72,9 +85,8 @@ void ElidedNote::paintEvent(QPaintEvent*) {
     painter.setPen(colour_);
     const QFontMetrics metrics(font_);
     const std::vector<Line> lines = wrapped(width());
-    const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(maxLines_));
-    // Vertically centred, as a label would be.
-    int y = (height() - static_cast<int>(shown) * metrics.lineSpacing()) / 2;
+    const std::size_t shown = shownLines(lines);
+    int y = firstLineTop(shown);
     for (std::size_t i = 0; i < shown; ++i) {
         const bool cut = i + 1 == shown && lines.size() > shown;
         // The last line shown carries the rest of the text, elided.

@@ -19,6 +19,8 @@ public:
     const QString& text() const { return text_; }
     // True while the note shows its whole text.
     bool complete() const;
+    // How far down the middle of its first line lies: the lines are centred in the note's height.
+    int firstLineMiddle() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -35,6 +37,9 @@ private:
     // The lines of the text at width, all of them: more than maxLines when it does not fit.
     std::vector<Line> wrapped(int width) const;
     int widestWord() const;
+    // Where the first of the lines shown starts, and how many are shown, at the note's width.
+    int firstLineTop(std::size_t shown) const;
+    std::size_t shownLines(const std::vector<Line>& lines) const;
 
     QString text_;
     QFont font_;

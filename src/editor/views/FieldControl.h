@@ -74,6 +74,10 @@ public:
     // far may carry over to the next (a capture under way ends, typed text goes with its undo history).
     // The next showValues shows the new binding's values.
     virtual void forgetBinding() {}
+    // How far down from the control's top the middle of the line lies that its caption stands beside: the
+    // first line a person reads (a value over its button, a chooser over its note), the middle of a control
+    // of one line. Valid once the control is laid out.
+    virtual int firstLineMiddle() const;
 };
 
 // Sets the text without announcing it, and only when it differs: the cursor stays where the user left it.

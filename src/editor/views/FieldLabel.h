@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 namespace fw {
+
+class FieldControl;
 
 // The caption of a field row, with an info dot carrying the field's help when there is help. The caption
 // is never cut or wrapped, so a grid's label column grows to its widest caption; given more room than it
@@ -12,6 +16,21 @@ namespace fw {
 class FieldLabel final : public QWidget {
 public:
     FieldLabel(const QString& text, const std::optional<QString>& help, QWidget* parent = nullptr);
+
+    // Keeps the caption beside the first line of the control however many lines the control grows to, a
+    // box of text or a value over its button, instead of floating beside their middle. The label then takes
+    // its grid cell's whole height. It moves the caption only, so no layout has to run again for it.
+    void standBeside(FieldControl& control);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void alignWithControl();
+
+    std::vector<QWidget*> parts_; // the caption and its info dot
+    QPointer<FieldControl> control_;
 };
 
 } // namespace fw

@@ -157,6 +157,7 @@ FieldRow::FieldRow(const FieldSpec& field, ValuesBinding values, OptionConflict 
     , label_(new FieldLabel(QString::fromStdString(field.label), helpOf(field), parent))
     , control_(makeControl(field, values_, conflict, advanced, services, parent)) {
     control_->setObjectName(QString::fromStdString("field_" + field.key));
+    label_->standBeside(*control_);
     refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace fw {
 
@@ -53,6 +54,12 @@ void MultilineControl::forgetBinding() {
     // Setting the text, even the same text, also empties the undo history.
     const QSignalBlocker quiet(editor_);
     editor_->setPlainText(QString());
+}
+
+// The caption stands beside the first line of text, at the top of the box, not beside the box's middle.
+int MultilineControl::firstLineMiddle() const {
+    const int margin = static_cast<int>(editor_->document()->documentMargin());
+    return editor_->y() + margin + editor_->fontMetrics().height() / 2;
 }
 
 void MultilineControl::paintEvent(QPaintEvent*) {

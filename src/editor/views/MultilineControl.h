@@ -16,6 +16,7 @@ public:
                      QWidget* parent = nullptr);
     void showValues(const FieldValues& values) override;
     void forgetBinding() override;
+    int firstLineMiddle() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -77,7 +77,10 @@ protected:
         QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(row, column));
     }
     // A right click at a point of the list, as the desktop delivers it.
+    // A person's right click on the list: the button goes down and up, then the menu is asked for.
     void rightClick(QPoint at) {
+        QTest::mousePress(table().viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(table().viewport(), Qt::RightButton, {}, at);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, table().viewport()->mapToGlobal(at));
         QApplication::sendEvent(table().viewport(), &event);
     }

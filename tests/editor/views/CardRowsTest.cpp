@@ -3,6 +3,8 @@
 #include "editor/views/DeviceScopeRow.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/ElidedNote.h"
+#include "editor/views/FieldLabel.h"
+#include "editor/views/FieldRow.h"
 #include "editor/views/GridThumbnail.h"
 #include "editor/views/KindFields.h"
 #include "editor/views/MessageRow.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -309,6 +312,70 @@ TEST_F(CardRowsTest, TheDeviceNoteOfASwipeTakesOneLineWhereThereIsRoom) {
     const auto ink = [](const QColor& c) { return c.lightness() < 200; };
     EXPECT_EQ(countPixels(image, QRect(0, 0, image.width(), image.height() / 5), ink), 0);
     EXPECT_GT(countPixels(image, image.rect(), ink), 40);
+}
+
+// A control of several lines has its caption beside its first line, where the eye starts reading, not
+// beside its middle: the script's caption beside the box's first line of text, the button's beside the value
+// standing over "Detect…", the device's beside the Detect link over its note. At the editor's first width,
+// where the walk found the captions floating between the lines.
+TEST_F(CardRowsTest, ACaptionStandsBesideTheFirstLineOfItsControl) {
+    struct Case {
+        Json trigger;
+        Json action;
+        const char* key;
+        bool inTrigger;
+        const char* firstLine; // the widget whose middle is the control's first line, or none for the text
+    };
+    const Case cases[] = {
+        {swipe(3, "up"), {{"type", "shell"}, {"command", "echo one\necho two"}}, "command", false, nullptr},
+        {{{"type", "mouseButton"}, {"button", 2}, {"clicks", 1}},
+         action("maximize"),
+         "button",
+         true,
+         "mouseCaptureLabel"},
+        {swipe(3, "up"), action("maximize"), "sourceScope", true, "touchCaptureButton"},
+        // Controls of one line keep their captions level with them.
+        {keyPress(98), action("maximize"), "modifiers", true, "field_modifiers"},
+        {keyPress(98), action("maximize"), "app", true, "field_app"},
+    };
+    std::vector<Json> bindings;
+    for (const auto& c : cases) {
+        bindings.push_back(binding(c.trigger, c.action));
+    }
+    put("work", profile("Work", bindings));
+    opened({EditorWindow::firstWidth, 900});
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.key);
+        state->setSelection(idAt(index));
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents();
+        }
+        const KindFields& fields = c.inTrigger ? cards().triggerFields() : cards().actionFields();
+        ASSERT_NE(fields.row(c.key), nullptr);
+        const auto* caption = fields.row(c.key)->label().findChild<QLabel*>(QStringLiteral("fieldLabelText"));
+        ASSERT_NE(caption, nullptr);
+        const int captionMiddle = caption->mapTo(pane, QPoint(0, caption->height() / 2)).y();
+        int lineMiddle = 0;
+        if (c.firstLine != nullptr) {
+            const QWidget* first = find(c.firstLine);
+            ASSERT_NE(first, nullptr);
+            lineMiddle = first->mapTo(pane, QPoint(0, first->height() / 2)).y();
+        } else {
+            auto* text = find<QPlainTextEdit>("multilineField");
+            ASSERT_NE(text, nullptr);
+            QTextCursor start(text->document());
+            lineMiddle = text->viewport()->mapTo(pane, text->cursorRect(start).center()).y();
+        }
+        EXPECT_NEAR(captionMiddle, lineMiddle, 1);
+        if (c.firstLine != nullptr && std::string_view(c.firstLine).starts_with("field_")) {
+            EXPECT_LT(fields.row(c.key)->control().height(), 2 * caption->height())
+                << "a control of one line";
+        } else {
+            EXPECT_GT(fields.row(c.key)->control().height(), 2 * caption->height())
+                << "a control of several lines";
+        }
+    }
 }
 
 TEST_F(CardRowsTest, PicturesOfASequenceAndAZoneBinding) {
