@@ -26,17 +26,10 @@ pids+=($!)
 for _ in $(seq 100); do [[ -s $work/bus ]] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 start_openbox
-trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
-pids+=($!)
-xdotool search --sync --class trayer >/dev/null
+start_tray
 
 # Fernwright, in a home of its own: the generated bindings and F5 maximising the focused window.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state \
-    XDG_CACHE_HOME=$work/home/.cache XDG_DATA_HOME=$work/home/.local/share
-mkdir -p "$XDG_CONFIG_HOME/fernwright/profiles"
-cat >"$XDG_CONFIG_HOME/fernwright/defaults.json" <<'JSON'
-{"defaultProfilePromptAnswered": true, "engineEnabled": true, "onboardingLastStep": "allSet"}
-JSON
+settled_home
 "$generate" "$XDG_CONFIG_HOME/fernwright/profiles/mixed" \
     '{"trigger": {"type": "keyPress", "keyCode": 96}, "action": {"type": "maximizeWindow"}}'
 f5=71 # F5: evdev 63 + 8; openbox leaves it alone
