@@ -55,6 +55,22 @@ public:
         return frame;
     }
 
+    // How far the clip the windows play has come: the frames that came as images, and the last one's size.
+    struct ClipProgress {
+        int frames = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<ClipProgress> clipProgress() {
+        const auto answer = command("clip frames");
+        ClipProgress progress;
+        if (!answer || std::sscanf(answer->c_str(), "clip frames %d %d %d", &progress.frames, &progress.width,
+                                   &progress.height) != 3) {
+            return std::nullopt;
+        }
+        return progress;
+    }
+
     // The X window of the question on screen; none while none shows.
     std::optional<unsigned> question() {
         const auto answer = command("modal");

@@ -1,4 +1,5 @@
 #include "actions/FiredHUD.h"
+#include "app/ui/ClipKeepsPlaying.h"
 #include "app/ui/HUDCard.h"
 #include "app/ui/OwnWindows.h"
 #include "platform/linux/dbus/BusService.h"
@@ -353,6 +354,14 @@ TEST_F(OwnWindowsOnKWinTest, AWaylandClientsTooltipSitsAboveWhatItExplainsOnEith
     }
 }
 
+// A gesture clip keeps playing in the program's windows on Plasma's Wayland, on the plugin the program picks
+// there (X11 through Xwayland): frames keep coming after the first, as on a plain X server.
+TEST_F(OwnWindowsOnKWinTest, AGestureClipKeepsPlaying) {
+    const auto windows = startOwnWindows();
+    ASSERT_FALSE(HasFatalFailure());
+    expectAClipKeepsPlaying(*windows);
+}
+
 // GNOME Shell's own picture of an area, taken through its screenshot service.
 TakePicture gnomeShellPictures(const HeadlessGnomeShell& shell, const TemporaryFolder& folder) {
     return [&shell, &folder](const QRect& area) -> tl::expected<Picture, std::string> {
@@ -633,6 +642,18 @@ TEST(OwnWindowsOnGnomeShellTest, AWindowShownAgainStandsWhereItStood) {
         EXPECT_TRUE(same) << "the window stood at " << described(stood) << ", shown again it stands at "
                           << (shown ? described(whole(shown->frame)) : "nowhere");
     }
+}
+
+// A gesture clip keeps playing in the program's windows on GNOME's Wayland, through GNOME Shell's Xwayland.
+TEST(OwnWindowsOnGnomeShellTest, AGestureClipKeepsPlaying) {
+    if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    const auto shell = HeadlessGnomeShell::startIfInstalled({FW_GNOME_EXTENSION_43_DIR}, true);
+    ASSERT_EQ(shell->failure(), "");
+    OwnWindows windows(shell->x11ClientEnvironment());
+    ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+    expectAClipKeepsPlaying(windows);
 }
 
 } // namespace

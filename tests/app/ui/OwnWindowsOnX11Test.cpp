@@ -1,5 +1,5 @@
+#include "app/ui/ClipKeepsPlaying.h"
 #include "app/ui/OwnWindows.h"
-#include "gestureclips/ClipStage.h"
 #include "platform/linux/x11/Atoms.h"
 #include "platform/linux/x11/X11Windows.h"
 #include "platform/linux/x11/Xcb.h"
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -130,22 +129,7 @@ TEST_F(OwnWindowsOnX11Test, TheProfilesWindowOpensOverTheMiddleOfItsWindowFrameA
 TEST_F(OwnWindowsOnX11Test, AGestureClipKeepsPlaying) {
     OwnWindows windows({{"DISPLAY", server->display()}}, "xcb");
     ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
-    ASSERT_EQ(windows.command("clip " FW_GESTURE_CLIPS_DIR "/3finger_swipe_up.mp4"), "clip playing");
-    const int twoSeconds = 2 * ClipStage::framesPerSecond;
-    int frames = 0;
-    int width = 0;
-    int height = 0;
-    EXPECT_TRUE(eventually(
-        [&] {
-            const auto answer = windows.command("clip frames");
-            return answer &&
-                   std::sscanf(answer->c_str(), "clip frames %d %d %d", &frames, &width, &height) == 3 &&
-                   frames >= twoSeconds;
-        },
-        startupPatience))
-        << frames << " frames";
-    EXPECT_EQ(width, ClipStage::width);
-    EXPECT_EQ(height, ClipStage::height);
+    expectAClipKeepsPlaying(windows);
 }
 
 } // namespace
