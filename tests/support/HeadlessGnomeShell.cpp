@@ -94,6 +94,27 @@ HeadlessGnomeShell::startIfInstalled(std::vector<std::filesystem::path> extensio
 HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extensions, bool xwayland,
                                        int monitors)
     : display_(fmt::format("fw-gnome-{}", ::getpid())) {
+    // GNOME Shell lays its virtual monitors out left to right, in the order given.
+    std::string virtualMonitors;
+    for (int monitor = 0; monitor < monitors; ++monitor) {
+        virtualMonitors += " --virtual-monitor 1280x800";
+    }
+    launch(extensions,
+           fmt::format("--headless --wayland {} --wayland-display {}{}", xwayland ? "" : "--no-x11",
+                       display_, virtualMonitors),
+           "");
+    if (failure_.empty() && xwayland && !eventually([&] { return !findX11Display().empty(); })) {
+        failure_ = "GNOME Shell did not start Xwayland\n" + output();
+    }
+}
+
+HeadlessGnomeShell::HeadlessGnomeShell(OnX11Display screen, std::vector<std::filesystem::path> extensions)
+    : x11Display_(std::move(screen.display)) {
+    launch(extensions, "--x11 --replace", x11Display_);
+}
+
+void HeadlessGnomeShell::launch(const std::vector<std::filesystem::path>& extensions,
+                                const std::string& arguments, const std::string& x11Display) {
     if (!system_.failure().empty() || !session_.failure().empty()) {
         failure_ = system_.failure() + session_.failure();
         return;
@@ -121,26 +142,16 @@ HeadlessGnomeShell::HeadlessGnomeShell(std::vector<std::filesystem::path> extens
         {"GSETTINGS_BACKEND", "keyfile"},
         {"DBUS_SESSION_BUS_ADDRESS", session_.address()},
         {"DBUS_SYSTEM_BUS_ADDRESS", system_.address()},
-        {"DISPLAY", ""},
+        {"DISPLAY", x11Display},
         {"WAYLAND_DISPLAY", ""},
     };
     // Through a shell only to keep GNOME Shell's own words for a failing test's message; setpriv ends the
     // shell with a test that ends abruptly (a crash, a closed pipe) and never gets to stop it.
-    // GNOME Shell lays its virtual monitors out left to right, in the order given.
-    std::string virtualMonitors;
-    for (int monitor = 0; monitor < monitors; ++monitor) {
-        virtualMonitors += " --virtual-monitor 1280x800";
-    }
     shell_.emplace(std::vector<std::string>{"sh", "-c",
-                                            "exec setpriv --pdeathsig TERM gnome-shell --headless --wayland "
-                                            "$3 --wayland-display \"$1\"$4 >\"$2\" 2>&1",
-                                            "sh", display_, (folder_ / "shell.log").string(),
-                                            xwayland ? "" : "--no-x11", virtualMonitors},
+                                            "exec setpriv --pdeathsig TERM gnome-shell $2 >\"$1\" 2>&1", "sh",
+                                            (folder_ / "shell.log").string(), arguments},
                    environment_);
     failure_ = waitUntilReady(extensions);
-    if (failure_.empty() && xwayland && !eventually([&] { return !findX11Display().empty(); })) {
-        failure_ = "GNOME Shell did not start Xwayland";
-    }
     if (!failure_.empty()) {
         failure_ += "\n" + output();
     }

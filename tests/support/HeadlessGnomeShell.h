@@ -12,12 +12,12 @@
 
 namespace fw {
 
-// A headless GNOME Shell (Wayland only, 1280×800 virtual monitors side by side, one unless asked) of a test
-// suite's own: a private home
-// and XDG folders, a private session bus (DBUS_SESSION_BUS_ADDRESS names it while the shell lives) and a
-// second private bus standing in for the system bus. The given extensions are installed for the private
-// user and enabled; the welcome dialog is never shown, animations are off, and the overview GNOME opens at
-// start is closed again, so that windows take keys. Starting takes ten seconds or more: one per suite.
+// A headless GNOME Shell (Wayland, or the window manager of a private X server; 1280×800 virtual monitors
+// side by side, one unless asked) of a test suite's own: a private home and XDG folders, a private session
+// bus (DBUS_SESSION_BUS_ADDRESS names it while the shell lives) and a second private bus standing in for the
+// system bus. The given extensions are installed for the private user and enabled; the welcome dialog is
+// never shown, animations are off, and the overview GNOME opens at start is closed again, so that windows
+// take keys. Starting takes ten seconds or more: one per suite.
 //
 //     static void SetUpTestSuite() { shell = HeadlessGnomeShell::startIfInstalled({extensionFolder}); }
 //     void SetUp() override {
@@ -36,6 +36,13 @@ public:
 
     explicit HeadlessGnomeShell(std::vector<std::filesystem::path> extensions = {}, bool xwayland = false,
                                 int monitors = 1);
+    // GNOME Shell as the window manager and compositor of an X server (a private Xvfb), as GNOME's X11
+    // session
+    // ("GNOME on Xorg") runs it, with the same private folders and buses.
+    struct OnX11Display {
+        std::string display;
+    };
+    HeadlessGnomeShell(OnX11Display screen, std::vector<std::filesystem::path> extensions);
     ~HeadlessGnomeShell();
     HeadlessGnomeShell(const HeadlessGnomeShell&) = delete;
     HeadlessGnomeShell& operator=(const HeadlessGnomeShell&) = delete;
@@ -59,6 +66,9 @@ public:
     std::string output() const;
 
 private:
+    // Starts the shell with these arguments (on that X display, if any) and waits until it is ready.
+    void launch(const std::vector<std::filesystem::path>& extensions, const std::string& arguments,
+                const std::string& x11Display);
     void installExtensions(const std::vector<std::filesystem::path>& extensions);
     std::string waitUntilReady(const std::vector<std::filesystem::path>& extensions);
     // Where the shell said it put Xwayland; empty until it did.

@@ -23,6 +23,7 @@ public:
     public:
         virtual ~Schema() = default;
         virtual bool has(const char* key) const = 0;
+        virtual std::vector<std::string> keys() const = 0;
         // A new reference.
         virtual GVariant* value(const char* key) const = 0;
         // Takes value when it is floating, and has it written for the whole session before returning.
@@ -47,6 +48,7 @@ public:
     static std::optional<GnomeSettings> open(const char* schema, LazyModule& module);
 
     bool has(const char* key) const { return schema_->has(key); }
+    std::vector<std::string> keys() const { return schema_->keys(); }
     Variant value(const char* key) const { return Variant(schema_->value(key)); }
     // A key holding a list of strings.
     std::vector<std::string> strings(const char* key) const;

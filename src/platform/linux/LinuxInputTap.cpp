@@ -8,12 +8,14 @@
 namespace fw {
 
 LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
-                             std::optional<EvdevInput> evdev, std::function<void()> prepareAnswers)
+                             std::optional<EvdevInput> evdev, std::function<void()> prepareAnswers,
+                             std::vector<DesktopShortcut> desktopShortcuts)
     : log_(log)
     , display_(std::move(display))
     , ledger_(ledger)
     , evdev_(std::move(evdev))
-    , prepareAnswers_(std::move(prepareAnswers)) {}
+    , prepareAnswers_(std::move(prepareAnswers))
+    , desktopShortcuts_(std::move(desktopShortcuts)) {}
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, Executor& thread,
                                                         Callback callback) {
@@ -39,7 +41,7 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::createX(const Options& options,
         return fail("the X server lacks XInput 2; keys and clicks are not seen");
     }
     return std::make_unique<XInputTap>(std::move(*x), *display_, options, thread, std::move(callback),
-                                       ledger_, log_, roster_);
+                                       ledger_, log_, roster_, desktopShortcuts_);
 }
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::createEvdev(const Options& options, Executor& thread,

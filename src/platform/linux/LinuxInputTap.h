@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fw {
 
@@ -39,9 +40,11 @@ class LinuxInputTap final : public InputTap {
 public:
     // prepareAnswers: makes ready what an active tap's callback may use that is otherwise made at its first
     // use (the poster's connection), so that the first key does not wait for it within the tap's deadline.
-    // Run once, on a thread of its own, when the first active tap is made.
+    // Run once, on a thread of its own, when the first active tap is made. desktopShortcuts: the chords the
+    // desktop keeps for itself, which an X tap never claims.
     LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
-                  std::optional<EvdevInput> evdev = std::nullopt, std::function<void()> prepareAnswers = {});
+                  std::optional<EvdevInput> evdev = std::nullopt, std::function<void()> prepareAnswers = {},
+                  std::vector<DesktopShortcut> desktopShortcuts = {});
 
     std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) override;
     void setCapturingKeys(bool capturing) override;
@@ -75,6 +78,7 @@ private:
     bool shortcutsLifted_ = false;
     const std::shared_ptr<XInputTap::Roster> roster_ = std::make_shared<XInputTap::Roster>();
     const std::function<void()> prepareAnswers_;
+    const std::vector<DesktopShortcut> desktopShortcuts_;
     std::once_flag preparing_;
     std::jthread preparer_; // last: it ends before anything above goes
 };

@@ -2,6 +2,7 @@
 
 #include "log/DebugTap.h"
 #include "platform/linux/DesktopDoubleClick.h"
+#include "platform/linux/GnomeKeybindings.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/ShortTimeSlice.h"
 #include "platform/linux/evdev/InputDevices.h"
@@ -158,6 +159,15 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
     return nullptr;
 }
 
+// The chords an X11 desktop keeps for its own shortcuts. GNOME's window manager grabs most of them on the
+// focused window's frame, where the X server would hand them to the program's grabs on the root first.
+std::vector<DesktopShortcut> desktopShortcuts(const LinuxSession& session) {
+    if (session.isWayland() || session.desktop.family != DesktopFamily::gnome) {
+        return {};
+    }
+    return gnomeKeybindings();
+}
+
 // What the compositor's window channel does for the session now.
 enum class ChannelState {
     none,    // the program has no channel for this compositor
@@ -282,7 +292,8 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
               log, session_, uinput_.get(), shortcuts_.get(),
               [this]() -> EventPoster& { return eventPoster(); }, heldKeys_),
           // The Wayland posters open theirs at start or on a thread of their own.
-          session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); })
+          session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); },
+          desktopShortcuts(session_))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {

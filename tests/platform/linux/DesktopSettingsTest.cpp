@@ -1,17 +1,23 @@
 #include "log/LazyModule.h"
 #include "platform/linux/DesktopDoubleClick.h"
+#include "platform/linux/GnomeKeybindings.h"
 #include "platform/linux/GnomeSettings.h"
 #include "platform/linux/keys/KeyboardLayoutSource.h"
+#include "platform/linux/keys/Keysyms.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
+#include <array>
 #include <cstdlib>
 #include <gio/gio.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace fw {
 namespace {
+
+using ::testing::Contains;
 
 TEST(DesktopSettingsTest, KdesDoubleClickTimeIsReadFromKdeglobalsElseHalfASecond) {
     TemporaryFolder folder;
@@ -43,6 +49,66 @@ TEST(DesktopSettingsTest, GnomesLayoutAndDoubleClickTimeComeFromItsSettings) {
     g_settings_set_int(mouse, "double-click", 300);
     EXPECT_EQ(desktopDoubleClickInterval(DesktopFamily::gnome, folder.path()), 0.3);
     g_object_unref(mouse);
+}
+
+TEST(DesktopSettingsTest, GnomeAcceleratorsReadAsChords) {
+    constexpr std::uint64_t shift = Keysyms::shiftFlag, control = Keysyms::controlFlag,
+                            alt = Keysyms::optionFlag, super = Keysyms::commandFlag;
+    const struct {
+        const char* text;
+        std::optional<std::pair<std::uint32_t, std::uint64_t>> chord;
+    } cases[] = {
+        {"<Super>Up", {{XKB_KEY_Up, super}}},
+        {"<Alt>F10", {{XKB_KEY_F10, alt}}},
+        {"<Primary><Alt>Delete", {{XKB_KEY_Delete, control | alt}}},
+        {"<Control><Shift><Super>Page_Up", {{XKB_KEY_Page_Up, control | shift | super}}},
+        {"<Ctrl>q", {{XKB_KEY_q, control}}},
+        {"<super>H", {{XKB_KEY_h, super}}}, // letters stand for their key, in either case
+        {"<Mod4>space", {{XKB_KEY_space, super}}},
+        {"Print", {{XKB_KEY_Print, 0}}},
+        {"<Hyper>a", std::nullopt}, // a modifier the program never binds
+        {"<Super", std::nullopt},
+        {"<Super>NoSuchKey", std::nullopt},
+        {"disabled", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, chord] : cases) {
+        SCOPED_TRACE(text);
+        const auto read = parseGnomeAccelerator(text, "shortcut");
+        ASSERT_EQ(read.has_value(), chord.has_value());
+        if (read) {
+            EXPECT_EQ(read->keysym, chord->first);
+            EXPECT_EQ(read->flags, chord->second);
+            EXPECT_EQ(read->name, "shortcut");
+        }
+    }
+}
+
+// The window manager's and the shell's shortcuts, as GNOME's settings hold them now.
+TEST(DesktopSettingsTest, GnomesOwnShortcutsComeFromItsKeybindingSettings) {
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    if (!GnomeSettings::open("org.gnome.desktop.wm.keybindings")) {
+        GTEST_SKIP() << "GNOME's window manager schemas are not installed (gsettings-desktop-schemas)";
+    }
+    GSettings* wm = g_settings_new("org.gnome.desktop.wm.keybindings");
+    g_settings_set_strv(wm, "toggle-maximized", std::array<const gchar*, 2>{"<Alt>F9", nullptr}.data());
+    g_settings_set_strv(wm, "minimize", std::array<const gchar*, 1>{nullptr}.data());
+    const auto chords = gnomeKeybindings();
+    g_settings_reset(wm, "toggle-maximized");
+    g_settings_reset(wm, "minimize");
+    g_object_unref(wm);
+
+    const auto has = [&](std::uint32_t keysym, std::uint64_t flags) {
+        return std::ranges::any_of(chords, [&](const DesktopShortcut& chord) {
+            return chord.keysym == keysym && chord.flags == flags;
+        });
+    };
+    EXPECT_TRUE(has(XKB_KEY_F9, Keysyms::optionFlag)) << "as changed";
+    EXPECT_FALSE(has(XKB_KEY_F10, Keysyms::optionFlag)) << "the default it replaced";
+    EXPECT_FALSE(has(XKB_KEY_h, Keysyms::commandFlag)) << "a shortcut switched off";
+    EXPECT_TRUE(has(XKB_KEY_Up, Keysyms::commandFlag)) << "GNOME's default for maximize";
+    EXPECT_THAT(chords, Contains(::testing::Field(&DesktopShortcut::name,
+                                                  "GNOME's shortcut toggle-maximized (<Alt>F9)")));
 }
 
 // Without its module no schema opens, as where none is installed, and the log says why once.

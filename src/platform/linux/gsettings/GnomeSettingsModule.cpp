@@ -18,6 +18,16 @@ public:
         return g_settings_schema_has_key(schema_.get(), key) != FALSE;
     }
 
+    std::vector<std::string> keys() const override {
+        gchar** names = g_settings_schema_list_keys(schema_.get());
+        std::vector<std::string> keys;
+        for (gchar** name = names; name != nullptr && *name != nullptr; ++name) {
+            keys.emplace_back(*name);
+        }
+        g_strfreev(names);
+        return keys;
+    }
+
     GVariant* value(const char* key) const override { return g_settings_get_value(settings_.get(), key); }
 
     void set(const char* key, GVariant* value) override {

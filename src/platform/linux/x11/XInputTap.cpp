@@ -16,6 +16,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <utility>
+#include <xkbcommon/xkbcommon.h>
 
 namespace fw {
 
@@ -46,7 +47,7 @@ std::vector<std::uint32_t> withLocks(std::uint32_t modifiers, std::uint32_t lock
 
 XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, const InputTap::Options& options,
                      Executor& thread, InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
-                     std::shared_ptr<Roster> roster)
+                     std::shared_ptr<Roster> roster, std::vector<DesktopShortcut> desktopShortcuts)
     : x_(std::move(x))
     , display_(std::move(display))
     , options_(options)
@@ -54,6 +55,7 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
     , ledger_(ledger)
     , log_(log)
     , roster_(std::move(roster))
+    , desktopShortcuts_(std::move(desktopShortcuts))
     , wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (roster_) {
         const std::lock_guard guard(roster_->lock);
@@ -294,6 +296,10 @@ void XInputTap::grab() {
         const std::lock_guard guard(control_);
         swallowable = swallowable_;
     }
+    std::erase_if(swallowable.keys, [this](const InputTap::Swallowable::Press& key) {
+        const auto keycode = keyboard_.keycodeOfKey(key.code);
+        return keycode && keptByDesktop(*keycode, key.flags);
+    });
     const std::uint32_t locks = keyboard_.lockBits();
     std::map<xcb_keycode_t, std::vector<std::uint32_t>> keys;
     for (const auto& key : swallowable.keys) {
@@ -352,6 +358,22 @@ void XInputTap::grab() {
     }
     grabbing_ = true;
     followPersonsModifiers();
+}
+
+bool XInputTap::keptByDesktop(xcb_keycode_t keycode, std::uint64_t flags) {
+    constexpr std::uint64_t modifiers =
+        Keysyms::shiftFlag | Keysyms::controlFlag | Keysyms::optionFlag | Keysyms::commandFlag;
+    const std::uint32_t keysym = xkb_keysym_to_lower(keyboard_.keysymAt(keycode));
+    const auto kept = std::ranges::find_if(desktopShortcuts_, [&](const DesktopShortcut& shortcut) {
+        return shortcut.keysym == keysym && shortcut.flags == (flags & modifiers);
+    });
+    if (kept == desktopShortcuts_.end()) {
+        return false;
+    }
+    if (toldKeptByDesktop_.insert(kept->name).second) {
+        log_.append(fmt::format("Input tap: the key of {} is seen but never swallowed", kept->name));
+    }
+    return true;
 }
 
 xcb_input_xi_passive_grab_device_cookie_t XInputTap::requestGrab(const Grab& grab) {

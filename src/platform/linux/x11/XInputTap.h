@@ -3,6 +3,7 @@
 #include "log/EventLog.h"
 #include "platform/InputTap.h"
 #include "platform/linux/TapDelivery.h"
+#include "platform/linux/keys/DesktopShortcut.h"
 #include "platform/linux/x11/KeyRepeat.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Keyboard.h"
@@ -38,7 +39,9 @@ namespace fw {
 // auto-repeat in the server's stead, at the pace the server had when the tap first did so. A key typed while
 // the callback answers, before the key is let go, stays with the grab until the swallowed key comes up. The
 // tap grabs nothing more, so the desktop keeps its own shortcuts, but for the chords a person holds part of
-// (see followPersonsModifiers). A callback that does not answer within
+// (see followPersonsModifiers). Nor does it claim the chords the desktop names as its own shortcuts
+// (desktopShortcuts), which a window manager may grab below the root, where the tap's grab would come first:
+// those are only seen, as those it grabs on the root. A callback that does not answer within
 // TapDelivery::answerDeadline has its press replayed, and the tap turns itself off and reports
 // tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
@@ -53,7 +56,7 @@ public:
 
     XInputTap(std::unique_ptr<XcbConnection> x, std::string display, const InputTap::Options& options,
               Executor& thread, InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
-              std::shared_ptr<Roster> roster = nullptr);
+              std::shared_ptr<Roster> roster = nullptr, std::vector<DesktopShortcut> desktopShortcuts = {});
     ~XInputTap() override;
     XInputTap(const XInputTap&) = delete;
     XInputTap& operator=(const XInputTap&) = delete;
@@ -109,6 +112,9 @@ private:
     // Claims the swallowable presses, unless the server holds exactly those already.
     void grab();
     void ungrab();
+    // Whether the desktop keeps the key at keycode with these flags for a shortcut of its own; the log says
+    // so once for each such chord.
+    bool keptByDesktop(xcb_keycode_t keycode, std::uint64_t flags);
     // Starts reading the server's auto-repeat once the tap first claims a key, on a connection and a thread
     // of its own: the keys pressed as the grabs come into force are read meanwhile, and only a swallowed
     // press that must know whether it repeats waits for the answer. A tap that never claims a key never needs
@@ -213,6 +219,8 @@ private:
     PostedInputLedger& ledger_;
     EventLog& log_;
     std::shared_ptr<Roster> roster_;
+    const std::vector<DesktopShortcut> desktopShortcuts_;
+    std::set<std::string> toldKeptByDesktop_;
     int wakeFd_ = -1;
 
     mutable std::mutex control_; // guards everything up to the condition variable

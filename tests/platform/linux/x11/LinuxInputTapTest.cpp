@@ -306,6 +306,35 @@ TEST_F(LinuxInputTapTest, SwallowsOrReplaysOnlyTheClaimedKey) {
     EXPECT_TRUE(seen.waitFor(key(InputEventType::keyDown, 8)));
 }
 
+// A chord the desktop keeps for a shortcut of its own is never claimed, though the program binds it: GNOME's
+// window manager grabs its shortcuts on the focused window's frame, where the tap's grab on the root would
+// take the key from it. Only the chord the desktop names is left, and the log says so once.
+TEST_F(LinuxInputTapTest, AChordTheDesktopKeepsIsSeenButNeverClaimed) {
+    LinuxInputTap keeping(log, server->display(), ledger, std::nullopt, {},
+                          {{keysymB, shiftFlag, "the desktop's shortcut (<Shift>b)"}});
+    auto handle = keeping.create({keyMask, InputTap::Mode::active}, loop, [this](const InputEvent& event) {
+        seen.add(event);
+        return event.keyCode == keyB;
+    });
+    ASSERT_NE(handle, nullptr);
+    start(*handle, {.keys = {{keyB, shiftFlag}, {keyB, 0}}});
+    start(*handle, {.keys = {{keyB, shiftFlag}, {keyB, controlFlag}}}); // taken again: told once
+    window->lines();
+    xdotool({"key", "shift+b", "ctrl+b", "c"});
+    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+    const auto lines = window->lines();
+    EXPECT_THAT(lines, Contains("KeyPress 0x62 state=0x1")) << "the desktop's chord reached the window";
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x62 state=0x4"))) << "the program's own chord was swallowed";
+    EXPECT_TRUE(seen.waitFor([](const InputEvent& event) {
+        return event.keyCode == keyB && event.flags == shiftFlag && event.type == InputEventType::keyDown;
+    })) << "seen all the same";
+    const auto told = std::ranges::count_if(logMessages(log), [](const std::string& line) {
+        return line.find("the key of the desktop's shortcut (<Shift>b) is seen but never swallowed") !=
+               std::string::npos;
+    });
+    EXPECT_EQ(told, 1);
+}
+
 // A process about to stop lets go of its grabs, or the next claimed press would hold every keyboard until
 // it runs again; a tap made meanwhile claims nothing either. Taken back, the keys are swallowed again.
 TEST_F(LinuxInputTapTest, ReleasedGrabsLetClaimedKeysThroughUntilTakenBack) {
