@@ -21,6 +21,7 @@ packages=(
     libinput-tools # checks the libinput quirks the program ships
     libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev # the X11 side of the platform
     libxcb-ewmh-dev libxcb-icccm4-dev # window properties on X11
+    libxcb-composite0-dev # whether the desktop's windows are composited
     libxcb-res0-dev # the process of a window that does not name it, as the X server knows it
     libsystemd-dev # sd-bus, for the desktop's D-Bus services
     libglib2.0-dev # GVariant, the form in which dconf takes GNOME's settings

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string_view>
+#include <xcb/composite.h>
 
 namespace fw {
 namespace {
@@ -20,30 +21,56 @@ protected:
         EXPECT_TRUE(XcbReply<xcb_get_input_focus_reply_t>(
             xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)));
     }
+
+    // A stand-in compositor takes the selection for screen 0 with a window of its own.
+    xcb_window_t takeSelection() const {
+        xcb_connection_t* c = connection->get();
+        const xcb_window_t owner = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, connection->root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        constexpr std::string_view name = "_NET_WM_CM_S0";
+        const XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+        EXPECT_TRUE(atom);
+        xcb_set_selection_owner(c, owner, atom ? atom->atom : XCB_NONE, XCB_CURRENT_TIME);
+        roundTrip();
+        return owner;
+    }
 };
 
 TEST_F(CompositingManagerTest, RunsOnlyWhileSomeoneOwnsTheScreensCompositingSelection) {
     const CompositingManager compositing(server->display());
     EXPECT_FALSE(compositing.running()) << "a bare server has no compositor";
 
-    // A stand-in compositor takes the selection for screen 0, then gives it up.
-    xcb_connection_t* c = connection->get();
-    const xcb_window_t owner = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, connection->root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    constexpr std::string_view name = "_NET_WM_CM_S0";
-    const XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
-    ASSERT_TRUE(atom);
-    xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
-    roundTrip();
+    // The stand-in takes the selection, then gives it up.
+    const xcb_window_t owner = takeSelection();
     EXPECT_TRUE(compositing.running());
 
-    xcb_destroy_window(c, owner);
+    xcb_destroy_window(connection->get(), owner);
     roundTrip();
     EXPECT_FALSE(compositing.running()) << "a selection's owner window gone, nobody owns it";
 
     EXPECT_FALSE(CompositingManager(tl::unexpected(std::string("no display"))).running());
+}
+
+TEST_F(CompositingManagerTest, AnOwnerThatLeavesTheWindowsOnTheScreenCompositesNothing) {
+    // A window shows on the screen, as the desktop's always do.
+    xcb_connection_t* c = connection->get();
+    const xcb_window_t shown = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, shown, connection->root(), 0, 0, 40, 30, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(c, shown);
+    // As KWin does when its compositing cannot start: it keeps the selection, but draws nothing.
+    takeSelection();
+    const CompositingManager compositing(server->display());
+    EXPECT_FALSE(compositing.running());
+
+    // Compositing, it takes the windows off the screen to paint them itself.
+    xcb_discard_reply(
+        c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION).sequence);
+    xcb_composite_redirect_subwindows(c, connection->root(), XCB_COMPOSITE_REDIRECT_MANUAL);
+    roundTrip();
+    EXPECT_TRUE(compositing.running());
 }
 
 } // namespace
