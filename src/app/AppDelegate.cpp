@@ -2,7 +2,6 @@
 
 #include "app/AppInfo.h"
 #include "app/EnvFacts.h"
-#include "app/UnstoredSetting.h"
 #include "app/UpdateController.h"
 #include "app/settings/AccessFacts.h"
 #include "base/Executor.h"
@@ -12,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/Dialogs.h"
 #include "ui/OnboardingCoordinator.h"
+#include "ui/UnstoredSetting.h"
 
 namespace fw {
 

@@ -170,15 +170,19 @@ void FeedUpdater::report(const UpdateFeedItem& newer, bool userAsked) {
             services_.openURL(page);
         }
     };
-    if (userAsked && !offerStanding_) {
+    // A release newer than the one on offer makes that offer stale: the person is offered the newest alone.
+    if (standingOffer_ && *standingOffer_ != question.title) {
+        services_.dialogs.withdraw(*std::exchange(standingOffer_, std::nullopt));
+    }
+    if (userAsked && !standingOffer_) {
         answered(services_.dialogs.ask(question));
         return;
     }
     // Nobody waits for a check of its own accord: its news stands aside while the program goes on. A user's
     // check that finds the release on offer brings that offer forward rather than show a second.
-    offerStanding_ = true;
+    standingOffer_ = question.title;
     services_.dialogs.offer(question, [this, answered](const ModalAnswer& answer) {
-        offerStanding_ = false;
+        standingOffer_.reset();
         answered(answer);
     });
 }

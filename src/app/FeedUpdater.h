@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -62,7 +63,8 @@ private:
     void finished(const FeedFetched& fetched, bool userAsked);
     void noFeed(bool userAsked);
     // Asks, after a user's check and an automatic one alike, whether to open the release page; the user's
-    // check waits for the answer, unless an automatic check's offer stands already.
+    // check waits for the answer, unless an automatic check's offer of that release stands already. An
+    // offer of an older release gives way: one offer stands, of the newest.
     void report(const UpdateFeedItem& newer, bool userAsked);
     // While a check the user asked for runs, its window shows that it does.
     void showProgress(bool userAsked);
@@ -78,8 +80,8 @@ private:
     // The fetch under way, and whether a user asked for it (also after an automatic one began).
     std::unique_ptr<QObject> running_;
     bool runningForUser_ = false;
-    // An automatic check's offer waits for its answer.
-    bool offerStanding_ = false;
+    // The title of an automatic check's offer that waits for its answer.
+    std::optional<std::string> standingOffer_;
     std::unique_ptr<UpdateCheckProgress> progress_;
 };
 

@@ -61,6 +61,9 @@ public:
     // program ends first. Offered again while it stands (the same title), the question standing is brought
     // forward and answers alone.
     virtual void offer(const ModalQuestion& question, AnswerHandler answered) = 0;
+    // Takes down the offered question of that title while it stands, unanswered: its answered is not called.
+    // For news that has gone stale. Nothing when none stands.
+    virtual void withdraw(const std::string& title) = 0;
 };
 
 } // namespace fw

@@ -82,6 +82,13 @@ ModalDialogView* standingOffer(const std::string& title) {
     return nullptr;
 }
 
+// The offer goes unanswered: its window closes without a word to whoever offered it.
+void takeDown(ModalDialogView& view) {
+    view.setProperty(offerProperty, QVariant());
+    view.whenAnswered({});
+    view.close();
+}
+
 } // namespace
 
 std::optional<int> ModalDialog::cancelButton(const ModalQuestion& question) {
@@ -147,12 +154,15 @@ void ModalDialog::offer(const ModalQuestion& question, EventLog& log, AnswerHand
             answered(answer);
         });
     // What the program's end takes down was answered by nobody.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, view, [view] {
-        view->setProperty(offerProperty, QVariant());
-        view->whenAnswered({});
-        view->close();
-    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, view, [view] { takeDown(*view); });
     present(*view, question);
+}
+
+void ModalDialog::withdraw(const std::string& title, EventLog& log) {
+    if (ModalDialogView* standing = standingOffer(title)) {
+        log.append("[modal] offer '" + title + "' withdrawn");
+        takeDown(*standing);
+    }
 }
 
 } // namespace fw

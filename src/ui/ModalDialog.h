@@ -25,6 +25,8 @@ public:
     // question offered again while its window (of the same heading) still stands brings that window forward
     // rather than show a second; the standing one's answered is the one called.
     static void offer(const ModalQuestion& question, EventLog& log, AnswerHandler answered);
+    // Takes the offer of that heading down while it stands, without an answer.
+    static void withdraw(const std::string& title, EventLog& log);
 
     // The button Escape presses: the question's own choice, else the first after the first that reads
     // exactly "Cancel" or "Quit".
@@ -42,6 +44,7 @@ public:
     void offer(const ModalQuestion& question, AnswerHandler answered) override {
         ModalDialog::offer(question, log_, std::move(answered));
     }
+    void withdraw(const std::string& title) override { ModalDialog::withdraw(title, log_); }
 
 private:
     EventLog& log_;

@@ -16,8 +16,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace fw {
 namespace {
@@ -415,6 +417,39 @@ TEST_F(FeedUpdaterTest, AUsersCheckThatFindsTheReleaseOnOfferBringsThatOfferForw
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "Fernwright 0.2 is available");
     EXPECT_THAT(journal.entries("open"), IsEmpty());
+}
+
+// A newer release out since the one still on offer: the person's check takes the stale offer down and asks
+// about the newest alone.
+TEST_F(FeedUpdaterTest, ANewerReleaseFoundWhileAnOlderOneIsOnOfferTakesItsPlace) {
+    server.serve("200 OK", feed(item("0.2.0", "0.2", "https://example.org/releases/0.2")));
+    defaults.set(FeedUpdater::automaticKey, true);
+    const auto updates = make(server.address());
+    EXPECT_EQ(linesOfCheck().back(), "[updates] update found: 0.2 (0.2.0)");
+    ASSERT_EQ(dialogs.offered.size(), 1u);
+    const auto shown = [this] {
+        Journal said;
+        std::ranges::copy_if(journal.entries(), std::back_inserter(said),
+                             [](const std::string& entry) { return entry.starts_with("dialog."); });
+        return said;
+    };
+
+    server.serve("200 OK", feed(item("0.3.0", "0.3", "https://example.org/releases/0.3") +
+                                item("0.2.0", "0.2", "https://example.org/releases/0.2")));
+    journal.clear();
+    dialogs.answerNext({.index = 0}); // Open Release Page
+    updates->checkForUpdates();
+    EXPECT_EQ(linesOfCheck().back(), "[updates] update found: 0.3 (0.3.0)");
+    EXPECT_THAT(shown(), ElementsAre("dialog.withdraw Fernwright 0.2 is available",
+                                     "dialog.ask Fernwright 0.3 is available"));
+    EXPECT_EQ(dialogs.offered.size(), 1u) << "no second offer";
+    EXPECT_THAT(journal.entries("open"), ElementsAre("open https://example.org/releases/0.3"));
+
+    journal.clear();
+    updates->checkForUpdates();
+    EXPECT_EQ(linesOfCheck().back(), "[updates] update found: 0.3 (0.3.0)");
+    EXPECT_THAT(shown(), ElementsAre("dialog.ask Fernwright 0.3 is available"))
+        << "nothing stands to take down";
 }
 
 TEST(FeedUpdaterDueTest, ACheckIsDueADayAfterTheLastOneBegan) {

@@ -35,6 +35,9 @@ public:
         offered.emplace_back(question, std::move(answered));
     }
 
+    // Journals "dialog.withdraw <title>"; the test's offers stay in `offered`.
+    void withdraw(const std::string& title) override { journal_.record("dialog.withdraw " + title); }
+
     std::vector<ModalQuestion> asked;
     std::vector<std::pair<ModalQuestion, AnswerHandler>> offered;
 

@@ -50,6 +50,16 @@ protected:
     static void key(ModalDialogView& view, Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, key);
     }
+    // The question windows on screen.
+    static std::vector<ModalDialogView*> standing() {
+        std::vector<ModalDialogView*> views;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* view = dynamic_cast<ModalDialogView*>(window); view && view->isVisible()) {
+                views.push_back(view);
+            }
+        }
+        return views;
+    }
 
     QuietStdout quiet;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
@@ -262,15 +272,6 @@ TEST_F(ModalDialogTest, AnOfferedQuestionAnswersLaterAndTheProgramsEndTakesItDow
 
 // Two callers with the same news (an automatic update check's and the person's own) show one window.
 TEST_F(ModalDialogTest, AQuestionOfferedAgainWhileItStandsIsBroughtForwardNotShownTwice) {
-    const auto standing = [] {
-        std::vector<ModalDialogView*> views;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* view = dynamic_cast<ModalDialogView*>(window); view && view->isVisible()) {
-                views.push_back(view);
-            }
-        }
-        return views;
-    };
     std::vector<std::string> answers;
     const auto record = [&answers](std::string who) {
         return [&answers, who](const ModalAnswer& answer) {
@@ -293,6 +294,26 @@ TEST_F(ModalDialogTest, AQuestionOfferedAgainWhileItStandsIsBroughtForwardNotSho
     EXPECT_NE(standing()[0], first);
     standing()[0]->choose(0);
     EXPECT_THAT(answers, ElementsAre("first 1", "third 0"));
+}
+
+// News gone stale (a newer release found since it was offered) is taken down, and nobody hears an answer.
+TEST_F(ModalDialogTest, AWithdrawnOfferGoesUnanswered) {
+    std::vector<int> answers;
+    ModalDialog::offer(quitQuestion, log,
+                       [&answers](const ModalAnswer& answer) { answers.push_back(answer.index); });
+    ModalDialog::withdraw("Another question", log);
+    ASSERT_EQ(standing().size(), 1u) << "only the offer of that title goes";
+
+    ModalDialog::withdraw(quitQuestion.title, log);
+    EXPECT_TRUE(standing().empty());
+    EXPECT_EQ(logMessages(log).back(), "[modal] offer 'Quit Fernwright?' withdrawn");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(answers.empty());
+    ModalDialog::offer(quitQuestion, log,
+                       [&answers](const ModalAnswer& answer) { answers.push_back(answer.index); });
+    ASSERT_EQ(standing().size(), 1u) << "offered afresh";
+    standing()[0]->choose(0);
+    EXPECT_THAT(answers, ElementsAre(0));
 }
 
 TEST_F(ModalDialogTest, TheFieldHasTheFocusAndItsTextComesBackWithAnyButton) {

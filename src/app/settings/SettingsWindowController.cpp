@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/EngineControl.h"
-#include "app/UnstoredSetting.h"
 #include "app/UpdateController.h"
 #include "app/settings/AccessFacts.h"
 #include "app/settings/LogPane.h"
@@ -17,6 +16,7 @@
 #include "ui/MenuBarScreen.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
+#include "ui/UnstoredSetting.h"
 
 namespace fw {
 

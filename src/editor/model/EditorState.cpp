@@ -275,8 +275,12 @@ void EditorState::setFilter(DeviceFilter filter) {
     assign(filter_, filter, Filter);
 }
 void EditorState::setAdvanced(bool on) {
+    if (const auto stored = services_.defaults.store("advancedMode", on); !stored) {
+        setUnstoredSetting(
+            UnstoredSetting{on ? "turn on advanced mode" : "turn off advanced mode", stored.error()});
+        return;
+    }
     assign(advanced_, on, Advanced);
-    services_.defaults.set("advancedMode", on);
 }
 void EditorState::setHighlightTriggerPicker(bool on) {
     assign(highlightTriggerPicker_, on, HighlightTriggerPicker);
@@ -295,6 +299,9 @@ void EditorState::setMouseAdvice(std::optional<MouseAdvice> advice) {
 }
 void EditorState::setSaveFailure(std::optional<std::string> reason) {
     assign(saveFailure_, std::move(reason), SaveFailure);
+}
+void EditorState::setUnstoredSetting(std::optional<UnstoredSetting> unstored) {
+    assign(unstoredSetting_, std::move(unstored), UnstoredSettingProp);
 }
 void EditorState::setCurrentProfileID(std::optional<std::string> id) {
     assign(currentProfileID_, std::move(id), CurrentProfileID);

@@ -62,6 +62,7 @@ public:
         HighlightProfileID = 1u << 21,
         LoadFailure = 1u << 22,
         SaveFailure = 1u << 23,
+        UnstoredSettingProp = 1u << 24,
     };
 
     // A confirmation the window asks for before a risky change; confirming runs onConfirm.
@@ -69,6 +70,13 @@ public:
         std::string message;
         std::string confirmLabel;
         std::function<void()> onConfirm;
+    };
+
+    // A setting the person changed that could not be kept (a configuration folder that cannot be written):
+    // what was asked, as in "turn on advanced mode", and why.
+    struct UnstoredSetting {
+        std::string change;
+        std::string reason;
     };
 
     // What was last loaded or saved; dirty compares against it.
@@ -172,7 +180,8 @@ public:
     DeviceFilter filter() const { return filter_; }
     void setFilter(DeviceFilter filter);
     bool advanced() const { return advanced_; }
-    // Also remembered in the preference "advancedMode".
+    // Also remembered in the preference "advancedMode"; where that cannot be kept, the mode stays as it was
+    // and unstoredSetting says why, rather than let the person meet the old mode at the next start.
     void setAdvanced(bool on);
     bool advancedToggleAvailable() const { return advancedToggleAvailable_; }
     bool highlightTriggerPicker() const { return highlightTriggerPicker_; }
@@ -188,6 +197,9 @@ public:
     // What the window tells when a save wrote nothing, and why; cleared once told.
     const std::optional<std::string>& saveFailure() const { return saveFailure_; }
     void setSaveFailure(std::optional<std::string> reason);
+    // What the window tells when a setting changed here was not kept; cleared once told.
+    const std::optional<UnstoredSetting>& unstoredSetting() const { return unstoredSetting_; }
+    void setUnstoredSetting(std::optional<UnstoredSetting> unstored);
     const std::optional<Snapshot>& saved() const { return saved_; }
     const std::vector<ProfileBinding>& passthrough() const { return passthrough_; }
     const std::optional<std::string>& currentProfileID() const { return currentProfileID_; }
@@ -375,6 +387,7 @@ private:
     std::optional<std::string> systemGestureAlert_;
     std::optional<MouseAdvice> mouseAdvice_;
     std::optional<std::string> saveFailure_;
+    std::optional<UnstoredSetting> unstoredSetting_;
     bool advancedToggleAvailable_ = false;
     std::optional<Snapshot> saved_;
     std::vector<ProfileBinding> passthrough_;

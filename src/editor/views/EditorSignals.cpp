@@ -35,6 +35,7 @@ void EditorSignals::announce(std::uint32_t changed) {
         {S::HighlightProfileID, &EditorSignals::highlightProfileIDChanged},
         {S::LoadFailure, &EditorSignals::loadFailureChanged},
         {S::SaveFailure, &EditorSignals::saveFailureChanged},
+        {S::UnstoredSettingProp, &EditorSignals::unstoredSettingChanged},
     };
     for (const auto& [bit, signal] : table) {
         if ((changed & bit) != 0) {

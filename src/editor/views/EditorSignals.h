@@ -41,6 +41,7 @@ signals:
     void highlightProfileIDChanged();
     void loadFailureChanged();
     void saveFailureChanged();
+    void unstoredSettingChanged();
     // Whether there are unsaved changes may have changed: the bindings, tuning, grid or saved copy did.
     void dirtyMayHaveChanged();
     // After the signals of one change of the state: a view that follows several of them redraws once here.

@@ -18,6 +18,7 @@
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
 #include "ui/Theme.h"
+#include "ui/UnstoredSetting.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -112,9 +113,9 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
 
     // Queued: an alert waits for its answer, which must not happen inside the state's own notification,
     // and the answer changes the state again.
-    for (const auto signal :
-         {&EditorSignals::pendingSwitchIDChanged, &EditorSignals::systemGestureAlertChanged,
-          &EditorSignals::mouseAdviceChanged, &EditorSignals::saveFailureChanged}) {
+    for (const auto signal : {&EditorSignals::pendingSwitchIDChanged,
+                              &EditorSignals::systemGestureAlertChanged, &EditorSignals::mouseAdviceChanged,
+                              &EditorSignals::saveFailureChanged, &EditorSignals::unstoredSettingChanged}) {
         connect(&changes_, signal, this, &EditorView::presentAlerts, Qt::QueuedConnection);
     }
     for (const auto signal : {&EditorSignals::managingProfilesChanged, &EditorSignals::sequenceEditingChanged,
@@ -159,9 +160,11 @@ void EditorView::presentAlerts() {
     }
     presenting_ = true;
     while (state_.pendingSwitchID() || state_.systemGestureAlert() || state_.mouseAdvice() ||
-           state_.saveFailure()) {
+           state_.saveFailure() || state_.unstoredSetting()) {
         if (state_.saveFailure()) {
             tellSaveFailure();
+        } else if (state_.unstoredSetting()) {
+            tellUnstoredSetting();
         } else if (state_.pendingSwitchID()) {
             askSwitch();
         } else if (state_.systemGestureAlert()) {
@@ -207,6 +210,14 @@ void EditorView::tellSaveFailure() {
     notice.about = window();
     dialogs_.ask(notice);
     state_.setSaveFailure(std::nullopt);
+}
+
+void EditorView::tellUnstoredSetting() {
+    ModalQuestion notice =
+        unstoredSettingNotice(state_.unstoredSetting()->change, state_.unstoredSetting()->reason);
+    notice.about = window();
+    dialogs_.ask(notice);
+    state_.setUnstoredSetting(std::nullopt);
 }
 
 void EditorView::askMouseAdvice() {

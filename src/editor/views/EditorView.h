@@ -69,6 +69,8 @@ private:
     void askMouseAdvice();
     // A save that wrote nothing says why; the edits stay in the editor.
     void tellSaveFailure();
+    // A setting changed here that could not be kept stays as it was, and says why.
+    void tellUnstoredSetting();
     // make builds the sheet for a new request, which answers the window's menu shortcuts as the window does.
     void syncSheet(SheetSlot& slot, std::optional<std::string> request, const std::function<QDialog*()>& make,
                    std::function<void()> clear);

@@ -35,13 +35,14 @@ public:
 
     bool ready() const { return ready_; }
 
-    // Sends the command; the answer, nothing when none came.
-    std::optional<std::string> command(const std::string& line) {
+    // Sends the command; the answer, nothing when none came within that time.
+    std::optional<std::string> command(const std::string& line,
+                                       std::chrono::milliseconds within = std::chrono::seconds(5)) {
         const std::string sent = line + "\n";
         if (::write(testEnd_.get(), sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) {
             return std::nullopt;
         }
-        return readLine(testEnd_.get(), std::chrono::seconds(5));
+        return readLine(testEnd_.get(), within);
     }
 
     // Asks for a message at position; the card's frame as the overlay asked for it.

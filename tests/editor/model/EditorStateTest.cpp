@@ -244,6 +244,30 @@ TEST_F(EditorStateTest, AdvancedModeNeedsTheSwitchToBeOffered) {
     EXPECT_TRUE(state->advanced());
 }
 
+// A read-only configuration folder: the mode the person would meet at the next start is the one shown now,
+// and the reason waits for the window to tell.
+TEST_F(EditorStateTest, AnAdvancedModeThatCannotBeStoredStaysAsItWasAndSaysWhy) {
+    put("p", profile("P"));
+    desktop.userDefaults().set("showAdvancedToggle", true);
+    open();
+    std::uint32_t heard = 0;
+    const auto listening = state->observe([&heard](std::uint32_t changed) { heard |= changed; });
+    desktop.fail("defaults.set advancedMode");
+    state->setAdvanced(true);
+    EXPECT_FALSE(state->advanced());
+    EXPECT_EQ(desktop.userDefaults().boolean("advancedMode"), std::nullopt);
+    EXPECT_EQ(heard, EditorState::UnstoredSettingProp) << "advanced mode did not change";
+    ASSERT_TRUE(state->unstoredSetting());
+    EXPECT_EQ(state->unstoredSetting()->change, "turn on advanced mode");
+    EXPECT_EQ(state->unstoredSetting()->reason, "the preferences file cannot be written");
+
+    desktop.clearFailures();
+    state->setUnstoredSetting(std::nullopt);
+    state->setAdvanced(true);
+    EXPECT_TRUE(state->advanced());
+    EXPECT_EQ(state->unstoredSetting(), std::nullopt);
+}
+
 TEST_F(EditorStateTest, ObserversHearEveryWriteUntilTheyLetGo) {
     put("p", profile("P", {binding(swipe(3, "up"), action("maximize"))}));
     open();

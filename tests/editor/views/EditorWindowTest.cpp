@@ -469,6 +469,20 @@ TEST_F(EditorWindowTest, TheHeaderOffersHelpFeedbackAndTheAdvancedToggleOnlyWhen
     EXPECT_EQ(desktop.userDefaults().boolean("advancedMode"), true);
     click("advancedToggle");
     EXPECT_FALSE(state.advanced());
+
+    // A read-only configuration folder: the toggle stays off, and the person is told why.
+    desktop.fail("defaults.set advancedMode");
+    click("advancedToggle");
+    settle();
+    EXPECT_FALSE(state.advanced());
+    ASSERT_EQ(dialogs.asked.size(), 1U);
+    EXPECT_EQ(dialogs.asked[0].title, "Could not turn on advanced mode.");
+    EXPECT_EQ(
+        dialogs.asked[0].message,
+        "The preferences file cannot be written.\n\nThe setting stays as it was. Once the configuration "
+        "folder can be written again (with room on its disk), try again.");
+    EXPECT_EQ(dialogs.asked[0].about, controller.window());
+    EXPECT_EQ(state.unstoredSetting(), std::nullopt) << "told once";
 }
 
 TEST_F(EditorWindowTest, TheTabChipsSwitchTabsAndKeepTheEdits) {

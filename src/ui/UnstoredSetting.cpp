@@ -1,4 +1,4 @@
-#include "app/UnstoredSetting.h"
+#include "ui/UnstoredSetting.h"
 
 #include "ui/Sentence.h"
 
