@@ -72,12 +72,18 @@ TestWindow::TestWindow(const std::string& display, const TestWindowSpec& spec) {
         const auto atom = internAtom(c, "_MOTIF_WM_HINTS");
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, atom, atom, 32, 5, hints);
     }
+    if (!spec.windowType.empty()) {
+        const xcb_atom_t type = internAtom(c, spec.windowType);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, (*connection_)[Atom::netWmWindowType],
+                            XCB_ATOM_ATOM, 32, 1, &type);
+    }
     xcb_map_window(c, window_);
     connection_->flush();
     const auto wm =
         readProperty(c, connection_->root(), (*connection_)[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW);
     managed_ = windowProperty(wm.get()).has_value();
-    if (!waitUntilShown(managed_, showTimeout)) {
+    // A window manager frames only ordinary windows: the desktop's own kinds may never get frame extents.
+    if (!waitUntilShown(managed_, spec.windowType.empty(), showTimeout)) {
         failure_ = "the test window did not show";
     }
 }
@@ -111,8 +117,8 @@ bool TestWindow::listed() const {
     return std::ranges::count(clients, window_) > 0;
 }
 
-// Managed: listed in the client list with its frame extents set. Unmanaged: viewable.
-bool TestWindow::waitUntilShown(bool managed, std::chrono::milliseconds timeout) {
+// Managed: listed in the client list with its frame extents set, where it is framed. Unmanaged: viewable.
+bool TestWindow::waitUntilShown(bool managed, bool framed, std::chrono::milliseconds timeout) {
     xcb_connection_t* c = connection_->get();
     const auto deadline = Clock::now() + timeout;
     auto remap = Clock::now() + remapAfter;
@@ -121,7 +127,7 @@ bool TestWindow::waitUntilShown(bool managed, std::chrono::milliseconds timeout)
         if (managed) {
             const auto extents =
                 readProperty(c, window_, (*connection_)[Atom::netFrameExtents], XCB_ATOM_CARDINAL);
-            shown = listed() && propertyValues32(extents.get(), XCB_ATOM_CARDINAL).has_value();
+            shown = listed() && (!framed || propertyValues32(extents.get(), XCB_ATOM_CARDINAL).has_value());
         } else {
             XcbReply<xcb_get_window_attributes_reply_t> attributes{
                 xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr)};

@@ -24,6 +24,9 @@ struct TestWindowSpec {
     // zero.
     int minWidth = 0, minHeight = 0;
     bool decorated = true; // false: asks the window manager for no decorations (_MOTIF_WM_HINTS)
+    // The kind of window it says it is (_NET_WM_WINDOW_TYPE), as "_NET_WM_WINDOW_TYPE_DESKTOP"; none when
+    // empty.
+    std::string windowType{};
 };
 
 // A plain top-level window of a client of its own (so the window manager sees another application), by
@@ -42,7 +45,7 @@ public:
     void destroy();
 
 private:
-    bool waitUntilShown(bool managed, std::chrono::milliseconds timeout);
+    bool waitUntilShown(bool managed, bool framed, std::chrono::milliseconds timeout);
     // Whether the window manager lists the window among its clients.
     bool listed() const;
 

@@ -29,6 +29,7 @@ public:
 
     // Whether the desktop's windows can be reached at all.
     virtual bool available() = 0;
+    // Only applications' windows: the desktop's own background and its panels are none of these.
     virtual std::optional<WindowOwner> activeWindow() = 0;
     // From the bottom of the stack to the top.
     virtual std::vector<WindowOwner> stack() = 0;

@@ -36,6 +36,7 @@ constexpr std::pair<Atom, std::string_view> names[] = {
     {Atom::netWmStateMaximizedVert, "_NET_WM_STATE_MAXIMIZED_VERT"},
     {Atom::netWmStateMaximizedHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"},
     {Atom::netWmWindowType, "_NET_WM_WINDOW_TYPE"},
+    {Atom::netWmWindowTypeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"},
     {Atom::netWmWindowTypeDock, "_NET_WM_WINDOW_TYPE_DOCK"},
     {Atom::netWmWindowTypeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
     {Atom::netWmStrut, "_NET_WM_STRUT"},

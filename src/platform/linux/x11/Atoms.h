@@ -34,6 +34,7 @@ enum class Atom : std::size_t {
     netWmStateMaximizedVert,
     netWmStateMaximizedHorz,
     netWmWindowType,
+    netWmWindowTypeDesktop,
     netWmWindowTypeDock,
     netWmWindowTypeNormal,
     netWmStrut,

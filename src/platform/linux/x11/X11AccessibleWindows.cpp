@@ -13,7 +13,9 @@ template <class T> WindowResult<T> X11AccessibleWindows::with(WindowKey window, 
 std::optional<WindowOwner> X11AccessibleWindows::activeWindow() {
     X11Windows* x11 = windows_.get();
     const auto client = x11 ? x11->activeClient() : std::nullopt;
-    if (!client) {
+    // With the desktop clicked, its background is active: no window of an application has the focus, and
+    // a window action must not move the desktop itself.
+    if (!client || client->partOfDesktop) {
         return std::nullopt;
     }
     return WindowOwner{client->window, client->pid};
@@ -23,7 +25,9 @@ std::vector<WindowOwner> X11AccessibleWindows::stack() {
     std::vector<WindowOwner> owners;
     if (X11Windows* x11 = windows_.get()) {
         for (const ClientWindow& client : x11->clients(true)) {
-            owners.push_back({client.window, client.pid});
+            if (!client.partOfDesktop) {
+                owners.push_back({client.window, client.pid});
+            }
         }
     }
     return owners;

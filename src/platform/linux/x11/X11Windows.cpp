@@ -29,6 +29,7 @@ constexpr std::uint32_t gravityNorthWest = 1;
 constexpr std::uint32_t moveResizeX = 1 << 8, moveResizeY = 1 << 9, moveResizeWidth = 1 << 10,
                         moveResizeHeight = 1 << 11, moveResizeSource = sourceTool << 12;
 constexpr std::uint32_t stateRemove = 0, stateAdd = 1;
+constexpr std::uint32_t maxWindowTypes = 16;
 
 std::int32_t whole(double value) {
     return static_cast<std::int32_t>(std::lround(value));
@@ -119,7 +120,9 @@ X11Windows::Description X11Windows::askDescription(xcb_window_t window) {
     xcb_connection_t* c = connection_.get();
     return {xcb_get_geometry(c, window),
             xcb_get_property_unchecked(c, 0, window, connection_[Atom::netWmPid], XCB_ATOM_CARDINAL, 0, 1),
-            xcb_icccm_get_wm_class_unchecked(c, window)};
+            xcb_icccm_get_wm_class_unchecked(c, window),
+            xcb_get_property_unchecked(c, 0, window, connection_[Atom::netWmWindowType], XCB_ATOM_ATOM, 0,
+                                       maxWindowTypes)};
 }
 
 std::optional<ClientWindow> X11Windows::description(xcb_window_t window, const Description& asked) {
@@ -128,6 +131,7 @@ std::optional<ClientWindow> X11Windows::description(xcb_window_t window, const D
     XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, asked.alive, &error)};
     XcbReply<xcb_generic_error_t> failed{error};
     XcbReply<xcb_get_property_reply_t> pid{xcb_get_property_reply(c, asked.pid, nullptr)};
+    const XcbReply<xcb_get_property_reply_t> types{xcb_get_property_reply(c, asked.types, nullptr)};
     xcb_icccm_get_wm_class_reply_t names{};
     const bool named = xcb_icccm_get_wm_class_reply(c, asked.names, &names, nullptr) != 0;
     const auto number = cardinal(pid.get());
@@ -135,11 +139,21 @@ std::optional<ClientWindow> X11Windows::description(xcb_window_t window, const D
     const ProcessId application = number && isProcessId(*number)
                                       ? static_cast<ProcessId>(*number)
                                       : clientApplicationId(window, xcb_get_setup(c)->resource_id_mask);
-    ClientWindow entry{window, application, named && names.class_name ? names.class_name : ""};
+    ClientWindow entry{window, application, named && names.class_name ? names.class_name : "",
+                       isPartOfDesktop(types.get())};
     if (named) {
         xcb_icccm_get_wm_class_reply_wipe(&names);
     }
     return geometry ? std::optional(std::move(entry)) : std::nullopt;
+}
+
+// A window names its types most specific first; the desktop's own kinds are told by any of them.
+bool X11Windows::isPartOfDesktop(const xcb_get_property_reply_t* types) const {
+    const auto listed = propertyValues32(types, XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
+    return std::ranges::any_of(listed, [this](std::uint32_t type) {
+        return type == connection_[Atom::netWmWindowTypeDesktop] ||
+               type == connection_[Atom::netWmWindowTypeDock];
+    });
 }
 
 std::vector<ClientWindow> X11Windows::describe(const std::vector<xcb_window_t>& windows) {
@@ -214,8 +228,8 @@ std::optional<ClientWindow> X11Windows::readActiveClient() {
         return onlyOne(describe({guess}, {*guessed}));
     }
     if (guessed) {
-        for (const unsigned int sequence :
-             {guessed->alive.sequence, guessed->pid.sequence, guessed->names.sequence}) {
+        for (const unsigned int sequence : {guessed->alive.sequence, guessed->pid.sequence,
+                                            guessed->names.sequence, guessed->types.sequence}) {
             xcb_discard_reply(c, sequence);
         }
     }

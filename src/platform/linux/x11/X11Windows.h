@@ -29,6 +29,9 @@ struct ClientWindow {
     // the X server knows it by (a local client's), or else the id of its X connection (clientApplicationId).
     ProcessId pid = 0;
     std::string applicationClass{}; // the class part of WM_CLASS ("Gedit"); empty when unset
+    // Part of the desktop itself rather than a window a person works in: its background (which holds the
+    // focus once the desktop is clicked) or a dock such as a panel.
+    bool partOfDesktop = false;
     bool operator==(const ClientWindow&) const = default;
 };
 
@@ -156,11 +159,13 @@ private:
         xcb_get_geometry_cookie_t alive;
         xcb_get_property_cookie_t pid;
         xcb_get_property_cookie_t names;
+        xcb_get_property_cookie_t types;
     };
 
     Description askDescription(xcb_window_t window);
     // Nothing for a window that is gone.
     std::optional<ClientWindow> description(xcb_window_t window, const Description& asked);
+    bool isPartOfDesktop(const xcb_get_property_reply_t* types) const;
     std::optional<ClientWindow> readActiveClient();
     // The window's placement once its own writes are sent and carried out.
     WindowResult<Placement> placement(xcb_window_t window);

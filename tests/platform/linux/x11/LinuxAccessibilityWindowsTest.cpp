@@ -243,6 +243,22 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowThatWentAnswersAsAnInvalidEleme
               tl::unexpected(AXError::noValue));
 }
 
+// The desktop's background (a file manager's, which takes the focus when the desktop is clicked) and its
+// panels are windows of an application too, but no window a person works in: a window action finds no
+// focused window rather than moving the desktop.
+TYPED_TEST(LinuxAccessibilityWindowsTest, TheDesktopsOwnWindowsAreNoApplicationsWindow) {
+    constexpr ProcessId desktop = 4301;
+    for (const char* type : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK"}) {
+        SCOPED_TRACE(type);
+        TestWindow part(this->server->display(), {.x = 0, .y = 0, .pid = desktop, .windowType = type});
+        ASSERT_EQ(part.failure(), "");
+        X11Windows(*this->connection).activate(part.id());
+        this->mainQueue.drain();
+        EXPECT_EQ(this->ax().attribute(this->ax().applicationElement(desktop), ax::focusedWindow),
+                  tl::unexpected(AXError::noValue));
+    }
+}
+
 TYPED_TEST(LinuxAccessibilityWindowsTest, WhatAWindowDoesNotHaveIsSaidSo) {
     auto& ax = this->ax();
     const AXElement application = ax.applicationElement(this->pid);
