@@ -40,6 +40,7 @@ packages=(
 # The Wayland desktops the tests run headless; a person's own desktop brings its compositor.
 test_packages=(
     kwin-wayland gnome-shell mutter xwayland wayland-utils
+    muffin # Cinnamon's window manager, whose own shortcuts the X11 tests check are left to it
     gjs # checks the GNOME Shell extension's syntax for the desktops the tests cannot run
 )
 [ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")

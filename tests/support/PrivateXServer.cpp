@@ -44,9 +44,10 @@ std::string PrivateXServer::missingTools(WindowManager windowManager) {
     if (windowManager == WindowManager::openbox && !installed("openbox")) {
         missing.push_back("openbox");
     }
-    if (windowManager == WindowManager::metacity) {
-        if (!installed("metacity")) {
-            missing.push_back("metacity");
+    if (windowManager == WindowManager::metacity || windowManager == WindowManager::muffin) {
+        const char* name = windowManager == WindowManager::metacity ? "metacity" : "muffin";
+        if (!installed(name)) {
+            missing.push_back(name);
         }
         if (!installed("dbus-daemon")) {
             missing.push_back("dbus-daemon");
@@ -117,15 +118,21 @@ bool PrivateXServer::startServer(int width, int height, const std::vector<std::s
 }
 
 bool PrivateXServer::startWindowManager(WindowManager windowManager) {
-    const std::string name = windowManager == WindowManager::openbox ? "openbox" : "metacity";
-    if (windowManager == WindowManager::metacity) {
+    const std::string name = windowManager == WindowManager::openbox    ? "openbox"
+                             : windowManager == WindowManager::metacity ? "metacity"
+                                                                        : "muffin";
+    if (windowManager != WindowManager::openbox) {
         bus_ = std::make_unique<PrivateDbusSession>();
         if (!bus_->failure().empty()) {
-            failure_ = "no D-Bus session for metacity: " + bus_->failure();
+            failure_ = fmt::format("no D-Bus session for {}: {}", name, bus_->failure());
             return false;
         }
     }
-    windowManager_.emplace(spawn({name, "--sm-disable"}));
+    EnvironmentOverrides environment{{"DISPLAY", display_}};
+    if (windowManager == WindowManager::muffin) {
+        environment.emplace_back("GSETTINGS_BACKEND", "memory");
+    }
+    windowManager_.emplace(std::vector<std::string>{name, "--sm-disable"}, environment);
     if (!waitForWindowManager(startTimeout)) {
         failure_ = name + " did not announce itself";
         return false;

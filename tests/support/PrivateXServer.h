@@ -15,8 +15,9 @@
 
 namespace fw {
 
-// metacity comes with a private D-Bus session of its own, which it needs.
-enum class WindowManager { none, openbox, metacity };
+// metacity and muffin (Cinnamon's) come with a private D-Bus session of their own, which they need; muffin
+// keeps its settings in memory, so it has its defaults whatever the machine's user set.
+enum class WindowManager { none, openbox, metacity, muffin };
 
 // A monitor of the private server, in X coordinates (origin top-left of the screen, y down).
 struct XMonitor {

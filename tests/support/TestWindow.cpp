@@ -117,6 +117,13 @@ bool TestWindow::listed() const {
     return std::ranges::count(clients, window_) > 0;
 }
 
+bool TestWindow::maximized() const {
+    const auto state =
+        readProperty(connection_->get(), window_, (*connection_)[Atom::netWmState], XCB_ATOM_ATOM);
+    const auto states = propertyValues32(state.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
+    return std::ranges::count(states, (*connection_)[Atom::netWmStateMaximizedVert]) > 0;
+}
+
 // Managed: listed in the client list with its frame extents set, where it is framed. Unmanaged: viewable.
 bool TestWindow::waitUntilShown(bool managed, bool framed, std::chrono::milliseconds timeout) {
     xcb_connection_t* c = connection_->get();

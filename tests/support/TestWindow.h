@@ -43,6 +43,8 @@ public:
     const std::string& failure() const { return failure_; }
     // Destroys the window now, as a closing application would.
     void destroy();
+    // Whether the window manager has it maximised (vertically at least), as its _NET_WM_STATE says now.
+    bool maximized() const;
 
 private:
     bool waitUntilShown(bool managed, bool framed, std::chrono::milliseconds timeout);

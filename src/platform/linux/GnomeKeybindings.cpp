@@ -7,15 +7,19 @@
 #include <array>
 #include <cctype>
 #include <fmt/format.h>
+#include <span>
 #include <xkbcommon/xkbcommon.h>
 
 namespace fw {
 
 namespace {
 
-// The schemas whose keys are GNOME's own shortcuts (each a list of accelerators).
-constexpr std::array keybindingSchemas{"org.gnome.desktop.wm.keybindings", "org.gnome.mutter.keybindings",
-                                       "org.gnome.shell.keybindings"};
+// The schemas whose keys are each desktop's own shortcuts (each a list of accelerators).
+constexpr std::array gnomeSchemas{"org.gnome.desktop.wm.keybindings", "org.gnome.mutter.keybindings",
+                                  "org.gnome.shell.keybindings"};
+constexpr std::array cinnamonSchemas{"org.cinnamon.desktop.keybindings.wm", "org.cinnamon.muffin.keybindings",
+                                     "org.cinnamon.desktop.keybindings",
+                                     "org.cinnamon.desktop.keybindings.media-keys"};
 
 std::optional<std::uint64_t> modifierFlag(std::string_view name) {
     std::string lower(name);
@@ -63,9 +67,12 @@ std::optional<DesktopShortcut> parseGnomeAccelerator(std::string_view accelerato
     return chord;
 }
 
-std::vector<DesktopShortcut> gnomeKeybindings() {
+namespace {
+
+// `desktop` names the owner in each chord's name: "GNOME's shortcut toggle-maximized (<Alt>F10)".
+std::vector<DesktopShortcut> keybindingsOf(std::span<const char* const> schemas, std::string_view desktop) {
     std::vector<DesktopShortcut> chords;
-    for (const char* schema : keybindingSchemas) {
+    for (const char* schema : schemas) {
         const auto settings = GnomeSettings::open(schema);
         if (!settings) {
             continue;
@@ -77,13 +84,23 @@ std::vector<DesktopShortcut> gnomeKeybindings() {
             }
             for (const auto& accelerator : settings->strings(key.c_str())) {
                 if (auto chord = parseGnomeAccelerator(
-                        accelerator, fmt::format("GNOME's shortcut {} ({})", key, accelerator))) {
+                        accelerator, fmt::format("{}'s shortcut {} ({})", desktop, key, accelerator))) {
                     chords.push_back(std::move(*chord));
                 }
             }
         }
     }
     return chords;
+}
+
+} // namespace
+
+std::vector<DesktopShortcut> gnomeKeybindings() {
+    return keybindingsOf(gnomeSchemas, "GNOME");
+}
+
+std::vector<DesktopShortcut> cinnamonKeybindings() {
+    return keybindingsOf(cinnamonSchemas, "Cinnamon");
 }
 
 } // namespace fw

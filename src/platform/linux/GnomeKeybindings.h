@@ -18,4 +18,8 @@ std::optional<DesktopShortcut> parseGnomeAccelerator(std::string_view accelerato
 // key from GNOME without either side hearing of it.
 std::vector<DesktopShortcut> gnomeKeybindings();
 
+// The same for Cinnamon, whose window manager (muffin) grabs alike and whose settings keep GNOME's form
+// under schemas of its own (window manager, Cinnamon's own and its media keys).
+std::vector<DesktopShortcut> cinnamonKeybindings();
+
 } // namespace fw

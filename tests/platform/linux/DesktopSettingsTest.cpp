@@ -111,6 +111,30 @@ TEST(DesktopSettingsTest, GnomesOwnShortcutsComeFromItsKeybindingSettings) {
                                                   "GNOME's shortcut toggle-maximized (<Alt>F9)")));
 }
 
+// Cinnamon keeps its window manager's and its own shortcuts in GNOME's form under schemas of its own.
+TEST(DesktopSettingsTest, CinnamonsOwnShortcutsComeFromItsKeybindingSettings) {
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    if (!GnomeSettings::open("org.cinnamon.desktop.keybindings.wm")) {
+        GTEST_SKIP() << "Cinnamon's window manager schemas are not installed (cinnamon-desktop-data)";
+    }
+    GSettings* wm = g_settings_new("org.cinnamon.desktop.keybindings.wm");
+    g_settings_set_strv(wm, "push-tile-left", std::array<const gchar*, 2>{"<Super>j", nullptr}.data());
+    const auto chords = cinnamonKeybindings();
+    g_settings_reset(wm, "push-tile-left");
+    g_object_unref(wm);
+
+    EXPECT_THAT(chords, Contains(DesktopShortcut{XKB_KEY_j, Keysyms::commandFlag,
+                                                 "Cinnamon's shortcut push-tile-left (<Super>j)"}));
+    EXPECT_THAT(chords, Contains(DesktopShortcut{XKB_KEY_F10, Keysyms::optionFlag,
+                                                 "Cinnamon's shortcut toggle-maximized (<Alt>F10)"}));
+    EXPECT_THAT(chords, Contains(::testing::Field(&DesktopShortcut::name,
+                                                  "Cinnamon's shortcut looking-glass-keybinding (<Super>l)")))
+        << "Cinnamon's own, beside its window manager's";
+    EXPECT_FALSE(std::ranges::any_of(chords, [](const DesktopShortcut& chord) {
+        return chord.keysym == XKB_KEY_Left && chord.flags == Keysyms::commandFlag;
+    })) << "the default it replaced";
+}
+
 // Without its module no schema opens, as where none is installed, and the log says why once.
 TEST(DesktopSettingsTest, WithoutItsModuleNoGnomeSchemaOpens) {
     ::setenv("GSETTINGS_BACKEND", "memory", 1);

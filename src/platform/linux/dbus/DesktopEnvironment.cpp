@@ -95,4 +95,9 @@ DesktopEnvironment desktopEnvironmentOfProcess() {
     return desktopEnvironment(processVariable);
 }
 
+bool isCinnamon(const DesktopEnvironment& desktop) {
+    const std::string name = lowered(desktop.name);
+    return name == "x-cinnamon" || name.starts_with("cinnamon");
+}
+
 } // namespace fw

@@ -30,4 +30,8 @@ DesktopEnvironment desktopEnvironment(const EnvironmentVariable& variable);
 // The same for this process's environment.
 DesktopEnvironment desktopEnvironmentOfProcess();
 
+// Whether it is Cinnamon ("X-Cinnamon" as its session names it, "cinnamon" as the display manager does),
+// whose window manager is GNOME's of old: only its shortcuts are asked of it.
+bool isCinnamon(const DesktopEnvironment& desktop);
+
 } // namespace fw

@@ -55,5 +55,20 @@ TEST(DesktopEnvironmentTest, TheSessionsVariablesNameTheDesktop) {
     }
 }
 
+TEST(DesktopEnvironmentTest, CinnamonIsKnownByTheNameItsSessionGives) {
+    const struct {
+        const char* name;
+        bool cinnamon;
+    } cases[] = {
+        {"X-Cinnamon", true},          {"x-cinnamon", true}, {"cinnamon", true},
+        {"cinnamon2d", true},          {"GNOME", false},     {"XFCE", false},
+        {"X-Cinnamonish-Fork", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isCinnamon({DesktopFamily::other, c.name}), c.cinnamon);
+    }
+}
+
 } // namespace
 } // namespace fw
