@@ -398,9 +398,22 @@ void DetailCards::arrange() {
         // Beside the video the fields sit centred on it; above it they keep to the leading edge.
         triggerBox_->setAlignment(triggerFields_, below ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignVCenter);
         videoSlot_->setFixedWidth(chosen);
+        // The card's height is asked for the width of the whole card; the slot's own width decides the
+        // clip's height, or the clip's height at the card's width would open a gap around it below the
+        // fields. The placeholder keeps its own size.
+        if (video_->video() != nullptr) {
+            videoSlot_->setFixedHeight(video_->heightForWidth(chosen));
+        } else {
+            videoSlot_->setMinimumHeight(0);
+            videoSlot_->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
         videoWidth_ = chosen;
-        triggerBox_->addStretch(1);
-        triggerBox_->addWidget(videoSlot_, 0, Qt::AlignCenter);
+        if (below) {
+            triggerBox_->addWidget(videoSlot_, 0, Qt::AlignHCenter);
+        } else {
+            triggerBox_->addStretch(1);
+            triggerBox_->addWidget(videoSlot_, 0, Qt::AlignCenter);
+        }
         triggerBox_->addStretch(1);
     } else {
         triggerBox_->setDirection(QBoxLayout::LeftToRight);

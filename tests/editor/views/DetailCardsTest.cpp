@@ -331,6 +331,25 @@ TEST_F(DetailCardsTest, AtTheOpeningSizeTheTouchCardsDetectLinkIsWhole) {
         << "no empty strip under the rows";
 }
 
+// At the editor's opening size the clip sits below the fields with no more than the stack's spacing
+// between, and the trigger card ends under it: the clip is asked its height at the slot's width, not at
+// the card's.
+TEST_F(DetailCardsTest, BelowTheFieldsTheClipFollowsThemAndEndsTheCard) {
+    put("work", profile("Work", {binding(swipe(2, "up", "magicMouse"), action("maximize"))}));
+    DetailCards& detail =
+        opened({1000, 840}, [](const QString& name) { return std::optional(name + QStringLiteral(".mp4")); });
+    ASSERT_EQ(detail.videoWidth(), 160) << "below the fields at this width";
+    QWidget& card = *detail.findChild<QWidget*>("triggerCard");
+    const auto inCard = [&card](const QWidget& child) {
+        return QRect(child.mapTo(&card, QPoint(0, 0)), child.size());
+    };
+    const QRect fields = inCard(detail.triggerFields());
+    const QRect clip = inCard(*detail.findChild<QWidget*>("gestureVideo"));
+    EXPECT_EQ(clip.size(), QSize(160, 109));
+    EXPECT_EQ(clip.top() - fields.bottom() - 1, 12);
+    EXPECT_EQ(card.height() - clip.bottom() - 1, Card::margin);
+}
+
 // Detecting a mouse button and storing it with its mouse, however long the mouse's name, leaves both cards
 // where they were: the person's eyes stay on the button they are recording.
 TEST_F(DetailCardsTest, DetectingAMouseButtonKeepsTheCardsInPlace) {
