@@ -1,13 +1,9 @@
 #include "platform/linux/GnomeKeybindings.h"
 
 #include "platform/linux/GnomeSettings.h"
-#include "platform/linux/keys/Keysyms.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <fmt/format.h>
-#include <xkbcommon/xkbcommon.h>
 
 namespace fw {
 
@@ -17,51 +13,7 @@ namespace {
 constexpr std::array keybindingSchemas{"org.gnome.desktop.wm.keybindings", "org.gnome.mutter.keybindings",
                                        "org.gnome.shell.keybindings"};
 
-std::optional<std::uint64_t> modifierFlag(std::string_view name) {
-    std::string lower(name);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "shift") {
-        return Keysyms::shiftFlag;
-    }
-    if (lower == "control" || lower == "ctrl" || lower == "ctl" || lower == "primary") {
-        return Keysyms::controlFlag;
-    }
-    if (lower == "alt" || lower == "mod1") {
-        return Keysyms::optionFlag;
-    }
-    if (lower == "super" || lower == "mod4") {
-        return Keysyms::commandFlag;
-    }
-    return std::nullopt;
-}
-
 } // namespace
-
-std::optional<DesktopShortcut> parseGnomeAccelerator(std::string_view accelerator, std::string name) {
-    DesktopShortcut chord{.name = std::move(name)};
-    while (accelerator.starts_with('<')) {
-        const auto end = accelerator.find('>');
-        if (end == std::string_view::npos) {
-            return std::nullopt;
-        }
-        const auto flag = modifierFlag(accelerator.substr(1, end - 1));
-        if (!flag) {
-            return std::nullopt;
-        }
-        chord.flags |= *flag;
-        accelerator.remove_prefix(end + 1);
-    }
-    const std::string key(accelerator);
-    xkb_keysym_t keysym = xkb_keysym_from_name(key.c_str(), XKB_KEYSYM_NO_FLAGS);
-    if (keysym == XKB_KEY_NoSymbol) {
-        keysym = xkb_keysym_from_name(key.c_str(), XKB_KEYSYM_CASE_INSENSITIVE);
-    }
-    if (keysym == XKB_KEY_NoSymbol || key == "disabled") {
-        return std::nullopt;
-    }
-    chord.keysym = xkb_keysym_to_lower(keysym);
-    return chord;
-}
 
 std::vector<DesktopShortcut> gnomeKeybindings() {
     std::vector<DesktopShortcut> chords;

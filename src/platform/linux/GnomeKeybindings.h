@@ -1,16 +1,10 @@
 #pragma once
 
-#include "platform/linux/keys/DesktopShortcut.h"
+#include "platform/linux/keys/GnomeAcceleratorText.h"
 
-#include <optional>
-#include <string_view>
 #include <vector>
 
 namespace fw {
-
-// GNOME's accelerator text ("<Super>Up", "<Primary><Alt>Delete") as a chord named `name`; none for text that
-// names no key or holds a modifier the program never binds (<Hyper>), and for "" and "disabled".
-std::optional<DesktopShortcut> parseGnomeAccelerator(std::string_view accelerator, std::string name);
 
 // The chords GNOME's window manager and shell keep for their own shortcuts, as their settings hold them
 // now; none where the schemas are not installed. On X11 the window manager grabs most of them on the focused
