@@ -41,6 +41,7 @@ packages=(
 test_packages=(
     kwin-wayland gnome-shell mutter xwayland wayland-utils
     gjs # checks the GNOME Shell extension's syntax for the desktops the tests cannot run
+    dconf-service dconf-gsettings-backend libglib2.0-bin # GNOME's settings store and gsettings, for the tests
 )
 [ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 

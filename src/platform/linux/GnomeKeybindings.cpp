@@ -38,4 +38,10 @@ std::vector<DesktopShortcut> gnomeKeybindings() {
     return chords;
 }
 
+std::unique_ptr<GnomeSettings::Watch>
+watchGnomeKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed) {
+    return GnomeSettings::watch({keybindingSchemas.begin(), keybindingSchemas.end()},
+                                [changed = std::move(changed)] { changed(gnomeKeybindings()); });
+}
+
 } // namespace fw

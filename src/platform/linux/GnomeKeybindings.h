@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/linux/GnomeSettings.h"
 #include "platform/linux/keys/GnomeAcceleratorText.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace fw {
@@ -11,5 +14,11 @@ namespace fw {
 // window's frame, below the root where the program's grabs are, so a grab of the program's would take the
 // key from GNOME without either side hearing of it.
 std::vector<DesktopShortcut> gnomeKeybindings();
+
+// Tells `changed` of GNOME's shortcuts as they are once the watch is in force, before it is returned, and
+// again each time the person changes them, on the watch's own thread, until it goes. None where GNOME's
+// settings cannot be read or none of its keybinding schemas is installed.
+std::unique_ptr<GnomeSettings::Watch>
+watchGnomeKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed);
 
 } // namespace fw
