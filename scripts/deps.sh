@@ -42,6 +42,7 @@ test_packages=(
     kwin-wayland gnome-shell mutter xwayland wayland-utils
     muffin # Cinnamon's window manager, whose own shortcuts the X11 tests check are left to it
     gjs # checks the GNOME Shell extension's syntax for the desktops the tests cannot run
+    dconf-service dconf-gsettings-backend libglib2.0-bin # GNOME's settings store and gsettings, for the tests
 )
 [ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 

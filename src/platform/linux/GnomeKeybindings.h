@@ -1,16 +1,13 @@
 #pragma once
 
-#include "platform/linux/keys/DesktopShortcut.h"
+#include "platform/linux/GnomeSettings.h"
+#include "platform/linux/keys/GnomeAcceleratorText.h"
 
-#include <optional>
-#include <string_view>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace fw {
-
-// GNOME's accelerator text ("<Super>Up", "<Primary><Alt>Delete") as a chord named `name`; none for text that
-// names no key or holds a modifier the program never binds (<Hyper>), and for "" and "disabled".
-std::optional<DesktopShortcut> parseGnomeAccelerator(std::string_view accelerator, std::string name);
 
 // The chords GNOME's window manager and shell keep for their own shortcuts, as their settings hold them
 // now; none where the schemas are not installed. On X11 the window manager grabs most of them on the focused
@@ -21,5 +18,15 @@ std::vector<DesktopShortcut> gnomeKeybindings();
 // The same for Cinnamon, whose window manager (muffin) grabs alike and whose settings keep GNOME's form
 // under schemas of its own (window manager, Cinnamon's own and its media keys).
 std::vector<DesktopShortcut> cinnamonKeybindings();
+
+// Tells `changed` of GNOME's shortcuts as they are once the watch is in force, before it is returned, and
+// again each time the person changes them, on the watch's own thread, until it goes. None where GNOME's
+// settings cannot be read or none of its keybinding schemas is installed.
+std::unique_ptr<GnomeSettings::Watch>
+watchGnomeKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed);
+
+// The same for Cinnamon's.
+std::unique_ptr<GnomeSettings::Watch>
+watchCinnamonKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed);
 
 } // namespace fw

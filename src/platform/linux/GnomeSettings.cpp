@@ -4,10 +4,18 @@
 
 namespace fw {
 
+namespace {
+
+// Once for the process, as the dynamic loader keeps a library once.
+LazyModule& processModule() {
+    static LazyModule module(GnomeSettings::moduleFile, "GNOME's settings cannot be read");
+    return module;
+}
+
+} // namespace
+
 std::optional<GnomeSettings> GnomeSettings::open(const char* schema) {
-    // Once for the process, as the dynamic loader keeps a library once.
-    static LazyModule module(moduleFile, "GNOME's settings cannot be read");
-    return open(schema, module);
+    return open(schema, processModule());
 }
 
 std::optional<GnomeSettings> GnomeSettings::open(const char* schema, LazyModule& module) {
@@ -17,6 +25,12 @@ std::optional<GnomeSettings> GnomeSettings::open(const char* schema, LazyModule&
         return std::nullopt;
     }
     return GnomeSettings(std::unique_ptr<Schema>(found));
+}
+
+std::unique_ptr<GnomeSettings::Watch> GnomeSettings::watch(const std::vector<std::string>& schemas,
+                                                           std::function<void()> changed) {
+    auto* entry = processModule().entry<WatchEntry>(watchEntryName);
+    return std::unique_ptr<Watch>(entry != nullptr ? entry(schemas, std::move(changed)) : nullptr);
 }
 
 std::vector<std::string> GnomeSettings::strings(const char* key) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glib.h>
 #include <memory>
 #include <optional>
@@ -30,11 +31,20 @@ public:
         virtual void set(const char* key, GVariant* value) = 0;
     };
 
+    // What the module gives for a watch of some schemas: it tells of their changes until deleted.
+    class Watch {
+    public:
+        virtual ~Watch() = default;
+    };
+
     static constexpr const char* moduleFile = "libfernwright-gnome-settings.so";
-    // The module's one entry, with C linkage so it is found by this name: the schema of that name, none
-    // where it is not installed.
+    // The module's entries, with C linkage so they are found by these names. The first gives the schema of
+    // that name, none where it is not installed.
     static constexpr const char* entryName = "fwGnomeSettings";
     using Entry = Schema*(const char* schema);
+    // The second watches the schemas of those names that are installed, none where none is.
+    static constexpr const char* watchEntryName = "fwGnomeSettingsWatch";
+    using WatchEntry = Watch*(const std::vector<std::string>& schemas, std::function<void()> changed);
 
     struct VariantUnref {
         void operator()(GVariant* value) const { g_variant_unref(value); }
@@ -46,6 +56,13 @@ public:
     static std::optional<GnomeSettings> open(const char* schema);
     // Through the module that module loads (the tests').
     static std::optional<GnomeSettings> open(const char* schema, LazyModule& module);
+
+    // Tells `changed` of the settings of those schemas, whichever program changes them, on a thread of the
+    // watch's own: once before the watch is returned, when it is in force, and again after every change
+    // until it goes; changes made together are told once. None where the module cannot be loaded or none of
+    // the schemas is installed.
+    static std::unique_ptr<Watch> watch(const std::vector<std::string>& schemas,
+                                        std::function<void()> changed);
 
     bool has(const char* key) const { return schema_->has(key); }
     std::vector<std::string> keys() const { return schema_->keys(); }

@@ -14,8 +14,9 @@ LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedge
     , display_(std::move(display))
     , ledger_(ledger)
     , evdev_(std::move(evdev))
-    , prepareAnswers_(std::move(prepareAnswers))
-    , desktopShortcuts_(std::move(desktopShortcuts)) {}
+    , prepareAnswers_(std::move(prepareAnswers)) {
+    roster_->desktopShortcuts = std::move(desktopShortcuts);
+}
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, Executor& thread,
                                                         Callback callback) {
@@ -41,7 +42,7 @@ std::unique_ptr<InputTap::Handle> LinuxInputTap::createX(const Options& options,
         return fail("the X server lacks XInput 2; keys and clicks are not seen");
     }
     return std::make_unique<XInputTap>(std::move(*x), *display_, options, thread, std::move(callback),
-                                       ledger_, log_, roster_, desktopShortcuts_);
+                                       ledger_, log_, roster_);
 }
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::createEvdev(const Options& options, Executor& thread,
@@ -88,6 +89,17 @@ bool LinuxInputTap::releaseGrabs(std::chrono::milliseconds deadline) {
 
 void LinuxInputTap::retakeGrabs() {
     setGrabsReleased(false);
+}
+
+void LinuxInputTap::setDesktopShortcuts(std::vector<DesktopShortcut> shortcuts) {
+    const std::lock_guard guard(roster_->lock);
+    if (shortcuts == roster_->desktopShortcuts) {
+        return; // nothing the taps follow changed
+    }
+    roster_->desktopShortcuts = std::move(shortcuts);
+    for (XInputTap* tap : roster_->taps) {
+        tap->setDesktopShortcuts(roster_->desktopShortcuts);
+    }
 }
 
 void LinuxInputTap::setCapturingKeys(bool capturing) {

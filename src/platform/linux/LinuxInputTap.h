@@ -41,13 +41,17 @@ public:
     // prepareAnswers: makes ready what an active tap's callback may use that is otherwise made at its first
     // use (the poster's connection), so that the first key does not wait for it within the tap's deadline.
     // Run once, on a thread of its own, when the first active tap is made. desktopShortcuts: the chords the
-    // desktop keeps for itself, which an X tap never claims.
+    // desktop keeps for itself, which an X tap never claims, until setDesktopShortcuts.
     LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
                   std::optional<EvdevInput> evdev = std::nullopt, std::function<void()> prepareAnswers = {},
                   std::vector<DesktopShortcut> desktopShortcuts = {});
 
     std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) override;
     void setCapturingKeys(bool capturing) override;
+
+    // The chords the desktop keeps for itself now, for every X tap made here and those made later; each
+    // lets go of its grabs on those and grabs what the desktop let go of. Any thread but a tap callback's.
+    void setDesktopShortcuts(std::vector<DesktopShortcut> shortcuts);
 
     // Lets go of every grab of the taps made here, and of those made meanwhile, until retakeGrabs: a
     // process that stops must not leave the keyboard waiting for it. Waits until the server has let them
@@ -78,7 +82,6 @@ private:
     bool shortcutsLifted_ = false;
     const std::shared_ptr<XInputTap::Roster> roster_ = std::make_shared<XInputTap::Roster>();
     const std::function<void()> prepareAnswers_;
-    const std::vector<DesktopShortcut> desktopShortcuts_;
     std::once_flag preparing_;
     std::jthread preparer_; // last: it ends before anything above goes
 };

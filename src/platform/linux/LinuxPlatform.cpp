@@ -159,20 +159,25 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
     return nullptr;
 }
 
-// The chords an X11 desktop keeps for its own shortcuts. GNOME's window manager, and Cinnamon's that came
-// from it, grab most of them on the focused window's frame, where the X server would hand them to the
-// program's grabs on the root first.
-std::vector<DesktopShortcut> desktopShortcuts(const LinuxSession& session) {
+// Tells the taps the chords an X11 desktop keeps for its own shortcuts, as they are now and each time the
+// person changes them, until the watch goes. GNOME's window manager, and Cinnamon's that came from it, grab
+// most of them on the focused window's frame, where the X server would hand them to the program's grabs on
+// the root first.
+std::unique_ptr<GnomeSettings::Watch> followDesktopShortcuts(const LinuxSession& session,
+                                                             LinuxInputTap& taps) {
     if (session.isWayland()) {
-        return {};
+        return nullptr;
     }
+    auto tell = [&taps](std::vector<DesktopShortcut> shortcuts) {
+        taps.setDesktopShortcuts(std::move(shortcuts));
+    };
     if (session.desktop.family == DesktopFamily::gnome) {
-        return gnomeKeybindings();
+        return watchGnomeKeybindings(std::move(tell));
     }
     if (isCinnamon(session.desktop)) {
-        return cinnamonKeybindings();
+        return watchCinnamonKeybindings(std::move(tell));
     }
-    return {};
+    return nullptr;
 }
 
 // What the compositor's window channel does for the session now.
@@ -299,8 +304,8 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
               log, session_, uinput_.get(), shortcuts_.get(),
               [this]() -> EventPoster& { return eventPoster(); }, heldKeys_),
           // The Wayland posters open theirs at start or on a thread of their own.
-          session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); },
-          desktopShortcuts(session_))
+          session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); })
+    , desktopShortcuts_(followDesktopShortcuts(session_, inputTap_))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
                                                                                    : nullptr) {

@@ -2,6 +2,7 @@
 
 #include "base/ThreadTimerLoop.h"
 #include "platform/Platform.h"
+#include "platform/linux/GnomeSettings.h"
 #include "platform/linux/LaunchFailureNotice.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxDesktopCommands.h"
@@ -124,6 +125,7 @@ private:
     std::unique_ptr<CompositorShortcuts> shortcuts_;
     HeldKeys heldKeys_; // on every device, as the compositor's relay reads them
     LinuxInputTap inputTap_;
+    std::unique_ptr<GnomeSettings::Watch> desktopShortcuts_; // tells inputTap_, so it goes first
     LinuxDesktopCommands desktopCommands_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/linux/GnomeSettings.h"
 #include "platform/linux/keys/KeyboardLayoutSource.h"
 #include "platform/linux/keys/Keysyms.h"
+#include "support/Eventually.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
@@ -12,6 +13,7 @@
 #include <gio/gio.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace fw {
@@ -133,6 +135,43 @@ TEST(DesktopSettingsTest, CinnamonsOwnShortcutsComeFromItsKeybindingSettings) {
     EXPECT_FALSE(std::ranges::any_of(chords, [](const DesktopShortcut& chord) {
         return chord.keysym == XKB_KEY_Left && chord.flags == Keysyms::commandFlag;
     })) << "the default it replaced";
+}
+
+// GNOME's shortcuts are told as they are when the watch starts, and again as a change made elsewhere leaves
+// them, on the watch's own thread.
+TEST(DesktopSettingsTest, ChangedGnomeShortcutsAreToldAsTheyAreThen) {
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    if (!GnomeSettings::open("org.gnome.desktop.wm.keybindings")) {
+        GTEST_SKIP() << "GNOME's window manager schemas are not installed (gsettings-desktop-schemas)";
+    }
+    std::mutex lock;
+    std::vector<std::vector<DesktopShortcut>> told; // guarded by lock
+    const auto last = [&] {
+        const std::lock_guard guard(lock);
+        return told.back();
+    };
+    const auto has = [](const std::vector<DesktopShortcut>& chords, std::uint32_t keysym) {
+        return std::ranges::any_of(chords, [&](const DesktopShortcut& chord) {
+            return chord.keysym == keysym && chord.flags == Keysyms::optionFlag;
+        });
+    };
+    auto watch = watchGnomeKeybindings([&](std::vector<DesktopShortcut> chords) {
+        const std::lock_guard guard(lock);
+        told.push_back(std::move(chords));
+    });
+    ASSERT_NE(watch, nullptr);
+    {
+        const std::lock_guard guard(lock);
+        ASSERT_EQ(told.size(), 1u) << "told before the watch is returned";
+        EXPECT_TRUE(has(told[0], XKB_KEY_F10)) << "GNOME's default for toggle-maximized";
+    }
+
+    GSettings* wm = g_settings_new("org.gnome.desktop.wm.keybindings");
+    g_settings_set_strv(wm, "toggle-maximized", std::array<const gchar*, 2>{"<Alt>F9", nullptr}.data());
+    EXPECT_TRUE(eventually([&] { return has(last(), XKB_KEY_F9) && !has(last(), XKB_KEY_F10); }));
+    watch.reset();
+    g_settings_reset(wm, "toggle-maximized");
+    g_object_unref(wm);
 }
 
 // Without its module no schema opens, as where none is installed, and the log says why once.

@@ -47,7 +47,7 @@ std::vector<std::uint32_t> withLocks(std::uint32_t modifiers, std::uint32_t lock
 
 XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, const InputTap::Options& options,
                      Executor& thread, InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
-                     std::shared_ptr<Roster> roster, std::vector<DesktopShortcut> desktopShortcuts)
+                     std::shared_ptr<Roster> roster)
     : x_(std::move(x))
     , display_(std::move(display))
     , options_(options)
@@ -55,12 +55,12 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
     , ledger_(ledger)
     , log_(log)
     , roster_(std::move(roster))
-    , desktopShortcuts_(std::move(desktopShortcuts))
     , wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (roster_) {
         const std::lock_guard guard(roster_->lock);
         roster_->taps.insert(this);
         released_ = roster_->released;
+        desktopShortcuts_ = roster_->desktopShortcuts;
     }
     ledger_.addReader();
     if (options_.mode == InputTap::Mode::active) {
@@ -112,6 +112,15 @@ void XInputTap::setSwallowable(const InputTap::Swallowable& swallowable) {
     {
         const std::lock_guard guard(control_);
         swallowable_ = swallowable;
+        ++asked_;
+    }
+    wake();
+}
+
+void XInputTap::setDesktopShortcuts(std::vector<DesktopShortcut> shortcuts) {
+    {
+        const std::lock_guard guard(control_);
+        desktopShortcuts_ = std::move(shortcuts);
         ++asked_;
     }
     wake();
@@ -292,14 +301,15 @@ const std::optional<KeyRepeat>& XInputTap::repeat() {
 
 void XInputTap::grab() {
     InputTap::Swallowable swallowable;
+    std::vector<DesktopShortcut> shortcuts;
     {
         const std::lock_guard guard(control_);
         swallowable = swallowable_;
+        shortcuts = desktopShortcuts_;
     }
-    std::erase_if(swallowable.keys, [this](const InputTap::Swallowable::Press& key) {
-        const auto keycode = keyboard_.keycodeOfKey(key.code);
-        return keycode && keptByDesktop(*keycode, key.flags);
-    });
+    std::erase_if(swallowable.keys,
+                  [&](const InputTap::Swallowable::Press& key) { return keptByDesktop(key, shortcuts); });
+    tellFreed(shortcuts, swallowable.keys);
     const std::uint32_t locks = keyboard_.lockBits();
     std::map<xcb_keycode_t, std::vector<std::uint32_t>> keys;
     for (const auto& key : swallowable.keys) {
@@ -344,9 +354,17 @@ void XInputTap::grab() {
     if (grabbing_ && wanted == requested_) {
         return;
     }
-    ungrab();
+    releaseStandIns(); // made again for the chords claimed now
+    std::erase_if(grabs_, [&](const Grab& grab) {
+        const bool gone = std::ranges::find(wanted, grab) == wanted.end();
+        if (gone) {
+            releaseGrab(grab);
+        }
+        return gone;
+    });
     requested_ = wanted;
     chords_ = std::move(chords);
+    std::erase_if(wanted, [&](const Grab& grab) { return std::ranges::find(grabs_, grab) != grabs_.end(); });
     // Every grab asked for at once and the answers read after: one round trip however many keys are bound.
     std::vector<xcb_input_xi_passive_grab_device_cookie_t> asked;
     asked.reserve(wanted.size());
@@ -360,20 +378,40 @@ void XInputTap::grab() {
     followPersonsModifiers();
 }
 
-bool XInputTap::keptByDesktop(xcb_keycode_t keycode, std::uint64_t flags) {
+bool XInputTap::isChordOf(const DesktopShortcut& shortcut, const InputTap::Swallowable::Press& key) const {
     constexpr std::uint64_t modifiers =
         Keysyms::shiftFlag | Keysyms::controlFlag | Keysyms::optionFlag | Keysyms::commandFlag;
-    const std::uint32_t keysym = xkb_keysym_to_lower(keyboard_.keysymAt(keycode));
-    const auto kept = std::ranges::find_if(desktopShortcuts_, [&](const DesktopShortcut& shortcut) {
-        return shortcut.keysym == keysym && shortcut.flags == (flags & modifiers);
-    });
-    if (kept == desktopShortcuts_.end()) {
+    const auto keycode = keyboard_.keycodeOfKey(key.code);
+    return keycode && shortcut.keysym == xkb_keysym_to_lower(keyboard_.keysymAt(*keycode)) &&
+           shortcut.flags == (key.flags & modifiers);
+}
+
+bool XInputTap::keptByDesktop(const InputTap::Swallowable::Press& key,
+                              const std::vector<DesktopShortcut>& shortcuts) {
+    const auto kept = std::ranges::find_if(
+        shortcuts, [&](const DesktopShortcut& shortcut) { return isChordOf(shortcut, key); });
+    if (kept == shortcuts.end()) {
         return false;
     }
-    if (toldKeptByDesktop_.insert(kept->name).second) {
+    if (std::ranges::find(toldKept_, kept->name, &DesktopShortcut::name) == toldKept_.end()) {
+        toldKept_.push_back(*kept);
         log_.append(fmt::format("Input tap: the key of {} is seen but never swallowed", kept->name));
     }
     return true;
+}
+
+void XInputTap::tellFreed(const std::vector<DesktopShortcut>& shortcuts,
+                          const std::vector<InputTap::Swallowable::Press>& claimed) {
+    std::erase_if(toldKept_, [&](const DesktopShortcut& told) {
+        if (std::ranges::find(shortcuts, told.name, &DesktopShortcut::name) != shortcuts.end()) {
+            return false;
+        }
+        if (std::ranges::any_of(claimed, [&](const auto& key) { return isChordOf(told, key); })) {
+            log_.append(fmt::format(
+                "Input tap: the key of {} is swallowed again: the desktop no longer keeps it", told.name));
+        }
+        return true;
+    });
 }
 
 xcb_input_xi_passive_grab_device_cookie_t XInputTap::requestGrab(const Grab& grab) {

@@ -39,24 +39,26 @@ namespace fw {
 // auto-repeat in the server's stead, at the pace the server had when the tap first did so. A key typed while
 // the callback answers, before the key is let go, stays with the grab until the swallowed key comes up. The
 // tap grabs nothing more, so the desktop keeps its own shortcuts, but for the chords a person holds part of
-// (see followPersonsModifiers). Nor does it claim the chords the desktop names as its own shortcuts
-// (desktopShortcuts), which a window manager may grab below the root, where the tap's grab would come first:
-// those are only seen, as those it grabs on the root. A callback that does not answer within
+// (see followPersonsModifiers). Nor does it claim the chords the desktop names as its own shortcuts as they
+// are now (setDesktopShortcuts), which a window manager may grab below the root, where the tap's grab would
+// come first: those are only seen, as those it grabs on the root. A callback that does not answer within
 // TapDelivery::answerDeadline has its press replayed, and the tap turns itself off and reports
 // tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
 public:
-    // The taps of one maker, so that all their grabs can be let go at once. A tap joins it when made, with
-    // its grabs let go while the roster's are, and leaves it when destroyed.
+    // The taps of one maker, so that all their grabs can be let go at once and all follow the desktop's
+    // shortcuts. A tap joins it when made, with its grabs let go while the roster's are and the roster's
+    // desktop shortcuts, and leaves it when destroyed.
     struct Roster {
-        std::mutex lock; // guards released and taps
+        std::mutex lock; // guards released, desktopShortcuts and taps
         bool released = false;
+        std::vector<DesktopShortcut> desktopShortcuts;
         std::set<XInputTap*> taps;
     };
 
     XInputTap(std::unique_ptr<XcbConnection> x, std::string display, const InputTap::Options& options,
               Executor& thread, InputTap::Callback callback, PostedInputLedger& ledger, EventLog& log,
-              std::shared_ptr<Roster> roster = nullptr, std::vector<DesktopShortcut> desktopShortcuts = {});
+              std::shared_ptr<Roster> roster = nullptr);
     ~XInputTap() override;
     XInputTap(const XInputTap&) = delete;
     XInputTap& operator=(const XInputTap&) = delete;
@@ -65,12 +67,16 @@ public:
     bool isEnabled() const override;
     void setSwallowable(const InputTap::Swallowable& swallowable) override;
 
+    // The chords the desktop keeps for its own shortcuts now: the grabs let go of those among them and
+    // take those it no longer keeps (see waitUntilInForce).
+    void setDesktopShortcuts(std::vector<DesktopShortcut> shortcuts);
+
     // Lets go of every grab, whatever the tap is asked to claim, or takes them back. Every press the server
     // holds for a grab let go is answered before the grabs count as let go (see waitUntilInForce).
     void setGrabsReleased(bool released);
 
-    // Waits until the server has the grabs of the latest enabling, swallowable set and release; false when
-    // the deadline passed first. Any thread but a callback's.
+    // Waits until the server has the grabs of the latest enabling, swallowable set, desktop shortcuts and
+    // release; false when the deadline passed first. Any thread but a callback's.
     bool waitUntilInForce(std::chrono::milliseconds deadline) const;
 
 private:
@@ -109,12 +115,20 @@ private:
     // claimed on each keyboard they have now.
     void followHierarchy();
     void followControl();
-    // Claims the swallowable presses, unless the server holds exactly those already.
+    // Claims the swallowable presses the desktop does not keep, unless the server holds exactly those
+    // already; of those it holds, only the grabs that changed are let go of and asked for again, so that a
+    // press whose grab stays never slips past it meanwhile.
     void grab();
     void ungrab();
-    // Whether the desktop keeps the key at keycode with these flags for a shortcut of its own; the log says
-    // so once for each such chord.
-    bool keptByDesktop(xcb_keycode_t keycode, std::uint64_t flags);
+    bool isChordOf(const DesktopShortcut& shortcut, const InputTap::Swallowable::Press& key) const;
+    // Whether the desktop keeps the key with its flags for one of its shortcuts; the log says so once for
+    // each shortcut, until the desktop lets go of it.
+    bool keptByDesktop(const InputTap::Swallowable::Press& key,
+                       const std::vector<DesktopShortcut>& shortcuts);
+    // Forgets the shortcuts told as kept that the desktop let go of; the log says so of those whose key is
+    // claimed now.
+    void tellFreed(const std::vector<DesktopShortcut>& shortcuts,
+                   const std::vector<InputTap::Swallowable::Press>& claimed);
     // Starts reading the server's auto-repeat once the tap first claims a key, on a connection and a thread
     // of its own: the keys pressed as the grabs come into force are read meanwhile, and only a swallowed
     // press that must know whether it repeats waits for the answer. A tap that never claims a key never needs
@@ -219,21 +233,21 @@ private:
     PostedInputLedger& ledger_;
     EventLog& log_;
     std::shared_ptr<Roster> roster_;
-    const std::vector<DesktopShortcut> desktopShortcuts_;
-    std::set<std::string> toldKeptByDesktop_;
     int wakeFd_ = -1;
 
     mutable std::mutex control_; // guards everything up to the condition variable
     bool enabled_ = false;
     bool released_ = false;
     InputTap::Swallowable swallowable_;
-    std::uint64_t asked_ = 0;   // counts the changes of enabled_, released_ and swallowable_
+    std::vector<DesktopShortcut> desktopShortcuts_;
+    std::uint64_t asked_ = 0;   // counts the changes of enabled_, released_, swallowable_, desktopShortcuts_
     std::uint64_t applied_ = 0; // the last of them the grabs follow
     bool stop_ = false;
     mutable std::condition_variable inForce_;
 
     // The tap thread's own.
     X11Keyboard keyboard_;
+    std::vector<DesktopShortcut> toldKept_; // the desktop's shortcuts the log told keep a bound key
     std::array<bool, 256> pressed_{};
     std::array<bool, 256> programs_{}; // of pressed_, down only because the program pressed them
     // Let go of by the program while the person holds them: on the XTest keyboard, or lifted on their own.

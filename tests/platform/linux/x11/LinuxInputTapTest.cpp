@@ -335,6 +335,53 @@ TEST_F(LinuxInputTapTest, AChordTheDesktopKeepsIsSeenButNeverClaimed) {
     EXPECT_EQ(told, 1);
 }
 
+// The person changes the desktop's shortcuts while the program runs: a tap made after the desktop took a
+// chord leaves it, and each tap lets go of a chord the desktop takes and claims one it lets go of, also where
+// another chord on the same key stays claimed throughout.
+TEST_F(LinuxInputTapTest, TheTapsFollowTheDesktopsShortcutsAsTheyChange) {
+    const DesktopShortcut shiftB{keysymB, shiftFlag, "the desktop's shortcut (<Shift>b)"};
+    const DesktopShortcut controlB{keysymB, controlFlag, "the desktop's shortcut (<Control>b)"};
+    taps->setDesktopShortcuts({shiftB});
+    auto handle =
+        tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
+    start(*handle, {.keys = {{keyB, shiftFlag}, {keyB, controlFlag}}});
+    const auto typed = [&] {
+        window->forget();
+        xdotool({"key", "shift+b", "ctrl+b", "c"});
+        EXPECT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+        return window->lines();
+    };
+    const auto follow = [&](std::vector<DesktopShortcut> shortcuts) {
+        taps->setDesktopShortcuts(std::move(shortcuts));
+        ASSERT_TRUE(dynamic_cast<XInputTap&>(*handle).waitUntilInForce(5s));
+    };
+    const std::string shiftBReached = "KeyPress 0x62 state=0x1", controlBReached = "KeyPress 0x62 state=0x4";
+
+    auto lines = typed();
+    EXPECT_THAT(lines, Contains(shiftBReached)) << "the desktop's chord when the tap was made";
+    EXPECT_THAT(lines, Not(Contains(controlBReached)));
+
+    follow({controlB});
+    lines = typed();
+    EXPECT_THAT(lines, Not(Contains(shiftBReached))) << "let go of by the desktop: claimed";
+    EXPECT_THAT(lines, Contains(controlBReached)) << "taken by the desktop: left to it";
+
+    follow({});
+    lines = typed();
+    EXPECT_THAT(lines, Not(Contains(shiftBReached)));
+    EXPECT_THAT(lines, Not(Contains(controlBReached)));
+    EXPECT_THAT(
+        logMessages(log),
+        ::testing::IsSupersetOf({
+            "Input tap: the key of the desktop's shortcut (<Shift>b) is seen but never swallowed",
+            "Input tap: the key of the desktop's shortcut (<Shift>b) is swallowed again: the desktop "
+            "no longer keeps it",
+            "Input tap: the key of the desktop's shortcut (<Control>b) is seen but never swallowed",
+            "Input tap: the key of the desktop's shortcut (<Control>b) is swallowed again: the desktop "
+            "no longer keeps it",
+        }));
+}
+
 // A process about to stop lets go of its grabs, or the next claimed press would hold every keyboard until
 // it runs again; a tap made meanwhile claims nothing either. Taken back, the keys are swallowed again.
 TEST_F(LinuxInputTapTest, ReleasedGrabsLetClaimedKeysThroughUntilTakenBack) {

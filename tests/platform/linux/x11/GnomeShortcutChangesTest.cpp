@@ -1,0 +1,193 @@
+#include "base/ThreadTimerLoop.h"
+#include "platform/linux/GnomeKeybindings.h"
+#include "platform/linux/LinuxInputTap.h"
+#include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/x11/XInputTap.h"
+#include "support/Eventually.h"
+#include "support/InputWindowSuite.h"
+#include "support/LogMessages.h"
+#include "support/PrivateDbusSession.h"
+#include "support/ScopedEnvironmentVariable.h"
+#include "support/Subprocess.h"
+#include "support/TemporaryFolder.h"
+
+#include <fmt/format.h>
+#include <fstream>
+#include <gio/gio.h>
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gsettingsbackend.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr std::int64_t keyF9 = 101, keyF10 = 109;
+constexpr const char* dconfService = "/usr/share/dbus-1/services/ca.desrt.dconf.service";
+
+// The program dconf's bus service runs, as the system's service file names it; empty where it is missing.
+std::string dconfServiceProgram() {
+    std::ifstream file(dconfService);
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with("Exec=")) {
+            return line.substr(5);
+        }
+    }
+    return {};
+}
+
+// GNOME's settings store for the suite alone, as a GNOME session has it: dconf's service, which a private
+// session bus starts on the first write, keeping its database in a temporary folder. This process reads
+// that database too, and the programs it starts write it (gsettings). GLib takes the folders from the
+// environment once for the process, so the suite reads GNOME's settings first in its process, as it does
+// when ctest runs each test alone.
+class PrivateDconf {
+public:
+    static std::string missingTools() {
+        if (dconfServiceProgram().empty()) {
+            return "dconf's service is not installed (dconf-service)";
+        }
+        if (!installed("gsettings")) {
+            return "gsettings is not installed (libglib2.0-bin)";
+        }
+        return PrivateDbusSession::missingTools();
+    }
+
+    PrivateDconf()
+        : config_("XDG_CONFIG_HOME", (folder_ / "config").c_str())
+        , runtime_("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str())
+        , backend_("GSETTINGS_BACKEND", "dconf") {
+        std::filesystem::create_directories(folder_ / "runtime");
+        std::filesystem::permissions(folder_ / "runtime", std::filesystem::perms::owner_all);
+        // The bus gives the services it starts a runtime folder of its own: dconf's must be this one, where
+        // it flags a database it rewrote for its readers.
+        folder_.put("services/ca.desrt.dconf.service",
+                    fmt::format("[D-BUS Service]\nName=ca.desrt.dconf\nExec=/usr/bin/env XDG_RUNTIME_DIR={} "
+                                "XDG_CONFIG_HOME={} {}\n",
+                                (folder_ / "runtime").string(), (folder_ / "config").string(),
+                                dconfServiceProgram()));
+        bus_.emplace(std::vector<std::filesystem::path>{folder_ / "services"});
+        // The process's one connection to the session bus, which dconf reads through, would end the
+        // process when the bus goes with the suite.
+        connection_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+        if (connection_) {
+            g_dbus_connection_set_exit_on_close(connection_.get(), FALSE);
+        }
+    }
+
+    // Why GNOME's settings are not this store's in this process; empty when they are.
+    std::string failure() const {
+        if (!bus_->failure().empty()) {
+            return bus_->failure();
+        }
+        GSettingsBackend* settings = g_settings_backend_get_default();
+        const std::string backend = G_OBJECT_TYPE_NAME(settings);
+        g_object_unref(settings);
+        if (backend != "DConfSettingsBackend" || g_get_user_config_dir() != (folder_ / "config").string() ||
+            g_get_user_runtime_dir() != (folder_ / "runtime").string()) {
+            return fmt::format("GNOME's settings were read in this process before the suite ({}); run the "
+                               "suite in a process of its own, as ctest does",
+                               backend);
+        }
+        return {};
+    }
+
+    // Writes a key with gsettings, as GNOME's keyboard settings would; true when it did.
+    static bool set(const char* schema, const char* key, const char* value) {
+        return runProgram({"gsettings", "set", schema, key, value}) == 0;
+    }
+
+private:
+    TemporaryFolder folder_;
+    ScopedEnvironmentVariable config_;
+    ScopedEnvironmentVariable runtime_;
+    ScopedEnvironmentVariable backend_;
+    struct Unref {
+        void operator()(gpointer object) const { g_object_unref(object); }
+    };
+    std::unique_ptr<GDBusConnection, Unref> connection_; // outlives the bus
+    std::optional<PrivateDbusSession> bus_;
+};
+
+// The program on GNOME's X11 session, following the shortcuts of GNOME's keyboard settings as the person
+// changes them while it runs.
+class GnomeShortcutChangesTest : public InputWindowSuite<GnomeShortcutChangesTest> {
+protected:
+    static void SetUpTestSuite() {
+        if (PrivateDconf::missingTools().empty()) {
+            dconf = std::make_unique<PrivateDconf>();
+        }
+        InputWindowSuite::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        InputWindowSuite::TearDownTestSuite();
+        dconf.reset();
+    }
+
+    void SetUpWithServer() override {
+        if (!dconf) {
+            GTEST_SKIP() << PrivateDconf::missingTools();
+        }
+        ASSERT_EQ(dconf->failure(), "");
+        if (!GnomeSettings::open("org.gnome.desktop.wm.keybindings")) {
+            GTEST_SKIP() << "GNOME's window manager schemas are not installed (gsettings-desktop-schemas)";
+        }
+        InputWindowSuite::SetUpWithServer();
+    }
+
+    // Types Alt+F9, Alt+F10 and a plain F5 after them; the lines of the window's keys once F5 came.
+    std::vector<std::string> typeChords() {
+        window->forget();
+        EXPECT_EQ(server->run({"xdotool", "key", "alt+F9", "alt+F10", "F5"}), 0);
+        EXPECT_TRUE(window->waitFor("KeyPress 0xffc2 state=0x0"));
+        return window->lines();
+    }
+
+    static inline std::unique_ptr<PrivateDconf> dconf;
+};
+
+// GNOME keeps toggle-maximized on Alt+F10 by default, and Alt+F9 for nothing. The person moves it to Alt+F9
+// in GNOME's keyboard settings while the program runs: the binding on Alt+F10 takes its chord from then on,
+// and the one on Alt+F9 leaves its chord to GNOME; the log says so as it does at start.
+TEST_F(GnomeShortcutChangesTest, ABindingTakesAChordGnomeLetGoAndLeavesOneGnomeTookWhileItRuns) {
+    LinuxInputTap taps(log, server->display(), ledger);
+    const auto watch = watchGnomeKeybindings(
+        [&](std::vector<DesktopShortcut> shortcuts) { taps.setDesktopShortcuts(std::move(shortcuts)); });
+    ASSERT_NE(watch, nullptr);
+    ThreadTimerLoop loop{"tap-test"}; // after what the callback uses, so gone before it
+    auto tap = taps.create(
+        {eventMask({InputEventType::keyDown}), InputTap::Mode::active}, loop,
+        [](const InputEvent& event) { return event.keyCode == keyF9 || event.keyCode == keyF10; });
+    ASSERT_NE(tap, nullptr);
+    auto& xtap = dynamic_cast<XInputTap&>(*tap);
+    tap->setSwallowable({.keys = {{keyF9, Keysyms::optionFlag}, {keyF10, Keysyms::optionFlag}}});
+    tap->setEnabled(true);
+    ASSERT_TRUE(xtap.waitUntilInForce(5s));
+
+    auto lines = typeChords();
+    EXPECT_THAT(lines, Contains("KeyPress 0xffc7 state=0x8")) << "Alt+F10 is GNOME's: left to it";
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0xffc6 state=0x8"))) << "Alt+F9 is free: swallowed";
+
+    ASSERT_TRUE(PrivateDconf::set("org.gnome.desktop.wm.keybindings", "toggle-maximized", "['<Alt>F9']"));
+    const std::string taken = "Input tap: the key of GNOME's shortcut toggle-maximized (<Alt>F9) is seen but "
+                              "never swallowed";
+    const std::string freed = "Input tap: the key of GNOME's shortcut toggle-maximized (<Alt>F10) is "
+                              "swallowed again: the desktop no longer keeps it";
+    ASSERT_TRUE(eventually([&] {
+        const auto messages = logMessages(log);
+        return std::ranges::count(messages, taken) == 1 && std::ranges::count(messages, freed) == 1;
+    })) << ::testing::PrintToString(logMessages(log));
+    ASSERT_TRUE(xtap.waitUntilInForce(5s));
+
+    lines = typeChords();
+    EXPECT_THAT(lines, Contains("KeyPress 0xffc6 state=0x8")) << "Alt+F9 is GNOME's now";
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0xffc7 state=0x8"))) << "Alt+F10 is free now";
+}
+
+} // namespace
+} // namespace fw
