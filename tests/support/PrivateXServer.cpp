@@ -44,9 +44,10 @@ std::string PrivateXServer::missingTools(WindowManager windowManager) {
     if (windowManager == WindowManager::openbox && !installed("openbox")) {
         missing.push_back("openbox");
     }
-    if (windowManager == WindowManager::metacity) {
-        if (!installed("metacity")) {
-            missing.push_back("metacity");
+    if (windowManager == WindowManager::metacity || windowManager == WindowManager::marco) {
+        const char* name = windowManager == WindowManager::metacity ? "metacity" : "marco";
+        if (!installed(name)) {
+            missing.push_back(name);
         }
         if (!installed("dbus-daemon")) {
             missing.push_back("dbus-daemon");
@@ -117,15 +118,20 @@ bool PrivateXServer::startServer(int width, int height, const std::vector<std::s
 }
 
 bool PrivateXServer::startWindowManager(WindowManager windowManager) {
-    const std::string name = windowManager == WindowManager::openbox ? "openbox" : "metacity";
-    if (windowManager == WindowManager::metacity) {
+    const std::string name = windowManager == WindowManager::openbox    ? "openbox"
+                             : windowManager == WindowManager::metacity ? "metacity"
+                                                                        : "marco";
+    if (windowManager != WindowManager::openbox) {
         bus_ = std::make_unique<PrivateDbusSession>();
         if (!bus_->failure().empty()) {
-            failure_ = "no D-Bus session for metacity: " + bus_->failure();
+            failure_ = "no D-Bus session for " + name + ": " + bus_->failure();
             return false;
         }
     }
-    windowManager_.emplace(spawn({name, "--sm-disable"}));
+    windowManager_.emplace(
+        windowManager == WindowManager::marco
+            ? Subprocess({name, "--sm-disable"}, {{"DISPLAY", display_}, {"GSETTINGS_BACKEND", "memory"}})
+            : spawn({name, "--sm-disable"}));
     if (!waitForWindowManager(startTimeout)) {
         failure_ = name + " did not announce itself";
         return false;

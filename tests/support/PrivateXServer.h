@@ -15,8 +15,9 @@
 
 namespace fw {
 
-// metacity comes with a private D-Bus session of its own, which it needs.
-enum class WindowManager { none, openbox, metacity };
+// metacity and marco (MATE's) come with a private D-Bus session of their own, which they need; marco keeps
+// its default settings (GSettings' memory backend).
+enum class WindowManager { none, openbox, metacity, marco };
 
 // A monitor of the private server, in X coordinates (origin top-left of the screen, y down).
 struct XMonitor {

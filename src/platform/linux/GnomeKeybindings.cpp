@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <fmt/format.h>
+#include <span>
 #include <xkbcommon/xkbcommon.h>
 
 namespace fw {
@@ -14,8 +15,10 @@ namespace fw {
 namespace {
 
 // The schemas whose keys are GNOME's own shortcuts (each a list of accelerators).
-constexpr std::array keybindingSchemas{"org.gnome.desktop.wm.keybindings", "org.gnome.mutter.keybindings",
-                                       "org.gnome.shell.keybindings"};
+constexpr std::array gnomeSchemas{"org.gnome.desktop.wm.keybindings", "org.gnome.mutter.keybindings",
+                                  "org.gnome.shell.keybindings"};
+// MATE's window manager (marco) keeps each shortcut as one accelerator.
+constexpr std::array mateSchemas{"org.mate.Marco.global-keybindings", "org.mate.Marco.window-keybindings"};
 
 std::optional<std::uint64_t> modifierFlag(std::string_view name) {
     std::string lower(name);
@@ -33,6 +36,37 @@ std::optional<std::uint64_t> modifierFlag(std::string_view name) {
         return Keysyms::commandFlag;
     }
     return std::nullopt;
+}
+
+// The accelerators a keybinding key holds, a list or a single one; none for a key of another kind.
+std::vector<std::string> accelerators(const GnomeSettings& settings, const std::string& key) {
+    const auto value = settings.value(key.c_str());
+    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING_ARRAY)) {
+        return settings.strings(key.c_str());
+    }
+    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING)) {
+        return {g_variant_get_string(value.get(), nullptr)};
+    }
+    return {};
+}
+
+std::vector<DesktopShortcut> keybindingsOf(std::span<const char* const> schemas, std::string_view desktop) {
+    std::vector<DesktopShortcut> chords;
+    for (const char* schema : schemas) {
+        const auto settings = GnomeSettings::open(schema);
+        if (!settings) {
+            continue;
+        }
+        for (const auto& key : settings->keys()) {
+            for (const auto& accelerator : accelerators(*settings, key)) {
+                if (auto chord = parseGnomeAccelerator(
+                        accelerator, fmt::format("{}'s shortcut {} ({})", desktop, key, accelerator))) {
+                    chords.push_back(std::move(*chord));
+                }
+            }
+        }
+    }
+    return chords;
 }
 
 } // namespace
@@ -64,26 +98,11 @@ std::optional<DesktopShortcut> parseGnomeAccelerator(std::string_view accelerato
 }
 
 std::vector<DesktopShortcut> gnomeKeybindings() {
-    std::vector<DesktopShortcut> chords;
-    for (const char* schema : keybindingSchemas) {
-        const auto settings = GnomeSettings::open(schema);
-        if (!settings) {
-            continue;
-        }
-        for (const auto& key : settings->keys()) {
-            const auto value = settings->value(key.c_str());
-            if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING_ARRAY)) {
-                continue;
-            }
-            for (const auto& accelerator : settings->strings(key.c_str())) {
-                if (auto chord = parseGnomeAccelerator(
-                        accelerator, fmt::format("GNOME's shortcut {} ({})", key, accelerator))) {
-                    chords.push_back(std::move(*chord));
-                }
-            }
-        }
-    }
-    return chords;
+    return keybindingsOf(gnomeSchemas, "GNOME");
+}
+
+std::vector<DesktopShortcut> mateKeybindings() {
+    return keybindingsOf(mateSchemas, "MATE");
 }
 
 } // namespace fw

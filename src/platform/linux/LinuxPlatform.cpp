@@ -159,13 +159,19 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
     return nullptr;
 }
 
-// The chords an X11 desktop keeps for its own shortcuts. GNOME's window manager grabs most of them on the
-// focused window's frame, where the X server would hand them to the program's grabs on the root first.
+// The chords an X11 desktop keeps for its own shortcuts. GNOME's and MATE's window managers grab most of them
+// on the focused window's frame, where the X server would hand them to the program's grabs on the root first.
 std::vector<DesktopShortcut> desktopShortcuts(const LinuxSession& session) {
-    if (session.isWayland() || session.desktop.family != DesktopFamily::gnome) {
+    if (session.isWayland()) {
         return {};
     }
-    return gnomeKeybindings();
+    if (session.desktop.family == DesktopFamily::gnome) {
+        return gnomeKeybindings();
+    }
+    if (isMate(session.desktop)) {
+        return mateKeybindings();
+    }
+    return {};
 }
 
 // What the compositor's window channel does for the session now.

@@ -95,4 +95,8 @@ DesktopEnvironment desktopEnvironmentOfProcess() {
     return desktopEnvironment(processVariable);
 }
 
+bool isMate(const DesktopEnvironment& desktop) {
+    return desktop.family == DesktopFamily::other && lowered(desktop.name) == "mate";
+}
+
 } // namespace fw

@@ -29,5 +29,7 @@ std::optional<std::string> processVariable(std::string_view name);
 DesktopEnvironment desktopEnvironment(const EnvironmentVariable& variable);
 // The same for this process's environment.
 DesktopEnvironment desktopEnvironmentOfProcess();
+// Whether the desktop is MATE, which names itself "MATE" (its session "mate"), of the family other.
+bool isMate(const DesktopEnvironment& desktop);
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 namespace fw {
 namespace {
@@ -52,6 +53,20 @@ TEST(DesktopEnvironmentTest, TheSessionsVariablesNameTheDesktop) {
         });
         EXPECT_EQ(found.family, c.expected.family);
         EXPECT_EQ(found.name, c.expected.name);
+    }
+}
+
+// MATE is of no family of its own: its name tells it, from its session variables as from the display
+// manager's.
+TEST(DesktopEnvironmentTest, MateIsKnownByItsName) {
+    const std::pair<DesktopEnvironment, bool> cases[] = {
+        {{DesktopFamily::other, "MATE"}, true},        {{DesktopFamily::other, "mate"}, true},
+        {{DesktopFamily::other, "X-Cinnamon"}, false}, {{DesktopFamily::other, "mate-flashback"}, false},
+        {{DesktopFamily::gnome, "GNOME"}, false},      {{}, false},
+    };
+    for (const auto& [desktop, mate] : cases) {
+        SCOPED_TRACE(desktop.name);
+        EXPECT_EQ(isMate(desktop), mate);
     }
 }
 
