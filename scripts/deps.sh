@@ -33,6 +33,7 @@ packages=(
     libatspi2.0-dev at-spi2-core # other applications' menus through the accessibility bus
     python3-gi gir1.2-gtk-3.0 # a small GTK application whose menu the tests click
     metacity # a second window manager for the window tests
+    marco # MATE's window manager, whose own shortcuts stay its own
     fonts-dejavu-core # the offscreen Qt tests measure and draw text
     libwayland-dev wayland-protocols plasma-wayland-protocols # posting input through KWin's Wayland interface
 )

@@ -44,8 +44,11 @@ std::string PrivateXServer::missingTools(WindowManager windowManager) {
     if (windowManager == WindowManager::openbox && !installed("openbox")) {
         missing.push_back("openbox");
     }
-    if (windowManager == WindowManager::metacity || windowManager == WindowManager::muffin) {
-        const char* name = windowManager == WindowManager::metacity ? "metacity" : "muffin";
+    if (windowManager == WindowManager::metacity || windowManager == WindowManager::muffin ||
+        windowManager == WindowManager::marco) {
+        const char* name = windowManager == WindowManager::metacity ? "metacity"
+                           : windowManager == WindowManager::muffin ? "muffin"
+                                                                    : "marco";
         if (!installed(name)) {
             missing.push_back(name);
         }
@@ -120,7 +123,8 @@ bool PrivateXServer::startServer(int width, int height, const std::vector<std::s
 bool PrivateXServer::startWindowManager(WindowManager windowManager) {
     const std::string name = windowManager == WindowManager::openbox    ? "openbox"
                              : windowManager == WindowManager::metacity ? "metacity"
-                                                                        : "muffin";
+                             : windowManager == WindowManager::muffin   ? "muffin"
+                                                                        : "marco";
     if (windowManager != WindowManager::openbox) {
         bus_ = std::make_unique<PrivateDbusSession>();
         if (!bus_->failure().empty()) {
@@ -129,7 +133,7 @@ bool PrivateXServer::startWindowManager(WindowManager windowManager) {
         }
     }
     EnvironmentOverrides environment{{"DISPLAY", display_}};
-    if (windowManager == WindowManager::muffin) {
+    if (windowManager == WindowManager::muffin || windowManager == WindowManager::marco) {
         environment.emplace_back("GSETTINGS_BACKEND", "memory");
     }
     windowManager_.emplace(std::vector<std::string>{name, "--sm-disable"}, environment);

@@ -15,9 +15,10 @@
 
 namespace fw {
 
-// metacity and muffin (Cinnamon's) come with a private D-Bus session of their own, which they need; muffin
-// keeps its settings in memory, so it has its defaults whatever the machine's user set.
-enum class WindowManager { none, openbox, metacity, muffin };
+// metacity, muffin (Cinnamon's) and marco (MATE's) come with a private D-Bus session of their own, which they
+// need; muffin and marco keep their settings in memory, so they have their defaults whatever the machine's
+// user set.
+enum class WindowManager { none, openbox, metacity, muffin, marco };
 
 // A monitor of the private server, in X coordinates (origin top-left of the screen, y down).
 struct XMonitor {

@@ -10,8 +10,8 @@ namespace fw {
 
 namespace {
 
-// The schemas whose keys are one desktop's own shortcuts (each a list of accelerators), and the desktop's
-// name in each chord's name: "GNOME's shortcut toggle-maximized (<Alt>F10)".
+// The schemas whose keys are one desktop's own shortcuts, and the desktop's name in each chord's name:
+// "GNOME's shortcut toggle-maximized (<Alt>F10)".
 struct KeybindingSchemas {
     std::span<const char* const> schemas;
     std::string_view desktop;
@@ -22,8 +22,23 @@ constexpr std::array gnomeSchemas{"org.gnome.desktop.wm.keybindings", "org.gnome
 constexpr std::array cinnamonSchemas{"org.cinnamon.desktop.keybindings.wm", "org.cinnamon.muffin.keybindings",
                                      "org.cinnamon.desktop.keybindings",
                                      "org.cinnamon.desktop.keybindings.media-keys"};
+// MATE's window manager (marco) keeps each shortcut as one accelerator.
+constexpr std::array mateSchemas{"org.mate.Marco.global-keybindings", "org.mate.Marco.window-keybindings"};
 constexpr KeybindingSchemas gnome{gnomeSchemas, "GNOME"};
 constexpr KeybindingSchemas cinnamon{cinnamonSchemas, "Cinnamon"};
+constexpr KeybindingSchemas mate{mateSchemas, "MATE"};
+
+// The accelerators a keybinding key holds, a list or a single one; none for a key of another kind.
+std::vector<std::string> accelerators(const GnomeSettings& settings, const std::string& key) {
+    const auto value = settings.value(key.c_str());
+    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING_ARRAY)) {
+        return settings.strings(key.c_str());
+    }
+    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING)) {
+        return {g_variant_get_string(value.get(), nullptr)};
+    }
+    return {};
+}
 
 std::vector<DesktopShortcut> keybindingsOf(const KeybindingSchemas& of) {
     std::vector<DesktopShortcut> chords;
@@ -33,11 +48,7 @@ std::vector<DesktopShortcut> keybindingsOf(const KeybindingSchemas& of) {
             continue;
         }
         for (const auto& key : settings->keys()) {
-            const auto value = settings->value(key.c_str());
-            if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING_ARRAY)) {
-                continue;
-            }
-            for (const auto& accelerator : settings->strings(key.c_str())) {
+            for (const auto& accelerator : accelerators(*settings, key)) {
                 if (auto chord = parseGnomeAccelerator(
                         accelerator, fmt::format("{}'s shortcut {} ({})", of.desktop, key, accelerator))) {
                     chords.push_back(std::move(*chord));
@@ -64,6 +75,10 @@ std::vector<DesktopShortcut> cinnamonKeybindings() {
     return keybindingsOf(cinnamon);
 }
 
+std::vector<DesktopShortcut> mateKeybindings() {
+    return keybindingsOf(mate);
+}
+
 std::unique_ptr<GnomeSettings::Watch>
 watchGnomeKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed) {
     return watchKeybindingsOf(gnome, std::move(changed));
@@ -72,6 +87,11 @@ watchGnomeKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed)
 std::unique_ptr<GnomeSettings::Watch>
 watchCinnamonKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed) {
     return watchKeybindingsOf(cinnamon, std::move(changed));
+}
+
+std::unique_ptr<GnomeSettings::Watch>
+watchMateKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed) {
+    return watchKeybindingsOf(mate, std::move(changed));
 }
 
 } // namespace fw

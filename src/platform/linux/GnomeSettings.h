@@ -15,8 +15,8 @@ class LazyModule;
 //
 // GSettings is GIO's, which with what it loads would cost every start milliseconds: only a module of the
 // program's own links it (libfernwright-gnome-settings.so, built from gsettings/), loaded when the first
-// schema is opened, which only happens on GNOME and Cinnamon. Without it no schema opens, as where none is
-// installed, and the activity log says why once.
+// schema is opened, which only happens on GNOME, Cinnamon and MATE. Without it no schema opens, as where none
+// is installed, and the activity log says why once.
 class GnomeSettings {
 public:
     // What the module gives for one installed schema.

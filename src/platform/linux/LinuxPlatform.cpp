@@ -160,9 +160,9 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
 }
 
 // Tells the taps the chords an X11 desktop keeps for its own shortcuts, as they are now and each time the
-// person changes them, until the watch goes. GNOME's window manager, and Cinnamon's that came from it, grab
-// most of them on the focused window's frame, where the X server would hand them to the program's grabs on
-// the root first.
+// person changes them, until the watch goes. GNOME's window manager, Cinnamon's that came from it and MATE's
+// grab most of them on the focused window's frame, where the X server would hand them to the program's grabs
+// on the root first.
 std::unique_ptr<GnomeSettings::Watch> followDesktopShortcuts(const LinuxSession& session,
                                                              LinuxInputTap& taps) {
     if (session.isWayland()) {
@@ -176,6 +176,9 @@ std::unique_ptr<GnomeSettings::Watch> followDesktopShortcuts(const LinuxSession&
     }
     if (isCinnamon(session.desktop)) {
         return watchCinnamonKeybindings(std::move(tell));
+    }
+    if (isMate(session.desktop)) {
+        return watchMateKeybindings(std::move(tell));
     }
     return nullptr;
 }

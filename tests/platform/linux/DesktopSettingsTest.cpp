@@ -86,6 +86,11 @@ TEST(DesktopSettingsTest, GnomeAcceleratorsReadAsChords) {
     }
 }
 
+bool holds(const std::vector<DesktopShortcut>& chords, std::uint32_t keysym, std::uint64_t flags) {
+    return std::ranges::any_of(
+        chords, [&](const DesktopShortcut& chord) { return chord.keysym == keysym && chord.flags == flags; });
+}
+
 // The window manager's and the shell's shortcuts, as GNOME's settings hold them now.
 TEST(DesktopSettingsTest, GnomesOwnShortcutsComeFromItsKeybindingSettings) {
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
@@ -100,11 +105,7 @@ TEST(DesktopSettingsTest, GnomesOwnShortcutsComeFromItsKeybindingSettings) {
     g_settings_reset(wm, "minimize");
     g_object_unref(wm);
 
-    const auto has = [&](std::uint32_t keysym, std::uint64_t flags) {
-        return std::ranges::any_of(chords, [&](const DesktopShortcut& chord) {
-            return chord.keysym == keysym && chord.flags == flags;
-        });
-    };
+    const auto has = [&](std::uint32_t keysym, std::uint64_t flags) { return holds(chords, keysym, flags); };
     EXPECT_TRUE(has(XKB_KEY_F9, Keysyms::optionFlag)) << "as changed";
     EXPECT_FALSE(has(XKB_KEY_F10, Keysyms::optionFlag)) << "the default it replaced";
     EXPECT_FALSE(has(XKB_KEY_h, Keysyms::commandFlag)) << "a shortcut switched off";
@@ -172,6 +173,29 @@ TEST(DesktopSettingsTest, ChangedGnomeShortcutsAreToldAsTheyAreThen) {
     watch.reset();
     g_settings_reset(wm, "toggle-maximized");
     g_object_unref(wm);
+}
+
+// MATE's window manager keeps one accelerator per shortcut, "disabled" for none.
+TEST(DesktopSettingsTest, MatesOwnShortcutsComeFromItsWindowManagersSettings) {
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    if (!GnomeSettings::open("org.mate.Marco.window-keybindings")) {
+        GTEST_SKIP() << "MATE's window manager schemas are not installed (marco)";
+    }
+    GSettings* window = g_settings_new("org.mate.Marco.window-keybindings");
+    g_settings_set_string(window, "toggle-maximized", "<Alt>F9");
+    g_settings_set_string(window, "tile-to-side-w", "disabled");
+    const auto chords = mateKeybindings();
+    g_settings_reset(window, "toggle-maximized");
+    g_settings_reset(window, "tile-to-side-w");
+    g_object_unref(window);
+
+    const auto has = [&](std::uint32_t keysym, std::uint64_t flags) { return holds(chords, keysym, flags); };
+    EXPECT_TRUE(has(XKB_KEY_F9, Keysyms::optionFlag)) << "as changed";
+    EXPECT_FALSE(has(XKB_KEY_F10, Keysyms::optionFlag)) << "the default it replaced";
+    EXPECT_FALSE(has(XKB_KEY_Left, Keysyms::commandFlag)) << "a shortcut switched off";
+    EXPECT_TRUE(has(XKB_KEY_d, Keysyms::controlFlag | Keysyms::optionFlag)) << "a global one: show-desktop";
+    EXPECT_THAT(chords, Contains(::testing::Field(&DesktopShortcut::name,
+                                                  "MATE's shortcut toggle-maximized (<Alt>F9)")));
 }
 
 // Without its module no schema opens, as where none is installed, and the log says why once.

@@ -100,4 +100,8 @@ bool isCinnamon(const DesktopEnvironment& desktop) {
     return name == "x-cinnamon" || name.starts_with("cinnamon");
 }
 
+bool isMate(const DesktopEnvironment& desktop) {
+    return desktop.family == DesktopFamily::other && lowered(desktop.name) == "mate";
+}
+
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 namespace fw {
 namespace {
@@ -67,6 +68,20 @@ TEST(DesktopEnvironmentTest, CinnamonIsKnownByTheNameItsSessionGives) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(isCinnamon({DesktopFamily::other, c.name}), c.cinnamon);
+    }
+}
+
+// MATE is of no family of its own: its name tells it, from its session variables as from the display
+// manager's.
+TEST(DesktopEnvironmentTest, MateIsKnownByItsName) {
+    const std::pair<DesktopEnvironment, bool> cases[] = {
+        {{DesktopFamily::other, "MATE"}, true},        {{DesktopFamily::other, "mate"}, true},
+        {{DesktopFamily::other, "X-Cinnamon"}, false}, {{DesktopFamily::other, "mate-flashback"}, false},
+        {{DesktopFamily::gnome, "GNOME"}, false},      {{}, false},
+    };
+    for (const auto& [desktop, mate] : cases) {
+        SCOPED_TRACE(desktop.name);
+        EXPECT_EQ(isMate(desktop), mate);
     }
 }
 
