@@ -17,7 +17,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
-#include <thread>
 
 namespace fw {
 namespace {
@@ -225,7 +224,9 @@ TEST_F(EvdevInputTapTest, TheCallbackHearsTheReleaseOfAPressItHeardAfterTheTapTu
         {everything().eventMask, InputTap::Mode::active}, loop,
         [&](const InputEvent& event) {
             if (event.type == InputEventType::keyDown) {
-                std::this_thread::sleep_for(TapDelivery::answerDeadline + std::chrono::milliseconds(100));
+                // Late for certain: any fixed while may still come in time where the tap's own wait began
+                // late on a loaded machine.
+                EXPECT_TRUE(eventually([&] { return !tap.isEnabled(); })) << "the tap never went on";
             }
             return slow(event);
         },
