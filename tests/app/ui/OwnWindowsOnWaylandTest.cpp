@@ -7,6 +7,7 @@
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
 #include "platform/linux/x11/Atoms.h"
+#include "platform/linux/x11/Xcb.h"
 #include "platform/linux/x11/XcbConnection.h"
 #include "support/Eventually.h"
 #include "support/GnomeShellScreenshot.h"
@@ -259,6 +260,34 @@ protected:
         return windows;
     }
 
+    // The part of an X11 window's frame its content fills, where KWin shows it: KWin frames the window
+    // with a title bar and borders when a decoration plugin is installed, and none without, and says which
+    // on the window (_NET_FRAME_EXTENTS, which it sets on every window it manages); none when it never did.
+    std::optional<QRect> contentOf(const CompositorWindow& window) const {
+        xcb_connection_t* c = x->get();
+        std::optional<std::vector<std::uint32_t>> sides;
+        eventually(
+            [&] {
+                const auto clients = readProperty(c, x->root(), (*x)[Atom::netClientList], XCB_ATOM_WINDOW);
+                for (const xcb_window_t client : propertyValues32(clients.get(), XCB_ATOM_WINDOW)
+                                                     .value_or(std::vector<std::uint32_t>{})) {
+                    const auto name = readProperty(c, client, (*x)[Atom::netWmName], (*x)[Atom::utf8String]);
+                    if (propertyText(name.get(), (*x)[Atom::utf8String]) == window.title) {
+                        const auto extents =
+                            readProperty(c, client, (*x)[Atom::netFrameExtents], XCB_ATOM_CARDINAL);
+                        sides = propertyValues32(extents.get(), XCB_ATOM_CARDINAL);
+                    }
+                }
+                return sides && sides->size() == 4;
+            },
+            startupPatience);
+        if (!sides || sides->size() != 4) {
+            return std::nullopt;
+        }
+        const auto side = [&](std::size_t index) { return static_cast<int>((*sides)[index]); };
+        return whole(window.frame).adjusted(side(0), side(2), -side(1), -side(3));
+    }
+
     TakePicture take() const {
         return [](const QRect& area) -> tl::expected<Picture, std::string> {
             auto taken = kwinScreenshot(kwin->sessionBus(), area.x(), area.y(), area.width(), area.height());
@@ -299,19 +328,21 @@ TEST_F(OwnWindowsOnKWinTest, EachPositionPutsTheCardWhereKWinShowsItOnTheScreenU
     }
 }
 
-// The overlay lies over its own window, wherever KWin put that window, and nowhere else.
+// The overlay lies over all of its own window, wherever KWin put that window and whatever frame it drew
+// around it, and nowhere else.
 TEST_F(OwnWindowsOnKWinTest, TheToursOverlayDimsItsWholeWindowWhereKWinShowsIt) {
     const auto windows = startOwnWindows();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(windows->command("tour"), "tour shown");
     const auto host = windowTitled(*channel, "Tour host");
     ASSERT_TRUE(host) << "KWin never showed the tour's window";
-    const QRect frame = whole(host->frame);
+    const auto content = contentOf(*host);
+    ASSERT_TRUE(content) << "KWin never said how it frames the tour's window";
     // Around the window, on whichever screen KWin put it.
-    const QRect around = frame.adjusted(-40, -40, 40, 40).intersected(QRect(0, 0, 2560, 800));
-    const auto [seen, picture] = awaitArea(take(), around, frame, dimmedGreen);
-    EXPECT_TRUE(sameWithin1(seen, frame))
-        << "the dimming should cover " << described(frame) << ", KWin shows it over " << described(seen);
+    const QRect around = whole(host->frame).adjusted(-40, -40, 40, 40).intersected(QRect(0, 0, 2560, 800));
+    const auto [seen, picture] = awaitArea(take(), around, *content, dimmedGreen);
+    EXPECT_TRUE(sameWithin1(seen, *content))
+        << "the dimming should cover " << described(*content) << ", KWin shows it over " << described(seen);
     save(picture, "kwin-tour");
 }
 

@@ -17,7 +17,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
-#include <thread>
 
 namespace fw {
 namespace {
@@ -154,6 +153,23 @@ TEST_F(EvdevInputTapTest, AnEmulatedKeyboardsKeysAreReportedWithTheirModifiersAn
     EXPECT_THAT(logMessages(log), IsEmpty());
 }
 
+// A device found as the tap starts may be on its way in, its node not made yet: that is no failure, as udev
+// tells once the node is there.
+TEST_F(EvdevInputTapTest, ADeviceFoundBeforeItsNodeIsMadeIsNoFailure) {
+    FW_INSIDE_UMOCKDEV();
+    bed->addFromString("P: /devices/virtual/input/input11/event11\nE: DEVNAME=/dev/input/event11\n"
+                       "E: ID_INPUT=1\nE: ID_INPUT_MOUSE=1\nE: MAJOR=13\nE: MINOR=75\nE: SUBSYSTEM=input\n"
+                       "A: dev=13:75\n\nP: /devices/virtual/input/input11\nE: SUBSYSTEM=input\n"
+                       "A: name=Mouse on its way\n");
+    auto tap = waylandTap();
+    const auto handle = tap.create(everything(), executor, reports.callback());
+    ASSERT_TRUE(handle);
+    handle->setEnabled(true);
+    fw::testing::plugInKeyboard(*bed, "ctrl-alt-m.keys");
+    EXPECT_EQ(reports.waitFor(7).size(), 7u) << "read only once the tap has looked at the devices there were";
+    EXPECT_THAT(logMessages(log), IsEmpty());
+}
+
 // A relay that holds every device, so that a claimed press waits for the callback, and counts the layouts
 // the tap told it of in `layouts` where given.
 struct HoldingRelay final : EvdevRelay {
@@ -208,7 +224,9 @@ TEST_F(EvdevInputTapTest, TheCallbackHearsTheReleaseOfAPressItHeardAfterTheTapTu
         {everything().eventMask, InputTap::Mode::active}, loop,
         [&](const InputEvent& event) {
             if (event.type == InputEventType::keyDown) {
-                std::this_thread::sleep_for(TapDelivery::answerDeadline + std::chrono::milliseconds(100));
+                // Late for certain: any fixed while may still come in time where the tap's own wait began
+                // late on a loaded machine.
+                EXPECT_TRUE(eventually([&] { return !tap.isEnabled(); })) << "the tap never went on";
             }
             return slow(event);
         },

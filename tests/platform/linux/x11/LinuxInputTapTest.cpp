@@ -22,7 +22,6 @@
 #include <iterator>
 #include <set>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <xcb/res.h>
 
@@ -136,6 +135,31 @@ private:
     std::uint16_t keyboard_;
     std::uint16_t master_ = 0;
     bool unplugged_ = false;
+};
+
+// A key the server does not repeat while this lasts, then repeats as by default again.
+class NotRepeated {
+public:
+    NotRepeated(const XcbConnection& x, xcb_keycode_t keycode)
+        : x_(x)
+        , keycode_(keycode) {
+        set(XCB_AUTO_REPEAT_MODE_OFF);
+    }
+    ~NotRepeated() { set(XCB_AUTO_REPEAT_MODE_DEFAULT); }
+    NotRepeated(const NotRepeated&) = delete;
+    NotRepeated& operator=(const NotRepeated&) = delete;
+
+private:
+    void set(std::uint32_t mode) {
+        const std::uint32_t values[] = {keycode_, mode};
+        const XcbReply<xcb_generic_error_t> error{xcb_request_check(
+            x_.get(),
+            xcb_change_keyboard_control_checked(x_.get(), XCB_KB_KEY | XCB_KB_AUTO_REPEAT_MODE, values))};
+        EXPECT_FALSE(error);
+    }
+
+    const XcbConnection& x_;
+    xcb_keycode_t keycode_;
 };
 
 class LinuxInputTapTest : public InputWindowSuite<LinuxInputTapTest> {
@@ -784,6 +808,9 @@ void LinuxInputTapTest::expectBothChordsFire(std::uint16_t person, bool pressedA
     const auto keyboard = X11Keyboard::load(connection->get());
     const xcb_keycode_t control = *keyboard.keycodeOf(0xffe3); // Control_L
     const xcb_keycode_t p = *keyboard.keycodeOfKey(keyP);
+    // C is down for as long as the person holds P, which on a loaded machine may be past the server's
+    // repeat delay: its repeats would reach the window as further presses of C.
+    const NotRepeated c(*connection, *keyboard.keycodeOfKey(keyC));
     ASSERT_NO_FATAL_FAILURE(pressAgainFast(person, control, p, pressedAgain));
     EXPECT_TRUE(eventually(
         [&] {
@@ -993,13 +1020,17 @@ TEST_F(LinuxInputTapTest, AKeyTypedWhileTheCallbackAnswersStaysWithTheGrab) {
 }
 
 TEST_F(LinuxInputTapTest, ASlowCallbackIsPassedByAndTheTapTurnsOff) {
-    auto handle = tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) {
+    std::atomic<InputTap::Handle*> slow = nullptr;
+    auto handle = tap(InputTap::Mode::active, keyMask, [&slow](const InputEvent& event) {
         if (event.keyCode == keyB && event.type == InputEventType::keyDown) {
-            std::this_thread::sleep_for(TapDelivery::answerDeadline + 150ms);
+            // Late for certain: any fixed while may still come in time where the tap's own wait began late
+            // on a loaded machine.
+            EXPECT_TRUE(eventually([&] { return !slow.load()->isEnabled(); })) << "the tap never went on";
             return true;
         }
         return false;
     });
+    slow = handle.get();
     start(*handle, {.keys = {{keyB, 0}}});
     xdotool({"key", "b"});
     EXPECT_TRUE(window->waitFor("KeyPress 0x62 state=0x0")) << "the press went on to the window";

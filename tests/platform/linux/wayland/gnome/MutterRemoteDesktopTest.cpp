@@ -218,9 +218,35 @@ TEST_F(MutterRemoteDesktopTest, TheScreenSharingIndicatorShowsOnlyWhileASessionI
     EXPECT_TRUE(eventually([&] { return screenSharingShown() == false; }, std::chrono::seconds(20)));
 }
 
+// A person's desktop has a pointer of its own, which a window takes up as it starts. The headless shell has
+// none until a session brings one, and a window takes up a pointer only a moment after it came, missing the
+// clicks before: a session of its own stands for the person's mouse, clicking low in the window until the
+// window has it.
 TEST_F(MutterRemoteDesktopTest, AClickLandsWhereItIsAimed) {
     const auto frame = activeFrame();
     ASSERT_TRUE(frame);
+    // A loaded shell may take longer over a new session than the bus waits for its answer.
+    std::unique_ptr<MutterRemoteDesktop> mouse;
+    std::string refused;
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto opened =
+                MutterRemoteDesktop::open(shell->sessionBus(), MutterRemoteDesktop::Keyboards::none);
+            mouse = opened ? std::move(*opened) : nullptr;
+            refused = opened ? "" : opened.error();
+            return mouse != nullptr;
+        },
+        startupPatience))
+        << refused;
+    ASSERT_TRUE(warp({frame->minX() + frame->width() / 4, frame->minY() + frame->height() * 3 / 4}));
+    ASSERT_TRUE(eventually(
+        [&] {
+            return mouse->button(BTN_LEFT, true) && mouse->button(BTN_LEFT, false) &&
+                   window->waitFor("ButtonRelease 1", std::chrono::milliseconds(500));
+        },
+        startupPatience))
+        << "the window never took up the person's mouse";
+    window->forget();
     const Point middle{frame->midX(), frame->midY()};
     ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 1, .down = true, .location = middle}}));
     ASSERT_TRUE(poster.post({MouseButtonEvent{.button = 1, .down = false, .location = middle}}));
