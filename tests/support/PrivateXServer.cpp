@@ -44,13 +44,15 @@ std::string PrivateXServer::missingTools(WindowManager windowManager) {
     if (windowManager == WindowManager::openbox && !installed("openbox")) {
         missing.push_back("openbox");
     }
-    if (windowManager == WindowManager::metacity) {
-        if (!installed("metacity")) {
-            missing.push_back("metacity");
-        }
-        if (!installed("dbus-daemon")) {
-            missing.push_back("dbus-daemon");
-        }
+    if (windowManager == WindowManager::metacity && !installed("metacity")) {
+        missing.push_back("metacity");
+    }
+    if (windowManager == WindowManager::kwin && !installed("kwin_x11")) {
+        missing.push_back("kwin_x11 (kwin-x11)");
+    }
+    if (windowManager != WindowManager::none && windowManager != WindowManager::openbox &&
+        !installed("dbus-daemon")) {
+        missing.push_back("dbus-daemon");
     }
     if (missing.empty()) {
         return "";
@@ -89,6 +91,7 @@ PrivateXServer::~PrivateXServer() {
     windowManager_.reset();
     bus_.reset();
     server_.reset();
+    home_.reset();
 }
 
 bool PrivateXServer::startServer(int width, int height, const std::vector<std::string>& arguments) {
@@ -117,15 +120,26 @@ bool PrivateXServer::startServer(int width, int height, const std::vector<std::s
 }
 
 bool PrivateXServer::startWindowManager(WindowManager windowManager) {
-    const std::string name = windowManager == WindowManager::openbox ? "openbox" : "metacity";
-    if (windowManager == WindowManager::metacity) {
+    const std::string name = windowManager == WindowManager::openbox    ? "openbox"
+                             : windowManager == WindowManager::metacity ? "metacity"
+                                                                        : "kwin_x11";
+    if (windowManager != WindowManager::openbox) {
         bus_ = std::make_unique<PrivateDbusSession>();
         if (!bus_->failure().empty()) {
-            failure_ = "no D-Bus session for metacity: " + bus_->failure();
+            failure_ = "no D-Bus session for " + name + ": " + bus_->failure();
             return false;
         }
     }
-    windowManager_.emplace(spawn({name, "--sm-disable"}));
+    if (windowManager == WindowManager::kwin) {
+        home_ = std::make_unique<TemporaryFolder>();
+        windowManager_.emplace(std::vector<std::string>{name},
+                               EnvironmentOverrides{{"DISPLAY", display_},
+                                                    {"HOME", home_->path().string()},
+                                                    {"XDG_CONFIG_HOME", (home_->path() / ".config").string()},
+                                                    {"KWIN_COMPOSE", "N"}});
+    } else {
+        windowManager_.emplace(spawn({name, "--sm-disable"}));
+    }
     if (!waitForWindowManager(startTimeout)) {
         failure_ = name + " did not announce itself";
         return false;

@@ -15,8 +15,9 @@
 
 namespace fw {
 
-// metacity comes with a private D-Bus session of its own, which it needs.
-enum class WindowManager { none, openbox, metacity };
+// metacity and KWin come with a private D-Bus session of their own, which they need; KWin also with a
+// HOME of its own, and without compositing, which Xvfb cannot give it.
+enum class WindowManager { none, openbox, metacity, kwin };
 
 // A monitor of the private server, in X coordinates (origin top-left of the screen, y down).
 struct XMonitor {
@@ -67,6 +68,8 @@ public:
     const std::string& failure() const { return failure_; }
     // The display name to connect to (":7").
     const std::string& display() const { return display_; }
+    // The address of the window manager's private D-Bus session; empty where it has none.
+    std::string sessionBus() const { return bus_ ? bus_->address() : std::string(); }
 
     // Runs an X tool (xrandr, xprop, xdotool, ...) against this server to its end; its exit status.
     int run(std::vector<std::string> argv) const;
@@ -91,6 +94,7 @@ private:
     std::string failure_;
     std::optional<Subprocess> server_;
     std::unique_ptr<PrivateDbusSession> bus_;
+    std::unique_ptr<TemporaryFolder> home_;
     std::optional<Subprocess> windowManager_;
 };
 
