@@ -3,6 +3,7 @@
 #include "log/DebugTap.h"
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/GnomeKeybindings.h"
+#include "platform/linux/KdeGlobalShortcuts.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/ShortTimeSlice.h"
 #include "platform/linux/evdev/InputDevices.h"
@@ -183,12 +184,19 @@ HeldWindowRelease tileRelease(KWinWindows* tiles) {
 }
 
 // The chords an X11 desktop keeps for its own shortcuts. GNOME's window manager grabs most of them on the
-// focused window's frame, where the X server would hand them to the program's grabs on the root first.
+// focused window's frame, where the X server would hand them to the program's grabs on the root first;
+// KDE's shortcut daemon grabs them on the root, where the program's grab takes them as well.
 std::vector<DesktopShortcut> desktopShortcuts(const LinuxSession& session) {
-    if (session.isWayland() || session.desktop.family != DesktopFamily::gnome) {
+    if (session.isWayland()) {
         return {};
     }
-    return gnomeKeybindings();
+    if (session.desktop.family == DesktopFamily::gnome) {
+        return gnomeKeybindings();
+    }
+    if (session.desktop.family == DesktopFamily::kde || kwinOnX11(session)) {
+        return kdeGlobalShortcuts(configHome());
+    }
+    return {};
 }
 
 // What the compositor's window channel does for the session now.
