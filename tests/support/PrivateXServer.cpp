@@ -52,9 +52,13 @@ std::string PrivateXServer::missingTools(WindowManager windowManager) {
         if (!installed(name)) {
             missing.push_back(name);
         }
-        if (!installed("dbus-daemon")) {
-            missing.push_back("dbus-daemon");
-        }
+    }
+    if (windowManager == WindowManager::kwin && !installed("kwin_x11")) {
+        missing.push_back("kwin_x11 (kwin-x11)");
+    }
+    if (windowManager != WindowManager::none && windowManager != WindowManager::openbox &&
+        !installed("dbus-daemon")) {
+        missing.push_back("dbus-daemon");
     }
     if (missing.empty()) {
         return "";
@@ -93,6 +97,7 @@ PrivateXServer::~PrivateXServer() {
     windowManager_.reset();
     bus_.reset();
     server_.reset();
+    home_.reset();
 }
 
 bool PrivateXServer::startServer(int width, int height, const std::vector<std::string>& arguments) {
@@ -124,7 +129,8 @@ bool PrivateXServer::startWindowManager(WindowManager windowManager) {
     const std::string name = windowManager == WindowManager::openbox    ? "openbox"
                              : windowManager == WindowManager::metacity ? "metacity"
                              : windowManager == WindowManager::muffin   ? "muffin"
-                                                                        : "marco";
+                             : windowManager == WindowManager::marco    ? "marco"
+                                                                        : "kwin_x11";
     if (windowManager != WindowManager::openbox) {
         bus_ = std::make_unique<PrivateDbusSession>();
         if (!bus_->failure().empty()) {
@@ -132,11 +138,20 @@ bool PrivateXServer::startWindowManager(WindowManager windowManager) {
             return false;
         }
     }
-    EnvironmentOverrides environment{{"DISPLAY", display_}};
-    if (windowManager == WindowManager::muffin || windowManager == WindowManager::marco) {
-        environment.emplace_back("GSETTINGS_BACKEND", "memory");
+    if (windowManager == WindowManager::kwin) {
+        home_ = std::make_unique<TemporaryFolder>();
+        windowManager_.emplace(std::vector<std::string>{name},
+                               EnvironmentOverrides{{"DISPLAY", display_},
+                                                    {"HOME", home_->path().string()},
+                                                    {"XDG_CONFIG_HOME", (home_->path() / ".config").string()},
+                                                    {"KWIN_COMPOSE", "N"}});
+    } else {
+        EnvironmentOverrides environment{{"DISPLAY", display_}};
+        if (windowManager == WindowManager::muffin || windowManager == WindowManager::marco) {
+            environment.emplace_back("GSETTINGS_BACKEND", "memory");
+        }
+        windowManager_.emplace(std::vector<std::string>{name, "--sm-disable"}, environment);
     }
-    windowManager_.emplace(std::vector<std::string>{name, "--sm-disable"}, environment);
     if (!waitForWindowManager(startTimeout)) {
         failure_ = name + " did not announce itself";
         return false;

@@ -15,10 +15,10 @@
 
 namespace fw {
 
-// metacity, muffin (Cinnamon's) and marco (MATE's) come with a private D-Bus session of their own, which they
-// need; muffin and marco keep their settings in memory, so they have their defaults whatever the machine's
-// user set.
-enum class WindowManager { none, openbox, metacity, muffin, marco };
+// metacity, muffin (Cinnamon's), marco (MATE's) and KWin come with a private D-Bus session of their own,
+// which they need; muffin and marco keep their settings in memory, so they have their defaults whatever the
+// machine's user set; KWin has a HOME of its own, and no compositing, which Xvfb cannot give it.
+enum class WindowManager { none, openbox, metacity, muffin, marco, kwin };
 
 // A monitor of the private server, in X coordinates (origin top-left of the screen, y down).
 struct XMonitor {
@@ -69,6 +69,8 @@ public:
     const std::string& failure() const { return failure_; }
     // The display name to connect to (":7").
     const std::string& display() const { return display_; }
+    // The address of the window manager's private D-Bus session; empty where it has none.
+    std::string sessionBus() const { return bus_ ? bus_->address() : std::string(); }
 
     // Runs an X tool (xrandr, xprop, xdotool, ...) against this server to its end; its exit status.
     int run(std::vector<std::string> argv) const;
@@ -93,6 +95,7 @@ private:
     std::string failure_;
     std::optional<Subprocess> server_;
     std::unique_ptr<PrivateDbusSession> bus_;
+    std::unique_ptr<TemporaryFolder> home_;
     std::optional<Subprocess> windowManager_;
 };
 

@@ -57,7 +57,8 @@ std::vector<MonitorArea> monitorAreas(const LinuxDisplays& displays) {
 
 std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display display, Executor& mainQueue,
                                                 const LinuxDisplays& displays, CompositorWindows* compositor,
-                                                ActiveWindowMemo* activeWindow) {
+                                                ActiveWindowMemo* activeWindow,
+                                                HeldWindowRelease releaseHold) {
     if (compositor) {
         return std::make_unique<CompositorAccessibleWindows>(*compositor);
     }
@@ -67,15 +68,17 @@ std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display displa
                           .primaryOrigin = [&displays] { return displays.primaryOrigin(); },
                           .monitors = [&displays] { return monitorAreas(displays); },
                           .activeWindow = activeWindow,
-                          .readsAhead = true});
+                          .readsAhead = true,
+                          .releaseHold = std::move(releaseHold)});
 }
 
 } // namespace
 
 LinuxAccessibility::LinuxAccessibility(EventLog& log, X11Display display, Executor& mainQueue,
                                        const LinuxDisplays& displays, CompositorWindows* compositor,
-                                       ActiveWindowMemo* activeWindow)
-    : windows_(windowSource(log, std::move(display), mainQueue, displays, compositor, activeWindow))
+                                       ActiveWindowMemo* activeWindow, HeldWindowRelease releaseHold)
+    : windows_(windowSource(log, std::move(display), mainQueue, displays, compositor, activeWindow,
+                            std::move(releaseHold)))
     , unnamedProcessMenus_(log, "Accessibility: the menus of an application whose windows do not name its "
                                 "process (_NET_WM_PID) cannot be reached") {}
 

@@ -26,9 +26,11 @@ public:
     // mainQueue: where gathered frame writes are sent from. displays: the cached place of the primary
     // monitor, which global coordinates count from. compositor: the Wayland compositor's window channel,
     // which takes the place of the X server's windows. activeWindow: where the active window read on the
-    // main queue's turn is shared with other services.
+    // main queue's turn is shared with other services. releaseHold: on X11, what lets go of a window the
+    // window manager holds against the program's moves (KWin's tiles).
     LinuxAccessibility(EventLog& log, X11Display display, Executor& mainQueue, const LinuxDisplays& displays,
-                       CompositorWindows* compositor = nullptr, ActiveWindowMemo* activeWindow = nullptr);
+                       CompositorWindows* compositor = nullptr, ActiveWindowMemo* activeWindow = nullptr,
+                       HeldWindowRelease releaseHold = {});
 
     AXElement applicationElement(ProcessId pid) override;
     AXResult<AXValue> attribute(const AXElement& element, std::string_view name) override;

@@ -3,6 +3,7 @@
 #include "log/DebugTap.h"
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/GnomeKeybindings.h"
+#include "platform/linux/KdeGlobalShortcuts.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/ShortTimeSlice.h"
 #include "platform/linux/evdev/InputDevices.h"
@@ -113,8 +114,12 @@ std::optional<Rect> layoutOf(const Displays& displays) {
     return layout;
 }
 
+bool kwinOnX11(const LinuxSession& session) {
+    return !session.isWayland() && session.compositor == LinuxSession::Compositor::kwin;
+}
+
 std::unique_ptr<BusService> startBusService(EventLog& log, const LinuxSession& session) {
-    if (!session.isWayland()) {
+    if (!session.isWayland() && !kwinOnX11(session)) {
         return nullptr;
     }
     auto started = BusService::start(log);
@@ -180,7 +185,31 @@ std::unique_ptr<GnomeSettings::Watch> followDesktopShortcuts(const LinuxSession&
     if (isMate(session.desktop)) {
         return watchMateKeybindings(std::move(tell));
     }
+    // KDE's shortcut daemon grabs on the root, where the program's grab takes the key as well; its file is
+    // read once.
+    if (session.desktop.family == DesktopFamily::kde || kwinOnX11(session)) {
+        tell(kdeGlobalShortcuts(configHome()));
+    }
     return nullptr;
+}
+
+// KWin refuses every request of an X11 client's to move or resize a window it has tiled, and nothing on
+// the X side tells which it has: its window channel tells, and takes a window out of its tile.
+std::unique_ptr<KWinWindows> kwinTiles(EventLog& log, const LinuxSession& session, BusService* bus) {
+    if (!kwinOnX11(session) || !bus) {
+        return nullptr;
+    }
+    return std::make_unique<KWinWindows>(
+        log, *bus,
+        KWinWindows::Options{.xwayland = false,
+                             .withoutAnswers = "windows KWin has tiled stay where they are"});
+}
+
+HeldWindowRelease tileRelease(KWinWindows* tiles) {
+    if (!tiles) {
+        return {};
+    }
+    return [tiles](xcb_window_t window) { return tiles->untile(window); };
 }
 
 // What the compositor's window channel does for the session now.
@@ -283,10 +312,12 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
               log.append(sessionLine(session_, display_,
                                      {.channel = channelStateOf(reach), .channelName = windowChannel()}));
           }))
+    , kwinTiles_(kwinTiles(log, session_, bus_.get()))
     , launchNotice_(processLauncher_, log)
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_, bus_.get()))
     , activeWindow_(mainQueue)
-    , accessibility_(log, display_, mainQueue, displays_, compositor_.get(), &activeWindow_)
+    , accessibility_(log, display_, mainQueue, displays_, compositor_.get(), &activeWindow_,
+                     tileRelease(kwinTiles_.get()))
     , workspace_(processLauncher_, log, display_, compositor_.get(), &activeWindow_)
     , pointer_(log, display_, displays_, compositor_.get())
     , eventPoster_(log, display_, postedInput_)

@@ -26,6 +26,7 @@
 #include "platform/linux/uinput/UinputRoute.h"
 #include "platform/linux/wayland/CompositorShortcuts.h"
 #include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
+#include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
 #include "platform/linux/x11/CompositingManager.h"
 #include "platform/linux/x11/X11Session.h"
@@ -94,6 +95,8 @@ private:
     PostedInputLedger postedInput_; // shared by the poster and the taps
     std::unique_ptr<BusService> bus_;
     std::unique_ptr<CompositorWindows> compositor_; // where the Wayland compositor has a window channel
+    // Where KWin manages the X11 windows: its window channel, which alone moves a window KWin has tiled.
+    std::unique_ptr<KWinWindows> kwinTiles_;
     LinuxProcessLauncher processLauncher_;
     // What the actions start: a program they name that cannot be started is said once in the log; the
     // services below report their own failures.

@@ -18,6 +18,9 @@ bool nonEmpty(const std::optional<std::string>& value) {
 LinuxSession LinuxSession::detect(const EnvironmentVariable& variable, const BusNameOwned& owned) {
     LinuxSession session{.desktop = desktopEnvironment(variable)};
     if (!nonEmpty(variable("WAYLAND_DISPLAY")) && variable("XDG_SESSION_TYPE") != "wayland") {
+        if (owned("org.kde.KWin")) {
+            session.compositor = Compositor::kwin;
+        }
         return session;
     }
     session.kind = Kind::wayland;

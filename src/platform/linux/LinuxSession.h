@@ -16,7 +16,7 @@ struct LinuxSession {
     enum class Compositor { kwin, gnomeShell, sway, other };
 
     Kind kind = Kind::x11;
-    Compositor compositor = Compositor::other; // on Wayland
+    Compositor compositor = Compositor::other; // on Wayland; on X11 KWin where it is the window manager
     DesktopEnvironment desktop{};
     bool operator==(const LinuxSession&) const = default;
 
@@ -24,7 +24,8 @@ struct LinuxSession {
     using BusNameOwned = std::function<bool(std::string_view name)>;
 
     // Wayland when WAYLAND_DISPLAY is set or XDG_SESSION_TYPE says so; the compositor by its name on the
-    // session bus (KWin's, GNOME Shell's), else by the desktop the session names, else by $SWAYSOCK.
+    // session bus (KWin's, GNOME Shell's), else by the desktop the session names, else by $SWAYSOCK. On
+    // X11 only KWin is told, by its name on the bus.
     static LinuxSession detect(const EnvironmentVariable& variable, const BusNameOwned& owned);
     // This process's session, asking its session bus.
     static LinuxSession ofProcess();

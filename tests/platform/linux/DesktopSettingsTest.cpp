@@ -2,6 +2,7 @@
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/GnomeKeybindings.h"
 #include "platform/linux/GnomeSettings.h"
+#include "platform/linux/KdeGlobalShortcuts.h"
 #include "platform/linux/keys/KeyboardLayoutSource.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "support/Eventually.h"
@@ -196,6 +197,52 @@ TEST(DesktopSettingsTest, MatesOwnShortcutsComeFromItsWindowManagersSettings) {
     EXPECT_TRUE(has(XKB_KEY_d, Keysyms::controlFlag | Keysyms::optionFlag)) << "a global one: show-desktop";
     EXPECT_THAT(chords, Contains(::testing::Field(&DesktopShortcut::name,
                                                   "MATE's shortcut toggle-maximized (<Alt>F9)")));
+}
+
+// KDE's shortcut daemon writes each program's actions with the shortcuts in use first, then the defaults and
+// the action's name; a shortcut switched off is "none", several in use stand apart by tabs.
+TEST(DesktopSettingsTest, KdesShortcutsComeFromItsShortcutDaemonsFile) {
+    constexpr std::uint64_t shift = Keysyms::shiftFlag, control = Keysyms::controlFlag,
+                            alt = Keysyms::optionFlag, meta = Keysyms::commandFlag;
+    TemporaryFolder config;
+    config.put("kglobalshortcutsrc",
+               "[kwin]\n"
+               "_k_friendly_name=KWin\n"
+               "Switch to Desktop 1=Ctrl+F1,Ctrl+F1,Switch to Desktop 1\n"
+               "Walk Through Windows (Reverse)=Alt+Shift+Backtab,Alt+Shift+Backtab,Walk\n"
+               "Window Quick Tile Top=Meta+Up,Meta+Up,Quick Tile Window to the Top\n"
+               "Window Maximize=Meta+PgUp,Meta+PgUp,Maximize Window\n"
+               "Show Desktop=none,Meta+D,Peek at Desktop\n"
+               "Expose=Ctrl+F9\tMeta+W,Ctrl+F9,Toggle Present Windows\n"
+               "[org.kde.krunner.desktop]\n"
+               "_launch=Alt+Space\tNo Such Key,Alt+Space,KRunner\n"
+               "[plasmashell]\n"
+               "zoom out=Ctrl+,,none,Zoom Out\n"
+               "[kmix]\n"
+               "increase_volume=Volume Up,Volume Up,Increase Volume\n"
+               "[org.kde.spectacle.desktop]\n"
+               "RectangularRegionScreenShot=Meta+Shift+Print,Meta+Shift+Print,Region\n"
+               "[kded5]\n"
+               "Show Menu=Meta+Ctrl+Alt+Shift+M,none,Show\n");
+    const auto chords = kdeGlobalShortcuts(config.path());
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> read;
+    for (const DesktopShortcut& chord : chords) {
+        read.emplace_back(chord.keysym, chord.flags);
+    }
+    EXPECT_EQ(read, (std::vector<std::pair<std::uint32_t, std::uint64_t>>{
+                        {XKB_KEY_F1, control},
+                        {XKB_KEY_Tab, alt | shift}, // Shift+Tab types Backtab
+                        {XKB_KEY_Up, meta},
+                        {XKB_KEY_Page_Up, meta},
+                        {XKB_KEY_F9, control},
+                        {XKB_KEY_w, meta}, // a letter stands for its key
+                        {XKB_KEY_space, alt},
+                        {XKB_KEY_comma, control},
+                        {XKB_KEY_XF86AudioRaiseVolume, 0},
+                        {XKB_KEY_Print, meta | shift},
+                        {XKB_KEY_m, meta | control | alt | shift}}));
+    EXPECT_EQ(chords.front().name, "KDE's shortcut Switch to Desktop 1 of kwin (Ctrl+F1)");
+    EXPECT_TRUE(kdeGlobalShortcuts(config.path() / "missing").empty());
 }
 
 // Without its module no schema opens, as where none is installed, and the log says why once.

@@ -413,6 +413,12 @@ void X11Windows::flush(xcb_window_t window) {
     }
     Batch pending = found->second;
     batches_.erase(found);
+    // Once let go, the window may come back to a frame it had before, from which the batch then starts.
+    if (context_.releaseHold && context_.releaseHold(window)) {
+        if (auto now = readPlacement(window)) {
+            pending.from = *now;
+        }
+    }
     if (pending.from.standing.fullScreen) {
         if (const auto monitor = filledMonitor(pending, true)) {
             carryFullScreen(window, pending, *monitor);

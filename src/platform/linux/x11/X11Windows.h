@@ -41,6 +41,11 @@ struct MonitorArea {
     Rect usable;
 };
 
+// Lets go of a window that the window manager holds where it is against every request of its client, and
+// that nothing on the X side tells it holds (KWin's tiles); whether it held it and let go. Answers at once
+// for a window it does not hold.
+using HeldWindowRelease = std::function<bool(xcb_window_t)>;
+
 // Where X11Windows gets what it needs besides its connection.
 struct X11WindowsContext {
     // Where consecutive moves and resizes of a window are gathered into one request, sent when control
@@ -64,6 +69,8 @@ struct X11WindowsContext {
     // request for the property that tells; a slow window manager still acts later, unobserved.
     std::chrono::milliseconds outcomeTime{250};
     std::chrono::milliseconds stateTime{500};
+    // Asked before every move or resize goes out; without one, no window is held.
+    HeldWindowRelease releaseHold{};
 };
 
 // Other clients' top-level windows through the window manager (EWMH and ICCCM), in global coordinates:

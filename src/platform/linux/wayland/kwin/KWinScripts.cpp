@@ -97,7 +97,7 @@ var describe = function (w, o) {{
     return {{id: String(w.internalId), pid: w.pid, xid: w.windowId || 0, app: String(w.resourceClass),
             title: String(w.caption),
             x: g.x - o.x, y: g.y - o.y, width: g.width, height: g.height, minimized: !!w.minimized,
-            fullScreen: !!w.fullScreen, active: w === activeWindow()}};
+            fullScreen: !!w.fullScreen, active: w === activeWindow(), tiled: !!w.tile}};
 }};
 var find = function (id) {{
     var all = allWindows();
@@ -135,7 +135,7 @@ var stateChanged = function () {{ if (later) {{ later.start(); }} else {{ pushSt
 var watch = function (w) {{
     // A panel that moves or changes size changes the usable areas.
     var changed = function () {{ if (w.normalWindow) {{ send("Window", describe(w, origin())); }} else {{ stateChanged(); }} }};
-    ["frameGeometryChanged", "captionChanged", "minimizedChanged", "fullScreenChanged"].forEach(function (name) {{
+    ["frameGeometryChanged", "captionChanged", "minimizedChanged", "fullScreenChanged", "tileChanged"].forEach(function (name) {{
         if (w[name]) {{ w[name].connect(changed); }}
     }});
     // Plasma 5 tells of a Wayland window's end only here.
@@ -155,6 +155,12 @@ var run = function (c) {{
         if (w.fullScreen && !wholeScreen(g)) {{ w.fullScreen = false; }}
         w.setMaximize(false, false);
         w.frameGeometry = g;
+    }}
+    // Letting go of the tile alone leaves KWin refusing the client's requests; leaving a maximised state
+    // lets go of every kind of tile, and gives the window back the frame it had before it was tiled.
+    if (w && c.op === "untile") {{
+        w.setMaximize(true, true);
+        w.setMaximize(false, false);
     }}
     if (w && c.op === "minimized") {{ w.minimized = c.value; }}
     if (w && c.op === "fullScreen") {{ w.fullScreen = c.value; }}

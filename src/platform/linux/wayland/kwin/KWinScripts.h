@@ -29,12 +29,14 @@ struct KWinCallback {
 // - "Window"(JSON) when a normal window's frame, title, minimised or full-screen state changes;
 // - "Focus"(JSON) with the window that became active, or null;
 // - "Next"() → JSON, a list of commands to carry out: {"token", "op": "frame" (with "x", "y", "width",
-//   "height"), "minimized" or "fullScreen" (with "value"), "activate" (all with "id"), or "cursor"};
+//   "height"), "minimized" or "fullScreen" (with "value"), "activate", "untile" (all with "id"), or
+//   "cursor"}; "untile" takes the window out of KWin's tile (quick tiling), where KWin refuses an X11
+//   client's own requests to move or resize it, back to the frame it had before;
 // - "Answer"(token, JSON) once each command is carried out: the window's description then, or null when it
 //   is gone; {"x", "y"} for "cursor".
-// A window is described as {"id", "pid", "app", "title", "x", "y", "width", "height", "minimized",
-// "fullScreen", "active"}. Frames go in and out in global coordinates (origin at the primary screen's
-// top-left corner), converted inside the script.
+// A window is described as {"id", "pid", "xid", "app", "title", "x", "y", "width", "height", "minimized",
+// "fullScreen", "active", "tiled"}, xid its X11 window (0 for a Wayland client's). Frames go in and out in
+// global coordinates (origin at the primary screen's top-left corner), converted inside the script.
 class KWinScripts {
 public:
     KWinScripts(KWinApi api, KWinCallback callback)

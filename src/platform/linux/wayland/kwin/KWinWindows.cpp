@@ -47,6 +47,15 @@ std::string text(const nlohmann::json& object, const char* key) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// The X11 window of a window KWin holds in a tile; none for any other.
+std::optional<std::uint32_t> tiledX11Window(const nlohmann::json& described) {
+    const auto xid = static_cast<std::int64_t>(number(described, "xid"));
+    if (!flag(described, "tiled") || xid <= 0 || xid > std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(xid);
+}
+
 Rect frameOf(const nlohmann::json& described) {
     return {number(described, "x"), number(described, "y"), number(described, "width"),
             number(described, "height")};
@@ -279,6 +288,23 @@ WindowResult<void> KWinWindows::activate(CompositorWindowId id) {
                  [this, id](const CompositorWindow&, const CompositorWindow&) { return copy_.active == id; });
 }
 
+bool KWinWindows::untile(std::uint32_t x11Window) {
+    CompositorWindowId id = 0;
+    {
+        std::lock_guard hold(lock_);
+        const auto found = copy_.tiled.find(x11Window);
+        if (found == copy_.tiled.end()) {
+            return false;
+        }
+        id = found->second;
+    }
+    return write(id, {{"op", "untile"}},
+                 [this, x11Window](const CompositorWindow&, const CompositorWindow&) {
+                     return !copy_.tiled.contains(x11Window);
+                 })
+        .has_value();
+}
+
 WindowResult<void> KWinWindows::write(CompositorWindowId id, nlohmann::json order, const Done& done,
                                       const Done& atTheEnd, const Done& settledAfterQuiet) {
     const auto kwinId = kwinIdOf(id);
@@ -489,7 +515,8 @@ void KWinWindows::unload() {
 
 void KWinWindows::unanswered(const std::string& why) {
     if (!silent_.exchange(true)) {
-        log_.append("KWin: no answer from its scripting (" + why + "); window actions fail until it answers");
+        log_.append(fmt::format("KWin: no answer from its scripting ({}); {} until it answers", why,
+                                options_.withoutAnswers));
     }
 }
 
@@ -498,8 +525,12 @@ const CompositorWindow* KWinWindows::findLocked(CompositorWindowId id) const {
     return found == copy_.windows.end() ? nullptr : &*found;
 }
 
-bool KWinWindows::putLocked(CompositorWindow window) {
+bool KWinWindows::putLocked(CompositorWindow window, const nlohmann::json& described) {
     ++copy_.changes;
+    std::erase_if(copy_.tiled, [&window](const auto& tiled) { return tiled.second == window.id; });
+    if (const auto x11Window = tiledX11Window(described)) {
+        copy_.tiled[*x11Window] = window.id;
+    }
     const auto found = std::ranges::find(copy_.windows, window.id, &CompositorWindow::id);
     if (found == copy_.windows.end()) {
         copy_.windows.push_back(std::move(window));
@@ -528,7 +559,7 @@ std::optional<CompositorWindow> KWinWindows::windowOf(const nlohmann::json& desc
 ProcessId KWinWindows::processOf(const std::string& kwinId, const nlohmann::json& described) {
     const auto told = static_cast<ProcessId>(number(described, "pid"));
     const auto xid = static_cast<std::int64_t>(number(described, "xid"));
-    if (told > 0 || xid <= 0 || xid > std::numeric_limits<std::uint32_t>::max()) {
+    if (told > 0 || !options_.xwayland || xid <= 0 || xid > std::numeric_limits<std::uint32_t>::max()) {
         return told;
     }
     {
@@ -573,6 +604,9 @@ tl::expected<void, std::string> KWinWindows::takeState(sd_bus_message* call) {
     Copy copy{.known = true};
     for (const auto& described : state->value("windows", nlohmann::json::array())) {
         if (auto window = windowOf(described)) {
+            if (const auto x11Window = tiledX11Window(described)) {
+                copy.tiled[*x11Window] = window->id;
+            }
             copy.windows.push_back(std::move(*window));
         }
     }
@@ -622,7 +656,7 @@ tl::expected<void, std::string> KWinWindows::takeWindow(sd_bus_message* call) {
     bool ownersChanged = false;
     {
         std::lock_guard hold(lock_);
-        ownersChanged = putLocked(std::move(*window));
+        ownersChanged = putLocked(std::move(*window), *described);
     }
     changed_.notify_all();
     if (ownersChanged) {
@@ -660,12 +694,13 @@ tl::expected<void, std::string> KWinWindows::takeAnswer(sd_bus_message* call) {
         return tl::unexpected(answer.error());
     }
     // A window's description right after the command is at least as new as the last push.
-    auto window = windowOf(nlohmann::json::parse(*answer, nullptr, false));
+    const auto described = nlohmann::json::parse(*answer, nullptr, false);
+    auto window = windowOf(described);
     bool ownersChanged = false;
     {
         std::lock_guard hold(lock_);
         if (window && copy_.known) {
-            ownersChanged = putLocked(std::move(*window));
+            ownersChanged = putLocked(std::move(*window), described);
         }
         if (waiting_.contains(*token)) {
             answers_[*token] = *answer;

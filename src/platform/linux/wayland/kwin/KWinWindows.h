@@ -39,6 +39,11 @@ public:
         // Where the script is written for KWin to read, in a fresh folder removed at the end; by default
         // the user's runtime folder, which KWin sees as the program does.
         std::filesystem::path scriptFolder{};
+        // Whether KWin's X11 windows are Xwayland's (KWin on Wayland), whose processes Xwayland tells where
+        // KWin does not; with KWin on X11 they are the program's own X server's.
+        bool xwayland = true;
+        // What fails while KWin does not answer, for the activity log.
+        std::string withoutAnswers = "window actions fail";
     };
 
     // Asks KWin for its version and loads the script.
@@ -66,6 +71,10 @@ public:
     std::optional<Point> cursor() override;
     bool warpCursor(Point to) override;
     std::vector<CompositorScreen> screens() override;
+    // Takes that X11 window out of the tile KWin holds it in (quick tiling), where KWin refuses every request
+    // of its client's to move or resize it, back to the frame it had before; whether it was tiled and left
+    // the tile. Answers at once, asking KWin nothing, for a window KWin has not reported tiled.
+    bool untile(std::uint32_t x11Window);
     void setFocusListener(FocusListener listener) override;
     bool setWindowsListener(WindowsListener listener) override;
 
@@ -78,6 +87,7 @@ private:
         std::vector<CompositorScreen> screens{};
         Point origin{};            // the primary screen's corner in KWin's coordinates
         std::uint64_t changes = 0; // counts the pushes, so that a wait sees whether anything moved
+        std::map<std::uint32_t, CompositorWindowId> tiled{}; // by X11 window, those KWin holds in a tile
     };
     // Whether a write is done, seen in the copy: the window now and before the write.
     using Done = std::function<bool(const CompositorWindow& now, const CompositorWindow& before)>;
@@ -96,7 +106,7 @@ private:
     const CompositorWindow* findLocked(CompositorWindowId id) const;
     // Puts the window's description into the copy, on top when it is new there; whether that changed the
     // windows' owners.
-    bool putLocked(CompositorWindow window);
+    bool putLocked(CompositorWindow window, const nlohmann::json& described);
     std::optional<CompositorWindow> windowOf(const nlohmann::json& described);
     // The process of the described window: KWin's word, or for an Xwayland window whose client sets no
     // _NET_WM_PID, Xwayland's, asked once per window; 0 when neither knows.

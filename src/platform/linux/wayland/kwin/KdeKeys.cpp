@@ -1,5 +1,6 @@
 #include "platform/linux/wayland/kwin/KdeKeys.h"
 
+#include "base/UnicodeText.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/keys/XkbKeymap.h"
 
@@ -82,6 +83,53 @@ constexpr std::array namedKeys{
     NamedKey{XK_KP_Divide, qtKeypad | '/', "Num+/"},
     NamedKey{XK_KP_Equal, qtKeypad | '=', "Num+="},
 };
+
+struct Modifier {
+    std::uint64_t flag;
+    int code;
+    const char* name;
+};
+// In the order KDE writes them.
+constexpr std::array modifiers{
+    Modifier{Keysyms::commandFlag, qtMeta, "Meta"}, Modifier{Keysyms::controlFlag, qtControl, "Ctrl"},
+    Modifier{Keysyms::optionFlag, qtAlt, "Alt"}, Modifier{Keysyms::shiftFlag, qtShift, "Shift"}};
+
+// Names KDE writes for keys the program binds by their first level's symbol: Shift+Tab types Backtab.
+struct KeyAlias {
+    std::uint32_t keysym;
+    const char* name;
+};
+constexpr std::array keyAliases{KeyAlias{XK_Tab, "Backtab"}, KeyAlias{XK_Print, "Print"},
+                                KeyAlias{XK_Pause, "Pause"}, KeyAlias{XK_Menu, "Menu"}};
+
+// The symbol of a key as KDE names it, lower case as the key's first level types it.
+std::optional<std::uint32_t> keysymOfKdeName(std::string_view name) {
+    for (const NamedKey& key : namedKeys) {
+        if (name == key.name) {
+            return key.keysym;
+        }
+    }
+    for (const KeyAlias& key : keyAliases) {
+        if (name == key.name) {
+            return key.keysym;
+        }
+    }
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' &&
+        std::isdigit(static_cast<unsigned char>(name[1]))) {
+        const int number = std::atoi(std::string(name.substr(1)).c_str());
+        return number >= 1 && number <= 35 ? std::optional(XK_F1 + static_cast<std::uint32_t>(number - 1))
+                                           : std::nullopt;
+    }
+    if (name.size() == 5 && name.starts_with("Num+") && std::isdigit(static_cast<unsigned char>(name[4]))) {
+        return XK_KP_0 + static_cast<std::uint32_t>(name[4] - '0');
+    }
+    // One character.
+    if (graphemeCount(name) != 1) {
+        return std::nullopt;
+    }
+    const xkb_keysym_t keysym = xkb_utf32_to_keysym(firstCodePoint(name));
+    return keysym == XKB_KEY_NoSymbol ? std::nullopt : std::optional(xkb_keysym_to_lower(keysym));
+}
 
 std::optional<KdeKey> keyOfKeysym(std::uint32_t keysym) {
     const auto* named = std::find_if(namedKeys.begin(), namedKeys.end(),
@@ -227,15 +275,6 @@ std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const 
     if (!key) {
         return std::nullopt;
     }
-    struct Modifier {
-        std::uint64_t flag;
-        int code;
-        const char* name;
-    };
-    // In the order KDE writes them.
-    constexpr std::array modifiers{
-        Modifier{Keysyms::commandFlag, qtMeta, "Meta"}, Modifier{Keysyms::controlFlag, qtControl, "Ctrl"},
-        Modifier{Keysyms::optionFlag, qtAlt, "Alt"}, Modifier{Keysyms::shiftFlag, qtShift, "Shift"}};
     const std::uint64_t held = reading->shift ? press.flags : press.flags & ~Keysyms::shiftFlag;
     std::string prefix;
     for (const auto& modifier : modifiers) {
@@ -246,6 +285,28 @@ std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const 
     }
     key->text = prefix + key->text;
     return key;
+}
+
+std::optional<DesktopShortcut> parseKdeShortcut(std::string_view text, std::string name) {
+    DesktopShortcut chord{.name = std::move(name)};
+    for (bool more = true; more;) {
+        more = false;
+        for (const Modifier& modifier : modifiers) {
+            const std::string prefix = std::string(modifier.name) + "+";
+            // A lone "+" after the modifiers is the plus key.
+            if (text.starts_with(prefix) && text.size() > prefix.size()) {
+                chord.flags |= modifier.flag;
+                text.remove_prefix(prefix.size());
+                more = true;
+            }
+        }
+    }
+    const auto keysym = keysymOfKdeName(text);
+    if (!keysym) {
+        return std::nullopt;
+    }
+    chord.keysym = *keysym;
+    return chord;
 }
 
 } // namespace fw

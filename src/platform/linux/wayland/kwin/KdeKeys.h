@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/InputTap.h"
+#include "platform/linux/keys/DesktopShortcut.h"
 #include "platform/linux/keys/KeyPlaces.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -22,5 +24,9 @@ struct KdeKey {
 // layout of the keyboard types at that place; with Shift on a key where Shift types more than the capital,
 // the character Shift types there, without Shift. None for a key KDE has no code for.
 std::optional<KdeKey> kdeKeyOf(const InputTap::Swallowable::Press& press, const KeyboardSymbols& keyboard);
+
+// KDE's text of a key sequence ("Meta+Up", "Alt+Shift+Backtab", "Ctrl+F1") as a chord named `name`, by the
+// symbol of its key's first level; none for text that names no key the program knows.
+std::optional<DesktopShortcut> parseKdeShortcut(std::string_view text, std::string name);
 
 } // namespace fw

@@ -148,7 +148,8 @@ TEST_F(KWinScriptsTest, Plasma6PushesItsStateInGlobalCoordinatesThenCollectsComm
                                          {"height", 300},
                                          {"minimized", true},
                                          {"fullScreen", false},
-                                         {"active", false}}));
+                                         {"active", false},
+                                         {"tiled", false}}));
     EXPECT_EQ(state["windows"][1]["id"], "{e}");
     EXPECT_EQ(state["windows"][1]["x"], 100);
     EXPECT_EQ(state["active"], "{e}");
