@@ -366,7 +366,7 @@ void XInputTap::grab() {
     chords_ = std::move(chords);
     std::erase_if(wanted, [&](const Grab& grab) { return std::ranges::find(grabs_, grab) != grabs_.end(); });
     // Every grab asked for at once and the answers read after: one round trip however many keys are bound.
-    std::vector<xcb_input_xi_passive_grab_device_cookie_t> asked;
+    std::vector<Asked> asked;
     asked.reserve(wanted.size());
     for (const Grab& grab : wanted) {
         asked.push_back(requestGrab(grab));
@@ -414,8 +414,32 @@ void XInputTap::tellFreed(const std::vector<DesktopShortcut>& shortcuts,
     });
 }
 
-xcb_input_xi_passive_grab_device_cookie_t XInputTap::requestGrab(const Grab& grab) {
+std::vector<xcb_void_cookie_t> XInputTap::probeCoreGrabs(const Grab& grab) {
+    xcb_connection_t* c = x_->get();
+    std::vector<xcb_void_cookie_t> probes;
+    // Each is let go of at once, whatever the answer: the server never holds one of them, so none stands in
+    // the way of another program, and the tap's own grabs, the same client's, never refuse them.
+    for (const std::uint32_t modifiers : grab.modifiers) {
+        const auto bits = static_cast<std::uint16_t>(modifiers);
+        if (grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE) {
+            const auto keycode = static_cast<xcb_keycode_t>(grab.detail);
+            probes.push_back(xcb_grab_key_checked(c, 1, x_->root(), bits, keycode, XCB_GRAB_MODE_ASYNC,
+                                                  XCB_GRAB_MODE_ASYNC));
+            xcb_ungrab_key(c, keycode, x_->root(), bits);
+        } else {
+            const auto button = static_cast<std::uint8_t>(grab.detail);
+            probes.push_back(xcb_grab_button_checked(c, 1, x_->root(), 0, XCB_GRAB_MODE_ASYNC,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, bits));
+            xcb_ungrab_button(c, button, x_->root(), bits);
+        }
+    }
+    return probes;
+}
+
+XInputTap::Asked XInputTap::requestGrab(const Grab& grab) {
     const bool isKey = grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE;
+    Asked asked;
+    asked.probes = probeCoreGrabs(grab);
     // A keyboard of the person's taken alone floats off its master while its grab lasts, and the tap's raw
     // events of the master then miss it: its releases come this way too (see onFloatingRelease).
     const std::uint32_t floating =
@@ -429,17 +453,25 @@ xcb_input_xi_passive_grab_device_cookie_t XInputTap::requestGrab(const Grab& gra
     // around a click it puts back) then goes up after the replayed click, which keeps the modifier.
     const auto keyMode = XCB_INPUT_GRAB_MODE_22_SYNC;
     const auto pointerMode = isKey ? XCB_INPUT_GRAB_MODE_22_ASYNC : XCB_INPUT_GRAB_MODE_22_SYNC;
-    return xcb_input_xi_passive_grab_device(x_->get(), XCB_CURRENT_TIME, x_->root(), XCB_NONE, grab.detail,
-                                            grab.device, static_cast<std::uint16_t>(grab.modifiers.size()), 1,
-                                            grab.type, pointerMode, keyMode, 0, &mask, grab.modifiers.data());
+    asked.grab =
+        xcb_input_xi_passive_grab_device(x_->get(), XCB_CURRENT_TIME, x_->root(), XCB_NONE, grab.detail,
+                                         grab.device, static_cast<std::uint16_t>(grab.modifiers.size()), 1,
+                                         grab.type, pointerMode, keyMode, 0, &mask, grab.modifiers.data());
+    return asked;
 }
 
-bool XInputTap::granted(xcb_input_xi_passive_grab_device_cookie_t asked) {
+bool XInputTap::granted(const Asked& asked) {
+    xcb_connection_t* c = x_->get();
+    bool free = true;
+    for (const xcb_void_cookie_t probe : asked.probes) {
+        const XcbReply<xcb_generic_error_t> refused{xcb_request_check(c, probe)};
+        free = free && !refused;
+    }
     xcb_generic_error_t* error = nullptr;
     const XcbReply<xcb_input_xi_passive_grab_device_reply_t> reply{
-        xcb_input_xi_passive_grab_device_reply(x_->get(), asked, &error)};
+        xcb_input_xi_passive_grab_device_reply(c, asked.grab, &error)};
     const XcbReply<xcb_generic_error_t> failed{error};
-    return reply && reply->num_modifiers == 0;
+    return free && reply && reply->num_modifiers == 0;
 }
 
 void XInputTap::releaseGrab(const Grab& grab) {
@@ -448,7 +480,7 @@ void XInputTap::releaseGrab(const Grab& grab) {
                                        grab.modifiers.data());
 }
 
-void XInputTap::keepGrab(Grab grab, xcb_input_xi_passive_grab_device_cookie_t asked) {
+void XInputTap::keepGrab(Grab grab, const Asked& asked) {
     if (granted(asked)) {
         grabs_.push_back(std::move(grab));
         return;
@@ -482,7 +514,7 @@ void XInputTap::followPersonsModifiers() {
             }
         }
     }
-    std::vector<xcb_input_xi_passive_grab_device_cookie_t> asked;
+    std::vector<Asked> asked;
     asked.reserve(wanted.size());
     for (const Grab& grab : wanted) {
         asked.push_back(requestGrab(grab));

@@ -137,12 +137,23 @@ private:
     // The auto-repeat read ahead, once it has come (waiting for it if it is on its way).
     const std::optional<KeyRepeat>& repeat();
     void answerHeldPresses();
-    xcb_input_xi_passive_grab_device_cookie_t requestGrab(const Grab& grab);
-    // Whether the server gave the grab asked for; another client may hold it.
-    bool granted(xcb_input_xi_passive_grab_device_cookie_t asked);
+    // A grab asked for, with the core grabs of its chords that tried whether another client holds them.
+    struct Asked {
+        xcb_input_xi_passive_grab_device_cookie_t grab{};
+        std::vector<xcb_void_cookie_t> probes;
+    };
+    // Core grabs of the grab's chords on the root, each let go of at once: the server refuses one that
+    // another client holds.
+    std::vector<xcb_void_cookie_t> probeCoreGrabs(const Grab& grab);
+    Asked requestGrab(const Grab& grab);
+    // Whether the server gave the grab asked for and no other client holds its chords; the server refuses an
+    // XInput grab only where another XInput grab holds the chord, and keeps a core grab of it beside it, so
+    // a window manager's core grab on the root (marco's, openbox's) is found by a core grab of our own,
+    // which it refuses.
+    bool granted(const Asked& asked);
     void releaseGrab(const Grab& grab);
     // Keeps a grab the server gave; one another client holds is let go of and said once.
-    void keepGrab(Grab grab, xcb_input_xi_passive_grab_device_cookie_t asked);
+    void keepGrab(Grab grab, const Asked& asked);
     // Claims every chord also without the modifiers the person holds, for as long as they hold them: the
     // poster lets go of those around a key it posts, and a chord begun again before they are pressed again
     // (Control held, P tapped twice fast) would otherwise slip past its grab to the window. These grabs

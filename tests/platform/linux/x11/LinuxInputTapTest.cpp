@@ -348,7 +348,7 @@ TEST_F(LinuxInputTapTest, AChordTheDesktopKeepsIsSeenButNeverClaimed) {
     ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
     const auto lines = window->lines();
     EXPECT_THAT(lines, Contains("KeyPress 0x62 state=0x1")) << "the desktop's chord reached the window";
-    EXPECT_THAT(lines, Not(Contains("KeyPress 0x62 state=0x4"))) << "the program's own chord was swallowed";
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x61 state=0x4"))) << "the program's own chord was swallowed";
     EXPECT_TRUE(seen.waitFor([](const InputEvent& event) {
         return event.keyCode == keyB && event.flags == shiftFlag && event.type == InputEventType::keyDown;
     })) << "seen all the same";
@@ -357,6 +357,42 @@ TEST_F(LinuxInputTapTest, AChordTheDesktopKeepsIsSeenButNeverClaimed) {
                std::string::npos;
     });
     EXPECT_EQ(told, 1);
+}
+
+// A window manager that grabs its shortcuts with core grabs on the root (marco, openbox) keeps them: the
+// server sets the tap's XInput grab of the same chord beside the core one, and the grab made last would take
+// the press from the window manager.
+TEST_F(LinuxInputTapTest, AChordAnotherProgramGrabsOnTheRootIsSeenButNeverClaimed) {
+    const auto other = XcbConnection::open(server->display());
+    ASSERT_TRUE(other) << other.error();
+    xcb_connection_t* c = (*other)->get();
+    const xcb_keycode_t b = *X11Keyboard::load(c).keycodeOf(keysymB);
+    const XcbReply<xcb_generic_error_t> refused{xcb_request_check(
+        c, xcb_grab_key_checked(c, 1, (*other)->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, b,
+                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))};
+    ASSERT_EQ(refused, nullptr);
+    auto handle = tap(InputTap::Mode::active, keyMask,
+                      [](const InputEvent& event) { return event.keyCode == keyB || event.keyCode == keyA; });
+    start(*handle, {.keys = {{keyB, controlFlag | optionFlag}, {keyA, controlFlag}}});
+    xdotool({"key", "ctrl+alt+b", "ctrl+a", "c"});
+    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+    bool reached = false;
+    EXPECT_TRUE(eventually([&] {
+        while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+            const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
+            reached = reached || ((event->response_type & 0x7f) == XCB_KEY_PRESS && press->detail == b);
+        }
+        return reached;
+    })) << "the other program's grab took its chord";
+    EXPECT_THAT(window->lines(), Not(Contains("KeyPress 0x61 state=0x4")))
+        << "the program's own chord was swallowed";
+    EXPECT_TRUE(seen.waitFor([](const InputEvent& event) {
+        return event.keyCode == keyB && event.flags == (controlFlag | optionFlag) &&
+               event.type == InputEventType::keyDown;
+    })) << "seen all the same";
+    EXPECT_THAT(logMessages(log),
+                Contains(fmt::format(
+                    "Input tap: key {} is claimed by another program; it is seen but never swallowed", b)));
 }
 
 // The person changes the desktop's shortcuts while the program runs: a tap made after the desktop took a
