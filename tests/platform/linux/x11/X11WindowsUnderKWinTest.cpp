@@ -41,8 +41,9 @@ protected:
     // Tiles the window as KWin's own shortcut for that tile does (kglobalaccel, which hands KWin its keys,
     // is not on the private bus), once the channel has taken every report KWin sent of it.
     void tile(X11Windows& windows, xcb_window_t window, const std::string& where) {
-        // A KWin just started may take its scripting on the bus a moment after it manages windows.
-        ASSERT_TRUE(eventually([&] { return !channel->windows().empty(); }));
+        // A KWin just started may take its scripting on the bus a while after it manages windows: on a
+        // loaded machine, well over ten seconds.
+        ASSERT_TRUE(eventually([&] { return !channel->windows().empty(); }, std::chrono::seconds(60)));
         const auto frame = [&] {
             mainQueue.drain(); // the frame is read afresh
             return windows.frame(window);
