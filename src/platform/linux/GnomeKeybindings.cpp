@@ -24,9 +24,21 @@ constexpr std::array cinnamonSchemas{"org.cinnamon.desktop.keybindings.wm", "org
                                      "org.cinnamon.desktop.keybindings.media-keys"};
 // MATE's window manager (marco) keeps each shortcut as one accelerator.
 constexpr std::array mateSchemas{"org.mate.Marco.global-keybindings", "org.mate.Marco.window-keybindings"};
-constexpr KeybindingSchemas gnome{gnomeSchemas, "GNOME"};
-constexpr KeybindingSchemas cinnamon{cinnamonSchemas, "Cinnamon"};
-constexpr KeybindingSchemas mate{mateSchemas, "MATE"};
+
+const KeybindingSchemas& schemasOf(KeybindingDesktop desktop) {
+    static constexpr KeybindingSchemas gnome{gnomeSchemas, "GNOME"};
+    static constexpr KeybindingSchemas cinnamon{cinnamonSchemas, "Cinnamon"};
+    static constexpr KeybindingSchemas mate{mateSchemas, "MATE"};
+    switch (desktop) {
+    case KeybindingDesktop::gnome:
+        return gnome;
+    case KeybindingDesktop::cinnamon:
+        return cinnamon;
+    case KeybindingDesktop::mate:
+        return mate;
+    }
+    return gnome;
+}
 
 // The accelerators a keybinding key holds, a list or a single one; none for a key of another kind.
 std::vector<std::string> accelerators(const GnomeSettings& settings, const std::string& key) {
@@ -67,31 +79,27 @@ watchKeybindingsOf(const KeybindingSchemas& of, std::function<void(std::vector<D
 
 } // namespace
 
-std::vector<DesktopShortcut> gnomeKeybindings() {
-    return keybindingsOf(gnome);
+std::optional<KeybindingDesktop> keybindingDesktop(const DesktopEnvironment& desktop) {
+    if (desktop.family == DesktopFamily::gnome) {
+        return KeybindingDesktop::gnome;
+    }
+    if (isCinnamon(desktop)) {
+        return KeybindingDesktop::cinnamon;
+    }
+    if (isMate(desktop)) {
+        return KeybindingDesktop::mate;
+    }
+    return std::nullopt;
 }
 
-std::vector<DesktopShortcut> cinnamonKeybindings() {
-    return keybindingsOf(cinnamon);
-}
-
-std::vector<DesktopShortcut> mateKeybindings() {
-    return keybindingsOf(mate);
-}
-
-std::unique_ptr<GnomeSettings::Watch>
-watchGnomeKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed) {
-    return watchKeybindingsOf(gnome, std::move(changed));
-}
-
-std::unique_ptr<GnomeSettings::Watch>
-watchCinnamonKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed) {
-    return watchKeybindingsOf(cinnamon, std::move(changed));
+std::vector<DesktopShortcut> desktopKeybindings(KeybindingDesktop desktop) {
+    return keybindingsOf(schemasOf(desktop));
 }
 
 std::unique_ptr<GnomeSettings::Watch>
-watchMateKeybindings(std::function<void(std::vector<DesktopShortcut>)> changed) {
-    return watchKeybindingsOf(mate, std::move(changed));
+watchDesktopKeybindings(KeybindingDesktop desktop,
+                        std::function<void(std::vector<DesktopShortcut>)> changed) {
+    return watchKeybindingsOf(schemasOf(desktop), std::move(changed));
 }
 
 } // namespace fw

@@ -176,14 +176,8 @@ std::unique_ptr<GnomeSettings::Watch> followDesktopShortcuts(const LinuxSession&
     auto tell = [&taps](std::vector<DesktopShortcut> shortcuts) {
         taps.setDesktopShortcuts(std::move(shortcuts));
     };
-    if (session.desktop.family == DesktopFamily::gnome) {
-        return watchGnomeKeybindings(std::move(tell));
-    }
-    if (isCinnamon(session.desktop)) {
-        return watchCinnamonKeybindings(std::move(tell));
-    }
-    if (isMate(session.desktop)) {
-        return watchMateKeybindings(std::move(tell));
+    if (const auto desktop = keybindingDesktop(session.desktop)) {
+        return watchDesktopKeybindings(*desktop, std::move(tell));
     }
     // KDE's shortcut daemon grabs on the root, where the program's grab takes the key as well; its file is
     // read once.

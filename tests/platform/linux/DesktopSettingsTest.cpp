@@ -101,7 +101,7 @@ TEST(DesktopSettingsTest, GnomesOwnShortcutsComeFromItsKeybindingSettings) {
     GSettings* wm = g_settings_new("org.gnome.desktop.wm.keybindings");
     g_settings_set_strv(wm, "toggle-maximized", std::array<const gchar*, 2>{"<Alt>F9", nullptr}.data());
     g_settings_set_strv(wm, "minimize", std::array<const gchar*, 1>{nullptr}.data());
-    const auto chords = gnomeKeybindings();
+    const auto chords = desktopKeybindings(KeybindingDesktop::gnome);
     g_settings_reset(wm, "toggle-maximized");
     g_settings_reset(wm, "minimize");
     g_object_unref(wm);
@@ -123,7 +123,7 @@ TEST(DesktopSettingsTest, CinnamonsOwnShortcutsComeFromItsKeybindingSettings) {
     }
     GSettings* wm = g_settings_new("org.cinnamon.desktop.keybindings.wm");
     g_settings_set_strv(wm, "push-tile-left", std::array<const gchar*, 2>{"<Super>j", nullptr}.data());
-    const auto chords = cinnamonKeybindings();
+    const auto chords = desktopKeybindings(KeybindingDesktop::cinnamon);
     g_settings_reset(wm, "push-tile-left");
     g_object_unref(wm);
 
@@ -157,7 +157,7 @@ TEST(DesktopSettingsTest, ChangedGnomeShortcutsAreToldAsTheyAreThen) {
             return chord.keysym == keysym && chord.flags == Keysyms::optionFlag;
         });
     };
-    auto watch = watchGnomeKeybindings([&](std::vector<DesktopShortcut> chords) {
+    auto watch = watchDesktopKeybindings(KeybindingDesktop::gnome, [&](std::vector<DesktopShortcut> chords) {
         const std::lock_guard guard(lock);
         told.push_back(std::move(chords));
     });
@@ -185,7 +185,7 @@ TEST(DesktopSettingsTest, MatesOwnShortcutsComeFromItsWindowManagersSettings) {
     GSettings* window = g_settings_new("org.mate.Marco.window-keybindings");
     g_settings_set_string(window, "toggle-maximized", "<Alt>F9");
     g_settings_set_string(window, "tile-to-side-w", "disabled");
-    const auto chords = mateKeybindings();
+    const auto chords = desktopKeybindings(KeybindingDesktop::mate);
     g_settings_reset(window, "toggle-maximized");
     g_settings_reset(window, "tile-to-side-w");
     g_object_unref(window);

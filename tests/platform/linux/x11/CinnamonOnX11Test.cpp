@@ -20,7 +20,7 @@ protected:
     void SetUpWithServer() override {
         // The program reads Cinnamon's shortcuts as muffin has them: both keep the defaults.
         ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        if (cinnamonKeybindings().empty()) {
+        if (desktopKeybindings(KeybindingDesktop::cinnamon).empty()) {
             GTEST_SKIP() << "Cinnamon's keybinding schemas are not installed (cinnamon-desktop-data)";
         }
     }
@@ -30,7 +30,7 @@ protected:
 // the root where the program's grabs are. A chord Cinnamon names as its own stays Cinnamon's: its shortcut
 // acts, and the binding still fires on what it sees.
 TEST_F(CinnamonOnX11Test, CinnamonsWindowShortcutStaysCinnamonsWhenABindingWouldSwallowItsChord) {
-    const auto typed = typeToggleMaximizeChord(*server, cinnamonKeybindings());
+    const auto typed = typeToggleMaximizeChord(*server, desktopKeybindings(KeybindingDesktop::cinnamon));
     ASSERT_EQ(typed.failure, "");
     EXPECT_TRUE(typed.maximized) << "Cinnamon's toggle-maximized shortcut (Alt+F10) acted";
     EXPECT_TRUE(typed.fired) << "the binding fired on the chord it saw";

@@ -51,7 +51,7 @@ protected:
 // are, so a binding's grab would take the chord from GNOME unheard. A chord GNOME names as its own stays
 // GNOME's: its shortcut acts, and the binding still fires on what it sees.
 TEST_F(GnomeOnX11Test, GnomesWindowShortcutStaysGnomesWhenABindingWouldSwallowItsChord) {
-    const auto typed = typeToggleMaximizeChord(*server, gnomeKeybindings());
+    const auto typed = typeToggleMaximizeChord(*server, desktopKeybindings(KeybindingDesktop::gnome));
     ASSERT_EQ(typed.failure, "");
     EXPECT_TRUE(typed.maximized) << "GNOME's toggle-maximized shortcut (Alt+F10) acted";
     EXPECT_TRUE(typed.fired) << "the binding fired on the chord it saw";

@@ -156,8 +156,10 @@ protected:
 // and the one on Alt+F9 leaves its chord to GNOME; the log says so as it does at start.
 TEST_F(GnomeShortcutChangesTest, ABindingTakesAChordGnomeLetGoAndLeavesOneGnomeTookWhileItRuns) {
     LinuxInputTap taps(log, server->display(), ledger);
-    const auto watch = watchGnomeKeybindings(
-        [&](std::vector<DesktopShortcut> shortcuts) { taps.setDesktopShortcuts(std::move(shortcuts)); });
+    const auto watch =
+        watchDesktopKeybindings(KeybindingDesktop::gnome, [&](std::vector<DesktopShortcut> shortcuts) {
+            taps.setDesktopShortcuts(std::move(shortcuts));
+        });
     ASSERT_NE(watch, nullptr);
     ThreadTimerLoop loop{"tap-test"}; // after what the callback uses, so gone before it
     auto tap = taps.create(

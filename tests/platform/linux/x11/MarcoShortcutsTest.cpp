@@ -80,7 +80,8 @@ TEST_F(MarcoShortcutsTest, MarcosShortcutsStayItsOwnWhenABindingWouldSwallowThei
         ASSERT_EQ(server->run({"xdotool", "windowactivate", "--sync", std::to_string(window.id())}), 0);
         ASSERT_FALSE(c.acted(window.id()));
 
-        LinuxInputTap taps(log, server->display(), ledger, std::nullopt, {}, mateKeybindings());
+        LinuxInputTap taps(log, server->display(), ledger, std::nullopt, {},
+                           desktopKeybindings(KeybindingDesktop::mate));
         std::atomic<int> fired{0};
         ThreadTimerLoop loop{"tap-test"}; // after what the callback uses, so gone before it
         auto tap = taps.create({eventMask({InputEventType::keyDown}), InputTap::Mode::active}, loop,
