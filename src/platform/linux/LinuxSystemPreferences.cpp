@@ -3,7 +3,6 @@
 #include "platform/linux/x11/XSettings.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 
 namespace fw {
 
@@ -24,18 +23,6 @@ std::optional<int> swipeFingers(std::string_view key) {
         return 4;
     }
     return std::nullopt;
-}
-
-// The selection a settings daemon owns for the connection's screen.
-xcb_atom_t settingsSelection(const XcbConnection& connection) {
-    if (connection.screenNumber() == 0) {
-        return connection[Atom::xsettingsS0];
-    }
-    const std::string name = fmt::format("_XSETTINGS_S{}", connection.screenNumber());
-    XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-        connection.get(),
-        xcb_intern_atom(connection.get(), 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
-    return atom ? atom->atom : XCB_NONE;
 }
 
 } // namespace
@@ -93,19 +80,8 @@ std::optional<PreferenceValue> LinuxSystemPreferences::doubleClickThreshold() co
     if (!connection) {
         return std::nullopt;
     }
-    xcb_connection_t* c = connection->get();
-    XcbReply<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
-        c, xcb_get_selection_owner(c, settingsSelection(*connection)), nullptr)};
-    if (!owner || owner->owner == XCB_NONE) {
-        return std::nullopt;
-    }
-    const xcb_atom_t settings = (*connection)[Atom::xsettingsSettings];
-    const auto bytes = propertyBytes(readProperty(c, owner->owner, settings, settings).get(), settings);
-    const auto milliseconds = bytes ? xsettingsInteger(*bytes, "Net/DoubleClickTime") : std::nullopt;
-    if (!milliseconds || *milliseconds <= 0) {
-        return std::nullopt;
-    }
-    return *milliseconds / 1000.0;
+    const auto seconds = xsettingsDoubleClickSeconds(*connection);
+    return seconds ? std::optional<PreferenceValue>(*seconds) : std::nullopt;
 }
 
 std::optional<PreferenceValue> LinuxSystemPreferences::absent() const {

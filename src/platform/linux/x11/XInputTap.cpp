@@ -7,6 +7,7 @@
 #include "platform/linux/x11/FakeInput.h"
 #include "platform/linux/x11/ServerGrab.h"
 #include "platform/linux/x11/XButtons.h"
+#include "platform/linux/x11/XSettings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +25,8 @@ namespace {
 
 using Kind = PostedInputLedger::Kind;
 
-constexpr double doubleClickSeconds = 0.5;
+// The double-click speed where the desktop publishes none, as the mouse engine's.
+constexpr double defaultDoubleClickSeconds = 0.5;
 
 // Every combination of the lock bits added to the modifiers, so that Caps Lock or Num Lock never hides a
 // press from its grab.
@@ -894,10 +896,15 @@ std::optional<InputEvent> XInputTap::buttonEvent(std::uint32_t button, bool down
     event.flags = heldFlags(mark != 0);
     event.senderID = senderID(source);
     event.sourceUserData = mark;
-    if (down) {
+    // Only the person's clicks are counted, among themselves: a click the program put back is not the first
+    // of a double click the person never made. They are counted at the desktop's speed, the one the mouse
+    // engine waits for a further click at, so that a click it holds back is never dropped by a next one
+    // counted as a click of its own.
+    if (down && mark == 0) {
+        const double interval = xsettingsDoubleClickSeconds(*x_).value_or(defaultDoubleClickSeconds);
         const auto now = std::chrono::steady_clock::now();
-        const bool again = button == lastButton_ &&
-                           std::chrono::duration<double>(now - lastClick_).count() <= doubleClickSeconds;
+        const bool again =
+            button == lastButton_ && std::chrono::duration<double>(now - lastClick_).count() <= interval;
         clicks_ = again ? clicks_ + 1 : 1;
         lastButton_ = button;
         lastClick_ = now;

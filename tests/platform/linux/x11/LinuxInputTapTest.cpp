@@ -10,6 +10,8 @@
 #include "support/KeyCodes.h"
 #include "support/KeyboardDevices.h"
 #include "support/LogMessages.h"
+#include "support/SettingsDaemon.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -489,6 +491,64 @@ TEST_F(LinuxInputTapTest, SwallowsOrReplaysARightClick) {
     xdotool({"click", "3"});
     EXPECT_TRUE(window->waitFor("ButtonPress 3 state=0x0"));
     EXPECT_TRUE(window->waitFor("ButtonRelease 3 state=0x400"));
+}
+
+// The X server counts no clicks: the tap does, at the speed the desktop publishes now, the one the mouse
+// engine waits for a further click at. Two presses 0.7 s apart are a double click for a slow desktop, and
+// 0.3 s apart two single clicks for a quick one.
+TEST_F(LinuxInputTapTest, ClicksAreCountedAtTheDesktopsDoubleClickSpeed) {
+    if (!installed("xsettingsd")) {
+        GTEST_SKIP() << "xsettingsd is not installed (scripts/deps.sh installs it)";
+    }
+    struct Case {
+        std::string settings;
+        std::string delayMs;
+        std::int64_t secondClick;
+    };
+    for (const auto& [settings, delayMs, secondClick] :
+         {Case{"Net/DoubleClickTime 3000\n", "700", 2}, Case{"Net/DoubleClickTime 150\n", "300", 1}}) {
+        SCOPED_TRACE(settings);
+        const TemporaryFolder folder;
+        const auto daemon = serveXSettings(*server, *connection, folder, settings);
+        const std::size_t before = seen.events().size();
+        auto handle = tap(InputTap::Mode::listenOnly, eventMask({InputEventType::otherMouseDown}));
+        start(*handle);
+        xdotool({"mousemove", "100", "120", "click", "--repeat", "2", "--delay", delayMs, "2"});
+        ASSERT_TRUE(eventually([&] { return seen.events().size() >= before + 2; }, 5s));
+        const auto events = seen.events();
+        EXPECT_EQ(events[before].clickState, 1);
+        EXPECT_EQ(events[before + 1].clickState, secondClick);
+    }
+}
+
+// The mouse engine puts back a click it held in vain for a double click; the person's next click is still
+// counted from their own last one, not as the second of a double click with the program's.
+TEST_F(LinuxInputTapTest, TheProgramsOwnClicksAreNotCountedAmongThePersons) {
+    if (!installed("xsettingsd")) {
+        GTEST_SKIP() << "xsettingsd is not installed (scripts/deps.sh installs it)";
+    }
+    const TemporaryFolder folder;
+    const auto daemon = serveXSettings(*server, *connection, folder, "Net/DoubleClickTime 3000\n");
+    auto handle = tap(InputTap::Mode::listenOnly, eventMask({InputEventType::otherMouseDown}));
+    start(*handle);
+    const auto persons = [this] {
+        std::vector<std::int64_t> clicks;
+        for (const auto& event : seen.events()) {
+            if (event.sourceUserData == 0) {
+                clicks.push_back(event.clickState);
+            }
+        }
+        return clicks;
+    };
+    xdotool({"mousemove", "100", "120", "click", "2"});
+    ASSERT_TRUE(eventually([&] { return persons().size() == 1; }, 5s));
+    for (const bool down : {true, false}) {
+        ASSERT_TRUE(poster->post({MouseButtonEvent{2, down, {100, 120}, 0, 1}, kSyntheticKeyMarker}));
+    }
+    ASSERT_TRUE(eventually([&] { return seen.events().size() == 2; }, 5s));
+    xdotool({"click", "2"});
+    ASSERT_TRUE(eventually([&] { return persons().size() == 2; }, 5s));
+    EXPECT_EQ(persons(), (std::vector<std::int64_t>{1, 2}));
 }
 
 // A click the program puts back after waiting for a double click that never came: the person has let go of

@@ -3,6 +3,7 @@
 #include "support/LogMessages.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
+#include "support/SettingsDaemon.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,8 @@ protected:
         }
     }
 
-    // A settings daemon serving these settings, up once the selection has its owner.
     Subprocess serve(const std::string& settings) {
-        const auto file = folder.put("xsettingsd.conf", settings);
-        Subprocess daemon = server->spawn({"xsettingsd", "-c", file.string()});
-        EXPECT_TRUE(eventually([&] {
-            XcbReply<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
-                connection->get(),
-                xcb_get_selection_owner(connection->get(), (*connection)[Atom::xsettingsS0]), nullptr)};
-            return owner && owner->owner != XCB_NONE;
-        })) << "xsettingsd never took the selection";
-        return daemon;
+        return serveXSettings(*server, *connection, folder, settings);
     }
 
     QuietStdout quiet;
