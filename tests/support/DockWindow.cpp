@@ -20,12 +20,16 @@ xcb_window_t mapDock(XcbConnection& connection, const Rect& frame, const std::ve
     setStrut(connection, dock, strut);
     xcb_map_window(c, dock);
     xcb_flush(c);
-    const bool listed = eventually([&] {
+    // i3 keeps its docks off its client list, in frames of its own.
+    const bool managed = eventually([&] {
         const auto clients = propertyValues32(
             readProperty(c, connection.root(), connection[Atom::netClientList]).get(), XCB_ATOM_WINDOW);
-        return clients && std::ranges::find(*clients, dock) != clients->end();
+        const XcbReply<xcb_query_tree_reply_t> tree{
+            xcb_query_tree_reply(c, xcb_query_tree(c, dock), nullptr)};
+        return (clients && std::ranges::find(*clients, dock) != clients->end()) ||
+               (tree && tree->parent != connection.root());
     });
-    return listed ? dock : XCB_NONE;
+    return managed ? dock : XCB_NONE;
 }
 
 void setStrut(XcbConnection& connection, xcb_window_t window, const std::vector<std::uint32_t>& strut) {

@@ -56,8 +56,11 @@ std::string PrivateXServer::missingTools(WindowManager windowManager) {
     if (windowManager == WindowManager::kwin && !installed("kwin_x11")) {
         missing.push_back("kwin_x11 (kwin-x11)");
     }
+    if (windowManager == WindowManager::i3 && !installed("i3")) {
+        missing.push_back("i3 (i3-wm)");
+    }
     if (windowManager != WindowManager::none && windowManager != WindowManager::openbox &&
-        !installed("dbus-daemon")) {
+        windowManager != WindowManager::i3 && !installed("dbus-daemon")) {
         missing.push_back("dbus-daemon");
     }
     if (missing.empty()) {
@@ -130,8 +133,9 @@ bool PrivateXServer::startWindowManager(WindowManager windowManager) {
                              : windowManager == WindowManager::metacity ? "metacity"
                              : windowManager == WindowManager::muffin   ? "muffin"
                              : windowManager == WindowManager::marco    ? "marco"
+                             : windowManager == WindowManager::i3       ? "i3"
                                                                         : "kwin_x11";
-    if (windowManager != WindowManager::openbox) {
+    if (windowManager != WindowManager::openbox && windowManager != WindowManager::i3) {
         bus_ = std::make_unique<PrivateDbusSession>();
         if (!bus_->failure().empty()) {
             failure_ = fmt::format("no D-Bus session for {}: {}", name, bus_->failure());
@@ -145,6 +149,13 @@ bool PrivateXServer::startWindowManager(WindowManager windowManager) {
                                                     {"HOME", home_->path().string()},
                                                     {"XDG_CONFIG_HOME", (home_->path() / ".config").string()},
                                                     {"KWIN_COMPOSE", "N"}});
+    } else if (windowManager == WindowManager::i3) {
+        // Without a configuration of its own i3 reads the machine's, or starts its configuration wizard.
+        home_ = std::make_unique<TemporaryFolder>();
+        const auto configuration =
+            home_->put("i3.config", "# i3 config file (v4)\nfont pango:DejaVu Sans 9\n");
+        windowManager_.emplace(std::vector<std::string>{name, "-c", configuration.string()},
+                               EnvironmentOverrides{{"DISPLAY", display_}});
     } else {
         EnvironmentOverrides environment{{"DISPLAY", display_}};
         if (windowManager == WindowManager::muffin || windowManager == WindowManager::marco) {

@@ -17,8 +17,9 @@ namespace fw {
 
 // metacity, muffin (Cinnamon's), marco (MATE's) and KWin come with a private D-Bus session of their own,
 // which they need; muffin and marco keep their settings in memory, so they have their defaults whatever the
-// machine's user set; KWin has a HOME of its own, and no compositing, which Xvfb cannot give it.
-enum class WindowManager { none, openbox, metacity, muffin, marco, kwin };
+// machine's user set; KWin has a HOME of its own, and no compositing, which Xvfb cannot give it. i3 reads a
+// configuration of its own with no key bindings and no bar, and tiles every window it does not float.
+enum class WindowManager { none, openbox, metacity, muffin, marco, kwin, i3 };
 
 // A monitor of the private server, in X coordinates (origin top-left of the screen, y down).
 struct XMonitor {

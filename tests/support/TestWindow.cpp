@@ -124,9 +124,14 @@ bool TestWindow::maximized() const {
     return std::ranges::count(states, (*connection_)[Atom::netWmStateMaximizedVert]) > 0;
 }
 
-// Managed: listed in the client list with its frame extents set, where it is framed. Unmanaged: viewable.
+// Managed: listed in the client list with its frame extents set, where it is framed and the window manager
+// announces frame extents (i3 does not). Unmanaged: viewable.
 bool TestWindow::waitUntilShown(bool managed, bool framed, std::chrono::milliseconds timeout) {
     xcb_connection_t* c = connection_->get();
+    const auto supported = propertyValues32(
+        readProperty(c, connection_->root(), (*connection_)[Atom::netSupported], XCB_ATOM_ATOM).get(),
+        XCB_ATOM_ATOM);
+    framed = framed && supported && std::ranges::count(*supported, (*connection_)[Atom::netFrameExtents]) > 0;
     const auto deadline = Clock::now() + timeout;
     auto remap = Clock::now() + remapAfter;
     while (Clock::now() < deadline) {

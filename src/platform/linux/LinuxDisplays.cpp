@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <pthread.h>
 #include <string>
@@ -147,9 +148,11 @@ const LinuxDisplays::Layout* LinuxDisplays::current() const {
 // The server tells of every change that matters on the root: monitors set or removed (ConfigureNotify, the
 // only sign RandR gives of them), outputs and their EDIDs (RandR notifies), the client list, the work areas
 // and the current desktop (PropertyNotify), which the window manager updates when a dock comes, goes or
-// changes its strut.
+// changes its strut, and windows mapped or unmapped on the root, of which a dock kept off the client list is
+// one.
 void LinuxDisplays::watch(XcbConnection& connection) const {
-    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const std::uint32_t mask =
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection.get(), connection.root(), XCB_CW_EVENT_MASK, &mask);
     if (connection.randr()) {
         xcb_randr_select_input(connection.get(), connection.root(),
@@ -197,6 +200,9 @@ void LinuxDisplays::takeEvents(XcbConnection& connection) const {
                 layout_.screen = {double(configure->width), double(configure->height)};
                 monitorsStale_ = strutsStale_ = true;
             }
+        } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            // A window on the root that comes or goes may be a dock kept off the client list.
+            strutsStale_ = true;
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
             const bool onRoot = property->window == connection.root();
@@ -215,15 +221,11 @@ void LinuxDisplays::takeEvents(XcbConnection& connection) const {
     }
 }
 
-// The struts of the window manager's clients, in two round trips. Each client is watched from now on, so a
-// strut it changes later is noticed as well.
+// The struts of the windows that may hold one, in four round trips. Each is watched from now on, so a strut
+// it changes later is noticed as well.
 std::vector<Strut> LinuxDisplays::readStruts(XcbConnection& connection) const {
     xcb_connection_t* c = connection.get();
-    const auto clients =
-        propertyValues32(
-            readProperty(c, connection.root(), connection[Atom::netClientList], XCB_ATOM_WINDOW).get(),
-            XCB_ATOM_WINDOW)
-            .value_or(std::vector<std::uint32_t>{});
+    const auto clients = strutHolders(connection);
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
     for (const xcb_window_t client : clients) {
@@ -248,6 +250,46 @@ std::vector<Strut> LinuxDisplays::readStruts(XcbConnection& connection) const {
         }
     }
     return struts;
+}
+
+std::vector<xcb_window_t> LinuxDisplays::strutHolders(XcbConnection& connection) const {
+    xcb_connection_t* c = connection.get();
+    const auto clientList = xcb_get_property_unchecked(
+        c, 0, connection.root(), connection[Atom::netClientList], XCB_ATOM_WINDOW, 0, 1 << 16);
+    const auto children = [c](xcb_query_tree_cookie_t cookie) {
+        std::vector<xcb_window_t> found;
+        if (const XcbReply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, cookie, nullptr)}) {
+            const xcb_window_t* first = xcb_query_tree_children(tree.get());
+            found.assign(first, first + xcb_query_tree_children_length(tree.get()));
+        }
+        return found;
+    };
+    const auto topLevel = children(xcb_query_tree(c, connection.root()));
+    std::vector<xcb_query_tree_cookie_t> framed;
+    for (const xcb_window_t window : topLevel) {
+        framed.push_back(xcb_query_tree(c, window));
+    }
+    std::vector<xcb_window_t> tree = topLevel;
+    for (const auto cookie : framed) {
+        std::ranges::copy(children(cookie), std::back_inserter(tree));
+    }
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    for (const xcb_window_t window : tree) {
+        attributes.push_back(xcb_get_window_attributes(c, window));
+    }
+    const XcbReply<xcb_get_property_reply_t> listed{xcb_get_property_reply(c, clientList, nullptr)};
+    std::vector<xcb_window_t> holders =
+        propertyValues32(listed.get(), XCB_ATOM_WINDOW).value_or(std::vector<std::uint32_t>{});
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const XcbReply<xcb_get_window_attributes_reply_t> seen{
+            xcb_get_window_attributes_reply(c, attributes[i], nullptr)};
+        if (seen && seen->map_state == XCB_MAP_STATE_VIEWABLE) {
+            holders.push_back(tree[i]);
+        }
+    }
+    std::ranges::sort(holders);
+    holders.erase(std::ranges::unique(holders).begin(), holders.end());
+    return holders;
 }
 
 // The work areas of the current desktop, in three round trips more: which desktop, its property's name, the

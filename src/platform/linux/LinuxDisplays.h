@@ -60,6 +60,9 @@ private:
     void drainEvents(int connectionDescriptor) const;
     void takeEvents(XcbConnection& connection) const;
     std::vector<Strut> readStruts(XcbConnection& connection) const;
+    // The windows that may hold a strut: the window manager's clients, and the mapped windows on the root or
+    // in a frame on it, since a window manager may keep its docks off its client list (i3 keeps its bar off).
+    std::vector<xcb_window_t> strutHolders(XcbConnection& connection) const;
     void readWorkAreas(XcbConnection& connection) const;
     const RandrMonitor* find(DisplayId display) const;
 

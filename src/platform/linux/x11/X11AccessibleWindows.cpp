@@ -2,6 +2,17 @@
 
 namespace fw {
 
+X11AccessibleWindows::X11AccessibleWindows(EventLog& log, X11Display display, X11WindowsContext context)
+    : laidOut_(log,
+               "Window actions: the window manager lays out its tiled windows itself and keeps them where "
+               "they are (i3 moves and resizes only floating windows)")
+    , windows_(log, "Accessibility", std::move(display), tellingOfLaidOut(std::move(context))) {}
+
+X11WindowsContext X11AccessibleWindows::tellingOfLaidOut(X11WindowsContext context) {
+    context.laidOut = [this] { laidOut_.tell(); };
+    return context;
+}
+
 template <class T> WindowResult<T> X11AccessibleWindows::with(WindowKey window, const auto& use) {
     X11Windows* x11 = windows_.get();
     if (!x11) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/AccessibleWindows.h"
+#include "platform/linux/OnceNotice.h"
 #include "platform/linux/x11/SessionWindows.h"
 
 namespace fw {
@@ -8,8 +9,7 @@ namespace fw {
 // The accessibility elements' windows through the X11 window manager, over the service's own connection.
 class X11AccessibleWindows final : public AccessibleWindows {
 public:
-    X11AccessibleWindows(EventLog& log, X11Display display, X11WindowsContext context)
-        : windows_(log, "Accessibility", std::move(display), std::move(context)) {}
+    X11AccessibleWindows(EventLog& log, X11Display display, X11WindowsContext context);
 
     bool available() override { return windows_.get() != nullptr; }
     std::optional<WindowOwner> activeWindow() override;
@@ -26,7 +26,10 @@ public:
 private:
     // Runs use on the windows; refused when the X server is out of reach.
     template <class T> WindowResult<T> with(WindowKey window, const auto& use);
+    // The context, with the line a refused move of a tiled window writes to the log, once.
+    X11WindowsContext tellingOfLaidOut(X11WindowsContext context);
 
+    OnceNotice laidOut_;
     SessionWindows windows_;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <poll.h>
+#include <string_view>
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
@@ -66,6 +67,13 @@ Point keptOnMonitor(const Rect& asked, Size taken, const std::vector<Rect>& area
             keptStart(asked.minY(), asked.height(), taken.height, area.minY(), area.maxY())};
 }
 
+// i3's own atom, which only i3 reads or sets, so the shared list leaves it out.
+xcb_atom_t internedAtom(xcb_connection_t* c, std::string_view name) {
+    const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
+    return atom ? atom->atom : XCB_NONE;
+}
+
 std::vector<Rect> usableAreas(const std::vector<MonitorArea>& monitors) {
     std::vector<Rect> areas;
     for (const MonitorArea& monitor : monitors) {
@@ -84,7 +92,8 @@ Rect X11Windows::Placement::frame() const {
 
 X11Windows::X11Windows(XcbConnection& connection, X11WindowsContext context)
     : connection_(connection)
-    , context_(std::move(context)) {
+    , context_(std::move(context))
+    , i3Floating_(internedAtom(connection.get(), "I3_FLOATING_WINDOW")) {
     if (context_.readsAhead && context_.activeWindow) {
         context_.activeWindow->readAheadWith(self_);
     }
@@ -319,7 +328,10 @@ X11Windows::PlacementAsked X11Windows::askPlacement(xcb_window_t window) {
             .shadow = property(Atom::gtkFrameExtents, XCB_ATOM_CARDINAL, 4),
             .states = property(Atom::netWmState, XCB_ATOM_ATOM, 1 << 16),
             .supported = supportedRequest(),
-            .hints = xcb_icccm_get_wm_normal_hints_unchecked(c, window)};
+            .hints = xcb_icccm_get_wm_normal_hints_unchecked(c, window),
+            .floating = xcb_get_property_unchecked(c, 0, window, i3Floating_, XCB_ATOM_CARDINAL, 0, 1),
+            .windowManager = xcb_get_property_unchecked(
+                c, 0, connection_.root(), connection_[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW, 0, 1)};
 }
 
 WindowResult<X11Windows::Placement> X11Windows::placementFrom(const PlacementAsked& asked) {
@@ -337,6 +349,9 @@ WindowResult<X11Windows::Placement> X11Windows::placementFrom(const PlacementAsk
     const XcbReply<xcb_get_property_reply_t> supported{xcb_get_property_reply(c, asked.supported, nullptr)};
     xcb_size_hints_t hints{};
     const bool hinted = xcb_icccm_get_wm_normal_hints_reply(c, asked.hints, &hints, nullptr) != 0;
+    const XcbReply<xcb_get_property_reply_t> floating{xcb_get_property_reply(c, asked.floating, nullptr)};
+    const XcbReply<xcb_get_property_reply_t> windowManager{
+        xcb_get_property_reply(c, asked.windowManager, nullptr)};
     if (!geometry || !onRoot) {
         return tl::unexpected(WindowFault::gone);
     }
@@ -356,7 +371,20 @@ WindowResult<X11Windows::Placement> X11Windows::placementFrom(const PlacementAsk
         Standing{.fullScreen = holds(Atom::netWmStateFullscreen),
                  .maximized = holds(Atom::netWmStateMaximizedVert) || holds(Atom::netWmStateMaximizedHorz),
                  .managed = lists(supported.get(), Atom::netMoveresizeWindow),
+                 .laidOut = !propertyValues32(floating.get(), XCB_ATOM_CARDINAL).has_value() &&
+                            tilingWindowManager(windowManager.get()),
                  .hints = hinted ? SizeHints::from(hints) : SizeHints{}}};
+}
+
+bool X11Windows::tilingWindowManager(const xcb_get_property_reply_t* check) {
+    // A window manager that has ended leaves its check window named on the root, and that window is gone.
+    const xcb_window_t window = windowProperty(check).value_or(XCB_NONE);
+    if (!checkedManager_ || checkedManager_->first != window) {
+        const auto name = readProperty(connection_.get(), window, connection_[Atom::netWmName],
+                                       connection_[Atom::utf8String]);
+        checkedManager_.emplace(window, propertyText(name.get(), connection_[Atom::utf8String]) == "i3");
+    }
+    return checkedManager_->second;
 }
 
 WindowResult<Rect> X11Windows::frame(xcb_window_t window) {
@@ -392,6 +420,12 @@ WindowResult<X11Windows::Batch*> X11Windows::batch(xcb_window_t window) {
     const auto now = placement(window);
     if (!now) {
         return tl::unexpected(now.error());
+    }
+    if (now->standing.laidOut) {
+        if (context_.laidOut) {
+            context_.laidOut();
+        }
+        return tl::unexpected(WindowFault::refused);
     }
     Batch* started = &batches_.emplace(window, Batch{*now, std::nullopt, std::nullopt}).first->second;
     if (context_.writes) {

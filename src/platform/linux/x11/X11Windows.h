@@ -71,6 +71,9 @@ struct X11WindowsContext {
     std::chrono::milliseconds stateTime{500};
     // Asked before every move or resize goes out; without one, no window is held.
     HeldWindowRelease releaseHold{};
+    // Told each time a move or resize is refused because the window manager lays the window out itself
+    // (a window i3 tiles).
+    std::function<void()> laidOut{};
 };
 
 // Other clients' top-level windows through the window manager (EWMH and ICCCM), in global coordinates:
@@ -133,6 +136,9 @@ private:
         bool fullScreen = false;
         bool maximized = false;
         bool managed = false; // a window manager takes _NET_MOVERESIZE_WINDOW
+        // A tiling window manager lays the window out itself and answers every move or resize with the
+        // frame it already has: i3, for every window it has not made floating.
+        bool laidOut = false;
         SizeHints hints;
     };
     // Where a window's client area is, in root coordinates, what surrounds or shades it, and its standing,
@@ -186,7 +192,7 @@ private:
         xcb_window_t window;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t onRoot;
-        xcb_get_property_cookie_t decoration, shadow, states, supported, hints;
+        xcb_get_property_cookie_t decoration, shadow, states, supported, hints, floating, windowManager;
     };
     PlacementAsked askPlacement(xcb_window_t window);
     WindowResult<Placement> placementFrom(const PlacementAsked& asked);
@@ -237,6 +243,9 @@ private:
     void findProcesses(std::vector<ClientWindow>& clients);
     Point globalOrigin();
     std::vector<MonitorArea> monitors();
+    // Whether the window manager that announces itself through that check window is i3, which floats some
+    // windows and tiles the others; read once for each check window.
+    bool tilingWindowManager(const xcb_get_property_reply_t* check);
     bool supports(Atom request);
     xcb_get_property_cookie_t supportedRequest();
     bool lists(const xcb_get_property_reply_t* supported, Atom request) const;
@@ -262,9 +271,12 @@ private:
 
     XcbConnection& connection_;
     X11WindowsContext context_;
+    xcb_atom_t i3Floating_; // I3_FLOATING_WINDOW, which i3 sets on the windows it floats
+    // Our own unmapped window, whose property changes tell the server's time.
     xcb_window_t clock_ = XCB_NONE;
-    xcb_window_t lastActive_ = XCB_NONE; // the active window at the last read of it with its owner // our own
-                                         // unmapped window, whose property changes tell the server's time
+    xcb_window_t lastActive_ = XCB_NONE; // the active window at the last read of it with its owner
+    // The window manager's check window as last read, and whether that window manager was i3.
+    std::optional<std::pair<xcb_window_t, bool>> checkedManager_;
     std::map<xcb_window_t, Batch> batches_;
     std::map<xcb_window_t, Outcome> outcomes_;
     // Placements read since control last came back to the writes queue, which reads until then reuse (an

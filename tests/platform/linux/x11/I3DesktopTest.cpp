@@ -1,0 +1,135 @@
+#include "base/ManualExecutor.h"
+#include "platform/AXNames.h"
+#include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/LinuxDisplays.h"
+#include "platform/linux/x11/X11Windows.h"
+#include "support/DockWindow.h"
+#include "support/Eventually.h"
+#include "support/PrivateXServer.h"
+#include "support/QuietStdout.h"
+#include "support/TestWindow.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using namespace std::chrono_literals;
+
+// i3 lays out every window it has not made floating and answers each move or resize of one with the frame
+// it already has; dialogs it floats, and those move as asked.
+class LinuxAccessibilityUnderI3Test : public XServerSuite<LinuxAccessibilityUnderI3Test> {
+public:
+    static XServerOptions serverOptions() {
+        return {.screens = {{0, 0, 1280, 800, true}}, .windowManager = WindowManager::i3};
+    }
+
+protected:
+    void SetUpWithServer() override {
+        displays.emplace(log, server->display());
+        accessibility.emplace(log, server->display(), mainQueue, *displays);
+    }
+
+    // The window made to spec, focused, as its application's focused window.
+    AXElement show(const TestWindowSpec& spec) {
+        window.emplace(server->display(), spec);
+        EXPECT_EQ(window->failure(), "");
+        X11Windows windows(*connection);
+        EXPECT_TRUE(windows.activate(window->id()));
+        const auto focused =
+            accessibility->attribute(accessibility->applicationElement(spec.pid), ax::focusedWindow);
+        EXPECT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
+        return focused ? std::get<AXElement>(*focused) : AXElement{};
+    }
+
+    std::optional<Rect> frame(const AXElement& element) {
+        mainQueue.drain(); // read afresh, as at a person's next press
+        const auto position = accessibility->attribute(element, ax::position);
+        const auto size = accessibility->attribute(element, ax::size);
+        if (!position || !size) {
+            return std::nullopt;
+        }
+        return Rect(std::get<Point>(*position), std::get<Size>(*size));
+    }
+
+    // As the window actions write a frame: size, position, size; what each write answered.
+    std::vector<AXError> setFrame(const AXElement& element, const Rect& to) {
+        return {accessibility->setAttribute(element, ax::size, to.size),
+                accessibility->setAttribute(element, ax::position, to.origin),
+                accessibility->setAttribute(element, ax::size, to.size)};
+    }
+
+    std::size_t linesAboutTiles() {
+        const auto lines = log.snapshot();
+        return std::ranges::count_if(lines, [](const std::string& line) {
+            return line.find("lays out its tiled windows") != std::string::npos;
+        });
+    }
+
+    static constexpr ProcessId pid = 4400;
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    ManualExecutor mainQueue;
+    std::optional<TestWindow> window;
+    std::optional<LinuxDisplays> displays;
+    std::optional<LinuxAccessibility> accessibility;
+};
+
+TEST_F(LinuxAccessibilityUnderI3Test, ATiledWindowRefusesEveryWriteAndTheLogSaysWhyOnce) {
+    const AXElement tiled = show({.pid = pid});
+    const auto before = frame(tiled);
+    ASSERT_TRUE(before);
+    const auto refused = std::vector(3, AXError::cannotComplete);
+
+    EXPECT_EQ(setFrame(tiled, {100, 120, 500, 360}), refused);
+    EXPECT_EQ(setFrame(tiled, {0, 0, 640, 400}), refused) << "refused again on the next press";
+    EXPECT_EQ(frame(tiled), before);
+    EXPECT_EQ(linesAboutTiles(), 1u);
+    // Full screen is i3's own for tiled windows too.
+    EXPECT_EQ(accessibility->setAttribute(tiled, ax::fullScreen, true), AXError::success);
+    EXPECT_EQ(accessibility->setAttribute(tiled, ax::fullScreen, false), AXError::success);
+}
+
+TEST_F(LinuxAccessibilityUnderI3Test, AFloatingWindowTakesTheFrameWritten) {
+    const AXElement floating = show({.pid = pid, .windowType = "_NET_WM_WINDOW_TYPE_DIALOG"});
+    const Rect target{100, 120, 500, 360};
+
+    EXPECT_EQ(setFrame(floating, target), std::vector(3, AXError::success));
+    EXPECT_TRUE(eventually([&] { return frame(floating) == target; }, 5s));
+    EXPECT_EQ(linesAboutTiles(), 0u);
+}
+
+// i3 keeps its bar off its client list, in a frame of its own: the strut of such a dock still reserves its
+// edge, also for a dock that comes after the displays were first read.
+class LinuxDisplaysUnderI3Test : public XServerSuite<LinuxDisplaysUnderI3Test> {
+public:
+    static XServerOptions serverOptions() {
+        return {.screens = {{0, 0, 1280, 800, true}}, .windowManager = WindowManager::i3};
+    }
+};
+
+TEST_F(LinuxDisplaysUnderI3Test, ADockKeptOffTheClientListReservesItsEdge) {
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    LinuxDisplays displays(log, server->display());
+    ASSERT_EQ(displays.screens().size(), 1u);
+    EXPECT_EQ(displays.screens().front().usableFrame, Rect(0, 0, 1280, 800));
+
+    const xcb_window_t bar =
+        mapDock(*connection, {0, 776, 1280, 24}, {0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 1279});
+    ASSERT_NE(bar, XCB_NONE);
+    const auto clients = propertyValues32(
+        readProperty(connection->get(), connection->root(), (*connection)[Atom::netClientList]).get(),
+        XCB_ATOM_WINDOW);
+    ASSERT_TRUE(!clients || std::ranges::find(*clients, bar) == clients->end()) << "i3 listed its dock";
+    // Usable frames count y upwards from the bottom of the primary monitor.
+    EXPECT_TRUE(eventually([&] { return displays.screens().front().usableFrame == Rect(0, 24, 1280, 776); }));
+
+    xcb_destroy_window(connection->get(), bar);
+    xcb_flush(connection->get());
+    EXPECT_TRUE(eventually([&] { return displays.screens().front().usableFrame == Rect(0, 0, 1280, 800); }));
+}
+
+} // namespace
+} // namespace fw
