@@ -7,8 +7,10 @@
 namespace fw {
 namespace {
 
+// An empty path names no file. Placed inside the folder it would name the folder itself, and a script action
+// would try to run the folder where its executor says that no file was chosen.
 bool isRelative(const std::string& file) {
-    return !file.starts_with('/') && !file.starts_with('~');
+    return !file.empty() && !file.starts_with('/') && !file.starts_with('~');
 }
 
 // Calls visit with each file path of the binding that the merge places inside the profile's folder.

@@ -11,7 +11,7 @@
 namespace fw {
 
 // The binding with the relative file of a key-sequence trigger, a shell-file action and an AppleScript-file
-// action placed inside dir. Paths starting with "/" or "~" stay as they are.
+// action placed inside dir. Paths starting with "/" or "~" stay as they are, and so does an empty one.
 ProfileBinding absolutized(ProfileBinding binding, const std::filesystem::path& dir);
 
 // Every binding of a decoded profile as a merge puts it in force, in file order: the profile's own record,

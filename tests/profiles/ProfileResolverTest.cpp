@@ -232,6 +232,12 @@ TEST(ProfileResolverPaths, RelativeSequenceAndScriptFilesAreMadeAbsolute) {
         {binding(keySequence("~/s.json"), action("maximize")),
          binding(keySequence("~/s.json"), action("maximize"))},
         {binding(keyPress(1), open), binding(keyPress(1), open)},
+        // No file chosen: left for the executor to say so, not turned into the profile's folder.
+        {binding(keyPress(1), {{"type", "shellFile"}, {"file", ""}}),
+         binding(keyPress(1), {{"type", "shellFile"}, {"file", ""}})},
+        {binding(keyPress(1), {{"type", "appleScriptFile"}, {"file", ""}}),
+         binding(keyPress(1), {{"type", "appleScriptFile"}, {"file", ""}})},
+        {binding(keySequence(""), action("maximize")), binding(keySequence(""), action("maximize"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.binding.dump());

@@ -10,9 +10,10 @@
 namespace fw {
 
 // Starts programs through another launcher and, the first time a program cannot be started, says so in the
-// activity log. The actions that run a program answer a failed start only with a trace under --debug; on
-// Linux the programs some of them name (osascript, zsh) are often not there at all, and without this line
-// such a binding would do nothing and never say why. Any thread.
+// activity log; so too for a program a shell is told to hand itself over to first thing ("exec /path …").
+// The actions that run a program answer a failed start only with a trace under --debug; on Linux the
+// programs some of them name (osascript, zsh) are often not there at all, and without this line such a
+// binding would do nothing and never say why. Any thread.
 class LaunchFailureNotice final : public ProcessLauncher {
 public:
     LaunchFailureNotice(ProcessLauncher& launcher, EventLog& log)
@@ -23,6 +24,8 @@ public:
     launch(const std::string& path, const std::vector<std::string>& arguments, ExitWatch ended = {}) override;
 
 private:
+    void tellOnce(const std::string& program, const std::string& reason);
+
     ProcessLauncher& launcher_;
     EventLog& log_;
     std::mutex lock_;            // guards told_

@@ -29,7 +29,11 @@ public:
         sigdelset(&all, SIGKILL);
         sigdelset(&all, SIGSTOP);
         posix_spawnattr_setsigdefault(&attributes_, &all);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        // A session of its own: a script that signals its whole process group ("kill 0", a common way to
+        // stop its own background jobs) would otherwise end the program too, and a terminal the program was
+        // started from would end the child when it closes or the person presses Ctrl+C there.
+        posix_spawnattr_setflags(&attributes_,
+                                 POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
     }
     ~SpawnSettings() {
         posix_spawnattr_destroy(&attributes_);

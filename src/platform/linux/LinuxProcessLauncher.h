@@ -6,8 +6,8 @@ namespace fw {
 
 // Starts programs with posix_spawn. The child gets the program's environment, working folder and standard
 // input, output and error, and nothing else: every other descriptor is closed in it, its signal mask is
-// empty and every signal has its default action. A thread of its own waits for each child, so none is left
-// a zombie. Any thread.
+// empty, every signal has its default action and it leads a session of its own. A thread of its own waits
+// for each child, so none is left a zombie. Any thread.
 class LinuxProcessLauncher final : public ProcessLauncher {
 public:
     tl::expected<ProcessId, std::string>

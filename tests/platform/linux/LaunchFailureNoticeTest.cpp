@@ -39,6 +39,20 @@ TEST_F(LaunchFailureNoticeTest, AProgramThatIsNotThereIsNamedOnceWithWhatToDo) {
                     "does nothing"));
 }
 
+// "Run AppleScript (file)" with arguments starts zsh, which starts fine and then finds no osascript.
+TEST_F(LaunchFailureNoticeTest, AProgramAShellHandsItselfOverToIsNamedOnceWhenItIsNotThere) {
+    const std::vector<std::string> arguments = {"-c", "exec /usr/bin/osascript \"$0\" x y", "/tmp/s.scpt"};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_TRUE(launcher.launch("/bin/sh", arguments).has_value());
+    }
+    EXPECT_TRUE(launcher.launch("/bin/sh", {"-c", "exec /bin/true;exec /opt/not-here/tool"}).has_value());
+    EXPECT_TRUE(launcher.launch("/bin/sh", {"-c", "exec not-here-either"}).has_value());
+    EXPECT_THAT(
+        logMessages(log),
+        ElementsAre("Launch: cannot start /usr/bin/osascript: No such file or directory; what runs it "
+                    "does nothing (AppleScript does not exist on Linux)"));
+}
+
 TEST_F(LaunchFailureNoticeTest, AProgramThatStartsLeavesTheLogAlone) {
     EXPECT_TRUE(launcher.launch("/bin/sh", {"-c", "exit 0"}).has_value());
     EXPECT_THAT(logMessages(log), IsEmpty());

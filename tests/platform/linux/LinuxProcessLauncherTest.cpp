@@ -73,6 +73,18 @@ TEST_F(LinuxProcessLauncherTest, TheChildStartsWithDefaultSignals) {
     sigaction(SIGUSR1, &before, nullptr);
 }
 
+// Asked, rather than tried with "kill 0": without a session of its own that would end the test run too.
+TEST_F(LinuxProcessLauncherTest, TheChildLeadsASessionOfItsOwnSoThatSignallingItsGroupSparesTheProgram) {
+    std::istringstream ids(run("read -r pid comm state parent group session rest </proc/$$/stat; "
+                               "echo \"$pid $group $session\""));
+    pid_t child = 0, group = 0, session = 0;
+    ids >> child >> group >> session;
+    ASSERT_NE(child, 0);
+    EXPECT_EQ(group, child);
+    EXPECT_EQ(session, child);
+    EXPECT_NE(session, getsid(0));
+}
+
 TEST_F(LinuxProcessLauncherTest, TellsHowTheChildEnded) {
     auto ended = std::make_shared<std::promise<int>>();
     std::future<int> status = ended->get_future();
