@@ -33,7 +33,8 @@ class SystemLog;
 // is kept in step with them. Failures are logged and the operation goes on with what it has, except that an
 // index that cannot be read for now (locked, out of reach) is never taken for an empty library: the
 // operations whose callers must tell the two apart say why they failed. An index file that is no database
-// at all, or a damaged one, is kept aside and a new one is built from the folders. Each profile.json is
+// at all, or a damaged one, is kept aside and a new one is built from the folders; one removed while the
+// program runs is written again from the open connection, and one replaced is used. Each profile.json is
 // decoded once per version: a listing that finds it unchanged since it was last decoded takes it as it was.
 // Main thread only; the profile files are read on worker threads it joins.
 class ProfileStore {
@@ -217,6 +218,11 @@ private:
     // The indexed profiles by ascending position as the index alone gives them: each named by its id.
     IndexResult<std::vector<ProfileInfo>> indexedProfiles();
     IndexResult<SQLiteDB*> openDBIfNeeded();
+    // The connection for the operations that use one only when it is open: none when it is not.
+    SQLiteDB* openedIndex();
+    // Closes a connection whose file was removed or replaced behind the program, writing a removed one
+    // again first, so that the next opening finds the file at its place.
+    void letGoOfMovedIndex();
     // Opens the file and makes sure it reads as an undamaged database with both tables.
     SQLiteDB::Result<std::unique_ptr<SQLiteDB>> openIndexFile() const;
     // Keeps an index that cannot be read aside, with its journal, and opens a new one in its place.
