@@ -58,9 +58,9 @@ bool moveFolder(const fs::path& from, const fs::path& to) {
     return !error;
 }
 
-bool copyFolder(const fs::path& from, const fs::path& to) {
+tl::expected<void, std::string> copyFolder(const fs::path& from, const fs::path& to) {
     if (!isFree(to)) {
-        return false;
+        return tl::unexpected(fileFailure("cannot copy to", to, "something of that name is there already"));
     }
     std::error_code error;
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
@@ -68,9 +68,9 @@ bool copyFolder(const fs::path& from, const fs::path& to) {
         // A half-made copy that holds a profile.json would turn up as a profile at the next reconciliation.
         std::error_code ignored;
         fs::remove_all(to, ignored);
-        return false;
+        return tl::unexpected(fileFailure("cannot copy to", to, error.message()));
     }
-    return true;
+    return {};
 }
 
 // Regular files below folder, as (path relative to it with "/" between names, file). Names starting with
@@ -233,14 +233,15 @@ tl::expected<Profile, std::string> ProfileStore::readProfileOrReason(const fs::p
     return decodeProfile(*text);
 }
 
-bool ProfileStore::writeProfile(const std::string& id, const Profile& profile) const {
+tl::expected<void, std::string> ProfileStore::writeProfile(const std::string& id,
+                                                           const Profile& profile) const {
     // A linked folder is no profile of the library (the scan passes it over), so its name counts as free;
     // writing through it would replace a profile.json somewhere else.
     std::error_code error;
     if (fs::is_symlink(fs::symlink_status(profileDir(id), error))) {
-        return false;
+        return tl::unexpected(fileFailure("cannot write into", profileDir(id), "it is a link"));
     }
-    return writeFileAtomically(profileDir(id) / "profile.json", profile.toText()).has_value();
+    return writeFileAtomically(profileDir(id) / "profile.json", profile.toText());
 }
 
 ProfileStore::IndexResult<void> ProfileStore::bootstrap() {
@@ -672,28 +673,31 @@ std::string ProfileStore::rename(const std::string& id, const std::string& newNa
     return inEffect;
 }
 
-std::optional<std::string> ProfileStore::create(const std::string& name) {
+tl::expected<std::string, std::string> ProfileStore::create(const std::string& name) {
     const std::string id = uniqueSlug(name, std::nullopt);
-    std::error_code ignored;
-    fs::create_directories(profileDir(id), ignored);
+    std::error_code error;
+    fs::create_directories(profileDir(id), error);
+    if (error) {
+        return tl::unexpected(fileFailure("cannot create", profileDir(id), error.message()));
+    }
     Profile profile;
     profile.name = name;
-    if (!writeProfile(id, profile)) {
-        return std::nullopt;
+    if (auto written = writeProfile(id, profile); !written) {
+        return tl::unexpected(std::move(written.error()));
     }
     reconcile();
     return id;
 }
 
-std::optional<std::string> ProfileStore::duplicate(const std::string& id) {
-    const auto source = info(id);
-    if (!source || !isPlainComponent(id)) {
-        return std::nullopt;
+tl::expected<std::string, std::string> ProfileStore::duplicate(const std::string& id) {
+    const auto source = isPlainComponent(id) ? info(id) : std::nullopt;
+    if (!source) {
+        return tl::unexpected("'" + id + "' is not a profile of the library");
     }
     const std::string copyName = source->name + " copy";
     const std::string copyID = uniqueSlug(copyName, std::nullopt);
-    if (!copyFolder(source->dir, profileDir(copyID))) {
-        return std::nullopt;
+    if (auto copied = copyFolder(source->dir, profileDir(copyID)); !copied) {
+        return tl::unexpected(std::move(copied.error()));
     }
     if (auto copy = readProfile(profileDir(copyID))) {
         copy->name = copyName;

@@ -134,10 +134,10 @@ public:
     // Writes the new name, and moves the folder when the name's slug gives a new id. Returns the id in
     // effect.
     std::string rename(const std::string& id, const std::string& newName);
-    // A new empty profile at the end; absent when its file cannot be written.
-    std::optional<std::string> create(const std::string& name);
-    // A copy of the profile named "<name> copy" at the end, enabled; absent on failure.
-    std::optional<std::string> duplicate(const std::string& id);
+    // A new empty profile at the end, or why its folder or file cannot be made.
+    tl::expected<std::string, std::string> create(const std::string& name);
+    // A copy of the profile named "<name> copy" at the end, enabled, or why it cannot be made.
+    tl::expected<std::string, std::string> duplicate(const std::string& id);
     // Removes the profile's folder unless it is the last profile or the id is not a listed profile folder.
     void deleteProfile(const std::string& id);
     // Whether id names a listed profile by a plain folder name: what an operation on one profile's folder
@@ -233,7 +233,7 @@ private:
     // the profiles folder could not be listed.
     tl::expected<std::vector<std::string>, std::string> scanFolders() const;
     void renumber();
-    bool writeProfile(const std::string& id, const Profile& profile) const;
+    tl::expected<void, std::string> writeProfile(const std::string& id, const Profile& profile) const;
     IndexResult<std::optional<std::string>> readSetting(std::string_view key);
     IndexResult<void> saveSettings(const std::vector<std::pair<std::string_view, Json>>& settings);
 

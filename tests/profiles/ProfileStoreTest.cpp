@@ -439,7 +439,8 @@ TEST_F(ProfileStoreTest, CreatingFailsWhenTheFileCannotBeWritten) {
     put("work", profile("Work"));
     folder.put("config/profiles/blocked", "a file where the folder would go");
     store.bootstrap();
-    EXPECT_EQ(store.create("Blocked"), std::nullopt);
+    EXPECT_EQ(store.create("Blocked"),
+              tl::unexpected("cannot create " + dir("blocked").string() + ": Not a directory"));
     EXPECT_THAT(ids(), ElementsAre("work"));
 }
 
@@ -455,7 +456,8 @@ TEST_F(ProfileStoreTest, NoProfileIsWrittenThroughALinkedFolder) {
     fs::rename(dir("default"), dir("home"));
     put("work", profile("Work"));
     store.reconcile();
-    EXPECT_EQ(store.create("Home"), std::nullopt);
+    EXPECT_EQ(store.create("Home"),
+              tl::unexpected("cannot write into " + dir("home").string() + ": it is a link"));
     EXPECT_EQ(readFile(folder / "elsewhere/profile.json").value(), "mine");
     EXPECT_THAT(ids(), ElementsAre("work"));
 }
@@ -480,8 +482,10 @@ TEST_F(ProfileStoreTest, DuplicatingFailsWhenTheDestinationExistsOrTheProfileIsU
     put("work", profile("Work"));
     fs::create_directories(dir("work-copy"));
     store.bootstrap();
-    EXPECT_EQ(store.duplicate("work"), std::nullopt);
-    EXPECT_EQ(store.duplicate("ghost"), std::nullopt);
+    EXPECT_EQ(store.duplicate("work"), tl::unexpected("cannot copy to " + dir("work-copy").string() +
+                                                      ": something of that name is there already"));
+    EXPECT_EQ(store.duplicate("ghost"),
+              tl::unexpected(std::string("'ghost' is not a profile of the library")));
     EXPECT_THAT(ids(), ElementsAre("work"));
     EXPECT_TRUE(fs::is_empty(dir("work-copy")));
 }
