@@ -283,15 +283,17 @@ ProfileInterchange::Exported zip(const fs::path& folder, const fs::path& destina
 ImportResult ProfileInterchange::importProfile(const fs::path& file, ProfileStore& store,
                                                const Confirm& confirm) {
     EventLog& log = store.eventLog();
-    const auto invalid = [](std::string reason, std::vector<ActionSpec> actions = {}) {
-        return ImportResult{ImportResult::Invalid{std::move(reason)}, std::move(actions)};
+    const auto invalid = [](std::string reason, std::string cause = {},
+                            std::vector<ActionSpec> actions = {}) {
+        return ImportResult{ImportResult::Invalid{std::move(reason), std::move(cause)}, std::move(actions)};
     };
     const std::string fileName = file.filename().string();
     const ScratchFolder scratch("qbl-import-");
     if (auto unpacked = ZipArchive::unpack(file, scratch.path()); !unpacked) {
         log.append("Import: " + escapedForLog(unpacked.error()));
         return invalid(fmt::format("The file could not be unpacked. Is it a real {} file?",
-                                   ProfileInterchange::fileExtension));
+                                   ProfileInterchange::fileExtension),
+                       std::move(unpacked.error()));
     }
     // Temporary files of saves cut short on the sending machine are no part of the profile.
     removeAtomicWriteLeftovers(scratch.path());
@@ -304,7 +306,7 @@ ImportResult ProfileInterchange::importProfile(const fs::path& file, ProfileStor
     if (!profile) {
         log.append("Import: the profile.json in " + escapedForLog(fileName) +
                    " is not a valid profile: " + escapedForLog(profile.error()));
-        return invalid("The contained profile.json is not a valid profile.");
+        return invalid("The contained profile.json is not a valid profile.", std::move(profile.error()));
     }
     std::vector<ActionSpec> actions = actionsToReview(*profile);
     store.bootstrap();
@@ -340,10 +342,10 @@ ImportResult ProfileInterchange::importProfile(const fs::path& file, ProfileStor
     const std::string id = store.uniqueSlug(name, std::nullopt);
     ImportResult added{ImportResult::Added{id, name}, std::move(actions)};
     if (!confirm(added)) {
-        return invalid("The profile was not added.", std::move(added.actionsToReview));
+        return invalid("The profile was not added.", {}, std::move(added.actionsToReview));
     }
     if (auto installed = install(*root, store.profileDir(id)); !installed) {
-        return invalid("Could not copy the profile into place: " + installed.error(),
+        return invalid("Could not copy the profile into place: " + installed.error(), {},
                        std::move(added.actionsToReview));
     }
     store.reconcile();

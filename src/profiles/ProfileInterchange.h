@@ -39,9 +39,12 @@ struct ImportResult {
         std::string name;
         bool operator==(const Duplicate&) const = default;
     };
-    // Nothing was added; reason is a sentence for the user.
+    // Nothing was added; reason is a sentence for the user, and cause what is wrong with the file in the
+    // library's words ("cannot unpack /d/x.fwprofile: entry '../x' leaves the folder"), or empty when the
+    // reason says it all.
     struct Invalid {
         std::string reason;
+        std::string cause;
         bool operator==(const Invalid&) const = default;
     };
 

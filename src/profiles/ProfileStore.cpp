@@ -58,9 +58,9 @@ bool moveFolder(const fs::path& from, const fs::path& to) {
     return !error;
 }
 
-bool copyFolder(const fs::path& from, const fs::path& to) {
+tl::expected<void, std::string> copyFolder(const fs::path& from, const fs::path& to) {
     if (!isFree(to)) {
-        return false;
+        return tl::unexpected(fileFailure("cannot copy to", to, "something of that name is there already"));
     }
     std::error_code error;
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
@@ -68,9 +68,9 @@ bool copyFolder(const fs::path& from, const fs::path& to) {
         // A half-made copy that holds a profile.json would turn up as a profile at the next reconciliation.
         std::error_code ignored;
         fs::remove_all(to, ignored);
-        return false;
+        return tl::unexpected(fileFailure("cannot copy to", to, error.message()));
     }
-    return true;
+    return {};
 }
 
 // Regular files below folder, as (path relative to it with "/" between names, file). Names starting with
@@ -233,14 +233,15 @@ tl::expected<Profile, std::string> ProfileStore::readProfileOrReason(const fs::p
     return decodeProfile(*text);
 }
 
-bool ProfileStore::writeProfile(const std::string& id, const Profile& profile) const {
+tl::expected<void, std::string> ProfileStore::writeProfile(const std::string& id,
+                                                           const Profile& profile) const {
     // A linked folder is no profile of the library (the scan passes it over), so its name counts as free;
     // writing through it would replace a profile.json somewhere else.
     std::error_code error;
     if (fs::is_symlink(fs::symlink_status(profileDir(id), error))) {
-        return false;
+        return tl::unexpected(fileFailure("cannot write into", profileDir(id), "it is a link"));
     }
-    return writeFileAtomically(profileDir(id) / "profile.json", profile.toText()).has_value();
+    return writeFileAtomically(profileDir(id) / "profile.json", profile.toText());
 }
 
 ProfileStore::IndexResult<void> ProfileStore::bootstrap() {
@@ -282,6 +283,7 @@ void ProfileStore::ensureDefaultProfile() {
 }
 
 ProfileStore::IndexResult<SQLiteDB*> ProfileStore::openDBIfNeeded() {
+    letGoOfMovedIndex();
     if (db_) {
         return db_.get();
     }
@@ -300,6 +302,36 @@ ProfileStore::IndexResult<SQLiteDB*> ProfileStore::openDBIfNeeded() {
     }
     db_ = std::move(*db);
     return db_.get();
+}
+
+SQLiteDB* ProfileStore::openedIndex() {
+    if (!db_) {
+        return nullptr;
+    }
+    return openDBIfNeeded().value_or(nullptr);
+}
+
+void ProfileStore::letGoOfMovedIndex() {
+    if (!db_ || !db_->fileHasMoved()) {
+        return;
+    }
+    // The connection still reads the file it opened, but SQLite refuses every write to it: a toggle, a move
+    // or a rename would seem to do nothing. A file put in its place (a backup restored) is the person's to
+    // use; a file removed, moved away or emptied is written again from the connection, so that the order,
+    // the enabled flags and the tuning stay what the person made them.
+    const fs::path path = baseDir_ / "profiles.db";
+    const std::string gone = "Profiles: the profile index " + escapedForLog(path.string());
+    std::error_code error;
+    if (const auto size = fs::file_size(path, error); !error && size > 0) {
+        eventLog_.append(gone + " was replaced while the program ran; the new file is used");
+    } else if (const auto written = db_->copyTo(path); !written) {
+        eventLog_.append(gone + " was removed while the program ran and cannot be written again (" +
+                         escapedForLog(written.error().message) +
+                         "); a new one is built from the profile folders");
+    } else {
+        eventLog_.append(gone + " was removed while the program ran; it is written again as it was");
+    }
+    db_.reset();
 }
 
 SQLiteDB::Result<std::unique_ptr<SQLiteDB>> ProfileStore::openIndexFile() const {
@@ -596,8 +628,8 @@ std::string ProfileStore::uniqueSlug(std::string_view name,
 }
 
 void ProfileStore::setEnabled(bool enabled, const std::string& id) {
-    if (db_) {
-        db_->run(Sql::updateEnabled, {std::int64_t{enabled ? 1 : 0}, id});
+    if (SQLiteDB* db = openedIndex()) {
+        db->run(Sql::updateEnabled, {std::int64_t{enabled ? 1 : 0}, id});
     }
     indexTrusted_ = false;
 }
@@ -609,9 +641,9 @@ void ProfileStore::move(const std::string& id, bool up) {
         return;
     }
     const auto& neighbour = up ? *std::prev(it) : *std::next(it);
-    if (db_) {
-        db_->run(Sql::updatePosition, {neighbour.position, it->id});
-        db_->run(Sql::updatePosition, {it->position, neighbour.id});
+    if (SQLiteDB* db = openedIndex()) {
+        db->run(Sql::updatePosition, {neighbour.position, it->id});
+        db->run(Sql::updatePosition, {it->position, neighbour.id});
     }
     indexTrusted_ = false;
 }
@@ -630,10 +662,10 @@ std::string ProfileStore::rename(const std::string& id, const std::string& newNa
     const std::string newID = uniqueSlug(newName, id);
     if (newID != id && moveFolder(profileDir(id), profileDir(newID))) {
         inEffect = newID;
-        if (db_) {
+        if (SQLiteDB* db = openedIndex()) {
             // A stale row under the new id belongs to a folder that is gone.
-            db_->run(Sql::deleteProfile, {newID});
-            db_->run(Sql::updateId, {newID, id});
+            db->run(Sql::deleteProfile, {newID});
+            db->run(Sql::updateId, {newID, id});
         }
     }
     refreshContentHash(inEffect);
@@ -641,28 +673,31 @@ std::string ProfileStore::rename(const std::string& id, const std::string& newNa
     return inEffect;
 }
 
-std::optional<std::string> ProfileStore::create(const std::string& name) {
+tl::expected<std::string, std::string> ProfileStore::create(const std::string& name) {
     const std::string id = uniqueSlug(name, std::nullopt);
-    std::error_code ignored;
-    fs::create_directories(profileDir(id), ignored);
+    std::error_code error;
+    fs::create_directories(profileDir(id), error);
+    if (error) {
+        return tl::unexpected(fileFailure("cannot create", profileDir(id), error.message()));
+    }
     Profile profile;
     profile.name = name;
-    if (!writeProfile(id, profile)) {
-        return std::nullopt;
+    if (auto written = writeProfile(id, profile); !written) {
+        return tl::unexpected(std::move(written.error()));
     }
     reconcile();
     return id;
 }
 
-std::optional<std::string> ProfileStore::duplicate(const std::string& id) {
-    const auto source = info(id);
-    if (!source || !isPlainComponent(id)) {
-        return std::nullopt;
+tl::expected<std::string, std::string> ProfileStore::duplicate(const std::string& id) {
+    const auto source = isPlainComponent(id) ? info(id) : std::nullopt;
+    if (!source) {
+        return tl::unexpected("'" + id + "' is not a profile of the library");
     }
     const std::string copyName = source->name + " copy";
     const std::string copyID = uniqueSlug(copyName, std::nullopt);
-    if (!copyFolder(source->dir, profileDir(copyID))) {
-        return std::nullopt;
+    if (auto copied = copyFolder(source->dir, profileDir(copyID)); !copied) {
+        return tl::unexpected(std::move(copied.error()));
     }
     if (auto copy = readProfile(profileDir(copyID))) {
         copy->name = copyName;
@@ -776,19 +811,21 @@ std::optional<std::string> ProfileStore::contentHash(const fs::path& folder) {
 }
 
 void ProfileStore::refreshContentHash(const std::string& id) {
-    if (!db_ || !isPlainComponent(id)) {
+    SQLiteDB* db = isPlainComponent(id) ? openedIndex() : nullptr;
+    if (db == nullptr) {
         return;
     }
     if (const auto hash = contentHash(profileDir(id))) {
-        db_->run(Sql::updateHash, {*hash, id});
+        db->run(Sql::updateHash, {*hash, id});
     }
 }
 
 std::optional<std::string> ProfileStore::profileIDWithContentHash(const std::string& hash) {
-    if (!db_) {
+    SQLiteDB* db = openedIndex();
+    if (db == nullptr) {
         return std::nullopt;
     }
-    const auto ids = db_->query(Sql::selectIdByHash, {hash}, SQLiteDB::optionalText);
+    const auto ids = db->query(Sql::selectIdByHash, {hash}, SQLiteDB::optionalText);
     for (const auto& id : ids.value_or(std::vector<std::optional<std::string>>{})) {
         if (id) {
             return id;

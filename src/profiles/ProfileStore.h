@@ -33,7 +33,8 @@ class SystemLog;
 // is kept in step with them. Failures are logged and the operation goes on with what it has, except that an
 // index that cannot be read for now (locked, out of reach) is never taken for an empty library: the
 // operations whose callers must tell the two apart say why they failed. An index file that is no database
-// at all, or a damaged one, is kept aside and a new one is built from the folders. Each profile.json is
+// at all, or a damaged one, is kept aside and a new one is built from the folders; one removed while the
+// program runs is written again from the open connection, and one replaced is used. Each profile.json is
 // decoded once per version: a listing that finds it unchanged since it was last decoded takes it as it was.
 // Main thread only; the profile files are read on worker threads it joins.
 class ProfileStore {
@@ -133,10 +134,10 @@ public:
     // Writes the new name, and moves the folder when the name's slug gives a new id. Returns the id in
     // effect.
     std::string rename(const std::string& id, const std::string& newName);
-    // A new empty profile at the end; absent when its file cannot be written.
-    std::optional<std::string> create(const std::string& name);
-    // A copy of the profile named "<name> copy" at the end, enabled; absent on failure.
-    std::optional<std::string> duplicate(const std::string& id);
+    // A new empty profile at the end, or why its folder or file cannot be made.
+    tl::expected<std::string, std::string> create(const std::string& name);
+    // A copy of the profile named "<name> copy" at the end, enabled, or why it cannot be made.
+    tl::expected<std::string, std::string> duplicate(const std::string& id);
     // Removes the profile's folder unless it is the last profile or the id is not a listed profile folder.
     void deleteProfile(const std::string& id);
     // Whether id names a listed profile by a plain folder name: what an operation on one profile's folder
@@ -217,6 +218,11 @@ private:
     // The indexed profiles by ascending position as the index alone gives them: each named by its id.
     IndexResult<std::vector<ProfileInfo>> indexedProfiles();
     IndexResult<SQLiteDB*> openDBIfNeeded();
+    // The connection for the operations that use one only when it is open: none when it is not.
+    SQLiteDB* openedIndex();
+    // Closes a connection whose file was removed or replaced behind the program, writing a removed one
+    // again first, so that the next opening finds the file at its place.
+    void letGoOfMovedIndex();
     // Opens the file and makes sure it reads as an undamaged database with both tables.
     SQLiteDB::Result<std::unique_ptr<SQLiteDB>> openIndexFile() const;
     // Keeps an index that cannot be read aside, with its journal, and opens a new one in its place.
@@ -227,7 +233,7 @@ private:
     // the profiles folder could not be listed.
     tl::expected<std::vector<std::string>, std::string> scanFolders() const;
     void renumber();
-    bool writeProfile(const std::string& id, const Profile& profile) const;
+    tl::expected<void, std::string> writeProfile(const std::string& id, const Profile& profile) const;
     IndexResult<std::optional<std::string>> readSetting(std::string_view key);
     IndexResult<void> saveSettings(const std::vector<std::pair<std::string_view, Json>>& settings);
 

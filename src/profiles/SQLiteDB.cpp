@@ -1,5 +1,7 @@
 #include "profiles/SQLiteDB.h"
 
+#include "base/Uuid.h"
+
 #include <sqlite3.h>
 
 namespace fw {
@@ -119,6 +121,29 @@ SQLiteDB::Result<void> SQLiteDB::forEachRow(std::string_view sql, const std::vec
         return tl::unexpected(failure("step failed for ", sql));
     }
     return {};
+}
+
+bool SQLiteDB::fileHasMoved() const {
+    int moved = 0;
+    return sqlite3_file_control(handle_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+SQLiteDB::Result<void> SQLiteDB::copyTo(const std::filesystem::path& path) {
+    const std::filesystem::path staging =
+        path.parent_path() / ("." + path.filename().string() + "." + Uuid::random().toString());
+    auto copied = run("VACUUM INTO ?", {staging.string()});
+    std::error_code error;
+    if (copied) {
+        std::filesystem::rename(staging, path, error);
+        if (error) {
+            copied =
+                tl::unexpected(Failure{"cannot rename " + staging.string() + ": " + error.message(), false});
+        }
+    }
+    if (!copied) {
+        std::filesystem::remove(staging, error);
+    }
+    return copied;
 }
 
 SQLiteDB::Result<void> SQLiteDB::transaction(const std::function<Result<void>()>& body) {

@@ -88,6 +88,14 @@ public:
         return rows;
     }
 
+    // Whether the file this connection opened has been removed, renamed or replaced since: SQLite refuses
+    // to write to it then, as nothing would ever read those writes.
+    bool fileHasMoved() const;
+
+    // Writes the whole database, as this connection reads it, to a new file at path, whole or not at all: the
+    // copy is made under a hidden name beside it and renamed into place.
+    Result<void> copyTo(const std::filesystem::path& path);
+
     // Runs body between BEGIN IMMEDIATE and COMMIT, so that its statements are stored all together or not
     // at all: a failure of body, or of the commit, rolls everything back.
     Result<void> transaction(const std::function<Result<void>()>& body);

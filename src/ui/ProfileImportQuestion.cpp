@@ -1,6 +1,7 @@
 #include "ui/ProfileImportQuestion.h"
 
 #include "base/Overloaded.h"
+#include "ui/Sentence.h"
 
 #include <algorithm>
 #include <array>
@@ -156,9 +157,14 @@ ModalQuestion ProfileImportQuestion::duplicateNotice(const std::string& name) {
 }
 
 ModalQuestion ProfileImportQuestion::failureNotice(const std::filesystem::path& file,
-                                                   const std::string& reason) {
-    // A file name may hold line breaks or controls of writing direction like any command.
-    return ModalQuestion::notice("Import failed", visibleLine({file.string()}) + "\n\n" + reason);
+                                                   const ProfileInterchange::ImportResult::Invalid& invalid) {
+    // A file name may hold line breaks or controls of writing direction like any command, and so may the
+    // cause, which names the file and what it holds.
+    std::string message = visibleLine({file.string()}) + "\n\n" + invalid.reason;
+    if (!invalid.cause.empty()) {
+        message += "\n\n" + visibleLine({asSentence(invalid.cause)});
+    }
+    return ModalQuestion::notice("Import failed", message);
 }
 
 std::optional<ProfileInterchange::ImportResult>
@@ -185,7 +191,7 @@ ProfileImportQuestion::run(const std::filesystem::path& file, ProfileStore& stor
         ask(duplicateNotice(duplicate->name));
     } else if (const auto* invalid =
                    std::get_if<ProfileInterchange::ImportResult::Invalid>(&result.outcome)) {
-        ask(failureNotice(file, invalid->reason));
+        ask(failureNotice(file, *invalid));
     }
     return result;
 }

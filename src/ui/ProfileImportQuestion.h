@@ -25,9 +25,10 @@ public:
     // What an action runs or opens, on one line ("Runs command: make deploy").
     static std::string describe(const ActionSpec& action);
     static ModalQuestion duplicateNotice(const std::string& name);
-    // Names the file as the person chose it, then why it could not be imported: several files opened at
-    // once fail one notice each, and each must say which.
-    static ModalQuestion failureNotice(const std::filesystem::path& file, const std::string& reason);
+    // Names the file as the person chose it, then why it could not be imported and what is wrong with it:
+    // several files opened at once fail one notice each, and each must say which.
+    static ModalQuestion failureNotice(const std::filesystem::path& file,
+                                       const ProfileInterchange::ImportResult::Invalid& invalid);
 
     // Asks and imports: nothing is added unless the user chooses "Add Profile". A duplicate or a failure
     // has been shown to the user when this returns; nothing answers a declined question. showExisting is

@@ -161,6 +161,65 @@ TEST_F(ProfileStoreTest, AnUnreadableIndexIsKeptAsideAndRebuiltFromTheFolders) {
     EXPECT_EQ(readFile(baseDir() / "profiles.db.unreadable").value(), garbage);
 }
 
+// Removed by hand, moved away or emptied while the program runs: SQLite refuses every write to the file the
+// connection still reads, so a toggle would seem to do nothing, and the order and the tuning would be lost
+// at the next start.
+TEST_F(ProfileStoreTest, AnIndexRemovedWhileTheProgramRunsIsWrittenAgainAsItWas) {
+    const fs::path index = baseDir() / "profiles.db";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"removed", [&] { fs::remove(index); }},
+        {"moved away", [&] { fs::rename(index, baseDir() / "profiles.old"); }},
+        {"emptied",
+         [&] {
+             fs::remove(index);
+             folder.put("config/profiles.db", "");
+         }},
+    };
+    for (const auto& [name, takeAway] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(baseDir());
+        put("a", profile("A"));
+        put("b", profile("B"));
+        ProfileStore running{baseDir(), systemLog, eventLog, indexWaitMs};
+        ASSERT_TRUE(running.bootstrap());
+        running.move("b", true);
+        ProfileStore::Tuning tuning;
+        tuning.gestures.longTouchMs = 650;
+        ASSERT_TRUE(running.saveTuning(tuning));
+        takeAway();
+
+        running.setEnabled(false, "a");
+
+        EXPECT_THAT(rows(), ElementsAre(Row{"b", 0, true, ProfileStore::contentHash(dir("b"))},
+                                        Row{"a", 1, false, ProfileStore::contentHash(dir("a"))}));
+        EXPECT_EQ(running.tuning(), tuning);
+        EXPECT_EQ(activity().back(), "Profiles: the profile index " + index.string() +
+                                         " was removed while the program ran; it is written again as it was");
+        for (const auto& entry : fs::directory_iterator(baseDir())) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "a copy left beside it";
+        }
+    }
+}
+
+TEST_F(ProfileStoreTest, AnIndexReplacedWhileTheProgramRunsIsTheOneUsed) {
+    put("a", profile("A"));
+    put("b", profile("B"));
+    ASSERT_TRUE(store.bootstrap());
+    store.setEnabled(false, "a");
+    const fs::path index = baseDir() / "profiles.db";
+    fs::copy_file(index, folder.path() / "backup.db");
+    store.setEnabled(true, "a");
+
+    // A backup put back in its place.
+    fs::rename(folder.path() / "backup.db", index);
+    store.setEnabled(false, "b");
+
+    EXPECT_THAT(store.list(), ElementsAre(ProfileInfo{"a", "A", false, 0, dir("a")},
+                                          ProfileInfo{"b", "B", false, 1, dir("b")}));
+    EXPECT_EQ(activity().back(), "Profiles: the profile index " + index.string() +
+                                     " was replaced while the program ran; the new file is used");
+}
+
 // The index is opened while the files are read ahead only where it exists: the first start makes the
 // configuration folder after that, and its index in it.
 TEST_F(ProfileStoreTest, AStartUsesTheIndexAsTheReadAheadOpenedIt) {
@@ -380,7 +439,8 @@ TEST_F(ProfileStoreTest, CreatingFailsWhenTheFileCannotBeWritten) {
     put("work", profile("Work"));
     folder.put("config/profiles/blocked", "a file where the folder would go");
     store.bootstrap();
-    EXPECT_EQ(store.create("Blocked"), std::nullopt);
+    EXPECT_EQ(store.create("Blocked"),
+              tl::unexpected("cannot create " + dir("blocked").string() + ": Not a directory"));
     EXPECT_THAT(ids(), ElementsAre("work"));
 }
 
@@ -396,7 +456,8 @@ TEST_F(ProfileStoreTest, NoProfileIsWrittenThroughALinkedFolder) {
     fs::rename(dir("default"), dir("home"));
     put("work", profile("Work"));
     store.reconcile();
-    EXPECT_EQ(store.create("Home"), std::nullopt);
+    EXPECT_EQ(store.create("Home"),
+              tl::unexpected("cannot write into " + dir("home").string() + ": it is a link"));
     EXPECT_EQ(readFile(folder / "elsewhere/profile.json").value(), "mine");
     EXPECT_THAT(ids(), ElementsAre("work"));
 }
@@ -421,8 +482,10 @@ TEST_F(ProfileStoreTest, DuplicatingFailsWhenTheDestinationExistsOrTheProfileIsU
     put("work", profile("Work"));
     fs::create_directories(dir("work-copy"));
     store.bootstrap();
-    EXPECT_EQ(store.duplicate("work"), std::nullopt);
-    EXPECT_EQ(store.duplicate("ghost"), std::nullopt);
+    EXPECT_EQ(store.duplicate("work"), tl::unexpected("cannot copy to " + dir("work-copy").string() +
+                                                      ": something of that name is there already"));
+    EXPECT_EQ(store.duplicate("ghost"),
+              tl::unexpected(std::string("'ghost' is not a profile of the library")));
     EXPECT_THAT(ids(), ElementsAre("work"));
     EXPECT_TRUE(fs::is_empty(dir("work-copy")));
 }

@@ -71,8 +71,8 @@ TEST(ProfileImportQuestionTest, AProfileThatRunsNothingIsAskedAboutWithoutAList)
 }
 
 // Files opened together fail one notice each: each names its file, as chosen, before the reason, and a
-// line break in the name cannot pass part of it off as the reason.
-TEST(ProfileImportQuestionTest, AFailureNamesTheFileBeforeTheReason) {
+// line break in the name cannot pass part of it off as the reason. What is wrong with the file follows.
+TEST(ProfileImportQuestionTest, AFailureNamesTheFileBeforeTheReasonAndItsCause) {
     const std::string reason = "No profile.json found inside the file.";
     const std::pair<const char*, const char*> cases[] = {
         {"/home/me/Downloads/Work.fwprofile", "/home/me/Downloads/Work.fwprofile"},
@@ -81,11 +81,17 @@ TEST(ProfileImportQuestionTest, AFailureNamesTheFileBeforeTheReason) {
     };
     for (const auto& [file, shown] : cases) {
         SCOPED_TRACE(file);
-        const ModalQuestion notice = ProfileImportQuestion::failureNotice(file, reason);
+        const ModalQuestion notice = ProfileImportQuestion::failureNotice(file, {reason, ""});
         EXPECT_EQ(notice.title, "Import failed");
         EXPECT_EQ(notice.message, std::string(shown) + "\n\n" + reason);
         EXPECT_EQ(notice.buttons, (std::vector<std::string>{"OK"}));
     }
+
+    const ModalQuestion caused = ProfileImportQuestion::failureNotice(
+        "/d/x.fwprofile", {"The file could not be unpacked.", "cannot unpack /d/x.fwprofile: entry '../\nx' "
+                                                              "leaves the folder"});
+    EXPECT_EQ(caused.message, "/d/x.fwprofile\n\nThe file could not be unpacked.\n\nCannot unpack "
+                              "/d/x.fwprofile: entry '../⏎x' leaves the folder.");
 }
 
 // The dialog shows every listed line: six at once, the rest by scrolling.

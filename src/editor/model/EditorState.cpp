@@ -91,7 +91,10 @@ void EditorState::load() {
     profileFileStamp_ = fileStamp(profileFile());
     const auto file = listedFile(listing, *currentProfileID_, dir);
     if (!*file) {
-        // The lists keep what they held; contentMatchesCurrentProfile() now says they belong elsewhere.
+        // The lists keep what they held; contentMatchesCurrentProfile() now says they belong elsewhere. So
+        // do an earlier reading's, when a hand edit broke the file and Revert read it again: saved, they
+        // would replace that edit.
+        contentProfileID_.reset();
         log("Profile editor: cannot load '" + escapedForLog(*currentProfileID_) +
             "': " + escapedForLog(file->error()));
         assign(loadFailure_,

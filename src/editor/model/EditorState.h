@@ -148,7 +148,7 @@ public:
     bool isCombined() const { return currentProfileID_ == combinedViewID; }
     std::string currentProfileDisplayName() const;
     // False after a load whose profile could not be read: the lists still hold another profile's bindings,
-    // which must never be saved over the unreadable file.
+    // or an earlier reading of this one, which must never be saved over the unreadable file.
     bool contentMatchesCurrentProfile() const { return contentProfileID_ == currentProfileID_; }
     // Why the last load could not show the chosen profile, its file or the profile index unreadable, as a
     // sentence for the editor to show in place of the bindings; none after a load that worked.
@@ -403,7 +403,8 @@ private:
     // Sequence files the key-sequence editor made in "sequences/" since the editor started, by full path;
     // only these are ever removed, never a file the user placed or chose.
     std::set<std::filesystem::path> madeSequenceFiles_;
-    // The profile whose content the lists hold: none before the first successful load.
+    // The profile whose file, as it is now, the lists hold: none before the first successful load and after
+    // a load that could not read the file.
     std::optional<std::string> contentProfileID_;
     // The shown profile's file as this editor last read or wrote it: none before that.
     std::optional<FileStamp> profileFileStamp_;

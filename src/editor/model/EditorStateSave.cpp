@@ -110,10 +110,10 @@ EditorState::SaveOutcome EditorState::performSave() {
     const std::string id = *currentProfileID_;
     if (!contentMatchesCurrentProfile()) {
         log("Profile editor: SAVE REFUSED — '" + id +
-            "' could not be loaded, and the editor still holds another profile's bindings");
+            "' could not be loaded, and the bindings the editor still holds are not what its file holds");
         setSaveFailure("“" + currentProfileDisplayName() +
-                       "” was not saved: it could not be loaded, and saving would replace it with another "
-                       "profile's bindings.");
+                       "” was not saved: it could not be loaded, and saving would replace its file with "
+                       "bindings that are not what it holds.");
         return SaveOutcome::failed;
     }
     if (profileFileChangedElsewhere()) {

@@ -223,8 +223,11 @@ ProfileManagerSheet::ProfileManagerSheet(EditorSignals& changes, Dialogs& dialog
         QStringLiteral("Create a new profile with no bindings, enabled, at the bottom of the priority list."),
         this);
     connect(create, &QAbstractButton::clicked, this, [this] {
-        store_.create("New profile");
+        const auto made = store_.create("New profile");
         changed();
+        if (!made) {
+            tell("New profile failed", "No new profile could be made.\n\n" + asSentence(made.error()));
+        }
     });
     auto* import = barButton("importProfile", QStringLiteral("Import…"),
                              text("Add a profile from a ." + extension +
@@ -425,9 +428,13 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
     auto* duplicate = iconButton(
         "duplicate", Symbol::duplicate,
         QStringLiteral("Duplicate this profile (bindings, sequences, and scripts included)."), true, surface);
-    connect(duplicate, &QAbstractButton::clicked, this, [this, id] {
-        store_.duplicate(id);
+    connect(duplicate, &QAbstractButton::clicked, this, [this, id, name = info.name] {
+        const auto copy = store_.duplicate(id);
         changed();
+        if (!copy) {
+            tell("Duplicate failed",
+                 "“" + name + "” could not be duplicated.\n\n" + asSentence(copy.error()));
+        }
     });
     auto* exportOne = iconButton(
         "export", Symbol::share,

@@ -375,22 +375,36 @@ TEST_F(EditorSaveTest, TheCombinedViewSavesOnlyTheTuning) {
     EXPECT_FALSE(state->dirty());
 }
 
-TEST_F(EditorSaveTest, AfterAFailedLoadNothingIsSavedOverTheUnreadableProfile) {
+// The id of the profile whose file is broken before the editor loads it again: another profile chosen
+// while its file is broken, or the edited profile's own file broken by hand and read again (Revert).
+// Either way the lists hold no reading of the file as it is now.
+class EditorSaveAfterFailedLoadTest : public EditorSaveTest,
+                                      public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EditorSaveAfterFailedLoadTest, NothingIsSavedOverTheUnreadableProfile) {
+    const std::string broken = GetParam();
     put("a", profile("A", {binding(swipe(3, "up"), action("maximize"))}));
-    put("b", "{ broken");
+    put("b", profile("B"));
     open();
-    state->setCurrentProfileID("b");
+    edit(0, [](EditableBinding& b) { b.actionKind = "center"; });
+    put(broken, "{ broken");
+    state->setCurrentProfileID(broken);
     state->load();
     EXPECT_EQ(state->saveAndReload(), EditorState::SaveOutcome::failed);
-    EXPECT_EQ(fileText("b"), "{ broken");
+    EXPECT_EQ(fileText(broken), "{ broken");
     EXPECT_EQ(engineReloads, 0);
     EXPECT_THAT(saveLines(),
-                ElementsAre("Profile editor: cannot load 'b': line 1, column 9: expected ':' after a member "
-                            "name, found the end of the text",
-                            "Profile editor: SAVE REFUSED — 'b' could not be loaded, and the editor "
-                            "still holds another profile's bindings"));
+                ElementsAre("Profile editor: cannot load '" + broken +
+                                "': line 1, column 9: expected ':' after a member name, found the end of the "
+                                "text",
+                            "Profile editor: SAVE REFUSED — '" + broken +
+                                "' could not be loaded, and the bindings the editor still holds are not what "
+                                "its file holds"));
     EXPECT_THAT(state->saveFailure().value_or(""), HasSubstr("” was not saved: it could not be loaded"));
 }
+
+INSTANTIATE_TEST_SUITE_P(AnotherOrTheEditedProfile, EditorSaveAfterFailedLoadTest,
+                         ::testing::Values("b", "a"));
 
 } // namespace
 } // namespace fw

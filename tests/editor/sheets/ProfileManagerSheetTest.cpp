@@ -277,6 +277,26 @@ TEST_F(ProfileManagerSheetTest, NewAndDuplicateAddProfilesAtTheBottom) {
     EXPECT_EQ(list[3].name.rfind("Work", 0), 0u) << list[3].name;
 }
 
+TEST_F(ProfileManagerSheetTest, NewAndDuplicateThatCannotBeMadeSayWhy) {
+    openManager();
+    // Files where the new folders would go.
+    folder.put("config/profiles/new-profile", "in the way");
+    folder.put("config/profiles/work-copy", "in the way");
+    click("newProfile");
+    settle();
+    press("work", "duplicate");
+    EXPECT_EQ(titles(dialogs.asked), (std::vector<std::string>{"New profile failed", "Duplicate failed"}));
+    EXPECT_EQ(dialogs.asked[0].message, "No new profile could be made.\n\nCannot create " +
+                                            dir("new-profile").string() + ": Not a directory.");
+    EXPECT_EQ(dialogs.asked[1].message, "“Work” could not be duplicated.\n\nCannot copy to " +
+                                            dir("work-copy").string() +
+                                            ": something of that name is there already.");
+    for (const ModalQuestion& notice : dialogs.asked) {
+        EXPECT_EQ(notice.about, sheet);
+    }
+    EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games"}));
+}
+
 TEST_F(ProfileManagerSheetTest, DeletingAsksFirstAndNamesTheEditedProfile) {
     openManager();
     renameFirst("unsaved");
