@@ -124,10 +124,21 @@ Rect FiredHUD::frame(Size size, HUDPosition position) const {
     const auto screens = displays_.screens();
     const auto screen = targetScreen(screens);
     if (!screen) {
-        return {Point{0, 0}, size};
+        return placedOnMainScreen(size, position);
     }
     const Rect onScreen{origin(size, position, *screen), size};
     return flipScreenRect(onScreen, screens.front().frame.maxY());
+}
+
+Rect FiredHUD::placedOnMainScreen(Size size, HUDPosition position) const {
+    const auto main = presenter_.mainScreen();
+    if (!main) {
+        return {Point{0, 0}, size};
+    }
+    // The screen mirrored about its own middle row is itself: placed in screen coordinates, the card flips
+    // back into global ones. The window system tells no usable area apart.
+    const Rect onScreen{origin(size, position, ScreenInfo{.frame = *main, .usableFrame = *main}), size};
+    return flipScreenRect(onScreen, main->minY() + main->maxY());
 }
 
 void FiredHUD::fadeOut(std::int64_t presented) {

@@ -57,6 +57,8 @@ private:
     std::optional<ScreenInfo> targetScreen(const std::vector<ScreenInfo>& screens) const;
     // Global coordinates.
     Rect frame(Size size, HUDPosition position) const;
+    // Where no screen is listed: on the window system's main screen, else at the origin.
+    Rect placedOnMainScreen(Size size, HUDPosition position) const;
     void fadeOut(std::int64_t presented);
     void remove(std::int64_t presented);
     // Runs work on the main queue after the delay, unless the overlay is gone by then.

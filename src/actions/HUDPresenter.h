@@ -3,6 +3,8 @@
 #include "actions/HUDContentView.h"
 #include "platform/Geometry.h"
 
+#include <optional>
+
 namespace fw {
 
 // The window that draws the on-screen message, as the overlay drives it. The overlay decides what is shown,
@@ -21,6 +23,10 @@ public:
     virtual void fadeOut(double seconds) = 0;
     // Takes the card off the screen at once; nothing when none is shown.
     virtual void dismiss() = 0;
+    // The main screen as the window system the card is drawn through has it (global coordinates): asked
+    // where the platform lists no screens, as on a Wayland desktop the program has no channel to, whose
+    // windows still go through its X server. None by default.
+    virtual std::optional<Rect> mainScreen() const { return std::nullopt; }
 };
 
 } // namespace fw

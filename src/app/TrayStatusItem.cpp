@@ -86,8 +86,10 @@ void TrayStatusItem::showIcon(Tray& tray, bool engineOn) {
 }
 
 QIcon TrayStatusItem::icon(bool engineOn) {
-    // Panels are not recoloured for us here: the icon takes the colour of text on the desktop's windows.
-    return StatusIcon::icon(engineOn, QGuiApplication::palette().color(QPalette::WindowText));
+    // Panels are not recoloured for us here: the icon takes the colour of text on the desktop's windows,
+    // edged in their background.
+    const QPalette palette = QGuiApplication::palette();
+    return StatusIcon::icon(engineOn, palette.color(QPalette::WindowText), palette.color(QPalette::Window));
 }
 
 void TrayStatusItem::rebuildMenu(QMenu& menu) {
@@ -101,7 +103,14 @@ void TrayStatusItem::rebuildMenu(QMenu& menu) {
 }
 
 void TrayStatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
-    // A right click opens the context menu by itself; only the plain click is ours to route.
+    // An X11 tray's right click has opened the menu already. A StatusNotifier host that draws no menus of
+    // its own (swaybar) asks the item to open it instead, and Qt only passes the request on.
+    if (reason == QSystemTrayIcon::Context) {
+        if (!tray().menu.isVisible()) {
+            showMenu();
+        }
+        return;
+    }
     if (reason != QSystemTrayIcon::Trigger || !handlers_.click) {
         return;
     }

@@ -25,11 +25,14 @@ public:
     }
     void fadeOut(double seconds) override { note(fmt::format("fadeOut {}", seconds)); }
     void dismiss() override { note("dismiss"); }
+    std::optional<Rect> mainScreen() const override { return ownScreen; }
 
     Size cardSize{200, 60};
     std::vector<std::string> calls;
     std::optional<HUDContentView> shown;
     std::optional<Rect> shownFrame;
+    // The window system's main screen; none by default.
+    std::optional<Rect> ownScreen;
 
 private:
     void note(const std::string& call) { calls.push_back(fmt::format("{} {}", clock_.now(), call)); }

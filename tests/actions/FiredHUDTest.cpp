@@ -151,6 +151,34 @@ TEST_F(FiredHUDTest, WithoutScreensTheCardSitsAtTheOrigin) {
     EXPECT_EQ(presenter.shownFrame, (Rect{0, 0, 200, 60}));
 }
 
+// A Wayland desktop the program has no channel to lists no screens, but the window system its windows go
+// through knows its main screen (global coordinates).
+TEST_F(FiredHUDTest, WithoutListedScreensTheCardSitsOnTheWindowSystemsMainScreen) {
+    desktop.displays().remove(primary);
+    desktop.displays().remove(secondary);
+    struct Case {
+        Rect mainScreen;
+        HUDPosition position;
+        Rect frame; // card 200 × 60
+    };
+    const Case cases[] = {
+        {{0, 0, 1280, 800}, HUDPosition::center, {540, 370, 200, 60}},
+        {{0, 0, 1280, 800}, HUDPosition::topLeft, {24, 24, 200, 60}},
+        {{0, 0, 1280, 800}, HUDPosition::bottomRight, {1056, 716, 200, 60}},
+        {{100, 50, 1000, 700}, HUDPosition::center, {500, 370, 200, 60}},
+        {{100, 50, 1000, 700}, HUDPosition::topLeft, {124, 74, 200, 60}},
+        {{100, 50, 1000, 700}, HUDPosition::bottomRight, {876, 666, 200, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << toString(c.position) << " on a screen at " << c.mainScreen.minX());
+        presenter.ownScreen = c.mainScreen;
+        HUDConfig config = message("T");
+        config.position = c.position;
+        showNow(config);
+        EXPECT_EQ(presenter.shownFrame, c.frame);
+    }
+}
+
 TEST_F(FiredHUDTest, TheCardStaysItsDurationThenFadesAndGoes) {
     showNow(message("T"));
     loop.advanceTo(1.499);

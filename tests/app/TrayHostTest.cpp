@@ -1,10 +1,17 @@
-// The program's status icon in a real tray host (trayer) on a private X server.
+// The program's status icon in a tray host on a private X server: a real XEmbed tray (trayer), or a
+// StatusNotifier host of the test's own on a private session bus that asks for the menu as swaybar does.
 
 #include "support/Eventually.h"
+#include "support/PrivateDbusSession.h"
 #include "support/PrivateXServer.h"
 #include "support/TemporaryFolder.h"
 #include "support/TrayerCommand.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -13,18 +20,74 @@
 #include <cstdint>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace fw {
 namespace {
 
+// The StatusNotifier watcher and host a panel such as swaybar runs: it takes in every item that registers
+// and draws no menus of its own, so a right click asks the item for its menu.
+class StatusNotifierHost final : public QDBusVirtualObject {
+public:
+    static constexpr const char* watcherPath = "/StatusNotifierWatcher";
+    static constexpr const char* watcherInterface = "org.kde.StatusNotifierWatcher";
+
+    // The bus names of the items registered so far.
+    const QStringList& items() const { return items_; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
+            items_.append(message.service());
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() == QLatin1String("Get") && message.arguments().size() == 2) {
+            connection.send(message.createReply(
+                QVariant::fromValue(QDBusVariant(property(message.arguments()[1].toString())))));
+            return true;
+        }
+        return false;
+    }
+
+    QString introspect(const QString&) const override {
+        return QStringLiteral("<interface name=\"org.kde.StatusNotifierWatcher\">"
+                              "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" "
+                              "direction=\"in\"/></method>"
+                              "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+                              "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+                              "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+                              "</interface>");
+    }
+
+private:
+    QVariant property(const QString& name) const {
+        if (name == QLatin1String("IsStatusNotifierHostRegistered")) {
+            return true;
+        }
+        if (name == QLatin1String("ProtocolVersion")) {
+            return 0;
+        }
+        return items_;
+    }
+
+    QStringList items_;
+};
+
+// A named connection of the test's, closed before what it serves goes.
+struct HostConnection {
+    QDBusConnection connection;
+    ~HostConnection() { QDBusConnection::disconnectFromBus(connection.name()); }
+};
+
 class TrayHostTest : public XServerSuite<TrayHostTest> {
 public:
     static XServerOptions serverOptions() { return {.width = 800, .height = 600}; }
 
 protected:
-    void SetUpWithServer() override {
+    // A test that skips when trayer is missing.
+    void startTrayer() {
         if (!installed("trayer")) {
             GTEST_SKIP() << "trayer is not installed (scripts/deps.sh installs it)";
         }
@@ -108,8 +171,8 @@ protected:
             .copy();
     }
 
-    // Starts the program and waits for its icon in the tray host.
-    std::optional<xcb_window_t> startProgram() {
+    // Starts the program, on the test's session bus if it has one; whether it started.
+    bool launchProgram() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(home.path().string()));
         environment.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
@@ -117,7 +180,12 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         program.setProcessEnvironment(environment);
         program.start(FW_EXECUTABLE, {});
-        if (!program.waitForStarted(10'000)) {
+        return program.waitForStarted(10'000);
+    }
+
+    // Starts the program and waits for its icon in trayer.
+    std::optional<xcb_window_t> startProgram() {
+        if (!launchProgram()) {
             return std::nullopt;
         }
         std::optional<xcb_window_t> icon;
@@ -164,10 +232,16 @@ protected:
 
     TemporaryFolder home;
     std::optional<Subprocess> trayHost;
+    // The session bus of a test that has one; it outlives the program, which ends in TearDown.
+    std::unique_ptr<PrivateDbusSession> bus;
     QProcess program;
 };
 
 TEST_F(TrayHostTest, TheStatusIconSitsInTheTrayHost) {
+    startTrayer();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
     const std::optional<xcb_window_t> icon = startProgram();
     ASSERT_TRUE(icon);
     EXPECT_EQ(program.state(), QProcess::Running);
@@ -189,6 +263,10 @@ TEST_F(TrayHostTest, TheStatusIconSitsInTheTrayHost) {
 TEST_F(TrayHostTest, TheStatusMenuOpensWithIconsNoLargerThanPanelsShow) {
     if (!installed("xdotool")) {
         GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    }
+    startTrayer();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
     }
     ASSERT_TRUE(startProgram());
 
@@ -213,6 +291,42 @@ TEST_F(TrayHostTest, TheStatusMenuOpensWithIconsNoLargerThanPanelsShow) {
     for (const auto& [width, height] : sizes) {
         EXPECT_LE(std::max(width, height), 128U) << width << " x " << height;
     }
+}
+
+// swaybar (sway 1.7) and other hosts that draw no menus ask the item to open its own with ContextMenu, which
+// Qt passes on as a Context activation and opens nothing for.
+TEST_F(TrayHostTest, AStatusNotifierHostsRightClickOpensTheStatusMenu) {
+    bus = PrivateDbusSession::startIfInstalled();
+    if (!bus) {
+        GTEST_SKIP() << PrivateDbusSession::missingTools();
+    }
+    ASSERT_EQ(bus->failure(), "");
+    StatusNotifierHost host;
+    HostConnection hosting{QDBusConnection::connectToBus(QString::fromStdString(bus->address()), "host")};
+    ASSERT_TRUE(hosting.connection.isConnected());
+    ASSERT_TRUE(hosting.connection.registerVirtualObject(StatusNotifierHost::watcherPath, &host));
+    ASSERT_TRUE(hosting.connection.registerService(StatusNotifierHost::watcherInterface));
+    // Settled, so that no window of the program opens at its start.
+    home.put(".config/fernwright/defaults.json",
+             R"({"defaultProfilePromptAnswered": true, "onboardingLastStep": "allSet"})");
+    ASSERT_TRUE(launchProgram());
+    ASSERT_TRUE(eventually(
+        [&] {
+            QCoreApplication::processEvents();
+            return !host.items().isEmpty();
+        },
+        startupPatience))
+        << "the program never registered its status item";
+    EXPECT_TRUE(shownTopWindows().empty());
+
+    QDBusMessage contextMenu = QDBusMessage::createMethodCall(host.items().front(), "/StatusNotifierItem",
+                                                              "org.kde.StatusNotifierItem", "ContextMenu");
+    contextMenu << 12 << 15;
+    hosting.connection.call(contextMenu, QDBus::NoBlock);
+    EXPECT_TRUE(eventually([&] {
+        QCoreApplication::processEvents();
+        return !shownTopWindows().empty();
+    })) << "no menu of the program showed";
 }
 
 } // namespace

@@ -15,9 +15,11 @@ public:
     // The template: black on transparent, 18 × 18 points at the given device pixel ratio.
     static QImage image(bool active, double devicePixelRatio = 1);
 
-    // The template in the colour of the panel it is shown on, at one and two pixels per point, marked as a
-    // mask so that a desktop that recolours such icons may do so.
-    static QIcon icon(bool active, const QColor& colour);
+    // The template in ink on a frame filled with body, a colour that stands out from it, at one and two
+    // pixels per point, marked as a mask so that a desktop that recolours such icons may do so. A tray does
+    // not tell its icons the colour of its panel, and panels come light and dark: filled, the icon shows on
+    // either.
+    static QIcon icon(bool active, const QColor& ink, const QColor& body);
 };
 
 } // namespace fw

@@ -1,8 +1,10 @@
 #include "app/ui/HUDPanel.h"
 
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QRegion>
+#include <QScreen>
 #include <cmath>
 
 namespace fw {
@@ -60,6 +62,15 @@ void HUDPanel::fadeOut(double seconds) {
 
 void HUDPanel::dismiss() {
     window_.reset();
+}
+
+std::optional<Rect> HUDPanel::mainScreen() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return std::nullopt;
+    }
+    const QRect area = screen->availableGeometry();
+    return Rect(area.x(), area.y(), area.width(), area.height());
 }
 
 } // namespace fw

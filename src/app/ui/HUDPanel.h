@@ -23,6 +23,7 @@ public:
     void present(const HUDContentView& content, const Rect& frame) override;
     void fadeOut(double seconds) override;
     void dismiss() override;
+    std::optional<Rect> mainScreen() const override;
 
 private:
     std::function<bool()> composited_;
