@@ -46,7 +46,4 @@ std::string scopeIdentitySuffix(const FieldValues& values);
 // The recorded device's name for sentences: its name, else its serial, else "unknown device".
 std::string recordedDeviceName(const FieldValues& values);
 
-// "Left button", "Right button", "Middle button", else "Button " + the number.
-std::string mouseButtonName(std::int64_t button);
-
 } // namespace fw

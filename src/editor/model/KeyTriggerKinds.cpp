@@ -4,6 +4,7 @@
 #include "editor/model/DeviceValues.h"
 #include "editor/model/KeyLabels.h"
 #include "editor/model/SchemaServices.h"
+#include "platform/MouseButtonName.h"
 #include "profiles/ModifierSymbols.h"
 
 #include <charconv>

@@ -6,6 +6,7 @@
 #include "editor/views/DeviceScopeRow.h"
 #include "editor/views/Tint.h"
 #include "engine/DeviceIdentity.h"
+#include "platform/MouseButtonName.h"
 #include "profiles/ModifierName.h"
 #include "ui/HoverTip.h"
 #include "ui/Theme.h"

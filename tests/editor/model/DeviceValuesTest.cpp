@@ -2,6 +2,7 @@
 
 #include "editor/model/ScreenValues.h"
 #include "editor/model/ValueMaking.h"
+#include "platform/MouseButtonName.h"
 
 #include <gtest/gtest.h>
 

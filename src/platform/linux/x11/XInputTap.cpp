@@ -3,6 +3,7 @@
 #include "platform/linux/MouseButtons.h"
 #include "platform/linux/ShortTimeSlice.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
+#include "platform/linux/keys/ChordName.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/FakeInput.h"
 #include "platform/linux/x11/ServerGrab.h"
@@ -43,6 +44,18 @@ std::vector<std::uint32_t> withLocks(std::uint32_t modifiers, std::uint32_t lock
         }
     }
     return combinations;
+}
+
+// The grab among these (XInputTap's held grabs) that holds the press with exactly these modifiers; none when
+// no grab does.
+template <typename Grabs>
+auto givenOf(Grabs& grabs, std::uint32_t type, std::uint32_t detail, std::uint32_t modifiers)
+    -> decltype(&*grabs.begin()) {
+    const auto held = std::ranges::find_if(grabs, [&](const auto& each) {
+        return each.asked.type == type && each.asked.detail == detail &&
+               std::ranges::binary_search(each.given, modifiers);
+    });
+    return held != grabs.end() ? &*held : nullptr;
 }
 
 } // namespace
@@ -286,8 +299,9 @@ void XInputTap::followControl() {
 }
 
 void XInputTap::readRepeatAhead() {
-    const bool claimsKeys = std::ranges::any_of(
-        grabs_, [](const Grab& grab) { return grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE; });
+    const bool claimsKeys = std::ranges::any_of(grabs_, [](const Held& held) {
+        return held.asked.type == XCB_INPUT_GRAB_TYPE_KEYCODE && !held.given.empty();
+    });
     if (!repeat_ && !repeatComing_.valid() && claimsKeys) {
         repeatComing_ =
             std::async(std::launch::async, [display = display_] { return KeyRepeat::load(display); });
@@ -357,25 +371,24 @@ void XInputTap::grab() {
         return;
     }
     releaseStandIns(); // made again for the chords claimed now
-    std::erase_if(grabs_, [&](const Grab& grab) {
-        const bool gone = std::ranges::find(wanted, grab) == wanted.end();
+    std::erase_if(grabs_, [&](const Held& held) {
+        const bool gone = std::ranges::find(wanted, held.asked) == wanted.end();
         if (gone) {
-            releaseGrab(grab);
+            releaseGrab(held);
         }
         return gone;
     });
     requested_ = wanted;
     chords_ = std::move(chords);
-    std::erase_if(wanted, [&](const Grab& grab) { return std::ranges::find(grabs_, grab) != grabs_.end(); });
-    // Every grab asked for at once and the answers read after: one round trip however many keys are bound.
-    std::vector<Asked> asked;
-    asked.reserve(wanted.size());
-    for (const Grab& grab : wanted) {
-        asked.push_back(requestGrab(grab));
-    }
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        keepGrab(std::move(wanted[i]), asked[i]);
-    }
+    std::erase_if(wanted, [&](const Grab& grab) {
+        return std::ranges::find(grabs_, grab, &Held::asked) != grabs_.end();
+    });
+    std::ranges::move(requestGrabs(std::move(wanted)), std::back_inserter(grabs_));
+    // Another program's chord is not claimed either without the person's modifiers.
+    std::erase_if(chords_, [this](const auto& chord) {
+        return !givenOf(grabs_, XCB_INPUT_GRAB_TYPE_KEYCODE, chord.first, chord.second);
+    });
+    tellRefused(swallowable);
     grabbing_ = true;
     followPersonsModifiers();
 }
@@ -462,35 +475,109 @@ XInputTap::Asked XInputTap::requestGrab(const Grab& grab) {
     return asked;
 }
 
-bool XInputTap::granted(const Asked& asked) {
-    xcb_connection_t* c = x_->get();
-    bool free = true;
-    for (const xcb_void_cookie_t probe : asked.probes) {
-        const XcbReply<xcb_generic_error_t> refused{xcb_request_check(c, probe)};
-        free = free && !refused;
+std::vector<std::uint32_t> XInputTap::heldByOthers(const Grab& grab,
+                                                   const std::vector<xcb_void_cookie_t>& probes) {
+    std::vector<std::uint32_t> held;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        if (const XcbReply<xcb_generic_error_t> refused{xcb_request_check(x_->get(), probes[i])}) {
+            held.push_back(grab.modifiers[i]);
+        }
     }
+    return held;
+}
+
+std::vector<std::uint32_t> XInputTap::refusedCombinations(const Grab& grab, const Asked& asked) {
+    xcb_connection_t* c = x_->get();
+    std::vector<std::uint32_t> refused = heldByOthers(grab, asked.probes);
     xcb_generic_error_t* error = nullptr;
     const XcbReply<xcb_input_xi_passive_grab_device_reply_t> reply{
         xcb_input_xi_passive_grab_device_reply(c, asked.grab, &error)};
     const XcbReply<xcb_generic_error_t> failed{error};
-    return free && reply && reply->num_modifiers == 0;
+    if (!reply) {
+        return grab.modifiers;
+    }
+    const auto* failures = xcb_input_xi_passive_grab_device_modifiers(reply.get());
+    for (int i = 0; i < xcb_input_xi_passive_grab_device_modifiers_length(reply.get()); ++i) {
+        refused.push_back(failures[i].modifiers);
+    }
+    return refused;
 }
 
-void XInputTap::releaseGrab(const Grab& grab) {
-    xcb_input_xi_passive_ungrab_device(x_->get(), x_->root(), grab.detail, grab.device,
-                                       static_cast<std::uint16_t>(grab.modifiers.size()), grab.type,
-                                       grab.modifiers.data());
+std::vector<XInputTap::Held> XInputTap::requestGrabs(std::vector<Grab> grabs) {
+    std::vector<Asked> asked;
+    asked.reserve(grabs.size());
+    for (const Grab& grab : grabs) {
+        asked.push_back(requestGrab(grab));
+    }
+    std::vector<Held> held;
+    held.reserve(grabs.size());
+    for (std::size_t i = 0; i < grabs.size(); ++i) {
+        held.push_back(keepGiven(std::move(grabs[i]), asked[i]));
+    }
+    return held;
 }
 
-void XInputTap::keepGrab(Grab grab, const Asked& asked) {
-    if (granted(asked)) {
-        grabs_.push_back(std::move(grab));
+XInputTap::Held XInputTap::keepGiven(Grab grab, const Asked& asked) {
+    const std::uint32_t locks = keyboard_.lockBits();
+    Held held;
+    for (const std::uint32_t modifiers : refusedCombinations(grab, asked)) {
+        held.refusedChords.push_back(modifiers & ~locks);
+    }
+    std::ranges::sort(held.refusedChords);
+    const auto [last, end] = std::ranges::unique(held.refusedChords);
+    held.refusedChords.erase(last, end);
+    std::vector<std::uint32_t> refused;
+    for (const std::uint32_t modifiers : grab.modifiers) {
+        const bool theirs = std::ranges::binary_search(held.refusedChords, modifiers & ~locks);
+        (theirs ? refused : held.given).push_back(modifiers);
+    }
+    std::ranges::sort(held.given);
+    // The server gave every combination no other XInput grab holds, those of a chord a core grab holds too.
+    releaseCombinations(grab, refused);
+    held.asked = std::move(grab);
+    return held;
+}
+
+void XInputTap::releaseCombinations(const Grab& grab, const std::vector<std::uint32_t>& modifiers) {
+    if (modifiers.empty()) {
         return;
     }
-    // Some of its modifier combinations may have been given: let go of them all.
-    releaseGrab(grab);
-    log_.append(fmt::format("Input tap: {} {} is claimed by another program; it is seen but never swallowed",
-                            grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE ? "key" : "button", grab.detail));
+    xcb_input_xi_passive_ungrab_device(x_->get(), x_->root(), grab.detail, grab.device,
+                                       static_cast<std::uint16_t>(modifiers.size()), grab.type,
+                                       modifiers.data());
+}
+
+void XInputTap::releaseGrab(const Held& held) {
+    releaseCombinations(held.asked, held.given);
+}
+
+void XInputTap::tellRefused(const InputTap::Swallowable& swallowable) {
+    const auto nameOf = [&](const Grab& grab, std::uint32_t chord) {
+        const bool isKey = grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE;
+        const auto& presses = isKey ? swallowable.keys : swallowable.buttons;
+        const auto press = std::ranges::find_if(presses, [&](const InputTap::Swallowable::Press& each) {
+            const auto keycode = keyboard_.keycodeOfKey(each.code);
+            const bool same = isKey ? keycode && *keycode == grab.detail : xButton(each.code) == grab.detail;
+            return same && keyboard_.modifierBitsOfFlags(each.flags) == chord;
+        });
+        if (press == presses.end()) {
+            return fmt::format("{} {}", isKey ? "key" : "button", grab.detail);
+        }
+        return isKey ? keyChordName(*press) : buttonChordName(*press);
+    };
+    std::set<std::string> refused;
+    for (const Held& held : grabs_) {
+        for (const std::uint32_t chord : held.refusedChords) {
+            refused.insert(nameOf(held.asked, chord));
+        }
+    }
+    for (const std::string& name : refused) {
+        if (!toldRefused_.contains(name)) {
+            log_.append(fmt::format(
+                "Input tap: {} is claimed by another program; it is seen but never swallowed", name));
+        }
+    }
+    toldRefused_ = std::move(refused);
 }
 
 void XInputTap::followPersonsModifiers() {
@@ -516,24 +603,14 @@ void XInputTap::followPersonsModifiers() {
             }
         }
     }
-    std::vector<Asked> asked;
-    asked.reserve(wanted.size());
-    for (const Grab& grab : wanted) {
-        asked.push_back(requestGrab(grab));
-    }
-    // In force before the callback hears of any chord after this event, as the replies are read now.
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        if (granted(asked[i])) {
-            standIns_.push_back(std::move(wanted[i]));
-        } else {
-            releaseGrab(wanted[i]); // another program's key without them: it stays theirs
-        }
-    }
+    // In force before the callback hears of any chord after this event, as the replies are read now. Another
+    // program's chord without them stays theirs.
+    standIns_ = requestGrabs(std::move(wanted));
 }
 
 void XInputTap::releaseStandIns() {
-    for (const auto& grab : standIns_) {
-        releaseGrab(grab);
+    for (const Held& held : standIns_) {
+        releaseGrab(held);
     }
     standIns_.clear();
     standInsFor_ = 0;
@@ -541,8 +618,8 @@ void XInputTap::releaseStandIns() {
 
 void XInputTap::ungrab() {
     releaseStandIns();
-    for (const auto& grab : grabs_) {
-        releaseGrab(grab);
+    for (const Held& held : grabs_) {
+        releaseGrab(held);
     }
     grabs_.clear();
     requested_.clear();
@@ -634,7 +711,7 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         followAside(raw.detail, down, event->sourceUserData != 0, source);
     }
     if (claimedPress) {
-        awaited_ = Awaited{isKey, raw.detail, *event}; // the grabbed press answers for it
+        awaited_ = Awaited{isKey, raw.detail, heldModifierBits(), *event}; // the grabbed press answers for it
         return;
     }
     if (wants(event->type)) {
@@ -657,22 +734,45 @@ bool XInputTap::claimed(bool isKey, std::uint32_t detail) const {
     }
     const std::uint32_t type = isKey ? XCB_INPUT_GRAB_TYPE_KEYCODE : XCB_INPUT_GRAB_TYPE_BUTTON;
     const std::uint32_t held = heldModifierBits();
-    const auto takes = [&](const Grab& grab) {
-        return grab.type == type && grab.detail == detail &&
-               std::ranges::find(grab.modifiers, held) != grab.modifiers.end();
-    };
-    return std::ranges::any_of(grabs_, takes) || std::ranges::any_of(standIns_, takes);
+    return givenOf(grabs_, type, detail, held) || givenOf(standIns_, type, detail, held);
 }
 
 void XInputTap::flushAwaited() {
     // Another client's grab took the press before ours: it was only seen.
     if (awaited_) {
-        const InputEvent event = awaited_->event;
-        awaited_.reset();
-        if (wants(event.type)) {
-            delivery_.tell(event);
+        const Awaited lost = *std::exchange(awaited_, std::nullopt);
+        if (wants(lost.event.type)) {
+            delivery_.tell(lost.event);
         }
+        leaveToLaterGrab(lost);
     }
+}
+
+void XInputTap::leaveToLaterGrab(const Awaited& lost) {
+    const std::uint32_t type = lost.isKey ? XCB_INPUT_GRAB_TYPE_KEYCODE : XCB_INPUT_GRAB_TYPE_BUTTON;
+    auto* held = givenOf(grabs_, type, lost.detail, lost.modifiers);
+    if (!held) {
+        return; // a stand-in's: the chord without the person's modifiers is not bound as it is
+    }
+    const std::uint32_t locks = keyboard_.lockBits();
+    const auto ofChord = [&](std::uint32_t modifiers) { return (modifiers & ~locks) == lost.modifiers; };
+    Grab chord = held->asked;
+    chord.modifiers.clear();
+    std::ranges::copy_if(held->given, std::back_inserter(chord.modifiers), ofChord);
+    if (heldByOthers(chord, probeCoreGrabs(chord)).empty()) {
+        return;
+    }
+    releaseCombinations(chord, chord.modifiers);
+    std::erase_if(held->given, ofChord);
+    held->refusedChords.insert(std::ranges::upper_bound(held->refusedChords, lost.modifiers), lost.modifiers);
+    std::erase(chords_, std::pair(static_cast<xcb_keycode_t>(lost.detail), lost.modifiers));
+    releaseStandIns(); // made again without it
+    InputTap::Swallowable swallowable;
+    {
+        const std::lock_guard guard(control_);
+        swallowable = swallowable_;
+    }
+    tellRefused(swallowable);
 }
 
 void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey) {

@@ -87,10 +87,18 @@ private:
         std::uint16_t device = XCB_INPUT_DEVICE_ALL_MASTER;
         bool operator==(const Grab&) const = default;
     };
+    // A grab the server holds: what was asked for, and of it the modifier combinations given, which leave out
+    // every chord another client holds.
+    struct Held {
+        Grab asked;
+        std::vector<std::uint32_t> given;              // sorted
+        std::vector<std::uint32_t> refusedChords = {}; // their modifiers, lock keys aside
+    };
     // A press whose raw event came first and whose grabbed event should follow.
     struct Awaited {
         bool isKey = true;
         std::uint32_t detail = 0;
+        std::uint32_t modifiers = 0; // held with it, lock keys aside
         InputEvent event;
     };
 
@@ -145,15 +153,23 @@ private:
     // Core grabs of the grab's chords on the root, each let go of at once: the server refuses one that
     // another client holds.
     std::vector<xcb_void_cookie_t> probeCoreGrabs(const Grab& grab);
+    // The grab's modifier combinations whose probe the server refused.
+    std::vector<std::uint32_t> heldByOthers(const Grab& grab, const std::vector<xcb_void_cookie_t>& probes);
     Asked requestGrab(const Grab& grab);
-    // Whether the server gave the grab asked for and no other client holds its chords; the server refuses an
-    // XInput grab only where another XInput grab holds the chord, and keeps a core grab of it beside it, so
-    // a window manager's core grab on the root (marco's, openbox's) is found by a core grab of our own,
-    // which it refuses.
-    bool granted(const Asked& asked);
-    void releaseGrab(const Grab& grab);
-    // Keeps a grab the server gave; one another client holds is let go of and said once.
-    void keepGrab(Grab grab, const Asked& asked);
+    // The modifier combinations of the grab that another client holds. The server refuses an XInput grab
+    // only where another XInput grab holds the combination, and keeps a core grab of it beside it, so a
+    // window manager's core grab on the root (marco's, openbox's) is found by a core grab of our own, which
+    // it refuses.
+    std::vector<std::uint32_t> refusedCombinations(const Grab& grab, const Asked& asked);
+    // Every grab asked for at once and the answers read after: one round trip however many there are.
+    std::vector<Held> requestGrabs(std::vector<Grab> grabs);
+    // What the server gave of a grab: a chord is the unit, so one refused in any of its lock combinations is
+    // let go of in all of them, and stays the other client's whether Caps Lock is on or not.
+    Held keepGiven(Grab grab, const Asked& asked);
+    void releaseCombinations(const Grab& grab, const std::vector<std::uint32_t>& modifiers);
+    void releaseGrab(const Held& held);
+    // Says once of each bound chord another program holds that it is only seen.
+    void tellRefused(const InputTap::Swallowable& swallowable);
     // Claims every chord also without the modifiers the person holds, for as long as they hold them: the
     // poster lets go of those around a key it posts, and a chord begun again before they are pressed again
     // (Control held, P tapped twice fast) would otherwise slip past its grab to the window. These grabs
@@ -192,6 +208,10 @@ private:
     void repeatHeldKey();
     int untilNextRepeat() const;
     void flushAwaited();
+    // A claimed press another client's grab took: one made on the root after the tap's (a window manager
+    // started or restarted later) comes first. Tried with core grabs of the chord as a first grab is, it
+    // is then let go of and said; a press the whole keyboard's grab took (a menu's) leaves it claimed.
+    void leaveToLaterGrab(const Awaited& lost);
     bool claimed(bool isKey, std::uint32_t detail) const;
     // An event with its poster's mark (0: not the program's).
     std::optional<InputEvent> keyEvent(xcb_keycode_t keycode, bool down, bool repeat, std::uint16_t source,
@@ -259,15 +279,16 @@ private:
     // The tap thread's own.
     X11Keyboard keyboard_;
     std::vector<DesktopShortcut> toldKept_; // the desktop's shortcuts the log told keep a bound key
+    std::set<std::string> toldRefused_;     // the bound chords the log told another program holds
     std::array<bool, 256> pressed_{};
     std::array<bool, 256> programs_{}; // of pressed_, down only because the program pressed them
     // Let go of by the program while the person holds them: on the XTest keyboard, or lifted on their own.
     std::array<bool, 256> lent_{};
-    std::vector<Grab> grabs_;     // those the server holds
-    std::vector<Grab> requested_; // those last asked for, the refused ones too
+    std::vector<Held> grabs_;     // those the server holds, in part where other clients hold chords of theirs
+    std::vector<Grab> requested_; // those last asked for
     // The claimed keys with the modifiers each is claimed with, lock keys aside.
     std::vector<std::pair<xcb_keycode_t, std::uint32_t>> chords_;
-    std::vector<Grab> standIns_;    // held for chords without the person's modifiers
+    std::vector<Held> standIns_;    // held for chords without the person's modifiers
     std::uint16_t standInsFor_ = 0; // the person's modifiers they were made for
     bool grabbing_ = false;
     std::optional<xcb_keycode_t> grabbingKey_; // the key whose press holds the keyboard's grab

@@ -361,9 +361,22 @@ TEST_F(LinuxInputTapTest, AChordTheDesktopKeepsIsSeenButNeverClaimed) {
     EXPECT_EQ(told, 1);
 }
 
+// Whether a press of `detail` (a key's or a button's, as `type` says) comes to another program's connection.
+bool reaches(xcb_connection_t* c, std::uint8_t type, std::uint8_t detail) {
+    bool reached = false;
+    return eventually([&] {
+        while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+            const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
+            reached = reached || ((event->response_type & 0x7f) == type && press->detail == detail);
+        }
+        return reached;
+    });
+}
+
 // A window manager that grabs its shortcuts with core grabs on the root (marco, openbox) keeps them: the
 // server sets the tap's XInput grab of the same chord beside the core one, and the grab made last would take
-// the press from the window manager.
+// the press from the window manager. Only that chord is left to it, in every lock combination: the key's
+// other chords stay the program's (plain F4 beside openbox's Alt+F4), also when the key is grabbed again.
 TEST_F(LinuxInputTapTest, AChordAnotherProgramGrabsOnTheRootIsSeenButNeverClaimed) {
     const auto other = XcbConnection::open(server->display());
     ASSERT_TRUE(other) << other.error();
@@ -375,26 +388,82 @@ TEST_F(LinuxInputTapTest, AChordAnotherProgramGrabsOnTheRootIsSeenButNeverClaime
     ASSERT_EQ(refused, nullptr);
     auto handle = tap(InputTap::Mode::active, keyMask,
                       [](const InputEvent& event) { return event.keyCode == keyB || event.keyCode == keyA; });
-    start(*handle, {.keys = {{keyB, controlFlag | optionFlag}, {keyA, controlFlag}}});
-    xdotool({"key", "ctrl+alt+b", "ctrl+a", "c"});
+    start(*handle, {.keys = {{keyB, controlFlag | optionFlag}, {keyB, 0}, {keyA, controlFlag}}});
+    start(*handle,
+          {.keys = {{keyB, controlFlag | optionFlag}, {keyB, 0}, {keyB, shiftFlag}, {keyA, controlFlag}}});
+    xdotool({"key", "ctrl+alt+b", "b", "shift+b", "ctrl+a", "c"});
     ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
-    bool reached = false;
-    EXPECT_TRUE(eventually([&] {
-        while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
-            const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
-            reached = reached || ((event->response_type & 0x7f) == XCB_KEY_PRESS && press->detail == b);
-        }
-        return reached;
-    })) << "the other program's grab took its chord";
-    EXPECT_THAT(window->lines(), Not(Contains("KeyPress 0x61 state=0x4")))
-        << "the program's own chord was swallowed";
+    EXPECT_TRUE(reaches(c, XCB_KEY_PRESS, b)) << "the other program's grab took its chord";
+    const auto lines = window->lines();
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x62 state=0x0"))) << "the key's own chord was swallowed";
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x62 state=0x1"))) << "and so was one added after";
+    EXPECT_THAT(lines, Not(Contains("KeyPress 0x61 state=0x4"))) << "the program's own chord was swallowed";
     EXPECT_TRUE(seen.waitFor([](const InputEvent& event) {
         return event.keyCode == keyB && event.flags == (controlFlag | optionFlag) &&
                event.type == InputEventType::keyDown;
     })) << "seen all the same";
+    const auto told = std::ranges::count(
+        logMessages(log),
+        "Input tap: Ctrl+Alt+B is claimed by another program; it is seen but never swallowed");
+    EXPECT_EQ(told, 1) << "said once, though the key was grabbed again";
+}
+
+// A click another program grabs with a modifier stays theirs, and the button's other chords the program's.
+TEST_F(LinuxInputTapTest, AClickAnotherProgramGrabsOnTheRootIsLeftToItAndTheButtonsOtherChordsAreClaimed) {
+    const auto other = XcbConnection::open(server->display());
+    ASSERT_TRUE(other) << other.error();
+    xcb_connection_t* c = (*other)->get();
+    const XcbReply<xcb_generic_error_t> refused{xcb_request_check(
+        c, xcb_grab_button_checked(c, 0, (*other)->root(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                   XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, 3, XCB_MOD_MASK_CONTROL))};
+    ASSERT_EQ(refused, nullptr);
+    const auto mask = eventMask({InputEventType::rightMouseDown, InputEventType::rightMouseUp});
+    auto handle = tap(InputTap::Mode::active, mask,
+                      [](const InputEvent& event) { return event.type == InputEventType::rightMouseDown; });
+    start(*handle, {.buttons = {{1, 0}, {1, controlFlag}}});
+    window->forget();
+    xdotool({"mousemove", "100", "120", "keydown", "ctrl", "click", "3", "keyup", "ctrl", "click", "3"});
+    EXPECT_TRUE(reaches(c, XCB_BUTTON_PRESS, 3)) << "the other program's grab took its click";
+    ASSERT_TRUE(seen.waitFor([](const InputEvent& event) {
+        return event.type == InputEventType::rightMouseUp && event.flags == 0;
+    }));
+    EXPECT_THAT(window->lines(), Not(Contains(HasSubstr("ButtonPress 3"))))
+        << "the plain click was swallowed";
     EXPECT_THAT(logMessages(log),
-                Contains(fmt::format(
-                    "Input tap: key {} is claimed by another program; it is seen but never swallowed", b)));
+                Contains("Input tap: Ctrl+Right button is claimed by another program; it is seen but never "
+                         "swallowed"));
+}
+
+// A window manager started (or started again) after the program grabs its chords all the same, and the
+// server gives its grab, made last, the press: the chord is left to it and said at its first press, and the
+// key's other chords stay the program's.
+TEST_F(LinuxInputTapTest, AChordAnotherProgramGrabsAfterTheTapIsLeftToItAndSaid) {
+    auto handle =
+        tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
+    start(*handle, {.keys = {{keyB, 0}, {keyB, controlFlag}}});
+    const auto other = XcbConnection::open(server->display());
+    ASSERT_TRUE(other) << other.error();
+    xcb_connection_t* c = (*other)->get();
+    const xcb_keycode_t b = *X11Keyboard::load(c).keycodeOf(keysymB);
+    const XcbReply<xcb_generic_error_t> refused{xcb_request_check(
+        c, xcb_grab_key_checked(c, 1, (*other)->root(), 0, b, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))};
+    ASSERT_EQ(refused, nullptr);
+    window->forget();
+    xdotool({"key", "b"});
+    EXPECT_TRUE(reaches(c, XCB_KEY_PRESS, b)) << "the other program's grab took its chord";
+    EXPECT_TRUE(eventually([&] {
+        return std::ranges::count(
+                   logMessages(log),
+                   "Input tap: B is claimed by another program; it is seen but never swallowed") == 1;
+    }));
+    xdotool({"key", "b", "ctrl+b", "c"});
+    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+    EXPECT_THAT(window->lines(), Not(Contains(HasSubstr("KeyPress 0x62"))));
+    EXPECT_TRUE(reaches(c, XCB_KEY_PRESS, b)) << "still the other program's";
+    EXPECT_EQ(
+        std::ranges::count(logMessages(log),
+                           "Input tap: B is claimed by another program; it is seen but never swallowed"),
+        1);
 }
 
 // The person changes the desktop's shortcuts while the program runs: a tap made after the desktop took a

@@ -1,10 +1,8 @@
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 
-#include "platform/KeyNames.h"
-#include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/keys/ChordName.h"
 
 #include <algorithm>
-#include <array>
 #include <fmt/format.h>
 
 namespace fw {
@@ -41,27 +39,6 @@ int readActionNames(sd_bus_message* reply, std::vector<std::string>& names) {
         }
     }
     return result < 0 ? result : sd_bus_message_exit_container(reply);
-}
-
-// The chord as the editor names it ("Ctrl+=" where a German keyboard types ´): the modifier keys' names, then
-// the key's, or its code where it has no name.
-std::string editorName(const InputTap::Swallowable::Press& press) {
-    struct Modifier {
-        std::uint64_t flag;
-        std::int64_t key; // the modifier's own key, whose name it goes by
-    };
-    // Control, Option, Shift and Command, in the order the editor writes them.
-    constexpr std::array modifiers{Modifier{Keysyms::controlFlag, 59}, Modifier{Keysyms::optionFlag, 58},
-                                   Modifier{Keysyms::shiftFlag, 56}, Modifier{Keysyms::commandFlag, 55}};
-    const auto& names = KeyNames::names();
-    std::string name;
-    for (const auto& modifier : modifiers) {
-        if ((press.flags & modifier.flag) != 0) {
-            name += std::string(names.at(modifier.key)) + "+";
-        }
-    }
-    const auto key = names.find(press.code);
-    return name + (key != names.end() ? std::string(key->second) : fmt::format("key code {}", press.code));
 }
 
 } // namespace
@@ -176,7 +153,7 @@ void KGlobalAccelShortcuts::enter(Chord& chord) {
         log_.append(
             fmt::format("Shortcuts: {} has no KDE key sequence, so its binding fires but the key also "
                         "reaches the window",
-                        editorName(chord.press)));
+                        keyChordName(chord.press)));
     } else {
         chord.state = lifted_ ? Chord::State::waiting : activate(chord);
     }
