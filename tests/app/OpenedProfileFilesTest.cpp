@@ -128,7 +128,9 @@ TEST_F(OpenedProfileFilesTest, AnUnreadableFileIsReportedAndTheEditorStaysClosed
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].title, "Import failed");
     EXPECT_EQ(dialogs.asked[0].message,
-              broken.string() + "\n\nThe file could not be unpacked. Is it a real fwprofile file?");
+              broken.string() +
+                  "\n\nThe file could not be unpacked. Is it a real fwprofile file?\n\nCannot unpack " +
+                  broken.string() + ": Unrecognized archive format.");
     EXPECT_THAT(journal.entries(), ElementsAre("dialog.ask Import failed"));
 }
 
