@@ -177,8 +177,8 @@ void configure(QApplication& application) {
 // On Wayland the program's own windows go through Xwayland where it can, so that they can place themselves;
 // Qt reads the choice when the application is made.
 void chooseQtPlatform() {
-    if (const auto plugin = qtPlatformPlugin(LinuxSession::ofProcess(), processVariable)) {
-        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*plugin));
+    for (const auto& [name, value] : qtEnvironment(LinuxSession::ofProcess(), processVariable)) {
+        qputenv(name.c_str(), QByteArray::fromStdString(value));
     }
 }
 

@@ -79,4 +79,16 @@ std::optional<std::string> qtPlatformPlugin(const LinuxSession& session,
     return nonEmpty(variable("DISPLAY")) ? "xcb" : "wayland";
 }
 
+std::vector<std::pair<std::string, std::string>> qtEnvironment(const LinuxSession& session,
+                                                               const EnvironmentVariable& variable) {
+    std::vector<std::pair<std::string, std::string>> settings;
+    if (const auto plugin = qtPlatformPlugin(session, variable)) {
+        settings.emplace_back("QT_QPA_PLATFORM", *plugin);
+    }
+    if (!nonEmpty(variable("QT_RELY_ON_NET_WORKAREA_ATOM"))) {
+        settings.emplace_back("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
+    }
+    return settings;
+}
+
 } // namespace fw

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -40,5 +42,13 @@ struct LinuxSession {
 // Wayland's own plugin where there is none. None where the session is X11 or the user chose a plugin
 // ($QT_QPA_PLATFORM).
 std::optional<std::string> qtPlatformPlugin(const LinuxSession& session, const EnvironmentVariable& variable);
+
+// What the program puts in its environment for Qt before the application is made, as names and values: the
+// platform plugin above, and that Qt trust the desktop's work area on an X server with more than one screen.
+// There Qt otherwise takes each screen as wholly free, so that the program's windows are sized and centred
+// as if no panel took room: GNOME's top bar covers their title bars, and GNOME Shell moves a window too tall
+// for what the bar leaves onto another screen. What the user set stands.
+std::vector<std::pair<std::string, std::string>> qtEnvironment(const LinuxSession& session,
+                                                               const EnvironmentVariable& variable);
 
 } // namespace fw

@@ -573,6 +573,32 @@ TEST(OwnWindowsOnGnomeShellTest, AQuestionTakesTheMenuBarScreenAndLeavesItsWindo
     }
 }
 
+// The part of the first of two screens the program's windows take as free, on GNOME's Wayland with the
+// program's own choice of Qt plugin: what GNOME Shell leaves below its top bar. Taking the whole screen, the
+// profile editor came out taller than that on a screen 800 high, and GNOME Shell moved it to the other one.
+TEST(OwnWindowsOnGnomeShellTest, WindowsTakeWhatTheTopBarLeavesOfTheFirstOfTwoScreensAsFree) {
+    if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    GnomeShellDesk desk;
+    ASSERT_NO_FATAL_FAILURE(start(desk, 2));
+    OwnWindows windows(desk.shell->x11ClientEnvironment());
+    ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+    // A shell busy with its start may place its top bar only after it answers.
+    std::string expected, free;
+    EXPECT_TRUE(eventually([&] {
+        const auto screens = desk.channel->screens();
+        if (screens.size() != 2) {
+            return false;
+        }
+        const QRect usable = whole(screens.front().usableArea);
+        expected = fmt::format("free {} {} {} {}", usable.x(), usable.y(), usable.width(), usable.height());
+        free = windows.command("free").value_or("no answer");
+        return free == expected;
+    })) << "the program's windows take "
+        << free << " as free where GNOME Shell leaves " << expected;
+}
+
 // A question about one of the program's windows, on GNOME's Wayland with the program's own choice of Qt
 // plugin: its frame stands over the middle of that window's frame as GNOME Shell shows them, so that under
 // title bars alike the question's face is centred on the window's. GNOME puts the frame it adds where the

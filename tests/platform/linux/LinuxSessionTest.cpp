@@ -85,5 +85,28 @@ TEST(LinuxSessionTest, OwnWindowsUseXwaylandOnWaylandWhereThereIsADisplay) {
     }
 }
 
+// Qt takes each screen of an X server with several as wholly free unless told to trust the desktop's work
+// area; a setting of the user's own stands.
+TEST(LinuxSessionTest, QtIsToldToTrustTheWorkAreaUnlessTheUserSetThatThemselves) {
+    const LinuxSession x11{};
+    const LinuxSession wayland{.kind = Kind::wayland, .compositor = Compositor::gnomeShell};
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const LinuxSession& session;
+        Variables variables;
+        Settings settings;
+    };
+    const Case cases[] = {
+        {x11, {{"DISPLAY", ":0"}}, {{"QT_RELY_ON_NET_WORKAREA_ATOM", "1"}}},
+        {wayland,
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+         {{"QT_QPA_PLATFORM", "xcb"}, {"QT_RELY_ON_NET_WORKAREA_ATOM", "1"}}},
+        {x11, {{"DISPLAY", ":0"}, {"QT_RELY_ON_NET_WORKAREA_ATOM", "0"}}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qtEnvironment(c.session, from(c.variables)), c.settings);
+    }
+}
+
 } // namespace
 } // namespace fw
