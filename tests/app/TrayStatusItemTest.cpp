@@ -102,10 +102,11 @@ TEST_F(TrayStatusItemTest, ChoosingTheSwitchStoresItDrivesTheEngineAndRetitlesTh
     EXPECT_EQ(journal.entries("engine.start"), Journal{"engine.start"});
     EXPECT_TRUE(action("Disable gestures"));
     const QImage on = tray.trayIcon().icon().pixmap(QSize(18, 18), 2.0).toImage();
-    // The inner shape's middle: filled only while on.
+    // The inner shape's middle: in the panel's ink only while on, in the icon's body while off.
+    const QPalette palette = QGuiApplication::palette();
     ASSERT_EQ(on.size(), QSize(36, 36));
-    EXPECT_EQ(on.pixelColor(23, 18).alpha(), 255);
-    EXPECT_EQ(off.pixelColor(23, 18).alpha(), 0);
+    EXPECT_EQ(on.pixelColor(23, 18), palette.color(QPalette::WindowText));
+    EXPECT_EQ(off.pixelColor(23, 18), palette.color(QPalette::Window));
 }
 
 TEST_F(TrayStatusItemTest, ConfigFolderAndQuitReachTheirServices) {
@@ -170,7 +171,8 @@ TEST_F(TrayStatusItemTest, TheTrayGoesInOverTheNextTurnsOfTheEventLoopWithTheLas
     EXPECT_TRUE(later.trayIcon().isVisible());
     const QImage shown = later.trayIcon().icon().pixmap(QSize(18, 18), 2.0).toImage();
     ASSERT_EQ(shown.size(), QSize(36, 36));
-    EXPECT_EQ(shown.pixelColor(23, 18).alpha(), 0) << "the icon of the engine switched off";
+    EXPECT_EQ(shown.pixelColor(23, 18), QGuiApplication::palette().color(QPalette::Window))
+        << "the icon of the engine switched off";
 
     // An item gone before those turns leaves nothing queued behind, nor one gone between them.
     for (const int turns : {0, 1}) {
