@@ -288,7 +288,7 @@ std::vector<xcb_window_t> LinuxDisplays::strutHolders(XcbConnection& connection)
         }
     }
     std::ranges::sort(holders);
-    holders.erase(std::ranges::unique(holders).begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
     return holders;
 }
 

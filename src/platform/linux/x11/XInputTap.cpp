@@ -524,8 +524,8 @@ XInputTap::Held XInputTap::keepGiven(Grab grab, const Asked& asked) {
         held.refusedChords.push_back(modifiers & ~locks);
     }
     std::ranges::sort(held.refusedChords);
-    const auto [last, end] = std::ranges::unique(held.refusedChords);
-    held.refusedChords.erase(last, end);
+    held.refusedChords.erase(std::unique(held.refusedChords.begin(), held.refusedChords.end()),
+                             held.refusedChords.end());
     std::vector<std::uint32_t> refused;
     for (const std::uint32_t modifiers : grab.modifiers) {
         const bool theirs = std::ranges::binary_search(held.refusedChords, modifiers & ~locks);
