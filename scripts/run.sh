@@ -4,11 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
-if [ ! -x build/src/app/fernwright ]; then
-    echo "The fernwright executable is not part of the build yet; the libraries and tests were built."
-    exit 0
-fi
+# Only what the program and its installation need: the tests, benchmarks and fuzz targets take longer to
+# build than the program itself, and scripts/test.sh builds them in the same folder.
+cmake --build build -j "$(nproc)" --target fernwright fw_desktop_icons fw_gesture_clip_files fw_gnome_extension
 program=build/src/app/fernwright
 # On Plasma's Wayland, KWin lets the program post keys and clicks only through an entry naming it, and
 # before it answers the program at all it reads the whole executable while the desktop stands still:
