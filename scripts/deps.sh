@@ -44,6 +44,7 @@ test_packages=(
     muffin # Cinnamon's window manager, whose own shortcuts the X11 tests check are left to it
     kwin-x11 # KWin as an X11 window manager, whose tiled windows the X11 tests move
     i3-wm # a tiling window manager, whose tiled windows the X11 tests find refusing moves
+    sway # a wlroots compositor, whose windows the tests reach through its IPC
     gjs # checks the GNOME Shell extension's syntax for the desktops the tests cannot run
     dconf-service dconf-gsettings-backend libglib2.0-bin # GNOME's settings store and gsettings, for the tests
 )

@@ -6,6 +6,7 @@
 #include "platform/linux/KdeGlobalShortcuts.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/ShortTimeSlice.h"
+#include "platform/linux/dbus/DesktopEnvironment.h"
 #include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/evdev/SplitEvdevRelay.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
@@ -16,6 +17,7 @@
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
+#include "platform/linux/wayland/sway/SwayWindows.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -148,16 +150,20 @@ MonitorIdentities desktopMonitorIdentities(EventLog& log, const LinuxSession& se
 std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxSession& session,
                                                      BusService* bus,
                                                      GnomeShellWindows::ReachListener reachChanged) {
-    if (!session.isWayland() || !bus) {
+    if (!session.isWayland()) {
         return nullptr;
     }
     switch (session.compositor) {
     case LinuxSession::Compositor::kwin:
-        return std::make_unique<KWinWindows>(log, *bus);
+        return bus ? std::make_unique<KWinWindows>(log, *bus) : nullptr;
     case LinuxSession::Compositor::gnomeShell:
         // Kept while the extension is off too: switched on from the settings window, it answers at once.
-        return std::make_unique<GnomeShellWindows>(log, *bus, std::move(reachChanged));
+        return bus ? std::make_unique<GnomeShellWindows>(log, *bus, std::move(reachChanged)) : nullptr;
     case LinuxSession::Compositor::sway:
+        if (const auto socket = processVariable("SWAYSOCK"); socket && !socket->empty()) {
+            return std::make_unique<SwayWindows>(log, SwayWindows::Options{.socket = *socket});
+        }
+        break;
     case LinuxSession::Compositor::other:
         break;
     }
@@ -422,6 +428,7 @@ std::string LinuxPlatform::windowChannel() const {
     case LinuxSession::Compositor::gnomeShell:
         return "Fernwright's GNOME Shell extension";
     case LinuxSession::Compositor::sway:
+        return compositor_ ? "sway's IPC" : "";
     case LinuxSession::Compositor::other:
         break;
     }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "log/EventLog.h"
+#include "platform/linux/OnceNotice.h"
+#include "platform/linux/wayland/CompositorWindows.h"
+#include "platform/linux/wayland/sway/SwayIpc.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace fw {
+
+// sway's window channel: its IPC socket, one connection that asks (the tree of windows, the outputs and
+// workspaces, commands) and one that hears the windows' events, on a thread of its own, for the active
+// window and the windows that come and go. A window is sway's container id. Frames include the title bar
+// sway draws; sway lays out the windows it tiles itself, so only a floating window moves or resizes (a tiled
+// one refuses, said so once). sway has no minimised windows, and tells nobody where the pointer is: those
+// answer as refused or unknown, said so once. Coordinates are moved so that the primary screen (the one at
+// the layout's origin, or else the first) has its corner at the origin.
+class SwayWindows final : public CompositorWindows {
+public:
+    struct Options {
+        std::filesystem::path socket{}; // $SWAYSOCK
+        std::chrono::milliseconds answerTimeout = std::chrono::seconds(1);
+        // How long a write waits for sway to show it carried it out.
+        std::chrono::milliseconds settleTimeout = std::chrono::milliseconds(250);
+    };
+
+    SwayWindows(EventLog& log, Options options);
+    ~SwayWindows() override;
+    SwayWindows(const SwayWindows&) = delete;
+    SwayWindows& operator=(const SwayWindows&) = delete;
+
+    std::vector<CompositorWindow> windows() override;
+    std::optional<CompositorWindow> activeWindow() override;
+    WindowResult<CompositorWindow> window(CompositorWindowId id) override;
+    WindowResult<void> setFrame(CompositorWindowId id, const Rect& frame) override;
+    WindowResult<void> setMinimized(CompositorWindowId id, bool minimized) override;
+    WindowResult<void> setFullScreen(CompositorWindowId id, bool fullScreen) override;
+    WindowResult<void> activate(CompositorWindowId id) override;
+    std::optional<Point> cursor() override;
+    bool warpCursor(Point to) override;
+    std::vector<CompositorScreen> screens() override;
+    void setFocusListener(FocusListener listener) override;
+    bool setWindowsListener(WindowsListener listener) override;
+
+    // One window of sway's tree as the channel reads it.
+    struct Found {
+        CompositorWindow window{};
+        bool floating = false;
+        bool focused = false;
+    };
+
+private:
+    std::optional<nlohmann::json> ask(SwayIpc::Message type, std::string_view payload);
+    // The windows of sway's tree, in the program's coordinates; nothing when sway does not answer.
+    std::optional<std::vector<Found>> tree();
+    WindowResult<Found> find(CompositorWindowId id);
+    // Whether a write shows in the window now.
+    using Done = std::function<bool(const CompositorWindow& now)>;
+    // Runs sway's command on the window and waits until done holds, for a while; refused when sway does not
+    // take the command, gone when the window went meanwhile.
+    WindowResult<void> command(CompositorWindowId id, const std::string& text, const Done& done);
+    Point origin();
+    // On the listening thread.
+    void listen();
+    void heard(const nlohmann::json& event);
+
+    EventLog& log_;
+    Options options_;
+    OnceNotice unanswered_, tiled_, noMinimize_, noCursor_;
+    std::mutex askLock_;
+    std::optional<SwayIpc> asking_; // guarded by askLock_; opened again after a failure
+    std::mutex listenersLock_;
+    FocusListener focusListener_{};              // guarded by listenersLock_
+    WindowsListener windowsListener_{};          // guarded by listenersLock_
+    std::optional<CompositorWindowId> active_{}; // guarded by listenersLock_, as the events tell it
+    std::optional<SwayIpc> hearing_;
+    std::thread listener_;
+};
+
+} // namespace fw
