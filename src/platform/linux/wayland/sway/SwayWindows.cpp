@@ -211,26 +211,34 @@ WindowResult<CompositorWindow> SwayWindows::window(CompositorWindowId id) {
 }
 
 WindowResult<void> SwayWindows::command(CompositorWindowId id, const std::string& text, const Done& done) {
-    {
+    const auto send = [&] {
         std::lock_guard hold(askLock_);
         const auto replies = ask(SwayIpc::Message::runCommand, fmt::format("[con_id={}] {}", id, text));
-        if (!replies || !succeeded(*replies)) {
-            return tl::unexpected(WindowFault::refused);
-        }
+        return replies && succeeded(*replies);
+    };
+    if (!send()) {
+        return tl::unexpected(WindowFault::refused);
     }
     if (!done) {
         return {};
     }
-    // sway shows a new frame once the client has taken it, a moment later. A client that keeps a size of
-    // its own (a terminal's character cells) never matches: what sway did stands after the wait.
-    const auto deadline = std::chrono::steady_clock::now() + options_.settleTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    // sway shows a new frame once the client has taken it, a moment later. A client busy with a size of its
+    // own meanwhile (GTK, moved to another screen) may commit that one after it and sway keeps it: the
+    // command goes once more halfway. A client that keeps a size of its own for good (a terminal's character
+    // cells) never matches: what sway did stands after the wait.
+    const auto start = std::chrono::steady_clock::now();
+    bool again = true;
+    while (std::chrono::steady_clock::now() < start + options_.settleTimeout) {
         const auto now = window(id);
         if (!now) {
             return tl::unexpected(now.error());
         }
         if (done(*now)) {
             break;
+        }
+        if (again && std::chrono::steady_clock::now() >= start + options_.settleTimeout / 2) {
+            again = false;
+            send();
         }
         std::this_thread::sleep_for(settlePause);
     }
@@ -251,12 +259,14 @@ WindowResult<void> SwayWindows::setFrame(CompositorWindowId id, const Rect& fram
         std::lock_guard hold(askLock_);
         corner = origin();
     }
-    // A resize keeps a floating window's centre, so it comes before the move that places the corner.
+    // A resize keeps a floating window's centre, so a move places the corner after it; the move before it
+    // takes the window to the screen it is meant for first, where a client's size is settled.
+    const std::string place =
+        fmt::format("move absolute position {} {}", std::lround(frame.origin.x + corner.x),
+                    std::lround(frame.origin.y + corner.y));
     return command(id,
-                   fmt::format("resize set width {} px height {} px, move absolute position {} {}",
-                               std::lround(frame.size.width), std::lround(frame.size.height),
-                               std::lround(frame.origin.x + corner.x),
-                               std::lround(frame.origin.y + corner.y)),
+                   fmt::format("{}, resize set width {} px height {} px, {}", place,
+                               std::lround(frame.size.width), std::lround(frame.size.height), place),
                    [&frame](const CompositorWindow& now) { return now.frame == frame; });
 }
 
@@ -277,10 +287,10 @@ WindowResult<void> SwayWindows::setFullScreen(CompositorWindowId id, bool fullSc
     if (!before) {
         return tl::unexpected(before.error());
     }
-    // sway sets the flag at once, and the frame when the client has taken the new size.
+    // sway sets the flag and the corner at once, and the size when the client has taken it.
     return command(id, fullScreen ? "fullscreen enable" : "fullscreen disable",
-                   [fullScreen, frame = before->frame](const CompositorWindow& now) {
-                       return now.fullScreen == fullScreen && now.frame != frame;
+                   [fullScreen, size = before->frame.size](const CompositorWindow& now) {
+                       return now.fullScreen == fullScreen && now.frame.size != size;
                    });
 }
 

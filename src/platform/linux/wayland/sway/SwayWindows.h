@@ -29,7 +29,7 @@ public:
         std::filesystem::path socket{}; // $SWAYSOCK
         std::chrono::milliseconds answerTimeout = std::chrono::seconds(1);
         // How long a write waits for sway to show it carried it out.
-        std::chrono::milliseconds settleTimeout = std::chrono::milliseconds(250);
+        std::chrono::milliseconds settleTimeout = std::chrono::seconds(1);
     };
 
     SwayWindows(EventLog& log, Options options);
