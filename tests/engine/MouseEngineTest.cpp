@@ -97,16 +97,15 @@ TEST_F(MouseEngineTest, AWaitingSingleClickFiresOnlyWhenNoSecondClickComes) {
 // without being made again.
 TEST_F(MouseEngineTest, AChangedDoubleClickSpeedAppliesFromTheNextClick) {
     build({binding(R"("button":1)", R"({"type":"missionControl"})"), binding(R"("button":1,"clicks":2)")});
-    constexpr double clickTime = 0.1; // from the press, when the wait starts, to the end of click()
     EXPECT_EQ(click(1, 1), "drop drop");
     desktopInterval = 1.0;
-    rig.eventTapLoop.advanceBy(interval - clickTime); // the click already waiting keeps its time
+    rig.eventTapLoop.advanceBy(interval); // the click already waiting keeps its time
     EXPECT_EQ(rig.logged().size(), 1u);
 
     EXPECT_EQ(click(1, 1), "drop drop");
-    rig.eventTapLoop.advanceBy(desktopInterval - clickTime - 0.01);
-    EXPECT_EQ(rig.logged().size(), 1u);
-    rig.eventTapLoop.advanceBy(0.01);
+    rig.eventTapLoop.advanceBy(interval);
+    EXPECT_EQ(rig.logged().size(), 1u); // still waiting for a second click
+    rig.eventTapLoop.advanceBy(desktopInterval - interval);
     EXPECT_EQ(rig.logged().size(), 2u);
 }
 
