@@ -169,8 +169,7 @@ Engine::Merged Engine::mergedOf(ProfileResolver::Resolution resolution,
 }
 
 Engine::Wiring Engine::wiringOf(const Merged& merged, ProfileStore::Tuning tuning) {
-    return {merged.bindings, std::move(tuning), services_.paths.activeProfileDir(),
-            MouseEngine::doubleClickInterval(services_.platform.systemPreferences()), merged.sequences};
+    return {merged.bindings, std::move(tuning), services_.paths.activeProfileDir(), merged.sequences};
 }
 
 decltype(KeyEngine::Services::loadSequence) Engine::sequenceReader(std::vector<ReadSequence> read,
@@ -194,9 +193,11 @@ void Engine::wire(Wiring wiring) {
     services_.recognizer.install(std::move(tables), PalmLimits::from(wiring.tuning.palm));
     auto& platform = services_.platform;
     mouseEngine_ = std::make_shared<MouseEngine>(
-        wiring.bindings,
-        MouseEngine::Services{services_.actions, platform.pointer(), platform.deviceRegistry(),
-                              services_.eventTapLoop, services_.log, wiring.doubleClickInterval});
+        wiring.bindings, MouseEngine::Services{services_.actions, platform.pointer(),
+                                               platform.deviceRegistry(), services_.eventTapLoop,
+                                               services_.log, [&preferences = platform.systemPreferences()] {
+                                                   return MouseEngine::doubleClickInterval(preferences);
+                                               }});
     MouseEngine::setShared(mouseEngine_);
     keyEngine_ = std::make_shared<KeyEngine>(
         wiring.bindings, wiring.sequencesDir, settings,

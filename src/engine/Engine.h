@@ -107,12 +107,10 @@ private:
         std::shared_ptr<const MergedBindings> bindings; // never null; shared with the merge
         ProfileStore::Tuning tuning;
         std::filesystem::path sequencesDir;
-        double doubleClickInterval = 0;
         std::vector<ReadSequence> sequences; // by ascending binding position
         bool operator==(const Wiring& other) const {
             return (bindings == other.bindings || *bindings == *other.bindings) && tuning == other.tuning &&
-                   sequencesDir == other.sequencesDir && doubleClickInterval == other.doubleClickInterval &&
-                   sequences == other.sequences;
+                   sequencesDir == other.sequencesDir && sequences == other.sequences;
         }
     };
     // The merge the engine wires, with what it was made from: a load that finds the same profiles and

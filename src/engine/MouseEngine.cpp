@@ -174,7 +174,7 @@ void MouseEngine::schedule(std::int64_t button, Work work) {
     std::lock_guard guard(pendingLock_);
     const std::uint64_t serial = ++lastSerial_;
     const TimerId timer = services_.loop.scheduleOnce(
-        services_.doubleClickInterval, [weak = weak_from_this(), button, serial, work = std::move(work)] {
+        services_.doubleClickInterval(), [weak = weak_from_this(), button, serial, work = std::move(work)] {
             const auto engine = weak.lock();
             if (engine && engine->takePending(button, serial)) {
                 work(*engine);

@@ -59,7 +59,9 @@ public:
         DeviceRegistry& registry;
         TimerLoop& loop; // the "event-tap" loop
         EventLog& log;
-        double doubleClickInterval = defaultDoubleClickInterval;
+        // Asked at each click that waits for a further one, on the "event-tap" loop, so that a change of the
+        // desktop's speed applies from the next click on.
+        std::function<double()> doubleClickInterval = [] { return defaultDoubleClickInterval; };
     };
 
     static constexpr double defaultDoubleClickInterval = 0.5;

@@ -21,7 +21,8 @@ inline constexpr std::string_view fourFingerVertSwipeKey = "TrackpadFourFingerVe
 inline constexpr std::string_view fourFingerHorizSwipeKey = "TrackpadFourFingerHorizSwipeGesture";
 
 // The system's own preferences, read only: the trackpad and mouse gesture domains and the user's defaults
-// (the global domain included). Main thread.
+// (the global domain included). Main thread; userDefault also on the "event-tap" loop, where the mouse engine
+// asks the double-click speed at each click that waits for a further one.
 class SystemPreferences {
 public:
     virtual ~SystemPreferences() = default;

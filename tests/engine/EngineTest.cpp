@@ -114,14 +114,14 @@ TEST_F(EngineTest, ReloadingWhileRunningLoadsTwiceAndKeepsTheTap) {
     EXPECT_TRUE(rig.engine.running());
     EXPECT_EQ(journal("multitouch"), (Lines{"multitouch.stop 1", "multitouch.start 1"}));
     EXPECT_EQ(journal("tap"), (Lines{"tap.disable 1", "tap.enable 1"}));
-    // Each load asks the preferences for the double-click speed.
-    EXPECT_EQ(journal("prefs.user com.apple.mouse.doubleClickThreshold").size(), 2u);
+    // No load asks for the double-click speed: the mouse engine asks at each click that waits for another,
+    // so that a change of the desktop's speed needs no reload.
+    EXPECT_TRUE(journal("prefs.user com.apple.mouse.doubleClickThreshold").empty());
 
     rig.engine.stop();
     rig.desktop.clearJournal();
     rig.engine.reload();
     EXPECT_FALSE(rig.engine.running());
-    EXPECT_EQ(journal("prefs.user com.apple.mouse.doubleClickThreshold").size(), 1u);
     EXPECT_TRUE(journal("multitouch").empty());
 }
 

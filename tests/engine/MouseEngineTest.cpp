@@ -33,10 +33,10 @@ protected:
     ~MouseEngineTest() override { MouseEngine::captureMode = false; }
 
     void build(const std::vector<std::string>& texts) {
-        engine = std::make_shared<MouseEngine>(std::make_shared<const MergedBindings>(bindings(texts)),
-                                               MouseEngine::Services{rig.actions, rig.desktop.pointer(),
-                                                                     rig.desktop.deviceRegistry(),
-                                                                     rig.eventTapLoop, rig.log, interval});
+        engine = std::make_shared<MouseEngine>(
+            std::make_shared<const MergedBindings>(bindings(texts)),
+            MouseEngine::Services{rig.actions, rig.desktop.pointer(), rig.desktop.deviceRegistry(),
+                                  rig.eventTapLoop, rig.log, [this] { return desktopInterval; }});
     }
 
     // A press and its release, a moment later: "drop drop", "pass pass", ...
@@ -53,6 +53,7 @@ protected:
 
     ActionsRig rig;
     std::shared_ptr<MouseEngine> engine;
+    double desktopInterval = interval; // the desktop's speed as the preferences tell it now
 };
 
 TEST_F(MouseEngineTest, ALoneDoubleClickBindingHoldsTheFirstClickAndPutsItBack) {
@@ -90,6 +91,22 @@ TEST_F(MouseEngineTest, AWaitingSingleClickFiresOnlyWhenNoSecondClickComes) {
     EXPECT_EQ(rig.logged().back(), "Mouse: double-click button 1 → lock screen");
     EXPECT_EQ(rig.logged().size(), 3u);
     EXPECT_TRUE(reposted().empty());
+}
+
+// The person changes the desktop's double-click speed: the engine waits as long from the next click on,
+// without being made again.
+TEST_F(MouseEngineTest, AChangedDoubleClickSpeedAppliesFromTheNextClick) {
+    build({binding(R"("button":1)", R"({"type":"missionControl"})"), binding(R"("button":1,"clicks":2)")});
+    EXPECT_EQ(click(1, 1), "drop drop");
+    desktopInterval = 1.0;
+    rig.eventTapLoop.advanceBy(interval); // the click already waiting keeps its time
+    EXPECT_EQ(rig.logged().size(), 1u);
+
+    EXPECT_EQ(click(1, 1), "drop drop");
+    rig.eventTapLoop.advanceBy(interval);
+    EXPECT_EQ(rig.logged().size(), 1u); // still waiting for a second click
+    rig.eventTapLoop.advanceBy(desktopInterval - interval);
+    EXPECT_EQ(rig.logged().size(), 2u);
 }
 
 TEST_F(MouseEngineTest, AnImmediateClickThatLetsItsClickThroughFiresAtOnceAndPutsItBack) {

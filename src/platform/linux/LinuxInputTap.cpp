@@ -9,13 +9,15 @@ namespace fw {
 
 LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
                              std::optional<EvdevInput> evdev, std::function<void()> prepareAnswers,
-                             std::vector<DesktopShortcut> desktopShortcuts)
+                             std::vector<DesktopShortcut> desktopShortcuts,
+                             ActiveWindowChanges* activeWindowChanges)
     : log_(log)
     , display_(std::move(display))
     , ledger_(ledger)
     , evdev_(std::move(evdev))
     , prepareAnswers_(std::move(prepareAnswers)) {
     roster_->desktopShortcuts = std::move(desktopShortcuts);
+    roster_->activeWindowChanges = activeWindowChanges;
 }
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, Executor& thread,

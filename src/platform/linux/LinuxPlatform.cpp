@@ -315,7 +315,10 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , kwinTiles_(kwinTiles(log, session_, bus_.get()))
     , launchNotice_(processLauncher_, log)
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_, bus_.get()))
-    , activeWindow_(mainQueue)
+    , activeWindowCache_(session_.isWayland()
+                             ? nullptr
+                             : std::make_unique<ActiveWindowCache>(display_, activeWindowChanges_))
+    , activeWindow_(mainQueue, activeWindowCache_.get())
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get(), &activeWindow_,
                      tileRelease(kwinTiles_.get()))
     , workspace_(processLauncher_, log, display_, compositor_.get(), &activeWindow_)
@@ -338,7 +341,8 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
               log, session_, uinput_.get(), shortcuts_.get(),
               [this]() -> EventPoster& { return eventPoster(); }, heldKeys_),
           // The Wayland posters open theirs at start or on a thread of their own.
-          session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); })
+          session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); }, {},
+          &activeWindowChanges_)
     , desktopShortcuts_(followDesktopShortcuts(session_, inputTap_))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()

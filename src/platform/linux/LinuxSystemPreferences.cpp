@@ -1,7 +1,5 @@
 #include "platform/linux/LinuxSystemPreferences.h"
 
-#include "platform/linux/x11/XSettings.h"
-
 #include <algorithm>
 
 namespace fw {
@@ -80,7 +78,17 @@ std::optional<PreferenceValue> LinuxSystemPreferences::doubleClickThreshold() co
     if (!connection) {
         return std::nullopt;
     }
-    const auto seconds = xsettingsDoubleClickSeconds(*connection);
+    if (!doubleClick_ || &doubleClick_->connection != connection) {
+        // The daemon that takes the selection later announces itself to the root's structure.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection->get(), connection->root(), XCB_CW_EVENT_MASK, &mask);
+        doubleClick_.emplace(*connection);
+    }
+    // Nothing else reads this connection's events: those come since the last answer tell what changed.
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection->get())}) {
+        doubleClick_->speed.handle(*event);
+    }
+    const auto seconds = doubleClick_->speed.seconds();
     return seconds ? std::optional<PreferenceValue>(*seconds) : std::nullopt;
 }
 

@@ -4,9 +4,11 @@
 #include "platform/SystemPreferences.h"
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/x11/X11Session.h"
+#include "platform/linux/x11/XSettingsDoubleClick.h"
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace fw {
 
@@ -24,12 +26,12 @@ struct DesktopSwipes {
 
 // The system preferences the program reads, as an X11 desktop keeps them. The double-click speed
 // ("com.apple.mouse.doubleClickThreshold", in seconds) comes from the settings daemon's XSETTINGS
-// (Net/DoubleClickTime, in milliseconds), read afresh each time; without a daemon that serves it, it is
-// absent and the reader keeps its default. The gesture preferences are those of the macOS trackpad and mouse
-// settings, which Linux does not keep: they are absent, so each reader falls back to its default, and the
-// first read says so in the activity log. Only the three- and four-finger swipe settings are answered, from
-// what the session's desktop is known to do with such swipes. Where there is no X server to ask (Wayland),
-// the desktop's own double-click setting stands in for XSETTINGS.
+// (Net/DoubleClickTime, in milliseconds), read again only once the server told of a change; without a daemon
+// that serves it, it is absent and the reader keeps its default. The gesture preferences are those of the
+// macOS trackpad and mouse settings, which Linux does not keep: they are absent, so each reader falls back to
+// its default, and the first read says so in the activity log. Only the three- and four-finger swipe settings
+// are answered, from what the session's desktop is known to do with such swipes. Where there is no X server
+// to ask (Wayland), the desktop's own double-click setting stands in for XSETTINGS.
 class LinuxSystemPreferences final : public SystemPreferences {
 public:
     using DoubleClick = std::function<double()>;
@@ -48,8 +50,18 @@ private:
     DesktopSwipes swipes_;
     DoubleClick desktopDoubleClick_;
     mutable std::once_flag told_;
-    mutable std::mutex lock_; // guards the connection's use
+    // The speed as read over the connection it follows, which a broken one's successor replaces.
+    struct Followed {
+        explicit Followed(const XcbConnection& over)
+            : connection(over)
+            , speed(over) {}
+        const XcbConnection& connection;
+        XSettingsDoubleClick speed;
+    };
+
+    mutable std::mutex lock_; // guards the connection's use and doubleClick_
     mutable X11Session session_;
+    mutable std::optional<Followed> doubleClick_;
 };
 
 } // namespace fw

@@ -2,8 +2,9 @@
 
 namespace fw {
 
-ActiveWindowMemo::ActiveWindowMemo(Executor& turns)
-    : turns_(turns) {}
+ActiveWindowMemo::ActiveWindowMemo(Executor& turns, ActiveWindowCache* cache)
+    : turns_(turns)
+    , cache_(cache) {}
 
 std::optional<ClientWindow> ActiveWindowMemo::read(const Read& fresh) {
     if (std::this_thread::get_id() != owner_) {
@@ -14,10 +15,15 @@ std::optional<ClientWindow> ActiveWindowMemo::read(const Read& fresh) {
         return *known_->window;
     }
     const bool posted = known_->window.has_value();
+    auto cached = cache_ ? cache_->current() : std::nullopt;
+    // Where the cache answers, the window read ahead is the one the action reads next; else likely so.
+    if (cached) {
+        lastRead_ = *cached ? (*cached)->window : XCB_NONE;
+    }
     if (const auto windows = readsAhead_.lock(); windows && lastRead_ != XCB_NONE) {
         (*windows)->readAhead(lastRead_);
     }
-    known_->window = fresh();
+    known_->window = cached ? std::move(*cached) : fresh();
     lastRead_ = *known_->window ? (*known_->window)->window : XCB_NONE;
     known_->generation = generation;
     if (!posted) {
@@ -32,6 +38,9 @@ std::optional<ClientWindow> ActiveWindowMemo::read(const Read& fresh) {
 
 void ActiveWindowMemo::forget() {
     ++forgotten_;
+    if (cache_) {
+        cache_->forget();
+    }
 }
 
 void ActiveWindowMemo::readAheadWith(std::weak_ptr<X11Windows*> windows) {

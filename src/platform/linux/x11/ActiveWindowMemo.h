@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Executor.h"
+#include "platform/linux/x11/ActiveWindowCache.h"
 #include "platform/linux/x11/X11Windows.h"
 
 #include <atomic>
@@ -15,13 +16,14 @@ namespace fw {
 // The active window and its owner as read during the main queue's current turn, so that an action asking
 // for the frontmost application and then for its focused window, over two services' connections, reads
 // them once. Once control comes back to the queue, or once a window was asked to become active or to be
-// minimised, the next read goes to the server again; reads on other threads always do. Made on the thread
-// that runs the queue's work; forget may be called from any thread.
+// minimised, the next read goes to the server again; reads on other threads always do. A turn's first read
+// takes the cache's answer where it has a sound one. Made on the thread that runs the queue's work; forget
+// may be called from any thread.
 class ActiveWindowMemo {
 public:
     using Read = std::function<std::optional<ClientWindow>()>;
 
-    explicit ActiveWindowMemo(Executor& turns);
+    explicit ActiveWindowMemo(Executor& turns, ActiveWindowCache* cache = nullptr);
 
     std::optional<ClientWindow> read(const Read& fresh);
     void forget();
@@ -37,6 +39,7 @@ private:
     };
 
     Executor& turns_;
+    ActiveWindowCache* cache_;
     const std::thread::id owner_ = std::this_thread::get_id();
     std::atomic<std::uint64_t> forgotten_{0};
     std::shared_ptr<Known> known_ = std::make_shared<Known>();

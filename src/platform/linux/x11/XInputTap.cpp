@@ -8,7 +8,6 @@
 #include "platform/linux/x11/FakeInput.h"
 #include "platform/linux/x11/ServerGrab.h"
 #include "platform/linux/x11/XButtons.h"
-#include "platform/linux/x11/XSettings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,6 +75,7 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
         roster_->taps.insert(this);
         released_ = roster_->released;
         desktopShortcuts_ = roster_->desktopShortcuts;
+        activeWindowChanges_ = roster_->activeWindowChanges;
     }
     ledger_.addReader();
     if (options_.mode == InputTap::Mode::active) {
@@ -87,6 +87,10 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
     keyboard_ = X11Keyboard::load(x_->get());
     learnDevices();
     selectRawEvents();
+    if (activeWindowChanges_) {
+        // In force: the keymap was read after it was selected.
+        activeWindowReader_ = activeWindowChanges_->tapStarted();
+    }
     worker_ = std::thread([this] { run(); });
 }
 
@@ -102,6 +106,9 @@ XInputTap::~XInputTap() {
     }
     wake();
     worker_.join();
+    if (activeWindowChanges_) {
+        activeWindowChanges_->tapStopped(activeWindowReader_);
+    }
     ledger_.removeReader();
     if (grabbingKey_) {
         ledger_.setGrabbingKey(std::nullopt); // the grab ends with the connection
@@ -214,6 +221,11 @@ void XInputTap::selectRawEvents() {
              {XCB_INPUT_DEVICE_ALL, 1},
              XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
     xcb_input_xi_select_events(x_->get(), x_->root(), 2, &select.head);
+    // A new settings daemon announces itself to the root's structure; the active window's changes come in
+    // turn with the keys, which orders each key after them.
+    const std::uint32_t mask =
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY | (activeWindowChanges_ ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0);
+    xcb_change_window_attributes(x_->get(), x_->root(), XCB_CW_EVENT_MASK, &mask);
     // Keys already held when the tap starts still count as modifiers.
     const XcbReply<xcb_query_keymap_reply_t> keymap{
         xcb_query_keymap_reply(x_->get(), xcb_query_keymap(x_->get()), nullptr)};
@@ -646,6 +658,15 @@ void XInputTap::handle(const xcb_generic_event_t* event) {
         ++asked_; // the keys moved: claim them again where they are now
         return;
     }
+    doubleClick_.handle(*event);
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (activeWindowChanges_ && notify->window == x_->root() &&
+            notify->atom == (*x_)[Atom::netActiveWindow]) {
+            activeWindowChanges_->seen(activeWindowReader_, notify->time);
+        }
+        return;
+    }
     if (type != XCB_GE_GENERIC || !x_->xinput()) {
         return;
     }
@@ -1001,7 +1022,7 @@ std::optional<InputEvent> XInputTap::buttonEvent(std::uint32_t button, bool down
     // engine waits for a further click at, so that a click it holds back is never dropped by a next one
     // counted as a click of its own.
     if (down && mark == 0) {
-        const double interval = xsettingsDoubleClickSeconds(*x_).value_or(defaultDoubleClickSeconds);
+        const double interval = doubleClick_.seconds().value_or(defaultDoubleClickSeconds);
         const auto now = std::chrono::steady_clock::now();
         const bool again =
             button == lastButton_ && std::chrono::duration<double>(now - lastClick_).count() <= interval;

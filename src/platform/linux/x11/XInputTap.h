@@ -4,9 +4,11 @@
 #include "platform/InputTap.h"
 #include "platform/linux/TapDelivery.h"
 #include "platform/linux/keys/DesktopShortcut.h"
+#include "platform/linux/x11/ActiveWindowChanges.h"
 #include "platform/linux/x11/KeyRepeat.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Keyboard.h"
+#include "platform/linux/x11/XSettingsDoubleClick.h"
 #include "platform/linux/x11/XcbConnection.h"
 
 #include <array>
@@ -54,6 +56,8 @@ public:
         bool released = false;
         std::vector<DesktopShortcut> desktopShortcuts;
         std::set<XInputTap*> taps;
+        // Where the taps tell the changes of the active window they read among the keys; none: not told.
+        ActiveWindowChanges* activeWindowChanges = nullptr;
     };
 
     XInputTap(std::unique_ptr<XcbConnection> x, std::string display, const InputTap::Options& options,
@@ -264,6 +268,8 @@ private:
     PostedInputLedger& ledger_;
     EventLog& log_;
     std::shared_ptr<Roster> roster_;
+    ActiveWindowChanges* activeWindowChanges_ = nullptr; // the roster's, while this tap reads them
+    int activeWindowReader_ = 0;                         // this tap, as they know it
     int wakeFd_ = -1;
 
     mutable std::mutex control_; // guards everything up to the condition variable
@@ -278,6 +284,7 @@ private:
 
     // The tap thread's own.
     X11Keyboard keyboard_;
+    XSettingsDoubleClick doubleClick_{*x_}; // the speed the person's clicks are counted at
     std::vector<DesktopShortcut> toldKept_; // the desktop's shortcuts the log told keep a bound key
     std::set<std::string> toldRefused_;     // the bound chords the log told another program holds
     std::array<bool, 256> pressed_{};

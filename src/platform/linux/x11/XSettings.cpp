@@ -113,15 +113,22 @@ std::optional<std::int32_t> xsettingsInteger(std::span<const std::uint8_t> bytes
     return std::nullopt;
 }
 
-std::optional<double> xsettingsDoubleClickSeconds(const XcbConnection& connection) {
+xcb_window_t xsettingsOwner(const XcbConnection& connection) {
     xcb_connection_t* c = connection.get();
     XcbReply<xcb_get_selection_owner_reply_t> owner{
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, settingsSelection(connection)), nullptr)};
-    if (!owner || owner->owner == XCB_NONE) {
-        return std::nullopt;
-    }
+    return owner ? owner->owner : XCB_NONE;
+}
+
+std::optional<double> xsettingsDoubleClickSeconds(const XcbConnection& connection) {
+    const xcb_window_t owner = xsettingsOwner(connection);
+    return owner != XCB_NONE ? xsettingsDoubleClickSeconds(connection, owner) : std::nullopt;
+}
+
+std::optional<double> xsettingsDoubleClickSeconds(const XcbConnection& connection, xcb_window_t owner) {
     const xcb_atom_t settings = connection[Atom::xsettingsSettings];
-    const auto bytes = propertyBytes(readProperty(c, owner->owner, settings, settings).get(), settings);
+    const auto bytes =
+        propertyBytes(readProperty(connection.get(), owner, settings, settings).get(), settings);
     const auto milliseconds = bytes ? xsettingsInteger(*bytes, "Net/DoubleClickTime") : std::nullopt;
     if (!milliseconds || *milliseconds <= 0) {
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <xcb/xcb.h>
 
 namespace fw {
 
@@ -18,5 +19,9 @@ std::optional<std::int32_t> xsettingsInteger(std::span<const std::uint8_t> bytes
 // now (Net/DoubleClickTime, in milliseconds). Nothing without a daemon, or when it publishes no positive
 // speed. Asks the server, a few round trips.
 std::optional<double> xsettingsDoubleClickSeconds(const XcbConnection& connection);
+// The same from the settings of that daemon's window, one round trip.
+std::optional<double> xsettingsDoubleClickSeconds(const XcbConnection& connection, xcb_window_t owner);
+// The window of the connection's screen's settings daemon; none without one.
+xcb_window_t xsettingsOwner(const XcbConnection& connection);
 
 } // namespace fw

@@ -6,6 +6,7 @@
 #include "support/SettingsDaemon.h"
 #include "support/TemporaryFolder.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace fw {
@@ -28,6 +29,14 @@ protected:
         return serveXSettings(*server, *connection, folder, settings);
     }
 
+    // The speed once the daemon that took the selection has announced itself.
+    std::optional<PreferenceValue> announced(LinuxSystemPreferences& preferences,
+                                             std::optional<PreferenceValue> expected) {
+        std::optional<PreferenceValue> now;
+        eventually([&] { return (now = preferences.userDefault(doubleClick)) == expected; });
+        return now;
+    }
+
     QuietStdout quiet;
     TemporaryFolder folder;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
@@ -39,20 +48,20 @@ TEST_F(LinuxSystemPreferencesXTest, TheDoubleClickSpeedComesFromTheSettingsDaemo
     {
         const auto daemon =
             serve("Net/ThemeName \"Adwaita\"\nNet/DoubleClickTime 400\nNet/CursorBlinkTime 1200\n");
-        EXPECT_EQ(preferences.userDefault(doubleClick), PreferenceValue(0.4));
+        EXPECT_EQ(announced(preferences, 0.4), PreferenceValue(0.4));
     }
     EXPECT_TRUE(eventually([&] { return preferences.userDefault(doubleClick) == std::nullopt; }));
     {
         const auto daemon = serve("Net/DoubleClickTime 0\n"); // no interval: the reader keeps its default
-        EXPECT_EQ(preferences.userDefault(doubleClick), std::nullopt);
+        EXPECT_EQ(announced(preferences, std::nullopt), std::nullopt);
     }
     {
         const auto daemon = serve("Net/DoubleClickTime 1\n");
-        EXPECT_EQ(preferences.userDefault(doubleClick), PreferenceValue(0.001));
+        EXPECT_EQ(announced(preferences, 0.001), PreferenceValue(0.001));
     }
     {
         const auto daemon = serve("Net/CursorBlinkTime 1200\n");
-        EXPECT_EQ(preferences.userDefault(doubleClick), std::nullopt);
+        EXPECT_EQ(announced(preferences, std::nullopt), std::nullopt);
     }
     // Nothing to say about the double-click speed; the gesture preferences stay absent, said once.
     EXPECT_TRUE(logMessages(log).empty());
@@ -60,6 +69,24 @@ TEST_F(LinuxSystemPreferencesXTest, TheDoubleClickSpeedComesFromTheSettingsDaemo
     EXPECT_EQ(preferences.appValue("com.apple.AppleMultitouchTrackpad", "Clicking"), std::nullopt);
     ASSERT_EQ(logMessages(log).size(), 1u);
     EXPECT_EQ(logMessages(log)[0].rfind("System gestures: ", 0), 0u);
+}
+
+// Read once, the speed is read again when the daemon publishes new settings or another daemon serves them,
+// with no restart.
+TEST_F(LinuxSystemPreferencesXTest, AChangedDoubleClickSpeedIsFollowed) {
+    LinuxSystemPreferences preferences(log, server->display());
+    auto daemon = serve("Net/DoubleClickTime 400\n");
+    ASSERT_EQ(announced(preferences, 0.4), PreferenceValue(0.4));
+    EXPECT_EQ(preferences.userDefault(doubleClick), PreferenceValue(0.4));
+
+    folder.put("xsettingsd.conf", "Net/DoubleClickTime 250\n");
+    ASSERT_EQ(::kill(daemon.pid(), SIGHUP), 0); // xsettingsd reads its file again
+    EXPECT_EQ(announced(preferences, 0.25), PreferenceValue(0.25));
+
+    daemon.stop();
+    EXPECT_EQ(announced(preferences, std::nullopt), std::nullopt);
+    const auto next = serve("Net/DoubleClickTime 700\n");
+    EXPECT_EQ(announced(preferences, 0.7), PreferenceValue(0.7));
 }
 
 } // namespace
