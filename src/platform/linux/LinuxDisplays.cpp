@@ -301,10 +301,7 @@ void LinuxDisplays::readWorkAreas(XcbConnection& connection) const {
                      .get())
             .value_or(0);
     // Interned even while no shell has published it, so that its first publication is noticed.
-    const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
-    const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
-    layout_.workAreasName = atom ? atom->atom : XCB_NONE;
+    layout_.workAreasName = internAtom(c, "_GTK_WORKAREAS_D" + std::to_string(desktop));
     const auto values =
         layout_.workAreasName != XCB_NONE
             ? propertyValues32(
