@@ -104,10 +104,8 @@ protected:
 
     xcb_window_t selectionOwner(const std::string& name) {
         xcb_connection_t* c = connection->get();
-        XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
-        XcbReply<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
-            c, xcb_get_selection_owner(c, atom ? atom->atom : XCB_NONE), nullptr)};
+        XcbReply<xcb_get_selection_owner_reply_t> owner{
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, internAtom(c, name)), nullptr)};
         return owner ? owner->owner : XCB_NONE;
     }
 
@@ -197,11 +195,9 @@ protected:
     // The widths and heights of the icons a window hands the window manager.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> windowIconSizes(xcb_window_t window) {
         xcb_connection_t* c = connection->get();
-        const std::string name = "_NET_WM_ICON";
-        XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
         const auto values = propertyValues32(
-            readProperty(c, window, atom->atom, XCB_ATOM_CARDINAL, 1 << 20).get(), XCB_ATOM_CARDINAL);
+            readProperty(c, window, internAtom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 1 << 20).get(),
+            XCB_ATOM_CARDINAL);
         std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
         for (std::size_t at = 0; values && at + 2 <= values->size();
              at += 2 + std::size_t{(*values)[at]} * (*values)[at + 1]) {

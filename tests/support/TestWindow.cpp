@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <poll.h>
-#include <string_view>
 #include <xcb/xcb_icccm.h>
 
 namespace fw {
@@ -17,12 +16,6 @@ void setText(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_
              const std::string& text) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 8,
                         static_cast<std::uint32_t>(text.size()), text.data());
-}
-
-xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name) {
-    const XcbReply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
-    return reply ? reply->atom : XCB_NONE;
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <iterator>
 #include <poll.h>
 #include <pthread.h>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <xcb/randr.h>
 
@@ -138,7 +138,7 @@ const LinuxDisplays::Layout* LinuxDisplays::current() const {
         monitorsStale_ = false;
     }
     if (strutsStale_) {
-        layout_.struts = readStruts(*connection);
+        readStruts(*connection);
         readWorkAreas(*connection);
         strutsStale_ = false;
     }
@@ -148,8 +148,8 @@ const LinuxDisplays::Layout* LinuxDisplays::current() const {
 // The server tells of every change that matters on the root: monitors set or removed (ConfigureNotify, the
 // only sign RandR gives of them), outputs and their EDIDs (RandR notifies), the client list, the work areas
 // and the current desktop (PropertyNotify), which the window manager updates when a dock comes, goes or
-// changes its strut, and windows mapped or unmapped on the root, of which a dock kept off the client list is
-// one.
+// changes its strut, and windows mapped, unmapped or put in a frame on the root, of which a dock kept off the
+// client list is one.
 void LinuxDisplays::watch(XcbConnection& connection) const {
     const std::uint32_t mask =
         XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -200,9 +200,24 @@ void LinuxDisplays::takeEvents(XcbConnection& connection) const {
                 layout_.screen = {double(configure->width), double(configure->height)};
                 monitorsStale_ = strutsStale_ = true;
             }
-        } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY) {
-            // A window on the root that comes or goes may be a dock kept off the client list.
-            strutsStale_ = true;
+        } else if (type == XCB_MAP_NOTIFY) {
+            // A window on the root that comes may be a dock kept off the client list, or a frame that holds
+            // one; a menu, a tooltip or a popup, which no window manager manages, never holds a strut.
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
+            if (!map->override_redirect || layout_.frames.contains(map->window)) {
+                strutsStale_ = true;
+            }
+        } else if (type == XCB_UNMAP_NOTIFY) {
+            const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get());
+            if (layout_.strutWindows.contains(unmap->window)) {
+                strutsStale_ = true;
+            }
+        } else if (type == XCB_REPARENT_NOTIFY) {
+            // A window the window manager takes into a frame of its own, which it maps next.
+            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event.get());
+            if (reparent->parent != connection.root()) {
+                layout_.frames.insert(reparent->parent);
+            }
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
             const bool onRoot = property->window == connection.root();
@@ -223,20 +238,23 @@ void LinuxDisplays::takeEvents(XcbConnection& connection) const {
 
 // The struts of the windows that may hold one, in four round trips. Each is watched from now on, so a strut
 // it changes later is noticed as well.
-std::vector<Strut> LinuxDisplays::readStruts(XcbConnection& connection) const {
+void LinuxDisplays::readStruts(XcbConnection& connection) const {
     xcb_connection_t* c = connection.get();
-    const auto clients = strutHolders(connection);
+    const auto holders = strutHolders(connection);
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
-    for (const xcb_window_t client : clients) {
-        xcb_change_window_attributes(c, client, XCB_CW_EVENT_MASK, &mask);
-        cookies.emplace_back(
-            xcb_get_property_unchecked(c, 0, client, connection[Atom::netWmStrutPartial], XCB_ATOM_CARDINAL,
+    std::vector<std::tuple<xcb_window_t, xcb_window_t, xcb_get_property_cookie_t, xcb_get_property_cookie_t>>
+        asked;
+    for (const auto& [window, shownIn] : holders) {
+        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+        asked.emplace_back(
+            window, shownIn,
+            xcb_get_property_unchecked(c, 0, window, connection[Atom::netWmStrutPartial], XCB_ATOM_CARDINAL,
                                        0, 12),
-            xcb_get_property_unchecked(c, 0, client, connection[Atom::netWmStrut], XCB_ATOM_CARDINAL, 0, 4));
+            xcb_get_property_unchecked(c, 0, window, connection[Atom::netWmStrut], XCB_ATOM_CARDINAL, 0, 4));
     }
-    std::vector<Strut> struts;
-    for (const auto& [partialCookie, fullCookie] : cookies) {
+    layout_.struts.clear();
+    layout_.strutWindows.clear();
+    for (const auto& [window, shownIn, partialCookie, fullCookie] : asked) {
         XcbReply<xcb_get_property_reply_t> partial{xcb_get_property_reply(c, partialCookie, nullptr)};
         XcbReply<xcb_get_property_reply_t> full{xcb_get_property_reply(c, fullCookie, nullptr)};
         std::optional<Strut> strut;
@@ -246,13 +264,13 @@ std::vector<Strut> LinuxDisplays::readStruts(XcbConnection& connection) const {
             strut = Strut::fromFull(*values, layout_.screen);
         }
         if (strut) {
-            struts.push_back(*strut);
+            layout_.struts.push_back(*strut);
+            layout_.strutWindows.insert({window, shownIn});
         }
     }
-    return struts;
 }
 
-std::vector<xcb_window_t> LinuxDisplays::strutHolders(XcbConnection& connection) const {
+std::map<xcb_window_t, xcb_window_t> LinuxDisplays::strutHolders(XcbConnection& connection) const {
     xcb_connection_t* c = connection.get();
     const auto clientList = xcb_get_property_unchecked(
         c, 0, connection.root(), connection[Atom::netClientList], XCB_ATOM_WINDOW, 0, 1 << 16);
@@ -269,26 +287,32 @@ std::vector<xcb_window_t> LinuxDisplays::strutHolders(XcbConnection& connection)
     for (const xcb_window_t window : topLevel) {
         framed.push_back(xcb_query_tree(c, window));
     }
-    std::vector<xcb_window_t> tree = topLevel;
-    for (const auto cookie : framed) {
-        std::ranges::copy(children(cookie), std::back_inserter(tree));
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> tree; // each window with the one on the root it is in
+    layout_.frames.clear();
+    for (std::size_t i = 0; i < topLevel.size(); ++i) {
+        tree.emplace_back(topLevel[i], topLevel[i]);
+        for (const xcb_window_t child : children(framed[i])) {
+            tree.emplace_back(child, topLevel[i]);
+            layout_.frames.insert(topLevel[i]);
+        }
     }
     std::vector<xcb_get_window_attributes_cookie_t> attributes;
-    for (const xcb_window_t window : tree) {
+    for (const auto& [window, shownIn] : tree) {
         attributes.push_back(xcb_get_window_attributes(c, window));
     }
-    const XcbReply<xcb_get_property_reply_t> listed{xcb_get_property_reply(c, clientList, nullptr)};
-    std::vector<xcb_window_t> holders =
-        propertyValues32(listed.get(), XCB_ATOM_WINDOW).value_or(std::vector<std::uint32_t>{});
+    std::map<xcb_window_t, xcb_window_t> holders;
     for (std::size_t i = 0; i < tree.size(); ++i) {
         const XcbReply<xcb_get_window_attributes_reply_t> seen{
             xcb_get_window_attributes_reply(c, attributes[i], nullptr)};
         if (seen && seen->map_state == XCB_MAP_STATE_VIEWABLE) {
-            holders.push_back(tree[i]);
+            holders.insert(tree[i]);
         }
     }
-    std::ranges::sort(holders);
-    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    const XcbReply<xcb_get_property_reply_t> listed{xcb_get_property_reply(c, clientList, nullptr)};
+    for (const xcb_window_t client :
+         propertyValues32(listed.get(), XCB_ATOM_WINDOW).value_or(std::vector<std::uint32_t>{})) {
+        holders.try_emplace(client, client); // met nowhere on the way: the client list tells when it goes
+    }
     return holders;
 }
 
@@ -301,10 +325,7 @@ void LinuxDisplays::readWorkAreas(XcbConnection& connection) const {
                      .get())
             .value_or(0);
     // Interned even while no shell has published it, so that its first publication is noticed.
-    const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
-    const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
-    layout_.workAreasName = atom ? atom->atom : XCB_NONE;
+    layout_.workAreasName = internAtom(c, "_GTK_WORKAREAS_D" + std::to_string(desktop));
     const auto values =
         layout_.workAreasName != XCB_NONE
             ? propertyValues32(

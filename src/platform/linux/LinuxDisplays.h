@@ -7,8 +7,10 @@
 #include "platform/linux/x11/Struts.h"
 #include "platform/linux/x11/X11Session.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -20,9 +22,10 @@ namespace fw {
 // opened when the displays are made; the monitors, struts and work areas are read then and kept until the
 // server reports a change: a monitor set or removed (a root ConfigureNotify), an output or its EDID
 // changing, a client list, strut, work area or current desktop changing (a dock that maps or unmaps comes
-// or goes from the client list). On Wayland the compositor's window channel, where there is one, lays out the
-// screens instead. Without either the lists are empty, as when the system cannot tell, and the activity log
-// says so once. Any thread.
+// or goes from the client list), a window mapped on the root that is no menu or tooltip, or one that held a
+// strut unmapped (a dock kept off the client list). On Wayland the compositor's window channel, where there
+// is one, lays out the screens instead. Without either the lists are empty, as when the system cannot tell,
+// and the activity log says so once. Any thread.
 class LinuxDisplays final : public Displays {
 public:
     // compositor: the Wayland compositor's window channel, which takes the place of the X server.
@@ -46,6 +49,12 @@ private:
     struct Layout {
         std::vector<RandrMonitor> monitors; // the primary first
         std::vector<Strut> struts;
+        // The windows that held a strut, and the windows on the root they show in: when one of those is
+        // unmapped, a strut goes.
+        std::set<xcb_window_t> strutWindows;
+        // The windows on the root that hold others: the window manager's frames, which i3 makes override-
+        // redirect like a menu, though one may hold a dock.
+        std::set<xcb_window_t> frames;
         std::vector<Rect> workAreas; // as the shell publishes them for the current desktop, in X coordinates
         xcb_atom_t workAreasName = XCB_NONE;
         Size screen;
@@ -59,10 +68,11 @@ private:
     // between reads, until the connection breaks or stop_ is written to.
     void drainEvents(int connectionDescriptor) const;
     void takeEvents(XcbConnection& connection) const;
-    std::vector<Strut> readStruts(XcbConnection& connection) const;
-    // The windows that may hold a strut: the window manager's clients, and the mapped windows on the root or
-    // in a frame on it, since a window manager may keep its docks off its client list (i3 keeps its bar off).
-    std::vector<xcb_window_t> strutHolders(XcbConnection& connection) const;
+    void readStruts(XcbConnection& connection) const;
+    // The windows that may hold a strut, each with the window on the root it shows in: the window manager's
+    // clients, and the mapped windows on the root or in a frame on it, since a window manager may keep its
+    // docks off its client list (i3 keeps its bar off). The frames seen on the way go to layout_.frames.
+    std::map<xcb_window_t, xcb_window_t> strutHolders(XcbConnection& connection) const;
     void readWorkAreas(XcbConnection& connection) const;
     const RandrMonitor* find(DisplayId display) const;
 

@@ -47,6 +47,7 @@ enum class Atom : std::size_t {
     xsettingsSettings,
     manager,
     edid,
+    i3FloatingWindow, // which i3 sets on the windows it floats
     count
 };
 

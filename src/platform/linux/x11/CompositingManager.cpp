@@ -4,6 +4,7 @@
 #include "platform/linux/x11/XcbConnection.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 #include <xcb/composite.h>
 
@@ -14,14 +15,12 @@ namespace {
 // A compositing manager owns the selection named after the screen it composites (EWMH).
 bool selectionOwned(const XcbConnection& x) {
     xcb_connection_t* c = x.get();
-    const std::string selection = "_NET_WM_CM_S" + std::to_string(x.screenNumber());
-    const XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(selection.size()), selection.data()), nullptr));
-    if (!atom) {
+    const xcb_atom_t selection = internAtom(c, "_NET_WM_CM_S" + std::to_string(x.screenNumber()));
+    if (selection == XCB_NONE) {
         return false;
     }
     const XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <poll.h>
-#include <string_view>
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
@@ -67,13 +66,6 @@ Point keptOnMonitor(const Rect& asked, Size taken, const std::vector<Rect>& area
             keptStart(asked.minY(), asked.height(), taken.height, area.minY(), area.maxY())};
 }
 
-// i3's own atom, which only i3 reads or sets, so the shared list leaves it out.
-xcb_atom_t internedAtom(xcb_connection_t* c, std::string_view name) {
-    const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
-    return atom ? atom->atom : XCB_NONE;
-}
-
 std::vector<Rect> usableAreas(const std::vector<MonitorArea>& monitors) {
     std::vector<Rect> areas;
     for (const MonitorArea& monitor : monitors) {
@@ -92,8 +84,7 @@ Rect X11Windows::Placement::frame() const {
 
 X11Windows::X11Windows(XcbConnection& connection, X11WindowsContext context)
     : connection_(connection)
-    , context_(std::move(context))
-    , i3Floating_(internedAtom(connection.get(), "I3_FLOATING_WINDOW")) {
+    , context_(std::move(context)) {
     if (context_.readsAhead && context_.activeWindow) {
         context_.activeWindow->readAheadWith(self_);
     }
@@ -329,7 +320,7 @@ X11Windows::PlacementAsked X11Windows::askPlacement(xcb_window_t window) {
             .states = property(Atom::netWmState, XCB_ATOM_ATOM, 1 << 16),
             .supported = supportedRequest(),
             .hints = xcb_icccm_get_wm_normal_hints_unchecked(c, window),
-            .floating = xcb_get_property_unchecked(c, 0, window, i3Floating_, XCB_ATOM_CARDINAL, 0, 1),
+            .floating = property(Atom::i3FloatingWindow, XCB_ATOM_CARDINAL, 1),
             .windowManager = xcb_get_property_unchecked(
                 c, 0, connection_.root(), connection_[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW, 0, 1)};
 }

@@ -271,7 +271,6 @@ private:
 
     XcbConnection& connection_;
     X11WindowsContext context_;
-    xcb_atom_t i3Floating_; // I3_FLOATING_WINDOW, which i3 sets on the windows it floats
     // Our own unmapped window, whose property changes tell the server's time.
     xcb_window_t clock_ = XCB_NONE;
     xcb_window_t lastActive_ = XCB_NONE; // the active window at the last read of it with its owner

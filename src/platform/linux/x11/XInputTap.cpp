@@ -134,6 +134,7 @@ void XInputTap::setSwallowable(const InputTap::Swallowable& swallowable) {
     {
         const std::lock_guard guard(control_);
         swallowable_ = swallowable;
+        askRefusedAgain_ = true;
         ++asked_;
     }
     wake();
@@ -330,10 +331,12 @@ const std::optional<KeyRepeat>& XInputTap::repeat() {
 void XInputTap::grab() {
     InputTap::Swallowable swallowable;
     std::vector<DesktopShortcut> shortcuts;
+    bool askRefusedAgain = false;
     {
         const std::lock_guard guard(control_);
         swallowable = swallowable_;
         shortcuts = desktopShortcuts_;
+        askRefusedAgain = std::exchange(askRefusedAgain_, false);
     }
     std::erase_if(swallowable.keys,
                   [&](const InputTap::Swallowable::Press& key) { return keptByDesktop(key, shortcuts); });
@@ -379,7 +382,9 @@ void XInputTap::grab() {
     // The server tells of a new keyboard map whenever input comes from another keyboard than the last, the
     // poster's included, though no key moved: grabbing again then would leave a moment in which a claimed
     // press slips through.
-    if (grabbing_ && wanted == requested_) {
+    const auto refusedAny = [](const Held& held) { return !held.refusedChords.empty(); };
+    askRefusedAgain = askRefusedAgain && std::ranges::any_of(grabs_, refusedAny);
+    if (grabbing_ && wanted == requested_ && !askRefusedAgain) {
         return;
     }
     releaseStandIns(); // made again for the chords claimed now
@@ -392,6 +397,9 @@ void XInputTap::grab() {
     });
     requested_ = wanted;
     chords_ = std::move(chords);
+    if (askRefusedAgain) {
+        std::erase_if(grabs_, refusedAny); // not let go of: asked for again below
+    }
     std::erase_if(wanted, [&](const Grab& grab) {
         return std::ranges::find(grabs_, grab, &Held::asked) != grabs_.end();
     });
@@ -578,15 +586,25 @@ void XInputTap::tellRefused(const InputTap::Swallowable& swallowable) {
         return isKey ? keyChordName(*press) : buttonChordName(*press);
     };
     std::set<std::string> refused;
+    std::set<std::string> given;
     for (const Held& held : grabs_) {
         for (const std::uint32_t chord : held.refusedChords) {
             refused.insert(nameOf(held.asked, chord));
+        }
+        for (const std::uint32_t modifiers : held.given) {
+            given.insert(nameOf(held.asked, modifiers & ~keyboard_.lockBits()));
         }
     }
     for (const std::string& name : refused) {
         if (!toldRefused_.contains(name)) {
             log_.append(fmt::format(
                 "Input tap: {} is claimed by another program; it is seen but never swallowed", name));
+        }
+    }
+    for (const std::string& name : toldRefused_) {
+        if (given.contains(name)) {
+            log_.append(
+                fmt::format("Input tap: {} is swallowed again: no other program claims it now", name));
         }
     }
     toldRefused_ = std::move(refused);

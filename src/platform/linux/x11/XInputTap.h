@@ -129,7 +129,9 @@ private:
     void followControl();
     // Claims the swallowable presses the desktop does not keep, unless the server holds exactly those
     // already; of those it holds, only the grabs that changed are let go of and asked for again, so that a
-    // press whose grab stays never slips past it meanwhile.
+    // press whose grab stays never slips past it meanwhile. Once the bindings are loaded again (after each
+    // save), the grabs with chords other programs held are asked for again too, as they are: the server
+    // replaces each in one request, and a chord another program let go of since is claimed.
     void grab();
     void ungrab();
     bool isChordOf(const DesktopShortcut& shortcut, const InputTap::Swallowable::Press& key) const;
@@ -172,7 +174,8 @@ private:
     Held keepGiven(Grab grab, const Asked& asked);
     void releaseCombinations(const Grab& grab, const std::vector<std::uint32_t>& modifiers);
     void releaseGrab(const Held& held);
-    // Says once of each bound chord another program holds that it is only seen.
+    // Says once of each bound chord another program holds that it is only seen, and of each told so that it
+    // is claimed again once the other program let go of it.
     void tellRefused(const InputTap::Swallowable& swallowable);
     // Claims every chord also without the modifiers the person holds, for as long as they hold them: the
     // poster lets go of those around a key it posts, and a chord begun again before they are pressed again
@@ -277,6 +280,7 @@ private:
     bool released_ = false;
     InputTap::Swallowable swallowable_;
     std::vector<DesktopShortcut> desktopShortcuts_;
+    bool askRefusedAgain_ = false; // set by each swallowable set: the bindings were loaded again
     std::uint64_t asked_ = 0;   // counts the changes of enabled_, released_, swallowable_, desktopShortcuts_
     std::uint64_t applied_ = 0; // the last of them the grabs follow
     bool stop_ = false;

@@ -68,11 +68,7 @@ xcb_atom_t settingsSelection(const XcbConnection& connection) {
     if (connection.screenNumber() == 0) {
         return connection[Atom::xsettingsS0];
     }
-    const std::string name = fmt::format("_XSETTINGS_S{}", connection.screenNumber());
-    XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-        connection.get(),
-        xcb_intern_atom(connection.get(), 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
-    return atom ? atom->atom : XCB_NONE;
+    return internAtom(connection.get(), fmt::format("_XSETTINGS_S{}", connection.screenNumber()));
 }
 
 } // namespace

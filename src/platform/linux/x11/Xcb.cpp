@@ -69,6 +69,12 @@ std::optional<std::string> propertyText(const xcb_get_property_reply_t* reply, x
     return std::string(text, strnlen(text, found->second));
 }
 
+xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name) {
+    const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
+    return atom ? atom->atom : XCB_NONE;
+}
+
 XcbReply<xcb_get_property_reply_t> readProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                                 xcb_atom_t type, std::uint32_t maxItems) {
     const auto cookie = xcb_get_property_unchecked(c, 0, window, property, type, 0, maxItems);

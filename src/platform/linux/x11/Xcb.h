@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -31,6 +32,10 @@ std::optional<std::vector<std::uint8_t>> propertyBytes(const xcb_get_property_re
                                                        xcb_atom_t type);
 // The text of an 8-bit property of the given type, up to its first NUL.
 std::optional<std::string> propertyText(const xcb_get_property_reply_t* reply, xcb_atom_t type);
+
+// The id of an atom the program names at run time (one per screen, or per desktop), in one round trip,
+// interned if the server has none yet; XCB_NONE when the server does not answer. The fixed ones are in Atoms.
+xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name);
 
 // Reads one property in one round trip, at most maxItems 32-bit units of it; nothing on an error. Where
 // several properties are needed, send their xcb_get_property_unchecked requests first, then collect.

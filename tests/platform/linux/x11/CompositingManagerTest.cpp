@@ -4,7 +4,6 @@
 #include "support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
-#include <string_view>
 #include <xcb/composite.h>
 
 namespace fw {
@@ -28,11 +27,9 @@ protected:
         const xcb_window_t owner = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, connection->root(), 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        constexpr std::string_view name = "_NET_WM_CM_S0";
-        const XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
-        EXPECT_TRUE(atom);
-        xcb_set_selection_owner(c, owner, atom ? atom->atom : XCB_NONE, XCB_CURRENT_TIME);
+        const xcb_atom_t selection = internAtom(c, "_NET_WM_CM_S0");
+        EXPECT_NE(selection, XCB_NONE);
+        xcb_set_selection_owner(c, owner, selection, XCB_CURRENT_TIME);
         roundTrip();
         return owner;
     }

@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxDisplays.h"
 #include "platform/linux/x11/X11Windows.h"
 #include "support/DockWindow.h"
+#include "support/EdidBytes.h"
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
@@ -129,6 +130,61 @@ TEST_F(LinuxDisplaysUnderI3Test, ADockKeptOffTheClientListReservesItsEdge) {
     xcb_destroy_window(connection->get(), bar);
     xcb_flush(connection->get());
     EXPECT_TRUE(eventually([&] { return displays.screens().front().usableFrame == Rect(0, 0, 1280, 800); }));
+}
+
+// Menus, tooltips and popups come and go all the time and never hold a strut: they leave the struts as last
+// read, while a dock that comes, in a frame i3 makes override-redirect like a menu, is still seen at once.
+// The menu here holds a strut, which no real one does, so that a read of the struts would show it.
+TEST_F(LinuxDisplaysUnderI3Test, MenusThatComeAndGoLeaveTheStrutsAsReadAndADockIsStillSeen) {
+    QuietStdout quiet;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    LinuxDisplays displays(log, server->display());
+    ASSERT_EQ(displays.activeDisplays().size(), 1u);
+    const DisplayId display = displays.activeDisplays().front();
+    const auto usable = [&] { return displays.screens().front().usableFrame; };
+    ASSERT_EQ(usable(), Rect(0, 0, 1280, 800));
+
+    xcb_connection_t* c = connection->get();
+    const auto menuAt = [&](const Rect& frame) {
+        const xcb_window_t menu = xcb_generate_id(c);
+        const std::uint32_t overrideRedirect = 1;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, menu, connection->root(),
+                          static_cast<std::int16_t>(frame.minX()), static_cast<std::int16_t>(frame.minY()),
+                          static_cast<std::uint16_t>(frame.width()),
+                          static_cast<std::uint16_t>(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        return menu;
+    };
+    const xcb_window_t menu = menuAt({0, 0, 100, 800});
+    setStrut(*connection, menu, {100, 0, 0, 0, 0, 799, 0, 0, 0, 0, 0, 0});
+    xcb_map_window(c, menu);
+    const xcb_window_t tooltip = menuAt({200, 200, 80, 20});
+    xcb_map_window(c, tooltip);
+    xcb_unmap_window(c, tooltip);
+    xcb_flush(c);
+    // The server tells of the new EDID after the maps: once it is seen, so were they.
+    ASSERT_TRUE(server->setOutputEdid(edidBytes("GSM", 0x5B7F, 42)));
+    EXPECT_TRUE(eventually([&] {
+        return displays.hardware(display) == DisplayHardware{0x1E6D, 0x5B7F, 42};
+    }));
+    EXPECT_EQ(usable(), Rect(0, 0, 1280, 800)) << "a menu that came or went made the struts be read again";
+
+    const xcb_window_t bar =
+        mapDock(*connection, {0, 776, 1280, 24}, {0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 1279});
+    ASSERT_NE(bar, XCB_NONE);
+    EXPECT_TRUE(eventually([&] { return usable() == Rect(100, 24, 1180, 776); }))
+        << "the dock was not seen, or the struts not read again with it";
+    // Read with the dock, the menu's strut counts, and goes with it.
+    xcb_unmap_window(c, menu);
+    xcb_flush(c);
+    EXPECT_TRUE(eventually([&] { return usable() == Rect(0, 24, 1280, 776); }));
+
+    for (const xcb_window_t window : {bar, menu, tooltip}) {
+        xcb_destroy_window(c, window);
+    }
+    xcb_flush(c);
+    EXPECT_TRUE(eventually([&] { return usable() == Rect(0, 0, 1280, 800); }));
+    EXPECT_TRUE(server->setOutputEdid({}));
 }
 
 } // namespace

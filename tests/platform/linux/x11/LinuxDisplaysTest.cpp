@@ -114,12 +114,10 @@ TEST_F(LinuxDisplaysTest, ADockStrutShrinksOnlyTheUsableAreaOfItsMonitor) {
 // area it publishes for each monitor tells what the panel takes.
 TEST_F(LinuxDisplaysTest, AWorkAreaTheShellPublishesShrinksTheUsableAreaOfItsMonitor) {
     xcb_connection_t* c = connection->get();
-    const std::string name = "_GTK_WORKAREAS_D0";
-    const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr)};
-    ASSERT_TRUE(atom);
+    const xcb_atom_t workAreas = internAtom(c, "_GTK_WORKAREAS_D0");
+    ASSERT_NE(workAreas, XCB_NONE);
     const auto publish = [&](const std::vector<std::uint32_t>& areas) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection->root(), atom->atom, XCB_ATOM_CARDINAL, 32,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection->root(), workAreas, XCB_ATOM_CARDINAL, 32,
                             static_cast<std::uint32_t>(areas.size()), areas.data());
         xcb_flush(c);
     };
@@ -135,7 +133,7 @@ TEST_F(LinuxDisplaysTest, AWorkAreaTheShellPublishesShrinksTheUsableAreaOfItsMon
     EXPECT_EQ(screenOf(right).usableFrame, Rect(0, 0, 1920, 1168));
     xcb_destroy_window(c, dock);
 
-    xcb_delete_property(c, connection->root(), atom->atom);
+    xcb_delete_property(c, connection->root(), workAreas);
     xcb_flush(c);
     EXPECT_TRUE(eventually([&] { return screenOf(right).usableFrame == Rect(0, 0, 1920, 1200); }));
     EXPECT_TRUE(eventually([&] { return screenOf(left).usableFrame == Rect(-1280, 176, 1280, 1024); }));

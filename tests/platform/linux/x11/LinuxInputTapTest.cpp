@@ -408,6 +408,48 @@ TEST_F(LinuxInputTapTest, AChordAnotherProgramGrabsOnTheRootIsSeenButNeverClaime
     EXPECT_EQ(told, 1) << "said once, though the key was grabbed again";
 }
 
+// The bindings loaded again (after each save) ask again for a chord another program held, though the key's
+// chords stay the same: one still held stays the other program's, unsaid again; one it let go of meanwhile (a
+// window manager reconfigured, a program quit) is claimed.
+TEST_F(LinuxInputTapTest, AChordAnotherProgramLetGoOfIsClaimedWhenTheBindingsAreLoadedAgain) {
+    const auto other = XcbConnection::open(server->display());
+    ASSERT_TRUE(other) << other.error();
+    xcb_connection_t* c = (*other)->get();
+    const xcb_keycode_t b = *X11Keyboard::load(c).keycodeOf(keysymB);
+    const auto controlAlt = static_cast<std::uint16_t>(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+    const XcbReply<xcb_generic_error_t> refused{
+        xcb_request_check(c, xcb_grab_key_checked(c, 1, (*other)->root(), controlAlt, b, XCB_GRAB_MODE_ASYNC,
+                                                  XCB_GRAB_MODE_ASYNC))};
+    ASSERT_EQ(refused, nullptr);
+    auto handle =
+        tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
+    const InputTap::Swallowable bindings{.keys = {{keyB, controlFlag | optionFlag}}};
+    const auto told = [&](const std::string& line) { return std::ranges::count(logMessages(log), line); };
+    const std::string theirs =
+        "Input tap: Ctrl+Alt+B is claimed by another program; it is seen but never swallowed";
+    const std::string ours = "Input tap: Ctrl+Alt+B is swallowed again: no other program claims it now";
+    start(*handle, bindings);
+    start(*handle, bindings);
+    xdotool({"key", "ctrl+alt+b"});
+    EXPECT_TRUE(reaches(c, XCB_KEY_PRESS, b)) << "taken from the program that holds it";
+    EXPECT_EQ(told(theirs), 1);
+    EXPECT_EQ(told(ours), 0);
+
+    const XcbReply<xcb_generic_error_t> ungrabbed{
+        xcb_request_check(c, xcb_ungrab_key_checked(c, b, (*other)->root(), controlAlt))};
+    ASSERT_EQ(ungrabbed, nullptr);
+    start(*handle, bindings);
+    window->forget();
+    xdotool({"key", "ctrl+alt+b", "c"});
+    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+    EXPECT_THAT(window->lines(), Not(Contains(HasSubstr("KeyPress 0x62")))) << "not claimed again";
+    EXPECT_TRUE(seen.waitFor([](const InputEvent& event) {
+        return event.keyCode == keyB && event.flags == (controlFlag | optionFlag) &&
+               event.type == InputEventType::keyDown;
+    }));
+    EXPECT_EQ(told(ours), 1);
+}
+
 // A click another program grabs with a modifier stays theirs, and the button's other chords the program's.
 TEST_F(LinuxInputTapTest, AClickAnotherProgramGrabsOnTheRootIsLeftToItAndTheButtonsOtherChordsAreClaimed) {
     const auto other = XcbConnection::open(server->display());
