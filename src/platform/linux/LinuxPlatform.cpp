@@ -295,7 +295,7 @@ std::string sessionLine(const LinuxSession& session, const X11Display& display, 
 } // namespace
 
 LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem::path defaultsFile,
-                             X11Display display, LinuxSession session)
+                             X11Display display, LinuxSession session, ChildEnvironment children)
     : session_(std::move(session))
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
@@ -307,6 +307,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                                      {.channel = channelStateOf(reach), .channelName = windowChannel()}));
           }))
     , kwinTiles_(kwinTiles(log, session_, bus_.get()))
+    , processLauncher_(std::move(children))
     , launchNotice_(processLauncher_, log)
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_, bus_.get()))
     , activeWindow_(mainQueue)

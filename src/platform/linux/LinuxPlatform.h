@@ -2,6 +2,7 @@
 
 #include "base/ThreadTimerLoop.h"
 #include "platform/Platform.h"
+#include "platform/linux/ChildEnvironment.h"
 #include "platform/linux/GnomeSettings.h"
 #include "platform/linux/LaunchFailureNotice.h"
 #include "platform/linux/LinuxAccessibility.h"
@@ -46,10 +47,11 @@ class LinuxPlatform final : public Platform {
 public:
     // mainQueue: the main thread's queue, where window writes gathered during an action go out once it has
     // run. defaultsFile: where the preferences are kept. display: the X server the X11 services talk to
-    // (each over a connection of its own, opened here), by default this session's.
+    // (each over a connection of its own, opened here), by default this session's. children: the environment
+    // of the programs it starts.
     LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem::path defaultsFile,
                   X11Display display = x11DisplayFromEnvironment(),
-                  LinuxSession session = LinuxSession::ofProcess());
+                  LinuxSession session = LinuxSession::ofProcess(), ChildEnvironment children = {});
 
     const X11Display& x11Display() const { return display_; }
     const LinuxSession& session() const { return session_; }
