@@ -240,7 +240,8 @@ int Application::run(int& argc, char** argv) {
         session.isWayland() ? std::optional(session.compositorName()) : std::nullopt,
         session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell,
         [&platform = runtime.platform] {
-            return DesktopPosting{platform.postingService(), platform.postingServiceFix()};
+            return DesktopPosting{platform.postingService(), platform.postingServiceFix(),
+                                  platform.ownDevicesFailure()};
         },
         runtime.platform.windowChannel(),
         [&platform = runtime.platform] { return platform.channelFailure(); });

@@ -64,6 +64,9 @@ public:
     // What lets that service post for the program where it refuses it; empty where it serves or there is
     // none.
     std::string postingServiceFix() const;
+    // Why a writable /dev/uinput made none of the program's own devices, as a clause; empty where it made
+    // them, or where it is not writable or the session is X11.
+    std::string ownDevicesFailure() const { return own_.failure; }
     // The compositor's channel for windows, displays and the pointer by name ("KWin's scripting",
     // "Fernwright's GNOME Shell extension", which answers only once switched on); empty where there is none.
     std::string windowChannel() const;
@@ -90,6 +93,15 @@ public:
     LinuxInputTap& inputTap() override { return inputTap_; }
     DesktopCommands& desktopCommands() override { return desktopCommands_; }
 
+    // On Wayland where they can be made: the program's own devices, which take keys and buttons from the
+    // desktop for the taps and post keys and clicks; where they cannot, why, as a clause ("/dev/uinput is
+    // not writable").
+    struct OwnDevices {
+        std::unique_ptr<UinputRoute> route{};
+        std::string missing{};
+        std::string failure{}; // where the node is writable: why no devices could be made through it
+    };
+
 private:
     LinuxSession session_;
     X11Display display_;
@@ -114,9 +126,7 @@ private:
     LinuxSystemPreferences systemPreferences_;
     LinuxMultitouchSource multitouchSource_;
     LinuxDeviceRegistry deviceRegistry_;
-    // On Wayland where /dev/uinput is writable: the program's own devices, which take keys and buttons
-    // from the desktop for the taps and post keys and clicks.
-    std::unique_ptr<UinputRoute> uinput_;
+    OwnDevices own_;
     std::optional<UinputOutput> uinputOutput_;
     // On GNOME's Wayland without uinput: posting through mutter's remote desktop, whose idle sessions close
     // on a loop of their own, which stops first.
