@@ -28,6 +28,9 @@ struct DesktopReadings {
     std::size_t mice = 0;
     std::size_t readableMice = 0;
     bool uinputWritable = false;
+    // Why a writable /dev/uinput made none of the program's own devices, as a clause ("no devices can be made
+    // through it (…)"); empty where it made them or is not writable.
+    std::string uinputFailure{};
     // The desktop's own service that posts keys and clicks where /dev/uinput is not writable ("GNOME's remote
     // desktop"); empty where it has none.
     std::string postingService{};

@@ -22,8 +22,9 @@ struct LinuxActionsHarness {
         void wait(std::chrono::milliseconds) override {}
     };
 
-    explicit LinuxActionsHarness(const std::string& display)
-        : platform(log, mainQueue, folder / "defaults.json", display)
+    explicit LinuxActionsHarness(const std::string& display, ChildEnvironment children = {})
+        : platform(log, mainQueue, folder / "defaults.json", display, LinuxSession::ofProcess(),
+                   std::move(children))
         , appSwitcher(mainQueue, platform.eventPoster(), log, pause)
         , hud(mainQueue, mainQueue, platform.displays(), platform.pointer(), presenter)
         , actions(platform, log, trace, Actions::Runtime{mainQueue, appSwitcher, hud, pause}) {}

@@ -25,12 +25,14 @@
 namespace fw {
 
 // The process-wide instances, in the order they depend on each other, published as the shared ones while
-// they live; the profile store comes from before, so that it can decode the profiles while Qt starts. Main
-// thread.
+// they live; the profile store comes from before, so that it can decode the profiles while Qt starts.
+// children: the environment of the programs the actions start. Main thread.
 struct AppRuntime {
-    AppRuntime(EventLog& log, const std::filesystem::path& configDir, ProfileStore& store)
+    AppRuntime(EventLog& log, const std::filesystem::path& configDir, ProfileStore& store,
+               ChildEnvironment children)
         : log(log)
-        , platform(log, mainQueue, configDir / "defaults.json")
+        , platform(log, mainQueue, configDir / "defaults.json", x11DisplayFromEnvironment(),
+                   LinuxSession::ofProcess(), std::move(children))
         , store(store)
         , paths(store, platform.workspace())
         , appSwitcher(mainQueue, platform.eventPoster(), log, pause)

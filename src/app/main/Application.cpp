@@ -18,6 +18,7 @@
 #include "base/AtomicFile.h"
 #include "base/InstanceLock.h"
 #include "log/EventLog.h"
+#include "platform/linux/ChildEnvironment.h"
 #include "platform/linux/EndRequestHold.h"
 #include "platform/linux/LinuxDesktopAccess.h"
 #include "platform/linux/LinuxLoginItem.h"
@@ -175,18 +176,23 @@ void configure(QApplication& application) {
 }
 
 // On Wayland the program's own windows go through Xwayland where it can, so that they can place themselves;
-// Qt reads the choice when the application is made.
-void chooseQtPlatform() {
-    for (const auto& [name, value] : qtEnvironment(LinuxSession::ofProcess(), processVariable)) {
+// Qt reads the choice when the application is made, and may read the rest later. The choice is the
+// program's alone: what it starts gets the person's own settings, so that a Qt application opened from a
+// binding takes the desktop's native way.
+ChildEnvironment chooseQtPlatform() {
+    const auto settings = qtEnvironment(LinuxSession::ofProcess(), processVariable);
+    ChildEnvironment children = ChildEnvironment::keeping(settings, processVariable);
+    for (const auto& [name, value] : settings) {
         qputenv(name.c_str(), QByteArray::fromStdString(value));
     }
+    return children;
 }
 
 } // namespace
 
 int Application::run(int& argc, char** argv) {
     EndRequestHold endRequests;
-    chooseQtPlatform();
+    ChildEnvironment children = chooseQtPlatform();
     EventLog& log = EventLog::shared();
     const std::filesystem::path configDir = ConfigPaths::defaultDir();
     // The profiles are decoded while Qt and the platform start; the engine's first load waits for them.
@@ -213,7 +219,7 @@ int Application::run(int& argc, char** argv) {
     }
     const std::jthread sessionBus = openSessionBus();
 
-    AppRuntime runtime(log, configDir, store);
+    AppRuntime runtime(log, configDir, store, std::move(children));
     const ProcessSignals processSignals(signalHandlers(runtime, log));
     endRequests.release();
     TrayStatusItem statusItem(trayDelay);
@@ -234,7 +240,8 @@ int Application::run(int& argc, char** argv) {
         session.isWayland() ? std::optional(session.compositorName()) : std::nullopt,
         session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell,
         [&platform = runtime.platform] {
-            return DesktopPosting{platform.postingService(), platform.postingServiceFix()};
+            return DesktopPosting{platform.postingService(), platform.postingServiceFix(),
+                                  platform.ownDevicesFailure()};
         },
         runtime.platform.windowChannel(),
         [&platform = runtime.platform] { return platform.channelFailure(); });

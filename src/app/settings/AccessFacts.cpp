@@ -135,19 +135,30 @@ AccessFact trackpads(const DesktopReadings& readings) {
     return fact;
 }
 
-// Where the desktop's own posting service refuses the program, letting it in needs no administrator.
+// Whether the program posts through devices of its own: a writable node does not promise them.
+bool uinputServes(const DesktopReadings& readings) {
+    return readings.uinputWritable && readings.uinputFailure.empty();
+}
+
+// Where the desktop's own posting service refuses the program, letting it in needs no administrator. A node
+// the program may write already that makes no devices needs no rule but the kernel's uinput behind it.
 std::string postingFix(const DesktopReadings& readings) {
-    return readings.postingServiceFix.empty() ? uinputFix : readings.postingServiceFix + " Or: " + uinputFix;
+    const std::string own = readings.uinputWritable
+                                ? "Make /dev/uinput the kernel's uinput device: sudo modprobe uinput."
+                                : uinputFix;
+    return readings.postingServiceFix.empty() ? own : readings.postingServiceFix + " Or: " + own;
 }
 
 // On Wayland: the keyboards and mice read, the way to post, the desktop's channel and the trackpads.
 std::vector<AccessFact> waylandFacts(const DesktopReadings& readings) {
     AccessFact posting{.name = "Posting keys and clicks (/dev/uinput)"};
-    posting.available = readings.uinputWritable || !readings.postingService.empty();
-    posting.seen = readings.uinputWritable ? "writable"
-                   : readings.postingService.empty()
-                       ? "not writable"
-                       : "not writable; " + readings.postingService + " posts instead";
+    posting.available = uinputServes(readings) || !readings.postingService.empty();
+    const std::string uinput = !readings.uinputWritable ? "not writable"
+                               : uinputServes(readings) ? "writable"
+                                                        : "writable, but " + readings.uinputFailure;
+    posting.seen = uinputServes(readings) || readings.postingService.empty()
+                       ? uinput
+                       : uinput + "; " + readings.postingService + " posts instead";
     posting.fix = posting.available ? "" : postingFix(readings);
     const std::string& compositor = *readings.wayland;
     return {
@@ -165,10 +176,10 @@ std::string reach(const DesktopReadings& readings) {
     if (!readings.wayland) {
         return "the X server and the input devices";
     }
-    if (!readings.uinputWritable && !readings.postingService.empty()) {
+    if (!uinputServes(readings) && !readings.postingService.empty()) {
         return "the input devices and " + readings.postingService;
     }
-    if (!readings.uinputWritable && !readings.postingServiceFix.empty()) {
+    if (!uinputServes(readings) && !readings.postingServiceFix.empty()) {
         return "the input devices and " + *readings.wayland + "'s own input service (or /dev/uinput)";
     }
     return "the input devices and /dev/uinput";
@@ -189,7 +200,7 @@ bool offersToSwitchOnChannel(const DesktopReadings& readings) {
 
 ModalQuestion grantQuestion(const DesktopReadings& readings) {
     std::vector<std::string> steps;
-    const bool allowUinput = readings.wayland && !readings.uinputWritable && readings.postingService.empty();
+    const bool allowUinput = readings.wayland && !uinputServes(readings) && readings.postingService.empty();
     if (readings.wayland) {
         // Trust on Wayland needs a keyboard to read: with none, no switch anywhere would let the program on.
         if (readings.keyboards == 0) {
@@ -227,7 +238,7 @@ ModalQuestion grantQuestion(const DesktopReadings& readings) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         question.message += "\n\n" + std::to_string(i + 1) + ". " + steps[i];
     }
-    if (allowUinput) {
+    if (allowUinput && !readings.uinputWritable) {
         question.details.push_back(uinputCommand);
     }
     if (inputWithheld(readings)) {

@@ -68,6 +68,7 @@ DesktopReadings LinuxDesktopAccess::read() {
             auto posting = posting_();
             readings.postingService = std::move(posting.service);
             readings.postingServiceFix = std::move(posting.fix);
+            readings.uinputFailure = readings.uinputWritable ? std::move(posting.uinputFailure) : "";
         }
         readings.channel = channel_;
     }

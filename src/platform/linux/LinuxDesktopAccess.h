@@ -19,9 +19,11 @@ namespace fw {
 // shows. Main thread.
 // The desktop's own service the program posts through where /dev/uinput is not writable ("KWin's fake
 // input"), empty where it has none or refuses the program; fix: what lets a refusing one serve it.
+// uinputFailure: why a writable /dev/uinput made none of the program's own devices.
 struct DesktopPosting {
     std::string service;
     std::string fix;
+    std::string uinputFailure{};
 };
 
 class LinuxDesktopAccess final : public DesktopAccess {

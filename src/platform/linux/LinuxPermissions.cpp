@@ -7,11 +7,12 @@
 namespace fw {
 
 LinuxPermissions::LinuxPermissions(EventLog& log, X11Display display, bool wayland,
-                                   std::function<bool()> desktopPosts)
+                                   std::function<bool()> desktopPosts, std::function<bool()> ownDevices)
     : log_(log)
     , session_(log, "Permissions", std::move(display))
     , wayland_(wayland)
-    , desktopPosts_(std::move(desktopPosts)) {}
+    , desktopPosts_(std::move(desktopPosts))
+    , ownDevices_(std::move(ownDevices)) {}
 
 bool LinuxPermissions::isTrusted() const {
     if (wayland_) {
@@ -30,13 +31,13 @@ bool LinuxPermissions::waylandTrusted() const {
     return std::any_of(
                devices.begin(), devices.end(),
                [](const ReadableInputDevice& device) { return device.node.keys && device.readable; }) &&
-           ((desktopPosts_ && desktopPosts_()) || uinputWritable());
+           ((desktopPosts_ && desktopPosts_()) || (ownDevices_ && ownDevices_()));
 }
 
 void LinuxPermissions::openAccessibilitySettings() {
     if (wayland_) {
         // The program's own devices serve wherever it may make them.
-        const bool throughUinput = !(desktopPosts_ && desktopPosts_()) || uinputWritable();
+        const bool throughUinput = !(desktopPosts_ && desktopPosts_()) || (ownDevices_ && ownDevices_());
         const std::string posting =
             throughUinput ? "through /dev/uinput" : "through the desktop's own input service";
         log_.append(isTrusted()

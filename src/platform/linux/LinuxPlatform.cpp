@@ -44,17 +44,18 @@ bool onKwin(const LinuxSession& session) {
 // What the taps of a Wayland session take from the desktop: keys through the compositor's shortcuts where
 // it has them, else through the program's own devices; buttons only through those devices. A press the
 // compositor took and the tap passed goes on through `poster`.
-std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session, UinputRoute* route,
-                                     CompositorShortcuts* shortcuts, std::function<EventPoster&()> poster,
-                                     HeldKeys& held) {
+std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
+                                     const LinuxPlatform::OwnDevices& own, CompositorShortcuts* shortcuts,
+                                     std::function<EventPoster&()> poster, HeldKeys& held) {
     if (!session.isWayland()) {
         return std::nullopt;
     }
+    UinputRoute* route = own.route.get();
     if (shortcuts && !route) {
         log.append(fmt::format("Input tap: {} keeps a binding's key from the window, but only the program's "
-                               "own devices can take a click from it, and /dev/uinput is not writable: a "
-                               "button binding's click also reaches the window",
-                               session.compositorName()));
+                               "own devices can take a click from it, and {}: a button binding's click also "
+                               "reaches the window",
+                               session.compositorName(), own.missing));
     }
     EvdevInput input{.layouts = keyboardLayouts(session), .doubleClickInterval = desktopDoubleClick(session)};
     if (shortcuts) {
@@ -92,8 +93,20 @@ std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const Li
     return nullptr;
 }
 
-std::unique_ptr<UinputRoute> uinputRoute(EventLog& log, const LinuxSession& session) {
-    return session.isWayland() && uinputWritable() ? UinputRoute::open(log) : nullptr;
+LinuxPlatform::OwnDevices ownDevices(EventLog& log, const LinuxSession& session) {
+    if (!session.isWayland()) {
+        return {};
+    }
+    if (!uinputWritable()) {
+        return {.missing = "/dev/uinput is not writable"};
+    }
+    auto route = UinputRoute::open(log);
+    if (!route) {
+        const std::string failure =
+            "the program's own input devices cannot be made through it (" + route.error() + ")";
+        return {.missing = "/dev/uinput is writable, but " + failure, .failure = failure};
+    }
+    return {.route = std::move(*route)};
 }
 
 // The desktop's whole layout: the bounds of every display together.
@@ -238,6 +251,7 @@ struct SessionReach {
     std::string channelName{}; // as the settings window names it
     bool movesPointer = true;  // the channel can move the pointer
     bool posts = true;         // on Wayland: keys and clicks can be posted
+    std::string noDevices{};   // on Wayland: why the program has no devices of its own, as a clause
 };
 
 std::string windowsReach(const std::string& compositor, const SessionReach& reach) {
@@ -268,15 +282,18 @@ std::string windowsReach(const std::string& compositor, const SessionReach& reac
         compositor);
 }
 
-// Why nothing is posted on a Wayland session. KWin's fake input is the way a person opens most easily there.
-std::string unpostedReason(const LinuxSession& session) {
+// Why nothing is posted on a Wayland session, with why the program has no devices of its own (noDevices).
+// KWin's fake input is the way a person opens most easily there.
+std::string unpostedReason(const LinuxSession& session, const std::string& noDevices) {
     if (onKwin(session)) {
-        return ". KWin does not let Fernwright post keys and clicks through its fake input (it does for an "
-               "installed Fernwright, or a build started with scripts/run.sh) and /dev/uinput is not "
-               "writable, so posted keys and clicks answer as unavailable";
+        return fmt::format(
+            ". KWin does not let Fernwright post keys and clicks through its fake input (it does "
+            "for an installed Fernwright, or a build started with scripts/run.sh) and {}, so "
+            "posted keys and clicks answer as unavailable",
+            noDevices);
     }
-    return ". Keys and clicks cannot be posted without a writable /dev/uinput, so posted keys and clicks "
-           "answer as unavailable";
+    return fmt::format(
+        ". Keys and clicks cannot be posted: {}, so posted keys and clicks answer as unavailable", noDevices);
 }
 
 // The one line that names the session and what it leaves out; the services that are left out say nothing
@@ -295,13 +312,13 @@ std::string sessionLine(const LinuxSession& session, const X11Display& display, 
     const std::string compositor = session.compositorName();
     return fmt::format("Session: Wayland on {}; keys and buttons are read from the input devices. {}{}",
                        compositor, windowsReach(compositor, reach),
-                       reach.posts ? "" : unpostedReason(session));
+                       reach.posts ? "" : unpostedReason(session, reach.noDevices));
 }
 
 } // namespace
 
 LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem::path defaultsFile,
-                             X11Display display, LinuxSession session)
+                             X11Display display, LinuxSession session, ChildEnvironment children)
     : session_(std::move(session))
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
@@ -313,6 +330,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                                      {.channel = channelStateOf(reach), .channelName = windowChannel()}));
           }))
     , kwinTiles_(kwinTiles(log, session_, bus_.get()))
+    , processLauncher_(std::move(children))
     , launchNotice_(processLauncher_, log)
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_, bus_.get()))
     , activeWindowCache_(session_.isWayland()
@@ -324,13 +342,15 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , workspace_(processLauncher_, log, display_, compositor_.get(), &activeWindow_)
     , pointer_(log, display_, displays_, compositor_.get())
     , eventPoster_(log, display_, postedInput_)
-    , permissions_(log, display_, session_.isWayland(), [this] { return !postingService().empty(); })
+    , permissions_(
+          log, display_, session_.isWayland(), [this] { return !postingService().empty(); },
+          [this] { return own_.route != nullptr; })
     , userDefaults_(std::move(defaultsFile), log)
     , systemPreferences_(log, display_, DesktopSwipes::of(session_),
                          session_.isWayland() ? desktopDoubleClick(session_)
                                               : LinuxSystemPreferences::DoubleClick())
     , multitouchSource_(log)
-    , uinput_(uinputRoute(log, session_))
+    , own_(ownDevices(log, session_))
     , shortcuts_(
           compositorShortcuts(log, session_, bus_.get(),
                               // Asked only once the taps run, after the output is made.
@@ -338,8 +358,8 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , inputTap_(
           log, display_, postedInput_,
           evdevInput(
-              log, session_, uinput_.get(), shortcuts_.get(),
-              [this]() -> EventPoster& { return eventPoster(); }, heldKeys_),
+              log, session_, own_, shortcuts_.get(), [this]() -> EventPoster& { return eventPoster(); },
+              heldKeys_),
           // The Wayland posters open theirs at start or on a thread of their own.
           session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); }, {},
           &activeWindowChanges_)
@@ -364,7 +384,8 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                                    {.channel = channel,
                                     .channelName = windowChannel(),
                                     .movesPointer = movesPointer,
-                                    .posts = posts}));
+                                    .posts = posts,
+                                    .noDevices = own_.missing}));
         };
         if (auto* extension = dynamic_cast<GnomeShellWindows*>(compositor_.get())) {
             // A GNOME Shell slow to answer holds up no start: the line comes with its answer.
@@ -375,10 +396,10 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     };
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;
-    if (uinput_) {
-        output = &uinputOutput_.emplace(uinput_->relay(), uinput_->pointer(),
+    if (own_.route) {
+        output = &uinputOutput_.emplace(own_.route->relay(), own_.route->pointer(),
                                         [this] { return layoutOf(displays_); });
-        heldElsewhere = [this] { return uinput_->heldElsewhere().all(); };
+        heldElsewhere = [this] { return own_.route->heldElsewhere().all(); };
     } else if (postsThroughRemoteDesktop(session_)) {
         remoteDesktopTimers_.emplace("remote-desktop");
         output = &remoteDesktopOutput_.emplace(RemoteDesktopOutput::Parts{
@@ -445,7 +466,7 @@ std::string LinuxPlatform::channelFailure() {
 }
 
 std::string LinuxPlatform::postingService() const {
-    if (uinput_ || !evdevPoster_) {
+    if (own_.route || !evdevPoster_) {
         return {};
     }
     if (kwinInput_) {
@@ -457,7 +478,7 @@ std::string LinuxPlatform::postingService() const {
 std::string LinuxPlatform::postingServiceFix() const {
     // KWin trusts an executable by the desktop entry that starts it: an installed copy has one, a build
     // gets one from scripts/run.sh. KWin is asked only at the start.
-    if (uinput_ || !kwinInput_ || kwinInput_->offered()) {
+    if (own_.route || !kwinInput_ || kwinInput_->offered()) {
         return {};
     }
     return "Let KWin post for Fernwright: install Fernwright (cmake --install), whose desktop entry KWin "

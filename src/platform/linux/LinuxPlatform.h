@@ -2,6 +2,7 @@
 
 #include "base/ThreadTimerLoop.h"
 #include "platform/Platform.h"
+#include "platform/linux/ChildEnvironment.h"
 #include "platform/linux/GnomeSettings.h"
 #include "platform/linux/LaunchFailureNotice.h"
 #include "platform/linux/LinuxAccessibility.h"
@@ -46,10 +47,11 @@ class LinuxPlatform final : public Platform {
 public:
     // mainQueue: the main thread's queue, where window writes gathered during an action go out once it has
     // run. defaultsFile: where the preferences are kept. display: the X server the X11 services talk to
-    // (each over a connection of its own, opened here), by default this session's.
+    // (each over a connection of its own, opened here), by default this session's. children: the environment
+    // of the programs it starts.
     LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem::path defaultsFile,
                   X11Display display = x11DisplayFromEnvironment(),
-                  LinuxSession session = LinuxSession::ofProcess());
+                  LinuxSession session = LinuxSession::ofProcess(), ChildEnvironment children = {});
 
     const X11Display& x11Display() const { return display_; }
     const LinuxSession& session() const { return session_; }
@@ -62,6 +64,9 @@ public:
     // What lets that service post for the program where it refuses it; empty where it serves or there is
     // none.
     std::string postingServiceFix() const;
+    // Why a writable /dev/uinput made none of the program's own devices, as a clause; empty where it made
+    // them, or where it is not writable or the session is X11.
+    std::string ownDevicesFailure() const { return own_.failure; }
     // The compositor's channel for windows, displays and the pointer by name ("KWin's scripting",
     // "Fernwright's GNOME Shell extension", which answers only once switched on); empty where there is none.
     std::string windowChannel() const;
@@ -87,6 +92,15 @@ public:
     DeviceRegistry& deviceRegistry() override { return deviceRegistry_; }
     LinuxInputTap& inputTap() override { return inputTap_; }
     DesktopCommands& desktopCommands() override { return desktopCommands_; }
+
+    // On Wayland where they can be made: the program's own devices, which take keys and buttons from the
+    // desktop for the taps and post keys and clicks; where they cannot, why, as a clause ("/dev/uinput is
+    // not writable").
+    struct OwnDevices {
+        std::unique_ptr<UinputRoute> route{};
+        std::string missing{};
+        std::string failure{}; // where the node is writable: why no devices could be made through it
+    };
 
 private:
     LinuxSession session_;
@@ -116,9 +130,7 @@ private:
     LinuxSystemPreferences systemPreferences_;
     LinuxMultitouchSource multitouchSource_;
     LinuxDeviceRegistry deviceRegistry_;
-    // On Wayland where /dev/uinput is writable: the program's own devices, which take keys and buttons
-    // from the desktop for the taps and post keys and clicks.
-    std::unique_ptr<UinputRoute> uinput_;
+    OwnDevices own_;
     std::optional<UinputOutput> uinputOutput_;
     // On GNOME's Wayland without uinput: posting through mutter's remote desktop, whose idle sessions close
     // on a loop of their own, which stops first.

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -66,6 +68,27 @@ void reapWhenItEnds(pid_t pid, ProcessLauncher::ExitWatch ended) {
     }
 }
 
+// The child's environment as the list posix_spawn takes: environ itself where the child's is the program's.
+class SpawnEnvironment {
+public:
+    explicit SpawnEnvironment(const ChildEnvironment& environment) {
+        if (environment.untouched()) {
+            return;
+        }
+        entries_ = environment.entries(environ);
+        pointers_.reserve(entries_.size() + 1);
+        for (std::string& entry : entries_) {
+            pointers_.push_back(entry.data());
+        }
+        pointers_.push_back(nullptr);
+    }
+    char* const* list() const { return pointers_.empty() ? environ : pointers_.data(); }
+
+private:
+    std::vector<std::string> entries_;
+    std::vector<char*> pointers_;
+};
+
 } // namespace
 
 tl::expected<ProcessId, std::string> LinuxProcessLauncher::launch(const std::string& path,
@@ -81,9 +104,10 @@ tl::expected<ProcessId, std::string> LinuxProcessLauncher::launch(const std::str
     argv.push_back(nullptr);
 
     const SpawnSettings settings;
+    const SpawnEnvironment environment(environment_);
     pid_t pid = 0;
-    const int error =
-        posix_spawn(&pid, path.c_str(), settings.actions(), settings.attributes(), argv.data(), environ);
+    const int error = posix_spawn(&pid, path.c_str(), settings.actions(), settings.attributes(), argv.data(),
+                                  environment.list());
     if (error != 0) {
         return tl::unexpected(std::generic_category().message(error));
     }

@@ -181,6 +181,23 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     EXPECT_EQ(grantQuestion(gnome).details, std::vector<std::string>{"sudo usermod -aG input $USER"})
         << "no command for a step it does not ask for";
 
+    // A /dev/uinput the program may write that makes no devices is no way to post: the row says what failed,
+    // and no rule is offered for a node that is writable already. The desktop's own service still serves.
+    DesktopReadings broken = readable;
+    broken.uinputFailure = "the program's own input devices cannot be made through it (/dev/uinput: "
+                           "UI_SET_EVBIT failed: Inappropriate ioctl for device)";
+    const AccessFact brokenPosting = accessFacts(broken)[3];
+    EXPECT_FALSE(brokenPosting.available);
+    EXPECT_EQ(brokenPosting.seen, "writable, but " + broken.uinputFailure);
+    EXPECT_EQ(brokenPosting.fix, "Make /dev/uinput the kernel's uinput device: sudo modprobe uinput.");
+    EXPECT_EQ(stepStarts(grantQuestion(broken).message), std::vector<std::string>{"1. Make /dev/uinput "});
+    EXPECT_TRUE(grantQuestion(broken).details.empty());
+    broken.postingService = "GNOME's remote desktop";
+    EXPECT_TRUE(accessFacts(broken)[3].available);
+    EXPECT_EQ(accessFacts(broken)[3].seen,
+              "writable, but " + broken.uinputFailure + "; GNOME's remote desktop posts instead");
+    EXPECT_TRUE(grantQuestion(broken).message.starts_with("Nothing to grant"));
+
     // KWin refuses its fake input to an executable no desktop entry names: the entry comes first, as it needs
     // no administrator, the rule stays the other way.
     DesktopReadings refused = readable;

@@ -39,32 +39,38 @@ TEST_F(LinuxPermissionsTest, OffX11NothingIsTrustedAndTheSettingsSayWhatIsNeeded
     EXPECT_THAT(logMessages(log), ElementsAre(HasSubstr("choose the desktop's \"on Xorg\" session")));
 }
 
-// On Wayland: a keyboard to read and a way to post. umockdev offers no /dev/uinput, as a machine without the
-// udev rule; GNOME's remote desktop posts without it.
+// On Wayland: a keyboard to read and a way to post: the program's own devices, where they could be made
+// (a writable /dev/uinput that makes none is no way to post), or the desktop's own service, as GNOME's remote
+// desktop.
 TEST(LinuxPermissionsWaylandTest, AReadableKeyboardAndAWayToPostAreTrusted) {
     FW_INSIDE_UMOCKDEV();
     struct Case {
         bool keyboard;
         bool desktopPosts;
+        bool ownDevices;
         bool trusted;
         const char* says;
     };
     const Case cases[] = {
-        {true, true, true,
+        {true, true, false, true,
          "nothing to grant — Fernwright reads the keyboards and posts through the desktop's"},
-        {true, false, false, "posts through /dev/uinput (the udev rule"},
-        {false, true, false, "posts through the desktop's own input service"},
+        {true, false, true, true,
+         "nothing to grant — Fernwright reads the keyboards and posts through /dev/uinput"},
+        {true, false, false, false, "posts through /dev/uinput (the udev rule"},
+        {false, true, false, false, "posts through the desktop's own input service"},
+        {false, false, true, false, "posts through /dev/uinput (the udev rule"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.keyboard << c.desktopPosts);
+        SCOPED_TRACE(::testing::Message() << c.keyboard << c.desktopPosts << c.ownDevices);
         fw::testing::UmockdevTestbed bed;
         if (c.keyboard) {
             bed.addFromFile(std::string(FW_FIXTURES_DIR) + "/evdev/keyboard.umockdev");
         }
         EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; },
                      EventLog::Echo::none};
-        LinuxPermissions permissions(log, tl::unexpected(std::string("the session is Wayland")), true,
-                                     [&c] { return c.desktopPosts; });
+        LinuxPermissions permissions(
+            log, tl::unexpected(std::string("the session is Wayland")), true, [&c] { return c.desktopPosts; },
+            [&c] { return c.ownDevices; });
         EXPECT_EQ(permissions.isTrusted(), c.trusted);
         permissions.openAccessibilitySettings();
         EXPECT_THAT(logMessages(log), ElementsAre(HasSubstr(c.says)));

@@ -7,6 +7,7 @@
 #include "support/QuietStdout.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
+#include "support/UmockdevTestbed.h"
 
 #include <algorithm>
 #include <fstream>
@@ -18,13 +19,13 @@
 namespace fw {
 namespace {
 
-using testing::Contains;
-using testing::Each;
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::Not;
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
-class LinuxPlatformTest : public testing::Test {
+class LinuxPlatformTest : public ::testing::Test {
 protected:
     QuietStdout quiet;
     TemporaryFolder folder;
@@ -99,8 +100,8 @@ TEST_F(LinuxPlatformTest, OnAnUnknownCompositorTheSessionLineAloneNamesWhatIsUna
     askEveryServiceTwice(platform, "the session is Wayland");
     const std::string posting = uinputWritable()
                                     ? ""
-                                    : ". Keys and clicks cannot be posted without a writable "
-                                      "/dev/uinput, so posted keys and clicks answer as unavailable";
+                                    : ". Keys and clicks cannot be posted: /dev/uinput is not writable, so "
+                                      "posted keys and clicks answer as unavailable";
     EXPECT_THAT(
         log.snapshot(),
         Contains(HasSubstr("Session: Wayland on sway; keys and buttons are read from the input devices. "
@@ -109,6 +110,31 @@ TEST_F(LinuxPlatformTest, OnAnUnknownCompositorTheSessionLineAloneNamesWhatIsUna
                            "and pointer moves answer as unavailable" +
                            posting)));
     EXPECT_THAT(log.snapshot(), Each(Not(HasSubstr("not available without an X11 desktop"))));
+}
+
+// A /dev/uinput the program may write that makes no devices (umockdev answers every uinput request with
+// ENOTTY, as a node with no uinput behind it would): with a keyboard to read, sway leaves the program no way
+// to post, so it is not trusted, and the session line says what failed rather than that the node is not
+// writable.
+TEST_F(LinuxPlatformTest, AWritableUinputThatMakesNoDevicesIsNoWayToPost) {
+    FW_INSIDE_UMOCKDEV();
+    fw::testing::UmockdevTestbed bed;
+    bed.addFromFile(std::string(FW_FIXTURES_DIR) + "/evdev/keyboard.umockdev");
+    bed.addFromString(
+        "P: /devices/virtual/misc/uinput\nN: uinput\nE: DEVNAME=/dev/uinput\nE: SUBSYSTEM=misc\n"
+        "E: MAJOR=10\nE: MINOR=223\nA: dev=10:223\n");
+    ASSERT_TRUE(uinputWritable());
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(
+        log, mainQueue, folder / "defaults.json", tl::unexpected(std::string("the session is Wayland")),
+        LinuxSession{.kind = LinuxSession::Kind::wayland, .compositor = LinuxSession::Compositor::sway});
+    EXPECT_FALSE(platform.permissions().isTrusted());
+    EXPECT_THAT(log.snapshot(),
+                Contains(HasSubstr("Keys and clicks cannot be posted: /dev/uinput is writable, but the "
+                                   "program's own input devices cannot be made through it (/dev/uinput: "
+                                   "UI_SET_EVBIT failed: Inappropriate ioctl for device), so posted keys and "
+                                   "clicks answer as unavailable")));
+    EXPECT_THAT(log.snapshot(), Each(Not(HasSubstr("not writable"))));
 }
 
 TEST_F(LinuxPlatformTest, AWaylandSessionSaysOnceWhatServesItAndWhatHasNoServiceThere) {

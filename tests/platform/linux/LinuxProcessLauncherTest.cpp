@@ -2,6 +2,7 @@
 
 #include "base/FileIo.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 
 #include <fcntl.h>
@@ -93,6 +94,27 @@ TEST_F(LinuxProcessLauncherTest, TellsHowTheChildEnded) {
     const int seen = status.get();
     EXPECT_TRUE(WIFEXITED(seen));
     EXPECT_EQ(WEXITSTATUS(seen), 3);
+}
+
+// The program set its Qt plugin for itself over the person's empty one, and its work-area setting where the
+// person had none: the child gets the person's, and the rest of the program's environment as it is now.
+TEST_F(LinuxProcessLauncherTest, TheChildGetsThePersonsSettingsInPlaceOfTheProgramsOwn) {
+    const ScopedEnvironmentVariable plugin("QT_QPA_PLATFORM", "xcb");
+    const ScopedEnvironmentVariable workArea("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
+    const ScopedEnvironmentVariable later("FW_SET_AFTER_THE_START", "yes");
+    LinuxProcessLauncher ownLauncher(ChildEnvironment::keeping(
+        {{"QT_QPA_PLATFORM", "xcb"}, {"QT_RELY_ON_NET_WORKAREA_ATOM", "1"}},
+        [](std::string_view name) -> std::optional<std::string> {
+            return name == "QT_QPA_PLATFORM" ? std::optional<std::string>("") : std::nullopt;
+        }));
+    const auto pid = ownLauncher.launch("/bin/sh", {"-c", "exec env >\"$0\"", output.string()});
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_TRUE(waitForExit(*pid));
+    const std::string seen = "\n" + readFile(output).value_or("");
+    EXPECT_NE(seen.find("\nQT_QPA_PLATFORM=\n"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("QT_RELY_ON_NET_WORKAREA_ATOM"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\nFW_SET_AFTER_THE_START=yes\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\nHOME="), std::string::npos) << seen;
 }
 
 TEST_F(LinuxProcessLauncherTest, AProgramThatDoesNotExistFailsWithTheSystemsReason) {

@@ -13,17 +13,15 @@ UinputRoute::UinputRoute(EventLog& log, Sinks sinks)
 
 UinputRoute::~UinputRoute() = default;
 
-std::unique_ptr<UinputRoute> UinputRoute::open(EventLog& log, const std::string& node) {
+tl::expected<std::unique_ptr<UinputRoute>, std::string> UinputRoute::open(EventLog& log,
+                                                                          const std::string& node) {
     Sinks sinks;
     for (auto [spec, sink] :
          {std::pair{ownKeyboardSpec(), &sinks.keyboard}, std::pair{ownMouseSpec(), &sinks.mouse},
           std::pair{ownPointerSpec(), &sinks.pointer}}) {
         auto device = UinputDevice::create(spec, node);
         if (!device) {
-            log.append("Virtual input: the program's own keyboard and pointer cannot be made (" +
-                       device.error() +
-                       "), so nothing is taken from the desktop and keys and clicks are not posted");
-            return nullptr;
+            return tl::unexpected(device.error());
         }
         *sink = std::make_unique<UinputDevice>(std::move(*device));
     }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tl/expected.hpp>
 
 namespace fw {
 
@@ -31,8 +32,10 @@ public:
     UinputRoute(const UinputRoute&) = delete;
     UinputRoute& operator=(const UinputRoute&) = delete;
 
-    // The devices made through `node`; none, after one log line saying why, where they cannot be made.
-    static std::unique_ptr<UinputRoute> open(EventLog& log, const std::string& node = "/dev/uinput");
+    // The devices made through `node`, or why they cannot be made. A node that is writable may still make
+    // none (no uinput behind it).
+    static tl::expected<std::unique_ptr<UinputRoute>, std::string>
+    open(EventLog& log, const std::string& node = "/dev/uinput");
 
     InputRelay& relay() { return relay_; }
     InputSink& pointer() { return *sinks_.pointer; }
