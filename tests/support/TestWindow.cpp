@@ -32,8 +32,9 @@ TestWindow::TestWindow(const std::string& display, const TestWindowSpec& spec) {
     const std::uint32_t values[] = {connection_->screen().white_pixel};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, connection_->root(),
                       static_cast<std::int16_t>(spec.x), static_cast<std::int16_t>(spec.y),
-                      static_cast<std::uint16_t>(spec.width), static_cast<std::uint16_t>(spec.height), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+                      static_cast<std::uint16_t>(spec.width), static_cast<std::uint16_t>(spec.height),
+                      static_cast<std::uint16_t>(spec.border), XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
     // WM_CLASS: the instance, then the class, each ending in NUL.
     const std::string wmClass =
         "fwtest" + std::string(1, '\0') + spec.applicationClass + std::string(1, '\0');

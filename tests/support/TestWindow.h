@@ -23,6 +23,7 @@ struct TestWindowSpec {
     // The smallest client size it takes (WM_NORMAL_HINTS), as a dialog laid out for its contents; none when
     // zero.
     int minWidth = 0, minHeight = 0;
+    int border = 0;        // its own X border, which i3 leaves to a client (as xev has one)
     bool decorated = true; // false: asks the window manager for no decorations (_MOTIF_WM_HINTS)
     // The kind of window it says it is (_NET_WM_WINDOW_TYPE), as "_NET_WM_WINDOW_TYPE_DESKTOP"; none when
     // empty.

@@ -6,10 +6,13 @@ X11AccessibleWindows::X11AccessibleWindows(EventLog& log, X11Display display, X1
     : laidOut_(log,
                "Window actions: the window manager lays out its tiled windows itself and keeps them where "
                "they are (i3 moves and resizes only floating windows)")
-    , windows_(log, "Accessibility", std::move(display), tellingOfLaidOut(std::move(context))) {}
+    , neverIconic_(log, "Window actions: the window manager minimises no window and keeps every one in view "
+                        "(i3), so Minimize window leaves it where it is")
+    , windows_(log, "Accessibility", std::move(display), tellingOfRefusals(std::move(context))) {}
 
-X11WindowsContext X11AccessibleWindows::tellingOfLaidOut(X11WindowsContext context) {
+X11WindowsContext X11AccessibleWindows::tellingOfRefusals(X11WindowsContext context) {
     context.laidOut = [this] { laidOut_.tell(); };
+    context.neverIconic = [this] { neverIconic_.tell(); };
     return context;
 }
 

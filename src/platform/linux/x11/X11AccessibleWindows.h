@@ -26,10 +26,12 @@ public:
 private:
     // Runs use on the windows; refused when the X server is out of reach.
     template <class T> WindowResult<T> with(WindowKey window, const auto& use);
-    // The context, with the line a refused move of a tiled window writes to the log, once.
-    X11WindowsContext tellingOfLaidOut(X11WindowsContext context);
+    // The context, with the lines a refused move of a tiled window and a refused minimise write to the
+    // log, each once.
+    X11WindowsContext tellingOfRefusals(X11WindowsContext context);
 
     OnceNotice laidOut_;
+    OnceNotice neverIconic_;
     SessionWindows windows_;
 };
 

@@ -25,7 +25,7 @@ constexpr auto quietTime = 30ms;
 
 constexpr std::uint32_t sourceTool = 2; // requests come from a tool acting for the user
 constexpr std::uint32_t iconicState = 3;
-constexpr std::uint32_t gravityNorthWest = 1;
+constexpr std::uint32_t gravityNorthWest = 1, gravityStatic = 10;
 constexpr std::uint32_t moveResizeX = 1 << 8, moveResizeY = 1 << 9, moveResizeWidth = 1 << 10,
                         moveResizeHeight = 1 << 11, moveResizeSource = sourceTool << 12;
 constexpr std::uint32_t stateRemove = 0, stateAdd = 1;
@@ -276,7 +276,8 @@ void X11Windows::forgetPlacement(xcb_window_t window) {
         for (const unsigned int sequence :
              {ahead_->geometry.sequence, ahead_->onRoot.sequence, ahead_->decoration.sequence,
               ahead_->shadow.sequence, ahead_->states.sequence, ahead_->supported.sequence,
-              ahead_->hints.sequence}) {
+              ahead_->hints.sequence, ahead_->floating.sequence, ahead_->windowManager.sequence,
+              ahead_->tree.sequence}) {
             xcb_discard_reply(connection_.get(), sequence);
         }
         ahead_.reset();
@@ -322,7 +323,8 @@ X11Windows::PlacementAsked X11Windows::askPlacement(xcb_window_t window) {
             .hints = xcb_icccm_get_wm_normal_hints_unchecked(c, window),
             .floating = property(Atom::i3FloatingWindow, XCB_ATOM_CARDINAL, 1),
             .windowManager = xcb_get_property_unchecked(
-                c, 0, connection_.root(), connection_[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW, 0, 1)};
+                c, 0, connection_.root(), connection_[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW, 0, 1),
+            .tree = xcb_query_tree_unchecked(c, window)};
 }
 
 WindowResult<X11Windows::Placement> X11Windows::placementFrom(const PlacementAsked& asked) {
@@ -343,28 +345,74 @@ WindowResult<X11Windows::Placement> X11Windows::placementFrom(const PlacementAsk
     const XcbReply<xcb_get_property_reply_t> floating{xcb_get_property_reply(c, asked.floating, nullptr)};
     const XcbReply<xcb_get_property_reply_t> windowManager{
         xcb_get_property_reply(c, asked.windowManager, nullptr)};
+    error = nullptr;
+    const XcbReply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, asked.tree, &error)};
+    XcbReply<xcb_generic_error_t> treeError{error};
     if (!geometry || !onRoot) {
         return tl::unexpected(WindowFault::gone);
     }
-    const auto edges = [](const xcb_get_property_reply_t* reply) {
+    const auto edges = [](const xcb_get_property_reply_t* reply) -> std::optional<Edges> {
         const auto values = propertyValues32(reply, XCB_ATOM_CARDINAL);
         if (!values || values->size() < 4) {
-            return Edges{};
+            return std::nullopt;
         }
         return Edges{double((*values)[0]), double((*values)[1]), double((*values)[2]), double((*values)[3])};
     };
     const auto list = propertyValues32(states.get(), XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
     const auto holds = [&](Atom state) { return std::ranges::count(list, connection_[state]) > 0; };
+    const Rect onRootClient(onRoot->dst_x, onRoot->dst_y, geometry->width, geometry->height);
+    const auto announced = edges(decoration.get());
+    const auto measured = announced || !tree ? std::nullopt : measuredDecoration(tree->parent, onRootClient);
     const Point origin = globalOrigin();
     return Placement{
-        Rect(onRoot->dst_x - origin.x, onRoot->dst_y - origin.y, geometry->width, geometry->height),
-        edges(decoration.get()), edges(shadow.get()),
+        Rect(onRootClient.minX() - origin.x, onRootClient.minY() - origin.y, onRootClient.width(),
+             onRootClient.height()),
+        announced.value_or(measured.value_or(Edges{})),
+        edges(shadow.get()).value_or(Edges{}),
         Standing{.fullScreen = holds(Atom::netWmStateFullscreen),
                  .maximized = holds(Atom::netWmStateMaximizedVert) || holds(Atom::netWmStateMaximizedHorz),
                  .managed = lists(supported.get(), Atom::netMoveresizeWindow),
                  .laidOut = !propertyValues32(floating.get(), XCB_ATOM_CARDINAL).has_value() &&
                             tilingWindowManager(windowManager.get()),
-                 .hints = hinted ? SizeHints::from(hints) : SizeHints{}}};
+                 .hints = hinted ? SizeHints::from(hints) : SizeHints{}},
+        measured.has_value(),
+        double(geometry->border_width)};
+}
+
+// A window manager that announces no extents may still have reparented the client into a frame of its
+// own, and nest it deeper still: the frame is the outermost window that holds the client, as a person sees
+// it. One round trip for each level.
+std::optional<X11Windows::Edges> X11Windows::measuredDecoration(xcb_window_t parent,
+                                                                const Rect& clientOnRoot) {
+    constexpr int deepestFrame = 8;
+    xcb_connection_t* c = connection_.get();
+    xcb_window_t frame = parent;
+    for (int level = 0; level < deepestFrame && frame != connection_.root() && frame != XCB_NONE; ++level) {
+        const auto geometryCookie = xcb_get_geometry(c, frame);
+        const auto treeCookie = xcb_query_tree(c, frame);
+        xcb_generic_error_t* error = nullptr;
+        const XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, geometryCookie, &error)};
+        XcbReply<xcb_generic_error_t> geometryError{error};
+        error = nullptr;
+        const XcbReply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, treeCookie, &error)};
+        XcbReply<xcb_generic_error_t> treeError{error};
+        if (!geometry || !tree) {
+            return std::nullopt;
+        }
+        if (tree->parent != connection_.root()) {
+            frame = tree->parent;
+            continue;
+        }
+        // Directly below the root, its position is in root coordinates, and its own border is seen too.
+        const double border = geometry->border_width;
+        const Rect outer(geometry->x, geometry->y, geometry->width + 2 * border,
+                         geometry->height + 2 * border);
+        return Edges{.left = std::max(0.0, clientOnRoot.minX() - outer.minX()),
+                     .right = std::max(0.0, outer.maxX() - clientOnRoot.maxX()),
+                     .top = std::max(0.0, clientOnRoot.minY() - outer.minY()),
+                     .bottom = std::max(0.0, outer.maxY() - clientOnRoot.maxY())};
+    }
+    return std::nullopt;
 }
 
 bool X11Windows::tilingWindowManager(const xcb_get_property_reply_t* check) {
@@ -376,6 +424,12 @@ bool X11Windows::tilingWindowManager(const xcb_get_property_reply_t* check) {
         checkedManager_.emplace(window, propertyText(name.get(), connection_[Atom::utf8String]) == "i3");
     }
     return checkedManager_->second;
+}
+
+bool X11Windows::iconifies() {
+    const auto check = readProperty(connection_.get(), connection_.root(),
+                                    connection_[Atom::netSupportingWmCheck], XCB_ATOM_WINDOW, 1);
+    return !tilingWindowManager(check.get());
 }
 
 WindowResult<Rect> X11Windows::frame(xcb_window_t window) {
@@ -607,19 +661,29 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
     if (expected != before) {
         expect(window, expected, from.client.size);
     }
-    // With north-west gravity the window manager puts the corner of its own frame where we say.
     const Point corner = globalOrigin();
-    configure(window, standing.managed,
+    if (standing.managed && from.decorationMeasured) {
+        // A window manager that announces no frame is told where the client itself goes (i3 puts the
+        // client there whatever the gravity), its X border included.
+        configure(window, true, gravityStatic,
+                  {placed.x + corner.x + from.decoration.left - from.shadow.left - from.clientBorder,
+                   placed.y + corner.y + from.decoration.top - from.shadow.top - from.clientBorder},
+                  client);
+        return;
+    }
+    // With north-west gravity the window manager puts the corner of its own frame where we say.
+    configure(window, standing.managed, gravityNorthWest,
               {placed.x + corner.x - from.shadow.left, placed.y + corner.y - from.shadow.top}, client);
 }
 
-void X11Windows::configure(xcb_window_t window, bool managed, Point corner, Size client) {
+void X11Windows::configure(xcb_window_t window, bool managed, std::uint32_t gravity, Point corner,
+                           Size client) {
     const std::int32_t x = whole(corner.x), y = whole(corner.y);
     if (managed) {
-        sendToRoot(window, Atom::netMoveresizeWindow,
-                   {gravityNorthWest | moveResizeSource | moveResizeX | moveResizeY | moveResizeWidth |
-                        moveResizeHeight,
-                    bits(x), bits(y), wholeLength(client.width), wholeLength(client.height)});
+        sendToRoot(
+            window, Atom::netMoveresizeWindow,
+            {gravity | moveResizeSource | moveResizeX | moveResizeY | moveResizeWidth | moveResizeHeight,
+             bits(x), bits(y), wholeLength(client.width), wholeLength(client.height)});
         return;
     }
     // No window manager to ask: the window is ours to place.
@@ -840,6 +904,12 @@ WindowResult<void> X11Windows::minimize(xcb_window_t window) {
     const auto now = minimized(window);
     if (!now || *now) {
         return now.map([](bool) {});
+    }
+    if (!iconifies()) {
+        if (context_.neverIconic) {
+            context_.neverIconic();
+        }
+        return tl::unexpected(WindowFault::refused);
     }
     const auto reached = requestState(
         window, {Atom::wmState, Atom::netWmState},

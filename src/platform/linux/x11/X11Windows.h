@@ -74,6 +74,8 @@ struct X11WindowsContext {
     // Told each time a move or resize is refused because the window manager lays the window out itself
     // (a window i3 tiles).
     std::function<void()> laidOut{};
+    // Told each time a minimise is refused because the window manager has no minimised state (i3).
+    std::function<void()> neverIconic{};
 };
 
 // Other clients' top-level windows through the window manager (EWMH and ICCCM), in global coordinates:
@@ -117,7 +119,8 @@ public:
     // request for it would be ignored.
     WindowResult<void> setFullScreen(xcb_window_t window, bool on);
     WindowResult<bool> minimized(xcb_window_t window);
-    // Iconifies the window; an iconified window comes back by activation.
+    // Iconifies the window; an iconified window comes back by activation. Refused at once where the window
+    // manager iconifies none.
     WindowResult<void> minimize(xcb_window_t window);
     // Raises and focuses the window (de-iconifying it), as a user's click on it would.
     WindowResult<void> activate(xcb_window_t window);
@@ -148,6 +151,10 @@ private:
         Edges decoration; // the window manager's, outside the client area
         Edges shadow;     // drawn by a client-decorated window inside its own area
         Standing standing;
+        // The decoration measured on the window the client was reparented into, as the window manager
+        // announces none (i3); such a window manager is told where the client goes rather than its frame.
+        bool decorationMeasured = false;
+        double clientBorder = 0; // the client's own X border, inside the decoration
         Rect frame() const;
     };
 
@@ -193,9 +200,13 @@ private:
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t onRoot;
         xcb_get_property_cookie_t decoration, shadow, states, supported, hints, floating, windowManager;
+        xcb_query_tree_cookie_t tree;
     };
     PlacementAsked askPlacement(xcb_window_t window);
     WindowResult<Placement> placementFrom(const PlacementAsked& asked);
+    // What surrounds the client area (in root coordinates) on the window directly below the root that holds
+    // the client's parent; nothing where the client sits on the root itself or the frame cannot be read.
+    std::optional<Edges> measuredDecoration(xcb_window_t parent, const Rect& clientOnRoot);
     WindowResult<void> write(xcb_window_t window, const std::function<void(Batch&)>& change);
     WindowResult<Batch*> batch(xcb_window_t window);
     void flush(xcb_window_t window);
@@ -223,7 +234,8 @@ private:
     WindowResult<bool> maximized(xcb_window_t window);
     void send(xcb_window_t window, const Batch& batch);
     // Asks for that client position and size: of the window manager where there is one, else of the server.
-    void configure(xcb_window_t window, bool managed, Point corner, Size client);
+    // With gravity north-west the corner is the frame's, with static gravity the client's own.
+    void configure(xcb_window_t window, bool managed, std::uint32_t gravity, Point corner, Size client);
     // Subscribes to the window's ConfigureNotify (and, with decorations to wait for, its property changes)
     // until its outcome has been read.
     void expect(xcb_window_t window, std::optional<Rect> frame, Size from,
@@ -246,6 +258,8 @@ private:
     // Whether the window manager that announces itself through that check window is i3, which floats some
     // windows and tiles the others; read once for each check window.
     bool tilingWindowManager(const xcb_get_property_reply_t* check);
+    // i3 keeps every window it manages in view: it ignores a request to iconify one.
+    bool iconifies();
     bool supports(Atom request);
     xcb_get_property_cookie_t supportedRequest();
     bool lists(const xcb_get_property_reply_t* supported, Atom request) const;

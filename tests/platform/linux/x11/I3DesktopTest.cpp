@@ -61,11 +61,36 @@ protected:
                 accessibility->setAttribute(element, ax::size, to.size)};
     }
 
-    std::size_t linesAboutTiles() {
+    std::size_t linesAbout(std::string_view text) {
         const auto lines = log.snapshot();
-        return std::ranges::count_if(lines, [](const std::string& line) {
-            return line.find("lays out its tiled windows") != std::string::npos;
-        });
+        return std::ranges::count_if(
+            lines, [text](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    std::size_t linesAboutTiles() { return linesAbout("lays out its tiled windows"); }
+
+    // What i3 draws of the window, title bar and border included: the window directly below the root that
+    // holds the client.
+    std::optional<Rect> drawnFrame() {
+        xcb_connection_t* c = connection->get();
+        xcb_window_t frame = window->id();
+        for (;;) {
+            const XcbReply<xcb_query_tree_reply_t> tree{
+                xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr)};
+            if (!tree) {
+                return std::nullopt;
+            }
+            if (tree->parent == connection->root()) {
+                break;
+            }
+            frame = tree->parent;
+        }
+        const XcbReply<xcb_get_geometry_reply_t> geometry{
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr)};
+        if (!geometry) {
+            return std::nullopt;
+        }
+        const int border = 2 * geometry->border_width;
+        return Rect(geometry->x, geometry->y, geometry->width + border, geometry->height + border);
     }
 
     static constexpr ProcessId pid = 4400;
@@ -92,13 +117,38 @@ TEST_F(LinuxAccessibilityUnderI3Test, ATiledWindowRefusesEveryWriteAndTheLogSays
     EXPECT_EQ(accessibility->setAttribute(tiled, ax::fullScreen, false), AXError::success);
 }
 
-TEST_F(LinuxAccessibilityUnderI3Test, AFloatingWindowTakesTheFrameWritten) {
-    const AXElement floating = show({.pid = pid, .windowType = "_NET_WM_WINDOW_TYPE_DIALOG"});
-    const Rect target{100, 120, 500, 360};
+// i3 announces no frame extents: the frame read and written is the one it draws, title bar and border
+// included, so a window sent to fill the screen keeps its title bar on it, and a window sent back to the
+// frame it had lands there to the pixel; also with an X border of the client's own inside i3's.
+TEST_F(LinuxAccessibilityUnderI3Test, AFloatingWindowsDrawnFrameTakesTheFrameWrittenAndComesBack) {
+    for (const int border : {0, 1, 2}) {
+        SCOPED_TRACE(border);
+        const AXElement floating =
+            show({.pid = pid, .border = border, .windowType = "_NET_WM_WINDOW_TYPE_DIALOG"});
+        const auto before = frame(floating);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before, drawnFrame());
+        ASSERT_GT(drawnFrame()->height(), 300 + 2 * border) << "no title bar drawn";
 
-    EXPECT_EQ(setFrame(floating, target), std::vector(3, AXError::success));
-    EXPECT_TRUE(eventually([&] { return frame(floating) == target; }, 5s));
+        for (const Rect& target : {Rect(0, 0, 1280, 800), Rect(100, 120, 500, 360), *before}) {
+            SCOPED_TRACE(testing::PrintToString(target));
+            EXPECT_EQ(setFrame(floating, target), std::vector(3, AXError::success));
+            EXPECT_TRUE(eventually([&] { return frame(floating) == target && drawnFrame() == target; }, 5s))
+                << testing::PrintToString(drawnFrame());
+        }
+    }
     EXPECT_EQ(linesAboutTiles(), 0u);
+}
+
+// i3 keeps every window in view: a minimise fails at once, tiled or floating, and the log says why once.
+TEST_F(LinuxAccessibilityUnderI3Test, MinimizeFailsAndTheLogSaysWhyOnce) {
+    for (const std::string& type : {std::string{}, std::string("_NET_WM_WINDOW_TYPE_DIALOG")}) {
+        SCOPED_TRACE(type);
+        const AXElement shown = show({.pid = pid, .windowType = type});
+        EXPECT_EQ(accessibility->setAttribute(shown, ax::minimized, true), AXError::cannotComplete);
+        EXPECT_EQ(accessibility->attribute(shown, ax::minimized), AXResult<AXValue>(false));
+    }
+    EXPECT_EQ(linesAbout("minimises no window"), 1u);
 }
 
 // i3 keeps its bar off its client list, in a frame of its own: the strut of such a dock still reserves its
