@@ -128,6 +128,10 @@ bool PrivateXServer::startServer(int width, int height, const std::vector<std::s
     return true;
 }
 
+std::filesystem::path PrivateXServer::kwinConfigFolder() const {
+    return kwin_ ? home_->path() / ".config" : std::filesystem::path();
+}
+
 bool PrivateXServer::startWindowManager(WindowManager windowManager) {
     const std::string name = windowManager == WindowManager::openbox    ? "openbox"
                              : windowManager == WindowManager::metacity ? "metacity"
@@ -144,6 +148,7 @@ bool PrivateXServer::startWindowManager(WindowManager windowManager) {
     }
     if (windowManager == WindowManager::kwin) {
         home_ = std::make_unique<TemporaryFolder>();
+        kwin_ = true;
         windowManager_.emplace(std::vector<std::string>{name},
                                EnvironmentOverrides{{"DISPLAY", display_},
                                                     {"HOME", home_->path().string()},

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ public:
     // The address of the window manager's private D-Bus session; empty where it has none.
     std::string sessionBus() const { return bus_ ? bus_->address() : std::string(); }
 
+    // Where KWin keeps its settings (kwinrc, kglobalshortcutsrc); empty under another window manager.
+    std::filesystem::path kwinConfigFolder() const;
+
     // Runs an X tool (xrandr, xprop, xdotool, ...) against this server to its end; its exit status.
     int run(std::vector<std::string> argv) const;
     // Starts a long-running X client (a tray host, a settings daemon) against this server; it ends with
@@ -97,6 +101,7 @@ private:
     std::optional<Subprocess> server_;
     std::unique_ptr<PrivateDbusSession> bus_;
     std::unique_ptr<TemporaryFolder> home_;
+    bool kwin_ = false;
     std::optional<Subprocess> windowManager_;
 };
 

@@ -24,9 +24,13 @@ std::string_view inUse(std::string_view value) {
 
 } // namespace
 
+std::filesystem::path kdeGlobalShortcutsFile(const std::filesystem::path& configHome) {
+    return configHome / "kglobalshortcutsrc";
+}
+
 std::vector<DesktopShortcut> kdeGlobalShortcuts(const std::filesystem::path& configHome) {
     std::vector<DesktopShortcut> chords;
-    std::ifstream file(configHome / "kglobalshortcutsrc");
+    std::ifstream file(kdeGlobalShortcutsFile(configHome));
     std::string group;
     for (std::string line; std::getline(file, line);) {
         if (line.starts_with('[')) {

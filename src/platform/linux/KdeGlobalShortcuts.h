@@ -15,4 +15,7 @@ namespace fw {
 // hears of it; none where the file is missing.
 std::vector<DesktopShortcut> kdeGlobalShortcuts(const std::filesystem::path& configHome);
 
+// The file itself, in that configuration folder.
+std::filesystem::path kdeGlobalShortcutsFile(const std::filesystem::path& configHome);
+
 } // namespace fw

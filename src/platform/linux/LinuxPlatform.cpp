@@ -3,7 +3,6 @@
 #include "log/DebugTap.h"
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/GnomeKeybindings.h"
-#include "platform/linux/KdeGlobalShortcuts.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/ShortTimeSlice.h"
 #include "platform/linux/dbus/DesktopEnvironment.h"
@@ -186,11 +185,10 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
 // Tells the taps the chords an X11 desktop keeps for its own shortcuts, as they are now and each time the
 // person changes them, until the watch goes. GNOME's window manager, Cinnamon's that came from it and MATE's
 // grab most of them on the focused window's frame, where the X server would hand them to the program's grabs
-// on the root first.
-std::unique_ptr<GnomeSettings::Watch> followDesktopShortcuts(const LinuxSession& session,
-                                                             LinuxInputTap& taps) {
+// on the root first; KDE's shortcut daemon grabs on the root, where the program's grab takes the key as well.
+DesktopShortcutsWatch followDesktopShortcuts(const LinuxSession& session, LinuxInputTap& taps) {
     if (session.isWayland()) {
-        return nullptr;
+        return {};
     }
     auto tell = [&taps](std::vector<DesktopShortcut> shortcuts) {
         taps.setDesktopShortcuts(std::move(shortcuts));
@@ -198,12 +196,10 @@ std::unique_ptr<GnomeSettings::Watch> followDesktopShortcuts(const LinuxSession&
     if (const auto desktop = keybindingDesktop(session.desktop)) {
         return watchDesktopKeybindings(*desktop, std::move(tell));
     }
-    // KDE's shortcut daemon grabs on the root, where the program's grab takes the key as well; its file is
-    // read once.
     if (session.desktop.family == DesktopFamily::kde || kwinOnX11(session)) {
-        tell(kdeGlobalShortcuts(configHome()));
+        return std::make_unique<KdeGlobalShortcutsWatch>(configHome(), std::move(tell));
     }
-    return nullptr;
+    return {};
 }
 
 // KWin refuses every request of an X11 client's to move or resize a window it has tiled, and nothing on

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/ChildEnvironment.h"
 #include "platform/linux/GnomeSettings.h"
+#include "platform/linux/KdeGlobalShortcutsWatch.h"
 #include "platform/linux/LaunchFailureNotice.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxDesktopCommands.h"
@@ -33,8 +34,13 @@
 #include "platform/linux/x11/X11Session.h"
 
 #include <filesystem>
+#include <variant>
 
 namespace fw {
+
+// What follows the shortcuts of an X11 desktop: GNOME's settings, or KDE's file; nothing elsewhere.
+using DesktopShortcutsWatch = std::variant<std::monostate, std::unique_ptr<GnomeSettings::Watch>,
+                                           std::unique_ptr<KdeGlobalShortcutsWatch>>;
 
 // The program's platform on Linux, its services chosen by the session: an X11 session's go through the X
 // server; a Wayland session's read keys and buttons from the input devices, and go through the
@@ -144,7 +150,7 @@ private:
     std::unique_ptr<CompositorShortcuts> shortcuts_;
     HeldKeys heldKeys_; // on every device, as the compositor's relay reads them
     LinuxInputTap inputTap_;
-    std::unique_ptr<GnomeSettings::Watch> desktopShortcuts_; // tells inputTap_, so it goes first
+    DesktopShortcutsWatch desktopShortcuts_; // tells inputTap_, so it goes first
     LinuxDesktopCommands desktopCommands_;
 };
 

@@ -1,9 +1,5 @@
-#include "base/ThreadTimerLoop.h"
 #include "platform/linux/GnomeKeybindings.h"
-#include "platform/linux/LinuxInputTap.h"
-#include "platform/linux/keys/Keysyms.h"
-#include "platform/linux/x11/XInputTap.h"
-#include "support/Eventually.h"
+#include "support/AltChordBindings.h"
 #include "support/InputWindowSuite.h"
 #include "support/LogMessages.h"
 #include "support/PrivateDbusSession.h"
@@ -22,12 +18,10 @@
 namespace fw {
 namespace {
 
-using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr std::int64_t keyF9 = 101, keyF10 = 109;
 constexpr const char* dconfService = "/usr/share/dbus-1/services/ca.desrt.dconf.service";
 
 // The program dconf's bus service runs, as the system's service file names it; empty where it is missing.
@@ -140,14 +134,6 @@ protected:
         InputWindowSuite::SetUpWithServer();
     }
 
-    // Types Alt+F9, Alt+F10 and a plain F5 after them; the lines of the window's keys once F5 came.
-    std::vector<std::string> typeChords() {
-        window->forget();
-        EXPECT_EQ(server->run({"xdotool", "key", "alt+F9", "alt+F10", "F5"}), 0);
-        EXPECT_TRUE(window->waitFor("KeyPress 0xffc2 state=0x0"));
-        return window->lines();
-    }
-
     static inline std::unique_ptr<PrivateDconf> dconf;
 };
 
@@ -155,38 +141,28 @@ protected:
 // in GNOME's keyboard settings while the program runs: the binding on Alt+F10 takes its chord from then on,
 // and the one on Alt+F9 leaves its chord to GNOME; the log says so as it does at start.
 TEST_F(GnomeShortcutChangesTest, ABindingTakesAChordGnomeLetGoAndLeavesOneGnomeTookWhileItRuns) {
-    LinuxInputTap taps(log, server->display(), ledger);
+    AltChordBindings bindings(log, *server, ledger);
     const auto watch =
         watchDesktopKeybindings(KeybindingDesktop::gnome, [&](std::vector<DesktopShortcut> shortcuts) {
-            taps.setDesktopShortcuts(std::move(shortcuts));
+            bindings.taps.setDesktopShortcuts(std::move(shortcuts));
         });
     ASSERT_NE(watch, nullptr);
-    ThreadTimerLoop loop{"tap-test"}; // after what the callback uses, so gone before it
-    auto tap = taps.create(
-        {eventMask({InputEventType::keyDown}), InputTap::Mode::active}, loop,
-        [](const InputEvent& event) { return event.keyCode == keyF9 || event.keyCode == keyF10; });
-    ASSERT_NE(tap, nullptr);
-    auto& xtap = dynamic_cast<XInputTap&>(*tap);
-    tap->setSwallowable({.keys = {{keyF9, Keysyms::optionFlag}, {keyF10, Keysyms::optionFlag}}});
-    tap->setEnabled(true);
-    ASSERT_TRUE(xtap.waitUntilInForce(5s));
+    ASSERT_TRUE(bindings.claim());
 
-    auto lines = typeChords();
+    auto lines = bindings.typeChords(*window);
     EXPECT_THAT(lines, Contains("KeyPress 0xffc7 state=0x8")) << "Alt+F10 is GNOME's: left to it";
     EXPECT_THAT(lines, Not(Contains("KeyPress 0xffc6 state=0x8"))) << "Alt+F9 is free: swallowed";
 
     ASSERT_TRUE(PrivateDconf::set("org.gnome.desktop.wm.keybindings", "toggle-maximized", "['<Alt>F9']"));
-    const std::string taken = "Input tap: the key of GNOME's shortcut toggle-maximized (<Alt>F9) is seen but "
-                              "never swallowed";
-    const std::string freed = "Input tap: the key of GNOME's shortcut toggle-maximized (<Alt>F10) is "
-                              "swallowed again: the desktop no longer keeps it";
-    ASSERT_TRUE(eventually([&] {
-        const auto messages = logMessages(log);
-        return std::ranges::count(messages, taken) == 1 && std::ranges::count(messages, freed) == 1;
-    })) << ::testing::PrintToString(logMessages(log));
-    ASSERT_TRUE(xtap.waitUntilInForce(5s));
+    ASSERT_TRUE(AltChordBindings::toldOnce(
+        log, "Input tap: the key of GNOME's shortcut toggle-maximized (<Alt>F9) is seen but never swallowed",
+        "Input tap: the key of GNOME's shortcut toggle-maximized (<Alt>F10) is swallowed again: the desktop "
+        "no "
+        "longer keeps it"))
+        << ::testing::PrintToString(logMessages(log));
+    ASSERT_TRUE(bindings.inForce());
 
-    lines = typeChords();
+    lines = bindings.typeChords(*window);
     EXPECT_THAT(lines, Contains("KeyPress 0xffc6 state=0x8")) << "Alt+F9 is GNOME's now";
     EXPECT_THAT(lines, Not(Contains("KeyPress 0xffc7 state=0x8"))) << "Alt+F10 is free now";
 }

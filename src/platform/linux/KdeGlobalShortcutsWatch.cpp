@@ -1,0 +1,47 @@
+#include "platform/linux/KdeGlobalShortcutsWatch.h"
+
+#include "platform/linux/KdeGlobalShortcuts.h"
+
+#include <array>
+#include <cerrno>
+#include <poll.h>
+#include <pthread.h>
+
+namespace fw {
+
+KdeGlobalShortcutsWatch::KdeGlobalShortcutsWatch(std::filesystem::path configHome, Changed changed)
+    : configHome_(std::move(configHome))
+    , changed_(std::move(changed))
+    , file_({kdeGlobalShortcutsFile(configHome_)}) {
+    // Read once the watch is in force, so that a change made meanwhile is not lost.
+    changed_(kdeGlobalShortcuts(configHome_));
+    if (file_.fd() >= 0 && stop_.fd() >= 0) {
+        thread_ = std::thread([this] { follow(); });
+    }
+}
+
+KdeGlobalShortcutsWatch::~KdeGlobalShortcutsWatch() {
+    if (thread_.joinable()) {
+        stop_.wake();
+        thread_.join();
+    }
+}
+
+void KdeGlobalShortcutsWatch::follow() {
+    pthread_setname_np(pthread_self(), "kde-shortcuts");
+    for (;;) {
+        std::array<pollfd, 2> waits{{{file_.fd(), POLLIN, 0}, {stop_.fd(), POLLIN, 0}}};
+        if (::poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR) {
+            return;
+        }
+        if (waits[1].revents != 0) {
+            return;
+        }
+        // A file written in place may be read half written: the write's own later events read it again.
+        if (waits[0].revents != 0 && file_.changed()) {
+            changed_(kdeGlobalShortcuts(configHome_));
+        }
+    }
+}
+
+} // namespace fw
