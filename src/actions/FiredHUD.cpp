@@ -47,10 +47,10 @@ int row(HUDPosition position) {
 }
 
 // The card's bottom-left corner in screen coordinates (y up): the columns keep to the usable area, the top
-// and bottom rows too, but the middle row centres on the whole screen.
-Point origin(Size size, HUDPosition position, const ScreenInfo& screen) {
+// and bottom rows too, but the middle row centres on the whole screen. The margin is scaled as the size is.
+Point origin(Size size, HUDPosition position, const ScreenInfo& screen, double pixelsPerPoint) {
     const Rect& usable = screen.usableFrame;
-    const double margin = FiredHUD::margin;
+    const double margin = FiredHUD::margin * pixelsPerPoint;
     const double xs[] = {usable.minX() + margin, usable.midX() - size.width / 2,
                          usable.maxX() - size.width - margin};
     const double ys[] = {usable.maxY() - size.height - margin, screen.frame.midY() - size.height / 2,
@@ -126,8 +126,13 @@ Rect FiredHUD::frame(Size size, HUDPosition position) const {
     if (!screen) {
         return placedOnMainScreen(size, position);
     }
-    const Rect onScreen{origin(size, position, *screen), size};
-    return flipScreenRect(onScreen, screens.front().frame.maxY());
+    return placed(size, position, *screen, screens.front().frame.maxY());
+}
+
+Rect FiredHUD::placed(Size size, HUDPosition position, const ScreenInfo& screen, double primaryMaxY) const {
+    const double scale = presenter_.pixelsPerPoint(flipScreenRect(screen.frame, primaryMaxY));
+    const Size scaled{size.width * scale, size.height * scale};
+    return flipScreenRect({origin(scaled, position, screen, scale), scaled}, primaryMaxY);
 }
 
 Rect FiredHUD::placedOnMainScreen(Size size, HUDPosition position) const {
@@ -137,8 +142,8 @@ Rect FiredHUD::placedOnMainScreen(Size size, HUDPosition position) const {
     }
     // The screen mirrored about its own middle row is itself: placed in screen coordinates, the card flips
     // back into global ones. The window system tells no usable area apart.
-    const Rect onScreen{origin(size, position, ScreenInfo{.frame = *main, .usableFrame = *main}), size};
-    return flipScreenRect(onScreen, main->minY() + main->maxY());
+    return placed(size, position, ScreenInfo{.frame = *main, .usableFrame = *main},
+                  main->minY() + main->maxY());
 }
 
 void FiredHUD::fadeOut(std::int64_t presented) {

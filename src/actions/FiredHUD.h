@@ -55,8 +55,10 @@ private:
     void present(std::string title, std::string subtitle, const HUDConfig& config);
     // The screen under the pointer, else the primary screen.
     std::optional<ScreenInfo> targetScreen(const std::vector<ScreenInfo>& screens) const;
-    // Global coordinates.
+    // Global coordinates, for a card of size points.
     Rect frame(Size size, HUDPosition position) const;
+    // On screen, whose frame flips into global coordinates around primaryMaxY, in its pixels.
+    Rect placed(Size size, HUDPosition position, const ScreenInfo& screen, double primaryMaxY) const;
     // Where no screen is listed: on the window system's main screen, else at the origin.
     Rect placedOnMainScreen(Size size, HUDPosition position) const;
     void fadeOut(std::int64_t presented);

@@ -13,11 +13,11 @@ class HUDPresenter {
 public:
     virtual ~HUDPresenter() = default;
 
-    // The card's size for content: as wide as its longest line, texts wrapped within
+    // The card's size for content in points: as wide as its longest line, texts wrapped within
     // HUDContentView::proposedWidth, padding included.
     virtual Size fittedSize(const HUDContentView& content) = 0;
-    // Puts the card on screen at frame (global coordinates), fully opaque, without taking focus or
-    // activating the program. A card still on screen is replaced.
+    // Puts the card on screen at frame (global coordinates, sized by pixelsPerPoint), fully opaque, without
+    // taking focus or activating the program. A card still on screen is replaced.
     virtual void present(const HUDContentView& content, const Rect& frame) = 0;
     // Starts fading the card out over the given seconds; the card stays until dismissed.
     virtual void fadeOut(double seconds) = 0;
@@ -27,6 +27,10 @@ public:
     // where the platform lists no screens, as on a Wayland desktop the program has no channel to, whose
     // windows still go through its X server. None by default.
     virtual std::optional<Rect> mainScreen() const { return std::nullopt; }
+    // How many of the window system's pixels make one of the card's points on the screen whose frame (global
+    // coordinates) is given: on a high-resolution X11 screen the displays are measured in device pixels,
+    // while the card is laid out in points. 1 by default.
+    virtual double pixelsPerPoint(const Rect& /*screen*/) const { return 1; }
 };
 
 } // namespace fw

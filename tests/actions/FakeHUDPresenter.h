@@ -26,6 +26,7 @@ public:
     void fadeOut(double seconds) override { note(fmt::format("fadeOut {}", seconds)); }
     void dismiss() override { note("dismiss"); }
     std::optional<Rect> mainScreen() const override { return ownScreen; }
+    double pixelsPerPoint(const Rect& screen) const override { return screen == scaledScreen ? scale : 1; }
 
     Size cardSize{200, 60};
     std::vector<std::string> calls;
@@ -33,6 +34,9 @@ public:
     std::optional<Rect> shownFrame;
     // The window system's main screen; none by default.
     std::optional<Rect> ownScreen;
+    // The screen (global frame) with scale pixels to the point; the others have one.
+    std::optional<Rect> scaledScreen;
+    double scale = 1;
 
 private:
     void note(const std::string& call) { calls.push_back(fmt::format("{} {}", clock_.now(), call)); }

@@ -41,6 +41,14 @@ struct Rig {
         hud->show(config, trigger, action);
         loop.runPending();
     }
+    // Where a message at position shows with the pointer there.
+    std::optional<Rect> frameShownAt(Point pointer, HUDPosition position) {
+        desktop.pointer().place(pointer);
+        HUDConfig config = message("T");
+        config.position = position;
+        showNow(config);
+        return presenter.shownFrame;
+    }
 
     ManualClock clock;
     ManualTimerLoop loop{clock};
@@ -124,11 +132,7 @@ TEST_F(FiredHUDTest, TheCardSitsAtItsPositionOnTheScreenUnderThePointer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << toString(c.position) << " at " << c.pointer.x);
-        desktop.pointer().place(c.pointer);
-        HUDConfig config = message("T");
-        config.position = c.position;
-        showNow(config);
-        EXPECT_EQ(presenter.shownFrame, c.frame);
+        EXPECT_EQ(frameShownAt(c.pointer, c.position), c.frame);
     }
 }
 
@@ -177,6 +181,33 @@ TEST_F(FiredHUDTest, WithoutListedScreensTheCardSitsOnTheWindowSystemsMainScreen
         showNow(config);
         EXPECT_EQ(presenter.shownFrame, c.frame);
     }
+}
+
+// On a high-resolution screen the displays are measured in the window system's pixels: the card, laid out
+// in points, and its margin grow by that screen's ratio, and only on that screen.
+TEST_F(FiredHUDTest, OnAScreenWithSeveralPixelsToThePointTheCardAndItsMarginGrowByTheRatio) {
+    presenter.scaledScreen = Rect{1440, 100, 1920, 1080};
+    presenter.scale = 2;
+    struct Case {
+        Point pointer;
+        HUDPosition position;
+        Rect frame;
+    };
+    const Case cases[] = {
+        {{2000, 500}, HUDPosition::topLeft, {1488, 178, 400, 120}},
+        {{2000, 500}, HUDPosition::center, {2170, 580, 400, 120}},
+        {{2000, 500}, HUDPosition::bottomRight, {2852, 1012, 400, 120}},
+        {{700, 400}, HUDPosition::center, {620, 420, 200, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << toString(c.position) << " at " << c.pointer.x);
+        EXPECT_EQ(frameShownAt(c.pointer, c.position), c.frame);
+    }
+    desktop.displays().remove(primary);
+    desktop.displays().remove(secondary);
+    presenter.ownScreen = presenter.scaledScreen = Rect{0, 0, 2560, 1440};
+    showNow(message("T"));
+    EXPECT_EQ(presenter.shownFrame, (Rect{1080, 660, 400, 120}));
 }
 
 TEST_F(FiredHUDTest, TheCardStaysItsDurationThenFadesAndGoes) {

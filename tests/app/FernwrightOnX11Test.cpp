@@ -1,6 +1,8 @@
 // The built program on a private X server, driven as a person would: keys and clicks from xdotool, signals
 // from the terminal.
 
+#include "actions/FiredHUD.h"
+#include "app/ui/HUDCard.h"
 #include "base/FileIo.h"
 #include "platform/linux/x11/KeyHolders.h"
 #include "platform/linux/x11/X11Keyboard.h"
@@ -640,6 +642,126 @@ TEST_F(PostedKeysOnX11Test, AChordTappedTwiceFastFiresTwice) {
     EXPECT_EQ(linesOf(lines, "0x76"),
               (std::vector<std::string>{"KeyPress 0x76 state=0x0", "KeyRelease 0x76 state=0x0",
                                         "KeyPress 0x76 state=0x0", "KeyRelease 0x76 state=0x0"}));
+}
+
+// A desktop of two monitors of different sizes whose X resources ask for 144 dots per inch, which Qt turns
+// into one and a half device pixels to its own: the program's windows are laid out in Qt's pixels, while the
+// displays and the pointer are measured in the server's.
+class HighResolutionOnX11Test : public XServerSuite<HighResolutionOnX11Test> {
+public:
+    static XServerOptions serverOptions() {
+        return {.screens = {{0, 0, 1920, 1080, true}, {1920, 0, 1280, 1024}},
+                .windowManager = WindowManager::openbox};
+    }
+
+protected:
+    static constexpr double ratio = 1.5;
+
+    void SetUpWithServer() override {
+        if (!installed("xrdb")) {
+            GTEST_SKIP() << "xrdb is not installed (scripts/deps.sh installs x11-xserver-utils)";
+        }
+        ASSERT_EQ(server->run({"sh", "-c", "echo 'Xft.dpi: 144' | xrdb -merge"}), 0);
+        program.emplace(server->display());
+        program->home.put(".config/fernwright/profiles/shown/profile.json", R"({"name": "Shown", "bindings": [
+            {"trigger": {"type": "keyPress", "keyCode": 96}, "action": {"type": "shell", "command": "true"},
+             "hud": {"title": "Centred", "duration": 60}},
+            {"trigger": {"type": "keyPress", "keyCode": 97}, "action": {"type": "shell", "command": "true"},
+             "hud": {"title": "In the corner", "position": "bottomRight", "duration": 60}}]})");
+        keyboard = X11Keyboard::load(connection->get());
+        person = keyboardDevice(*connection, false);
+        program->start();
+    }
+
+    struct Message {
+        xcb_window_t window = XCB_NONE;
+        Rect card; // the window less the shadow around it
+    };
+
+    // The on-screen message that the key, tapped on the person's keyboard until the program has its
+    // bindings, brings up: a new window in place of the one before.
+    std::optional<Message> messageAfter(std::uint32_t keysym, xcb_window_t before) {
+        std::optional<Message> shown;
+        const auto fresh = [&] { return (shown = shownMessage()) && shown->window != before; };
+        eventually(
+            [&] {
+                typeOn(*connection, person, *keyboard->keycodeOf(keysym), true);
+                typeOn(*connection, person, *keyboard->keycodeOf(keysym), false);
+                return eventually(fresh, 2s);
+            },
+            30s);
+        return fresh() ? shown : std::nullopt;
+    }
+
+    // The program's window right on the root that no window manager frames and that shows.
+    std::optional<Message> shownMessage() const {
+        xcb_connection_t* c = connection->get();
+        XcbReply<xcb_query_tree_reply_t> tree{
+            xcb_query_tree_reply(c, xcb_query_tree(c, connection->root()), nullptr)};
+        const xcb_window_t* children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i) {
+            XcbReply<xcb_get_window_attributes_reply_t> attributes{
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr)};
+            const auto wmClass =
+                propertyBytes(readProperty(c, children[i], XCB_ATOM_WM_CLASS).get(), XCB_ATOM_STRING);
+            XcbReply<xcb_get_geometry_reply_t> geometry{
+                xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr)};
+            if (attributes && attributes->override_redirect &&
+                attributes->map_state == XCB_MAP_STATE_VIEWABLE && wmClass &&
+                std::string(wmClass->begin(), wmClass->end()).find("ernwright") != std::string::npos &&
+                geometry) {
+                const double shadow = HUDCard::shadowMargin * ratio;
+                return Message{children[i],
+                               Rect{geometry->x + shadow, geometry->y + shadow, geometry->width - 2 * shadow,
+                                    geometry->height - 2 * shadow}};
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Program> program;
+    std::optional<X11Keyboard> keyboard;
+    std::uint16_t person = 0;
+};
+
+// The message shows on the monitor under the pointer, in the middle or in its corner a margin away, the
+// margin grown by the ratio as the card is: placed in Qt's pixels as if they were the server's, it stood
+// down and to the right of where it belonged, or beyond the monitor's edge.
+TEST_F(HighResolutionOnX11Test, TheMessageStandsWhereItBelongsOnTheMonitorUnderThePointer) {
+    struct Case {
+        Point pointer;
+        std::uint32_t key;
+        Rect monitor;
+        bool centred;
+    };
+    const Case cases[] = {
+        {{300, 200}, XK_F5, {0, 0, 1920, 1080}, true},
+        {{2000, 100}, XK_F5, {1920, 0, 1280, 1024}, true},
+        {{2000, 100}, XK_F6, {1920, 0, 1280, 1024}, false},
+    };
+    xcb_window_t before = XCB_NONE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer at " << c.pointer.x << ", key " << c.key);
+        ASSERT_EQ(server->run({"xdotool", "mousemove", std::to_string(int(c.pointer.x)),
+                               std::to_string(int(c.pointer.y))}),
+                  0);
+        const auto shown = messageAfter(c.key, before);
+        ASSERT_TRUE(shown) << "no message showed";
+        before = shown->window;
+        const Rect& card = shown->card;
+        const double margin = FiredHUD::margin * ratio;
+        if (c.centred) {
+            EXPECT_NEAR(card.midX(), c.monitor.midX(), 2);
+            EXPECT_NEAR(card.midY(), c.monitor.midY(), 2);
+        } else {
+            EXPECT_NEAR(card.maxX(), c.monitor.maxX() - margin, 2);
+            EXPECT_NEAR(card.maxY(), c.monitor.maxY() - margin, 2);
+        }
+        // Its padding and title grown by the ratio once, not twice.
+        const double least = (2 * HUDContentView::verticalPadding + HUDContentView::defaultTitleSize) * ratio;
+        EXPECT_GT(card.height(), least);
+        EXPECT_LT(card.height(), least * ratio);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/ui/HUDPanel.h"
 
+#include "app/ui/ScreenPixels.h"
+
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -34,7 +36,14 @@ void HUDPanel::present(const HUDContentView& content, const Rect& frame) {
     window->setAttribute(Qt::WA_TransparentForMouseEvents);
     window->setFocusPolicy(Qt::NoFocus);
     // The card takes the frame; its shadow lies around it.
-    const QRect card(whole(frame.minX()), whole(frame.minY()), whole(frame.width()), whole(frame.height()));
+    const QRectF pixels(frame.minX(), frame.minY(), frame.width(), frame.height());
+    QScreen* screen = screenAtPixel(pixels.center());
+    const QRect card = screen != nullptr ? fromScreenPixels(pixels, *screen) : pixels.toRect();
+    if (screen != nullptr) {
+        // Placed by its own screen's ratio even where the card lies in a gap between screens in Qt's
+        // coordinates.
+        window->setScreen(screen);
+    }
     const int margin = HUDCard::shadowMargin;
     window->setGeometry(card.adjusted(-margin, -margin, margin, margin));
     if (!composited_()) {
@@ -69,8 +78,13 @@ std::optional<Rect> HUDPanel::mainScreen() const {
     if (!screen) {
         return std::nullopt;
     }
-    const QRect area = screen->availableGeometry();
+    const QRectF area = toScreenPixels(screen->availableGeometry(), *screen);
     return Rect(area.x(), area.y(), area.width(), area.height());
+}
+
+double HUDPanel::pixelsPerPoint(const Rect& screen) const {
+    const QScreen* shown = screenAtPixel(QPointF(screen.midX(), screen.midY()));
+    return shown != nullptr ? shown->devicePixelRatio() : 1;
 }
 
 } // namespace fw

@@ -24,6 +24,7 @@ public:
     void fadeOut(double seconds) override;
     void dismiss() override;
     std::optional<Rect> mainScreen() const override;
+    double pixelsPerPoint(const Rect& screen) const override;
 
 private:
     std::function<bool()> composited_;
