@@ -749,9 +749,9 @@ tl::expected<void, std::string> ProfileStore::deleteProfile(const std::string& i
         return tl::unexpected(std::string("it is the last remaining profile"));
     }
     if (!isListed(id)) {
-        const std::string refusal = "'" + id + "' is not a profile folder of the library";
-        eventLog_.append("Profiles: refusing to delete " + refusal);
-        return tl::unexpected(refusal);
+        eventLog_.append("Profiles: refusing to delete '" + id +
+                         "': it is not a profile folder of the library");
+        return tl::unexpected("'" + id + "' is not a profile folder of the library");
     }
     // Taken out of the library in one step first: a removal that stops half-way would otherwise leave a
     // profile with some of its sequences and scripts gone, or lose its profile.json and keep the rest.
