@@ -42,7 +42,10 @@ void DefaultProfileQuestion::ask() {
         return;
     }
     const bool enable = answer.index == 0;
-    services_.store.setEnabled(enable, profileID);
+    if (const auto stored = services_.store.setEnabled(enable, profileID); !stored) {
+        services_.log.append("[onboarding] the default profile cannot be " +
+                             std::string(enable ? "enabled" : "disabled") + ": " + stored.error());
+    }
     if (services_.editor.hasState()) {
         services_.editor.afterManagerMutation();
     } else {

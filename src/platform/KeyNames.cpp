@@ -118,13 +118,4 @@ const std::map<std::int64_t, std::string_view>& names() {
     return table;
 }
 
-const std::map<std::int64_t, std::string_view>& fileNameSources() {
-    static const std::map<std::int64_t, std::string_view> table{
-        {36, "↩ Return"}, {51, "⌫ Delete"}, {54, "⌘ (right)"},     {55, "⌘"},         {56, "⇧"},
-        {58, "⌥"},        {59, "⌃"},        {60, "⇧ (right)"},     {61, "⌥ (right)"}, {62, "⌃ (right)"},
-        {63, "🌐 Fn"},     {76, "⌤ Enter"},  {117, "⌦ Fwd Delete"},
-    };
-    return table;
-}
-
 } // namespace fw::KeyNames

@@ -14,8 +14,8 @@ namespace fw {
 // The name a modifier shows as on a PC keyboard and in Linux desktops: "Super", "Shift", "Ctrl" or "Alt".
 std::string_view modifierSymbol(ModifierName name);
 
-// The plain word a modifier contributes to file names: "cmd", "shift", "ctrl" or "opt". File names keep
-// these words so saving never renames a sequence file made earlier.
+// The plain word a modifier contributes to file names: "cmd", "shift", "ctrl" or "opt", the words sequence
+// files have always been named with.
 std::string_view modifierWord(ModifierName name);
 
 // The modifiers as a PC keyboard names a chord, each followed by "+", so a key name can follow directly:

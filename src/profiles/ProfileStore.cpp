@@ -49,13 +49,17 @@ bool isFree(const fs::path& destination) {
     return !fs::exists(fs::symlink_status(destination, error));
 }
 
-bool moveFolder(const fs::path& from, const fs::path& to) {
+// Fails with the reason alone, for the caller to say what it was moving and why.
+tl::expected<void, std::string> moveFolder(const fs::path& from, const fs::path& to) {
     if (!isFree(to)) {
-        return false;
+        return tl::unexpected(std::string("something of that name is there already"));
     }
     std::error_code error;
     fs::rename(from, to, error);
-    return !error;
+    if (error) {
+        return tl::unexpected(error.message());
+    }
+    return {};
 }
 
 tl::expected<void, std::string> copyFolder(const fs::path& from, const fs::path& to) {
@@ -627,45 +631,76 @@ std::string ProfileStore::uniqueSlug(std::string_view name,
     return fw::uniqueSlug(name, taken);
 }
 
-void ProfileStore::setEnabled(bool enabled, const std::string& id) {
-    if (SQLiteDB* db = openedIndex()) {
-        db->run(Sql::updateEnabled, {std::int64_t{enabled ? 1 : 0}, id});
-    }
+ProfileStore::IndexResult<void> ProfileStore::setEnabled(bool enabled, const std::string& id) {
     indexTrusted_ = false;
+    if (!db_) {
+        return {};
+    }
+    const auto db = openDBIfNeeded();
+    if (!db) {
+        return tl::unexpected(db.error());
+    }
+    return (*db)
+        ->run(Sql::updateEnabled, {std::int64_t{enabled ? 1 : 0}, id})
+        .map_error([](const SQLiteDB::Failure& failure) { return failure.message; });
 }
 
-void ProfileStore::move(const std::string& id, bool up) {
-    const auto profiles = list();
-    const auto it = std::find_if(profiles.begin(), profiles.end(), [&](const auto& p) { return p.id == id; });
-    if (it == profiles.end() || (up && it == profiles.begin()) || (!up && std::next(it) == profiles.end())) {
-        return;
+ProfileStore::IndexResult<void> ProfileStore::move(const std::string& id, bool up) {
+    // The order is the index's alone: no profile file needs reading for it.
+    const auto profiles = indexedProfiles();
+    if (!profiles) {
+        return tl::unexpected(profiles.error());
+    }
+    const auto it =
+        std::find_if(profiles->begin(), profiles->end(), [&](const auto& p) { return p.id == id; });
+    if (it == profiles->end() || (up && it == profiles->begin()) ||
+        (!up && std::next(it) == profiles->end())) {
+        return {};
     }
     const auto& neighbour = up ? *std::prev(it) : *std::next(it);
-    if (SQLiteDB* db = openedIndex()) {
-        db->run(Sql::updatePosition, {neighbour.position, it->id});
-        db->run(Sql::updatePosition, {it->position, neighbour.id});
-    }
     indexTrusted_ = false;
+    SQLiteDB* db = openedIndex();
+    if (!db) {
+        return {};
+    }
+    // Half a swap would give two profiles one place.
+    return db
+        ->transaction([&]() -> SQLiteDB::Result<void> {
+            if (auto moved = db->run(Sql::updatePosition, {neighbour.position, it->id}); !moved) {
+                return moved;
+            }
+            return db->run(Sql::updatePosition, {it->position, neighbour.id});
+        })
+        .map_error([](const SQLiteDB::Failure& failure) { return failure.message; });
 }
 
-std::string ProfileStore::rename(const std::string& id, const std::string& newName) {
+tl::expected<std::string, std::string> ProfileStore::rename(const std::string& id,
+                                                            const std::string& newName) {
     if (!isPlainComponent(id)) {
-        return id;
+        return tl::unexpected("'" + id + "' is not a profile of the library");
     }
-    auto profile = readProfile(profileDir(id));
+    auto profile = readProfileOrReason(profileDir(id));
     if (!profile) {
-        return id;
+        return tl::unexpected(std::move(profile.error()));
     }
     profile->name = newName;
-    writeProfile(id, *profile);
+    if (auto written = writeProfile(id, *profile); !written) {
+        return tl::unexpected(std::move(written.error()));
+    }
     std::string inEffect = id;
     const std::string newID = uniqueSlug(newName, id);
-    if (newID != id && moveFolder(profileDir(id), profileDir(newID))) {
-        inEffect = newID;
-        if (SQLiteDB* db = openedIndex()) {
-            // A stale row under the new id belongs to a folder that is gone.
-            db->run(Sql::deleteProfile, {newID});
-            db->run(Sql::updateId, {newID, id});
+    if (newID != id) {
+        if (auto moved = moveFolder(profileDir(id), profileDir(newID)); !moved) {
+            // The name is what the person sees and it is written; the folder keeps its old name.
+            eventLog_.append("Profiles: '" + id + "' keeps its folder name: " +
+                             fileFailure("cannot move it to", profileDir(newID), moved.error()));
+        } else {
+            inEffect = newID;
+            if (SQLiteDB* db = openedIndex()) {
+                // A stale row under the new id belongs to a folder that is gone.
+                db->run(Sql::deleteProfile, {newID});
+                db->run(Sql::updateId, {newID, id});
+            }
         }
     }
     refreshContentHash(inEffect);
@@ -707,20 +742,31 @@ tl::expected<std::string, std::string> ProfileStore::duplicate(const std::string
     return copyID;
 }
 
-void ProfileStore::deleteProfile(const std::string& id) {
+tl::expected<void, std::string> ProfileStore::deleteProfile(const std::string& id) {
     const auto profiles = list();
     if (profiles.size() < 2) {
         eventLog_.append("Profiles: refusing to delete the last remaining profile");
-        return;
+        return tl::unexpected(std::string("it is the last remaining profile"));
     }
     if (!isListed(id)) {
         eventLog_.append("Profiles: refusing to delete '" + id +
                          "': it is not a profile folder of the library");
-        return;
+        return tl::unexpected("'" + id + "' is not a profile folder of the library");
     }
-    std::error_code ignored;
-    fs::remove_all(profileDir(id), ignored);
+    // Taken out of the library in one step first: a removal that stops half-way would otherwise leave a
+    // profile with some of its sequences and scripts gone, or lose its profile.json and keep the rest.
+    const fs::path aside = profilesDir() / stagingName(id);
+    if (auto moved = moveFolder(profileDir(id), aside); !moved) {
+        return tl::unexpected(fileFailure("cannot remove", profileDir(id), moved.error()));
+    }
+    std::error_code error;
+    fs::remove_all(aside, error);
+    if (error) {
+        eventLog_.append("Profiles: '" + id + "' is deleted, but " + escapedForLog(aside.string()) +
+                         " cannot be removed entirely (" + error.message() + "); the next start tries again");
+    }
     reconcile();
+    return {};
 }
 
 bool ProfileStore::isListed(std::string_view id) {

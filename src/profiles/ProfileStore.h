@@ -128,18 +128,21 @@ public:
     // `excluding` does not count as taken.
     std::string uniqueSlug(std::string_view name, const std::optional<std::string>& excluding) const;
 
-    void setEnabled(bool enabled, const std::string& id);
+    // Both fail only with the index's reason; without an open index they store nothing.
+    IndexResult<void> setEnabled(bool enabled, const std::string& id);
     // Swaps priority with the neighbour above (up) or below.
-    void move(const std::string& id, bool up);
+    IndexResult<void> move(const std::string& id, bool up);
     // Writes the new name, and moves the folder when the name's slug gives a new id. Returns the id in
-    // effect.
-    std::string rename(const std::string& id, const std::string& newName);
+    // effect (the old one when the folder cannot be moved: the name is written all the same), or why the
+    // name cannot be written, in which case nothing has changed.
+    tl::expected<std::string, std::string> rename(const std::string& id, const std::string& newName);
     // A new empty profile at the end, or why its folder or file cannot be made.
     tl::expected<std::string, std::string> create(const std::string& name);
     // A copy of the profile named "<name> copy" at the end, enabled, or why it cannot be made.
     tl::expected<std::string, std::string> duplicate(const std::string& id);
-    // Removes the profile's folder unless it is the last profile or the id is not a listed profile folder.
-    void deleteProfile(const std::string& id);
+    // Removes the profile's folder unless it is the last profile or the id is not a listed profile folder,
+    // or says why it is still there.
+    tl::expected<void, std::string> deleteProfile(const std::string& id);
     // Whether id names a listed profile by a plain folder name: what an operation on one profile's folder
     // checks before it reads, copies or removes anything there.
     bool isListed(std::string_view id);
@@ -206,7 +209,8 @@ public:
     static std::string sequenceContentKey(const KeySequenceDefinition& definition);
 
     // The hidden name under which an import puts a profile together beside profiles/<id> before it renames
-    // it into place: "." + id + "." + a new UUID. A folder so named is never a profile of the library.
+    // it into place, and a deletion takes it out of the library before it removes it: "." + id + "." + a
+    // new UUID. A folder so named is never a profile of the library, and one left behind goes at bootstrap.
     static std::string stagingName(std::string_view id);
     static bool isStagingName(std::string_view name);
 

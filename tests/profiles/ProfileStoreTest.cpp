@@ -2,6 +2,7 @@
 #include "base/FileIo.h"
 #include "base/Sha256.h"
 #include "profiles/ProfileLibrary.h"
+#include "support/LockedFolder.h"
 
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ProfileJson;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 using Row = ProfileLibrary::Row;
@@ -106,6 +108,8 @@ TEST_F(ProfileStoreTest, ALockedIndexFailsWithItsReasonAndNothingStoredIsChanged
         EXPECT_EQ(loaded.error(), "database is locked");
         EXPECT_FALSE(store.tuning());
         EXPECT_FALSE(store.saveTuning({PalmSettings{}, GestureSettings{}}));
+        EXPECT_EQ(store.setEnabled(true, "home"), tl::unexpected(std::string("database is locked")));
+        EXPECT_EQ(store.move("home", true), tl::unexpected(std::string("database is locked")));
     }
 
     EXPECT_EQ(rows(), before) << "no row dropped, added or renumbered while the index could not be read";
@@ -407,14 +411,39 @@ TEST_F(ProfileStoreTest, RenamingRefusals) {
     store.bootstrap();
     const auto before = rows();
 
-    EXPECT_EQ(store.rename("broken", "Fixed"), "broken");
+    const auto broken = store.rename("broken", "Fixed");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error(), ProfileStore::readProfileOrReason(dir("broken")).error());
     EXPECT_EQ(readFile(dir("broken") / "profile.json").value(), "{ not json");
     // The folder "taken" holds no profile, so the slug is free, but the move cannot go over it.
     EXPECT_EQ(store.rename("work", "Taken"), "work");
     EXPECT_EQ(store.info("work")->name, "Taken");
-    EXPECT_EQ(store.rename("..", "Escape"), "..");
+    EXPECT_EQ(activity().back(), "Profiles: 'work' keeps its folder name: cannot move it to " +
+                                     dir("taken").string() + ": something of that name is there already");
+    EXPECT_EQ(store.rename("..", "Escape"),
+              tl::unexpected(std::string("'..' is not a profile of the library")));
     EXPECT_TRUE(fs::exists(baseDir() / "profiles"));
     EXPECT_EQ(rows().size(), before.size());
+}
+
+TEST_F(ProfileStoreTest, RenamingAProfileWhoseFileCannotBeWrittenChangesNothingAndSaysWhy) {
+    put("first", profile("First"));
+    put("work", profile("Work"));
+    store.bootstrap();
+    const auto before = rows();
+    const auto file = readFile(dir("work") / "profile.json");
+    {
+        const LockedFolder locked(dir("work"));
+        if (!locked.failure().empty()) {
+            GTEST_SKIP() << locked.failure();
+        }
+        const auto renamed = store.rename("work", "Home");
+        ASSERT_FALSE(renamed);
+        EXPECT_THAT(renamed.error(), HasSubstr(dir("work").string()));
+    }
+    EXPECT_EQ(readFile(dir("work") / "profile.json"), file);
+    EXPECT_FALSE(fs::exists(dir("home")));
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_F(ProfileStoreTest, CreatingAddsAnEnabledEmptyProfileAtTheEnd) {
@@ -493,7 +522,7 @@ TEST_F(ProfileStoreTest, DuplicatingFailsWhenTheDestinationExistsOrTheProfileIsU
 TEST_F(ProfileStoreTest, DeletingRemovesTheFolderAndTheRowButNeverTheLastProfile) {
     put("work", profile("Work"));
     store.bootstrap();
-    store.deleteProfile("work");
+    EXPECT_EQ(store.deleteProfile("work"), tl::unexpected(std::string("it is the last remaining profile")));
     EXPECT_TRUE(fs::exists(dir("work")));
     EXPECT_THAT(activity(), ElementsAre("Profiles: refusing to delete the last remaining profile"));
 
@@ -502,6 +531,42 @@ TEST_F(ProfileStoreTest, DeletingRemovesTheFolderAndTheRowButNeverTheLastProfile
     store.deleteProfile("work");
     EXPECT_FALSE(fs::exists(dir("work")));
     EXPECT_THAT(rows(), ElementsAre(Row{"home", 0, true, hashOf("home")}));
+}
+
+// A profile is taken out of the library in one step before it is removed, so nothing is half-deleted: one
+// whose folder cannot be taken out stays whole and the caller is told why; one taken out whose files cannot
+// all be removed is gone from the library, and what is left goes at the next start.
+TEST_F(ProfileStoreTest, DeletingAProfileThatCannotBeRemovedLosesNothing) {
+    put("work", profile("Work", {binding(keySequence("sequences/s.json"), action("lockScreen"))}));
+    putInProfile("work", "sequences/s.json", sequence("s", 0.3, {{1, {}}}));
+    put("home", profile("Home"));
+    store.bootstrap();
+    const auto before = rows();
+    {
+        const LockedFolder locked(baseDir() / "profiles");
+        if (!locked.failure().empty()) {
+            GTEST_SKIP() << locked.failure();
+        }
+        const auto deleted = store.deleteProfile("work");
+        ASSERT_FALSE(deleted);
+        EXPECT_THAT(deleted.error(), HasSubstr("cannot remove " + dir("work").string() + ": "));
+    }
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(fs::exists(dir("work") / "sequences/s.json"));
+
+    std::optional<LockedFolder> locked(std::in_place, dir("work") / "sequences");
+    EXPECT_TRUE(store.deleteProfile("work"));
+    EXPECT_THAT(ids(), ElementsAre("home"));
+    EXPECT_FALSE(fs::exists(dir("work")));
+    EXPECT_THAT(activity().back(), HasSubstr("Profiles: 'work' is deleted, but "));
+    EXPECT_THAT(activity().back(), HasSubstr(" cannot be removed entirely ("));
+    locked.reset();
+    store.bootstrap();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(baseDir() / "profiles")) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(left, ElementsAre("home"));
 }
 
 // Only a listed profile folder is ever removed: an id that is empty, names the profiles folder, reaches
@@ -519,7 +584,7 @@ TEST_F(ProfileStoreTest, DeletingRefusesIdsThatAreNotProfileFolders) {
 
     for (const std::string id : {"", ".", "..", "../..", "work/..", "stray", "ghost"}) {
         SCOPED_TRACE(id);
-        store.deleteProfile(id);
+        EXPECT_FALSE(store.deleteProfile(id));
         EXPECT_EQ(activity().back(),
                   "Profiles: refusing to delete '" + id + "': it is not a profile folder of the library");
     }

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tl/expected.hpp>
 #include <unordered_map>
 #include <vector>
 
@@ -262,10 +263,11 @@ public:
     void confirmSwitchSaving();
     void confirmSwitchDiscarding();
     void afterManagerMutation();
-    // False when the profile keeps its old name because its profile.json cannot be read. A blank name asks
-    // for nothing and is no failure.
-    bool managerRename(const std::string& id, std::string_view newName);
-    void managerDelete(const std::string& id);
+    // Why the profile keeps its old name: its profile.json cannot be read or written. A blank name asks for
+    // nothing and is no failure.
+    tl::expected<void, std::string> managerRename(const std::string& id, std::string_view newName);
+    // Why the profile is still there.
+    tl::expected<void, std::string> managerDelete(const std::string& id);
 
     // --- Editing bindings ---
     std::optional<std::size_t> index(const std::optional<Uuid>& id) const;

@@ -398,22 +398,20 @@ void EditorState::afterManagerMutation() {
     }
 }
 
-bool EditorState::managerRename(const std::string& id, std::string_view newName) {
+tl::expected<void, std::string> EditorState::managerRename(const std::string& id, std::string_view newName) {
     const std::size_t first = newName.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
-        return true;
+        return {};
     }
     const std::string name(newName.substr(first, newName.find_last_not_of(" \t") - first + 1));
     // The rename writes the shown profile's file itself; a change from elsewhere before it still counts.
     const bool shownFileOurs = currentProfileID_ == id && !profileFileChangedElsewhere();
-    const std::string newID = services_.store.rename(id, name);
-    // The store leaves a profile whose file it cannot read as it is, and then lists it under its folder's
-    // name.
-    const auto renamed = services_.store.info(newID);
-    if (!renamed || renamed->name != name) {
+    const auto renamed = services_.store.rename(id, name);
+    if (!renamed) {
         afterManagerMutation();
-        return false;
+        return tl::unexpected(renamed.error());
     }
+    const std::string& newID = *renamed;
     if (currentProfileID_ == id) {
         setCurrentProfileID(newID);
         currentProfileName_ = name;
@@ -430,13 +428,12 @@ bool EditorState::managerRename(const std::string& id, std::string_view newName)
         setHighlightProfileID(newID);
     }
     afterManagerMutation();
-    return true;
+    return {};
 }
 
-void EditorState::managerDelete(const std::string& id) {
-    services_.store.deleteProfile(id);
-    // The store refuses to delete the last profile; then the edited profile and its edits stay.
-    const bool deleted = !services_.store.info(id).has_value();
+tl::expected<void, std::string> EditorState::managerDelete(const std::string& id) {
+    // A profile the store refuses to delete or cannot remove stays, and so do the edits of it.
+    auto deleted = services_.store.deleteProfile(id);
     if (deleted && currentProfileID_ == id) {
         setCurrentProfileID(std::nullopt);
     }
@@ -444,6 +441,7 @@ void EditorState::managerDelete(const std::string& id) {
     if (!currentProfileID_) {
         load();
     }
+    return deleted;
 }
 
 } // namespace fw

@@ -2,7 +2,6 @@
 
 #include "base/UnicodeText.h"
 #include "engine/KeyPressBinding.h"
-#include "platform/KeyNames.h"
 #include "profiles/ModifierSymbols.h"
 
 #include <algorithm>
@@ -24,13 +23,6 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
     return text;
 }
 
-// The name a key's file-name words come from: its earlier label where it has one, else its shown name.
-std::string fileKeyName(std::int64_t code) {
-    const auto& earlier = KeyNames::fileNameSources();
-    const auto found = earlier.find(code);
-    return found != earlier.end() ? std::string(found->second) : keyName(code);
-}
-
 } // namespace
 
 std::string keyName(std::optional<std::int64_t> code) {
@@ -48,7 +40,8 @@ std::string asciiKeyToken(const SequenceKeystroke& keystroke) {
     }
     std::vector<std::string> keyWords;
     std::string word;
-    for (const char c : lowercased(fileKeyName(keystroke.keyCode)) + " ") {
+    // From the name the editor shows, so that a file reads as the keys do ("shift-shift", not the code).
+    for (const char c : lowercased(keyName(keystroke.keyCode)) + " ") {
         if (isAsciiLetterOrDigit(c)) {
             word += c;
         } else if (!word.empty()) {

@@ -226,7 +226,7 @@ ProfileManagerSheet::ProfileManagerSheet(EditorSignals& changes, Dialogs& dialog
         const auto made = store_.create("New profile");
         changed();
         if (!made) {
-            tell("New profile failed", "No new profile could be made.\n\n" + asSentence(made.error()));
+            tellFailure("New profile failed", "No new profile could be made.", made.error());
         }
     });
     auto* import = barButton("importProfile", QStringLiteral("Import…"),
@@ -395,9 +395,15 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
     enabled->setToolTip(QStringLiteral("Enabled profiles take part in the merged configuration."));
     // The switch has no caption: a screen reader names it by its profile.
     enabled->setAccessibleName(QStringLiteral("Enable ") + text(info.name));
-    connect(enabled, &QAbstractButton::toggled, this, [this, id = info.id](bool on) {
-        store_.setEnabled(on, id);
+    connect(enabled, &QAbstractButton::toggled, this, [this, id = info.id, name = info.name](bool on) {
+        const auto stored = store_.setEnabled(on, id);
         changed();
+        if (!stored) {
+            tellFailure(on ? "Could not enable the profile" : "Could not disable the profile",
+                        "“" + name + "” stays " + (on ? "disabled" : "enabled") +
+                            ": the profile index cannot be written.",
+                        stored.error());
+        }
     });
     line->addWidget(enabled);
     // While renaming, the editor takes the room up to the buttons, its field giving way so that every
@@ -413,15 +419,9 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
     const bool onlyOne = state_.profileList().size() == 1;
     auto* up = iconButton("moveUp", Symbol::chevronUp,
                           QStringLiteral("Move up (higher wins trigger conflicts)."), !first, surface);
-    connect(up, &QAbstractButton::clicked, this, [this, id] {
-        store_.move(id, true);
-        changed();
-    });
+    connect(up, &QAbstractButton::clicked, this, [this, id] { moveProfile(id, true); });
     auto* down = iconButton("moveDown", Symbol::chevronDown, QStringLiteral("Move down."), !last, surface);
-    connect(down, &QAbstractButton::clicked, this, [this, id] {
-        store_.move(id, false);
-        changed();
-    });
+    connect(down, &QAbstractButton::clicked, this, [this, id] { moveProfile(id, false); });
     auto* rename =
         iconButton("rename", Symbol::pencil, QStringLiteral("Rename this profile."), true, surface);
     connect(rename, &QAbstractButton::clicked, this, [this, info] { startRename(info); });
@@ -432,8 +432,7 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
         const auto copy = store_.duplicate(id);
         changed();
         if (!copy) {
-            tell("Duplicate failed",
-                 "“" + name + "” could not be duplicated.\n\n" + asSentence(copy.error()));
+            tellFailure("Duplicate failed", "“" + name + "” could not be duplicated.", copy.error());
         }
     });
     auto* exportOne = iconButton(
@@ -524,30 +523,32 @@ void ProfileManagerSheet::commitRename() {
     }
     const std::string id = *renamingID_;
     renamingID_.reset();
-    if (!state_.managerRename(id, renameText_.toStdString())) {
-        tell("Could not rename the profile",
-             "Its profile.json cannot be read, so its name stays as it is. Fix the file, then rename it.");
+    if (const auto renamed = state_.managerRename(id, renameText_.toStdString()); !renamed) {
+        tellFailure("Could not rename the profile", "The profile keeps its name.", renamed.error());
     }
     rebuildRows();
 }
 
+const ProfileInfo* ProfileManagerSheet::listed(const std::string& id) const {
+    const auto& list = state_.profileList();
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const ProfileInfo& info) { return info.id == id; });
+    return found != list.end() ? &*found : nullptr;
+}
+
 std::string ProfileManagerSheet::deleteMessage() const {
     const auto& pending = state_.pendingDeleteID();
-    if (!pending) {
+    const ProfileInfo* info = pending ? listed(*pending) : nullptr;
+    if (!info) {
         return {};
     }
-    for (const ProfileInfo& info : state_.profileList()) {
-        if (info.id == *pending) {
-            std::string message = "“" + info.name +
-                                  "” and everything it contains (bindings, recorded sequences, bundled "
-                                  "scripts) will be deleted. This cannot be undone.";
-            if (state_.currentProfileID() == *pending) {
-                message += "\n\nYou are currently editing this profile (unsaved changes will be lost).";
-            }
-            return message;
-        }
+    std::string message = "“" + info->name +
+                          "” and everything it contains (bindings, recorded sequences, bundled scripts) will "
+                          "be deleted. This cannot be undone.";
+    if (state_.currentProfileID() == *pending) {
+        message += "\n\nYou are currently editing this profile (unsaved changes will be lost).";
     }
-    return {};
+    return message;
 }
 
 void ProfileManagerSheet::askDelete() {
@@ -562,9 +563,30 @@ void ProfileManagerSheet::askDelete() {
     // The request of the moment of the answer is the one confirmed.
     const std::optional<std::string> pending = state_.pendingDeleteID();
     state_.setPendingDeleteID(std::nullopt);
-    if (answer.index == 0 && pending) {
-        state_.managerDelete(*pending);
+    if (answer.index != 0 || !pending) {
+        return;
     }
+    const ProfileInfo* info = listed(*pending);
+    const std::string name = info ? info->name : *pending;
+    if (const auto deleted = state_.managerDelete(*pending); !deleted) {
+        tellFailure("Could not delete the profile",
+                    "“" + name + "” is still there, with everything it contains.", deleted.error());
+    }
+}
+
+void ProfileManagerSheet::moveProfile(const std::string& id, bool up) {
+    const auto moved = store_.move(id, up);
+    changed();
+    if (!moved) {
+        tellFailure("Could not move the profile",
+                    "The priority order stays as it was: the profile index cannot be written.",
+                    moved.error());
+    }
+}
+
+void ProfileManagerSheet::tellFailure(const std::string& title, const std::string& what,
+                                      const std::string& reason) {
+    tell(title, what + "\n\n" + asSentence(reason));
 }
 
 void ProfileManagerSheet::tell(const std::string& title, const std::string& message) {
@@ -641,8 +663,8 @@ void ProfileManagerSheet::runExportPanel(const std::string& name, const std::opt
     const auto written = id ? ProfileInterchange::exportProfile(*id, *destination, store_)
                             : ProfileInterchange::exportCombined(*destination, store_);
     if (!written) {
-        tell("Export failed", "The profile could not be written to " + destination->string() + ".\n\n" +
-                                  asSentence(written.error()));
+        tellFailure("Export failed", "The profile could not be written to " + destination->string() + ".",
+                    written.error());
     }
 }
 

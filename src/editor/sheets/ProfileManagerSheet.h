@@ -78,9 +78,14 @@ private:
     void cancelRename();
     void commitRename();
     void askDelete();
+    // The listed profile of that id, if any.
+    const ProfileInfo* listed(const std::string& id) const;
+    void moveProfile(const std::string& id, bool up);
     void runImportPanel();
     void runExportPanel(const std::string& name, const std::optional<std::string>& id);
     void tell(const std::string& title, const std::string& message);
+    // What did not happen, then why.
+    void tellFailure(const std::string& title, const std::string& what, const std::string& reason);
     void changed();
     // Done: the highlight goes with the sheet.
     void finish();

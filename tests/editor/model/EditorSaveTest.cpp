@@ -228,6 +228,22 @@ TEST_F(EditorSaveTest, SequenceFilesAreNamedAfterTheirSequence) {
     EXPECT_FALSE(state->dirty());
 }
 
+// A file named automatically before file names read as the keys do keeps working: the save names it after
+// its keys and the binding follows it.
+TEST_F(EditorSaveTest, AnAutomaticallyNamedFileOfAnEarlierNameIsNamedAfterItsKeys) {
+    put("p", profile("P", {binding(keySequence("sequences/key-56-key-56.json"), action("sleep"))}));
+    const std::string shiftTwice = R"({"name": "Shift Shift", "autoNamed": true, "keystrokes": [
+        {"keyCode": 56, "downAt": 0}, {"keyCode": 56, "downAt": 0.2}]})";
+    putInProfile("p", "sequences/key-56-key-56.json", shiftTwice);
+    open();
+    state->saveAndReload();
+
+    EXPECT_EQ(sequenceOf(0), "sequences/shift-shift.json");
+    EXPECT_EQ(stored("p")["bindings"][0]["trigger"]["file"], "sequences/shift-shift.json");
+    EXPECT_EQ(readFile(dir("p") / "sequences/shift-shift.json").value_or(""), shiftTwice);
+    EXPECT_FALSE(fs::exists(dir("p") / "sequences/key-56-key-56.json"));
+}
+
 TEST_F(EditorSaveTest, AFailedWriteLeavesTheFilesAndTheEngineAsTheyWere) {
     put("p", profile("P", {binding(keySequence("sequences/s.json"), action("sleep"))}));
     putInProfile("p", "sequences/s.json", sequence("Open Mail", 0.3, {{46, {}}}));

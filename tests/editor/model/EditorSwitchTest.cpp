@@ -1,5 +1,6 @@
 #include "base/FileIo.h"
 #include "editor/model/EditorRig.h"
+#include "support/LockedFolder.h"
 #include "support/LogMessages.h"
 
 #include <gmock/gmock.h>
@@ -156,9 +157,20 @@ TEST_F(EditorSwitchTest, DeletingAnotherProfileKeepsTheEditsAndDeletingTheEdited
 }
 
 TEST_F(EditorSwitchTest, ARefusedDeleteKeepsTheProfileAndItsEdits) {
-    state->managerDelete("b");
     makeDirty();
-    state->managerDelete("a");
+    {
+        const LockedFolder locked(baseDir() / "profiles");
+        if (locked.failure().empty()) {
+            const auto deleted = state->managerDelete("a");
+            ASSERT_FALSE(deleted) << "the folder cannot be taken out of the library";
+            EXPECT_THAT(deleted.error(), ::testing::HasSubstr("cannot remove " + dir("a").string()));
+            EXPECT_TRUE(fs::exists(dir("a")));
+            EXPECT_EQ(state->currentProfileID(), "a");
+            EXPECT_EQ(at(0).name, "edited");
+        }
+    }
+    EXPECT_TRUE(state->managerDelete("b"));
+    EXPECT_EQ(state->managerDelete("a"), tl::unexpected(std::string("it is the last remaining profile")));
     EXPECT_TRUE(fs::exists(dir("a")));
     EXPECT_EQ(state->currentProfileID(), "a");
     EXPECT_EQ(at(0).name, "edited");

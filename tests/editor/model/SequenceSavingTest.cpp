@@ -108,6 +108,12 @@ TEST_F(SequenceSavingTest, ABlankNameIsMadeFromTheKeysWithSymbolsAndTheFileNameW
         EXPECT_EQ(sequenceFileProposal(draft(c.typed)), c.proposal) << c.typed;
     }
     EXPECT_EQ(save(draft(" "), ""), "sequences/cmd-c-cmd-shift-v.json");
+
+    SequenceDraft shiftTwice = draft("");
+    shiftTwice.keystrokes = {{56, std::nullopt, 0, 0.05, std::nullopt},
+                             {56, std::nullopt, 0.2, 0.25, std::nullopt}};
+    EXPECT_EQ(sequenceDefinition(shiftTwice).name, "Shift Shift");
+    EXPECT_EQ(save(shiftTwice, ""), "sequences/shift-shift.json") << "named as the keys are shown";
 }
 
 TEST_F(SequenceSavingTest, TheEditorStartsWithTheFilesValuesButNeverShowsAnAutomaticName) {

@@ -4,6 +4,7 @@
 #include "editor/views/EditorWindowRig.h"
 #include "editor/views/Switch.h"
 #include "profiles/ProfileInterchange.h"
+#include "support/LockedFolder.h"
 #include "support/PictureChecks.h"
 #include "ui/ActivationPolicy.h"
 #include "ui/Theme.h"
@@ -20,11 +21,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <gmock/gmock.h>
 #include <ranges>
 
 namespace fw {
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 std::vector<std::string> titles(const std::vector<ModalQuestion>& asked) {
     std::vector<std::string> out;
@@ -331,6 +336,60 @@ TEST_F(ProfileManagerSheetTest, DeletingAsksFirstAndNamesTheEditedProfile) {
     EXPECT_FALSE(editor->dirty());
     EXPECT_EQ(rowOf("work"), nullptr);
     EXPECT_NE(rowOf("new-profile")->findChild<QLabel*>("currentlyEditing"), nullptr);
+}
+
+// Work (enabled) above Games (disabled): each change that cannot be made tells the person why, over the
+// manager, and leaves the library as it was.
+TEST_F(ProfileManagerSheetTest, DeleteRenameMoveAndSwitchThatCannotBeDoneSayWhy) {
+    openManager();
+    {
+        const LockedFolder locked(baseDir() / "profiles");
+        if (!locked.failure().empty()) {
+            GTEST_SKIP() << locked.failure();
+        }
+        dialogs.answerNext({0});
+        press("games", "delete");
+    }
+    ASSERT_EQ(titles(dialogs.asked),
+              (std::vector<std::string>{"Delete profile?", "Could not delete the profile"}));
+    EXPECT_THAT(dialogs.asked[1].message,
+                StartsWith("“Games” is still there, with everything it contains.\n\nCannot remove " +
+                           dir("games").string() + ": "));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games"}));
+
+    {
+        const LockedFolder locked(dir("work"));
+        press("work", "rename");
+        auto* field = in<QLineEdit>("work", "renameField");
+        ASSERT_NE(field, nullptr);
+        field->clear();
+        QTest::keyClicks(field, "Home");
+        press("work", "renameSave");
+    }
+    EXPECT_EQ(dialogs.asked.back().title, "Could not rename the profile");
+    EXPECT_THAT(dialogs.asked.back().message, StartsWith("The profile keeps its name.\n\n"));
+    EXPECT_THAT(dialogs.asked.back().message, HasSubstr(dir("work").string()));
+    EXPECT_EQ(store.info("work")->name, "Work");
+
+    {
+        const auto lock = lockedIndex();
+        press("games", "moveUp");
+        press("games", "enabledSwitch");
+    }
+    const std::vector<ModalQuestion> told(dialogs.asked.end() - 2, dialogs.asked.end());
+    EXPECT_EQ(titles(told),
+              (std::vector<std::string>{"Could not move the profile", "Could not enable the profile"}));
+    EXPECT_EQ(
+        told[0].message,
+        "The priority order stays as it was: the profile index cannot be written.\n\nDatabase is locked.");
+    EXPECT_EQ(told[1].message,
+              "“Games” stays disabled: the profile index cannot be written.\n\nDatabase is locked.");
+    for (const ModalQuestion& notice : dialogs.asked) {
+        EXPECT_EQ(notice.about, sheet) << notice.title;
+    }
+    EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games"}));
+    EXPECT_FALSE(store.info("games")->enabled);
+    EXPECT_FALSE(in<Switch>("games", "enabledSwitch")->isChecked()) << "the switch shows what is stored";
 }
 
 TEST_F(ProfileManagerSheetTest, ImportAsksWhatTheProfileRunsAndReportsEachOutcome) {
