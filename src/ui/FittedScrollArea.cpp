@@ -8,6 +8,9 @@ namespace fw {
 FittedScrollArea::FittedScrollArea(QWidget* content, QWidget* parent)
     : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
+    // Tab goes to the controls it holds and scrolls them into view; the area itself would be a stop that
+    // shows no ring and does nothing, the first one in the settings window.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -7,6 +7,7 @@
 #include "ui/HoverHighlight.h"
 #include "ui/HoverTip.h"
 #include "ui/OnboardingAnchors.h"
+#include "ui/ScreenReaderNames.h"
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
@@ -103,6 +104,7 @@ SwitchRow switchRow(const QString& label, const char* name, const QString& tip,
     QObject::connect(toggle, &QAbstractButton::clicked, toggle, [action](bool on) { action(on); });
     QLabel* caption = text(label, Theme::fontBody());
     HoverTip::attach(*caption, tip);
+    nameByCaption(*toggle, label);
     row->addWidget(caption);
     row->addStretch(1);
     row->addWidget(toggle);

@@ -486,7 +486,9 @@ QWidget* ProfileManagerSheet::renameEditor(const ProfileInfo&, QWidget* parent) 
     line->setSpacing(4);
     auto* field = new QLineEdit(renameText_, editor);
     field->setObjectName(QStringLiteral("renameField"));
-    field->setPlaceholderText(QStringLiteral("Profile name"));
+    const QString prompt = QStringLiteral("Profile name");
+    field->setPlaceholderText(prompt);
+    field->setAccessibleName(prompt);
     field->setFixedHeight(22);
     field->setMinimumWidth(leastRenameWidth);
     field->setMaximumWidth(renameWidth);

@@ -38,9 +38,11 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLineEdit* field(const char* name, const QString& placeholder, QWidget* parent) {
+// A screen reader names the field by the caption beside it; its placeholder is only an example.
+QLineEdit* field(const char* name, const QString& caption, const QString& placeholder, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
+    edit->setAccessibleName(caption);
     edit->setPlaceholderText(placeholder);
     edit->setFixedHeight(22);
     return edit;
@@ -119,17 +121,19 @@ QWidget* BindingDetailPane::buildNameNotesRow() {
     auto* row = new QHBoxLayout(nameNotes_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(caption(QStringLiteral("Name"), nameNotes_));
+    const QString nameCaption = QStringLiteral("Name"), notesCaption = QStringLiteral("Notes");
+    row->addWidget(caption(nameCaption, nameNotes_));
     row->addWidget(new InfoDot(
         QStringLiteral("A short name of your own for this binding (shown in the list)."), nameNotes_));
-    name_ = field("bindingName", QStringLiteral("optional"), nameNotes_);
+    name_ = field("bindingName", nameCaption, QStringLiteral("optional"), nameNotes_);
     name_->setFixedWidth(180);
     row->addWidget(name_);
     row->addSpacing(8);
-    row->addWidget(caption(QStringLiteral("Notes"), nameNotes_));
+    row->addWidget(caption(notesCaption, nameNotes_));
     row->addWidget(
         new InfoDot(QStringLiteral("Your own reminder about what this binding is for."), nameNotes_));
-    notes_ = field("bindingNotes", QStringLiteral("e.g. “my window-management set”"), nameNotes_);
+    notes_ =
+        field("bindingNotes", notesCaption, QStringLiteral("e.g. “my window-management set”"), nameNotes_);
     row->addWidget(notes_, 1);
 
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {

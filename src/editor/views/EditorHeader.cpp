@@ -45,6 +45,10 @@ BandButton* bandButton(QWidget* parent, const char* name, std::optional<Symbol> 
     if (!tip.isEmpty()) {
         HoverTip::attach(*button, tip);
     }
+    // A symbol alone says nothing to a screen reader: the tip names the button.
+    if (text.isEmpty()) {
+        button->setAccessibleName(tip);
+    }
     return button;
 }
 

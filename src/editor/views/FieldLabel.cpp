@@ -3,6 +3,7 @@
 #include "editor/views/FieldControl.h"
 #include "editor/views/Tint.h"
 #include "ui/InfoDot.h"
+#include "ui/ScreenReaderNames.h"
 #include "ui/Theme.h"
 
 #include <QEvent>
@@ -13,7 +14,8 @@
 namespace fw {
 
 FieldLabel::FieldLabel(const QString& text, const std::optional<QString>& help, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , text_(text) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -38,6 +40,10 @@ void FieldLabel::standBeside(FieldControl& control) {
     control_ = &control;
     control.installEventFilter(this);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+}
+
+void FieldLabel::lendName(QWidget& control) const {
+    nameByCaption(control, text_);
 }
 
 // Runs after the label's own layout has placed the caption in its middle, within the same layout pass;

@@ -21,6 +21,9 @@ public:
     // box of text or a value over its button, instead of floating beside their middle. The label then takes
     // its grid cell's whole height. It moves the caption only, so no layout has to run again for it.
     void standBeside(FieldControl& control);
+    // Names the control's parts that a screen reader would otherwise announce nameless (a switch, a text
+    // field) after this caption, as a person reads them.
+    void lendName(QWidget& control) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -29,6 +32,7 @@ protected:
 private:
     void alignWithControl();
 
+    QString text_;
     std::vector<QWidget*> parts_; // the caption and its info dot
     QPointer<FieldControl> control_;
 };

@@ -78,6 +78,7 @@ void KindFields::place() {
         // out and painting the card without it first.
         label->show();
         control->show();
+        label->lendName(*control);
         ++at;
     }
 }

@@ -15,6 +15,7 @@ class QGridLayout;
 
 namespace fw {
 
+class FieldLabel;
 class FieldRow;
 
 // The fields grid of a trigger or action card: a caption row the card fills in first, then one field row
@@ -35,7 +36,7 @@ public:
     // Rows the card builds itself, a caption and a control each, below the field rows; the grid takes them
     // and deletes the ones they replace.
     struct ExtraRow {
-        QWidget* label;
+        FieldLabel* label;
         QWidget* control;
         Qt::Alignment labelAlignment = {}; // a tall control keeps its caption at its top
     };

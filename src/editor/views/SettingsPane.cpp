@@ -133,6 +133,7 @@ public:
         const int row = grid_->rowCount();
         grid_->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignVCenter);
         grid_->addWidget(control, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        caption->lendName(*control);
         return {caption, control};
     }
 

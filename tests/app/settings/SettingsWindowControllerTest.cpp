@@ -5,6 +5,7 @@
 #include "app/settings/LogPane.h"
 #include "app/settings/SettingsWindow.h"
 #include "base/ManualTimerLoop.h"
+#include "editor/sheets/TabWalk.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "support/LogMessages.h"
 #include "support/PictureChecks.h"
@@ -399,6 +400,15 @@ TEST_F(SettingsWindowControllerTest, EscapeClosesTheWindowAsItsCloseButtonDoes) 
     EXPECT_FALSE(settings->polling());
     settings->showWindow();
     EXPECT_TRUE(window.isVisible());
+}
+
+// The scrolling form held a stop of its own between the editor's button and the first switch, which showed
+// nothing; the switches said no name to a screen reader.
+TEST_F(SettingsWindowControllerTest, TabMeetsOnlyControlsAndEachSwitchIsNamedByItsCaption) {
+    shown();
+    EXPECT_THAT(tabWalk(settings->window(), 4, accessibleNameOf),
+                ElementsAre("Open Profile Editor…", "Fernwright enabled", "Launch at login",
+                            "Check for updates automatically", "Check for Updates Now"));
 }
 
 TEST_F(SettingsWindowControllerTest, ShowingAgainRestartsThePollRatherThanAddingOne) {

@@ -139,6 +139,7 @@ TEST_F(ProfileManagerSheetTest, TabGoesThroughTheRowsAsTheyReadThenTheButtonsAnd
     settle();
     auto* field = in<QLineEdit>("work", "renameField");
     ASSERT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(accessibleNameOf(*field), "Profile name");
     field->selectAll();
     QTest::keyClicks(field, "Home");
     QTest::keyClick(field, Qt::Key_Return);

@@ -2,6 +2,7 @@
 
 #include "DetailCardsRig.h"
 #include "editor/model/FieldValue.h"
+#include "editor/sheets/TabWalk.h"
 #include "editor/views/BindingsTable.h"
 #include "editor/views/Card.h"
 #include "editor/views/EditorView.h"
@@ -607,6 +608,25 @@ TEST_F(DetailCardsTest, TabGoesFromTheListButtonsDownEachCardAsItReadsThenToTheN
                                         "field_modifiers", "field_modifiers", "field_modifiers", "appPopup",
                                         "appRefresh", "field_suppress", "field_repeatWhenHeld",
                                         "actionKindPicker", "messageSwitch", "bindingName"}));
+}
+
+// A screen reader says each control's name as the focus reaches it: switches and text fields by their
+// row's caption, a button drawn as a symbol by its tip.
+TEST_F(DetailCardsTest, EveryControlTabReachesHasANameAScreenReaderSays) {
+    put("work", profile("Work", {binding(keyPress(96), action("maximize"))}));
+    opened();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    find<QWidget>("removeBinding")->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> names;
+    for (int i = 0; i < 14; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        names.push_back(accessibleNameOf(*QApplication::focusWidget()));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "Key press", "Record", "Ctrl", "Alt", "Shift", "Super", "(any app)",
+                         "Refresh the list from the apps running right now", "Swallow key",
+                         "Repeat while held", "Maximize window", "Show when fired", "Name", "Notes"}));
 }
 
 TEST_F(DetailCardsTest, AddingABindingTakesTheFocusToItsTriggerChooser) {

@@ -3,6 +3,7 @@
 #include "editor/sheets/GridEditorSheet.h"
 #include "editor/sheets/HUDEditorSheet.h"
 #include "editor/sheets/ProfileManagerSheet.h"
+#include "editor/sheets/TabWalk.h"
 #include "editor/views/BandButton.h"
 #include "editor/views/EditorView.h"
 #include "editor/views/ElidedNote.h"
@@ -453,6 +454,10 @@ TEST_F(EditorWindowTest, TheHeaderOffersHelpFeedbackAndTheAdvancedToggleOnlyWhen
     twoProfiles();
     shown();
     EXPECT_EQ(find("advancedToggle"), nullptr);
+    // Drawn as symbols alone, they are named by their tips for a screen reader.
+    EXPECT_EQ(accessibleNameOf(*find("helpButton")), "Replay the guided tour.");
+    EXPECT_EQ(accessibleNameOf(*find("manageProfiles")),
+              "Manage profiles: enable, reorder, rename, duplicate, delete.");
     click("helpButton");
     EXPECT_EQ(tours, 1);
     click("feedbackButton");
