@@ -373,7 +373,9 @@ TEST_F(ProfileManagerSheetTest, DeleteRenameMoveAndSwitchThatCannotBeDoneSayWhy)
     EXPECT_EQ(store.info("work")->name, "Work");
 
     {
-        const auto lock = lockedIndex();
+        // Another program writing the index: the rows stay readable while moves and switches fail.
+        const auto lock = index();
+        succeeded(lock->run("BEGIN IMMEDIATE"));
         press("games", "moveUp");
         press("games", "enabledSwitch");
     }
