@@ -106,8 +106,7 @@ bool succeeded(const Json& replies) {
 } // namespace
 
 SwayWindows::SwayWindows(EventLog& log, Options options)
-    : log_(log)
-    , options_(std::move(options))
+    : options_(std::move(options))
     , unanswered_(log,
                   "sway does not answer on its IPC socket, so window actions, application lists, display "
                   "lists and pointer moves answer as unavailable")

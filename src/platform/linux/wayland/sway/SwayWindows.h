@@ -72,7 +72,6 @@ private:
     void listen();
     void heard(const nlohmann::json& event);
 
-    EventLog& log_;
     Options options_;
     OnceNotice unanswered_, tiled_, noMinimize_, noCursor_;
     std::mutex askLock_;
