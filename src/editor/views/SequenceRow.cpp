@@ -49,6 +49,17 @@ DeviceScopeRow::Texts SequenceRow::keyboardTexts() {
             "Match the sequence no matter which keyboard it's typed on."};
 }
 
+// The cards' grid gives a row the height its cell asks for at the width it first planned, not the
+// narrower one a tight editor leaves the summary, which then wraps into more lines than the row holds.
+// Asking for the lines at the width the summary got makes the grid lay out again with room for them.
+void SequenceRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int lines = summary_->heightForWidth(summary_->width());
+    if (lines != summary_->minimumHeight()) {
+        summary_->setMinimumHeight(lines);
+    }
+}
+
 void SequenceRow::show(const std::string& file, std::int64_t version) {
     const bool recorded = !file.empty();
     record_->setText(recorded ? QStringLiteral("Record new…") : QStringLiteral("Record sequence…"));

@@ -37,6 +37,9 @@ public:
     QPushButton& recordButton() const { return *record_; }
     QPushButton& editButton() const { return *edit_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     SequenceLabelCache& labels_;
     QLabel* summary_;

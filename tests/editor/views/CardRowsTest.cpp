@@ -1,6 +1,7 @@
 #include "DetailCardsRig.h"
 #include "editor/model/SequenceLabelCache.h"
 #include "editor/views/DeviceScopeRow.h"
+#include "editor/views/EditorView.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/ElidedNote.h"
 #include "editor/views/FieldLabel.h"
@@ -102,17 +103,32 @@ TEST_F(CardRowsTest, ARecordedSequenceIsSummarisedAndItsButtonsAskForANewOrTheSa
     }
 }
 
-// At the editor's first size a recorded sequence's summary and both of its buttons fit beside the action
-// card: the summary wraps rather than pushing the action card out of sight behind a sideways scroll.
-TEST_F(CardRowsTest, ARecordedSequenceLeavesTheActionCardWholeAtTheEditorsFirstWidth) {
+// A recorded sequence's summary wraps rather than widening the trigger card, and its row grows to every
+// line it wraps into, down to the editor's narrowest (where the walk found its first and last lines cut
+// off), also beside the wide script field. At the first width the action card stays whole beside it; at the
+// narrowest, Linux fonts make the action card's captions wider than the room left, and the cards scroll
+// sideways by a few pixels.
+class SequenceSummaryWidthTest : public CardRowsTest,
+                                 public testing::WithParamInterface<std::tuple<int, const char*>> {};
+
+TEST_P(SequenceSummaryWidthTest, ARecordedSequencesSummaryShowsEveryLine) {
+    const auto [width, actionKind] = GetParam();
     putInProfile("work", "sequences/six.json",
                  sequence("Six", 0.3, {{0, {"command"}}, {11, {}}, {8, {}}, {2, {}}, {14, {}}, {3, {}}}));
-    put("work", profile("Work", {binding(keySequence("sequences/six.json"), action("maximize"))}));
-    opened({EditorWindow::firstWidth, 900});
-    EXPECT_EQ(pane->detail().cardSlot().horizontalScrollBar()->maximum(), 0);
+    const Json act = std::string_view(actionKind) == "shell" ? Json{{"type", "shell"}, {"command", "echo hi"}}
+                                                             : action(actionKind);
+    put("work", profile("Work", {binding(keySequence("sequences/six.json"), act)}));
+    opened({width, 900});
+    if (width == EditorWindow::firstWidth) {
+        EXPECT_EQ(pane->detail().cardSlot().horizontalScrollBar()->maximum(), 0);
+    }
     const QLabel& summary = sequenceRow().summary();
     EXPECT_GE(summary.height(), summary.heightForWidth(summary.width())) << "no line of it cut off";
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstAndNarrowest, SequenceSummaryWidthTest,
+                         testing::Combine(testing::Values(EditorWindow::firstWidth, EditorView::minimumWidth),
+                                          testing::Values("maximize", "shell")));
 
 TEST_F(CardRowsTest, SavingTheSequenceUnderTheSamePathRefreshesTheSummaryInTheSameRow) {
     putInProfile("work", "sequences/s.json", sequence("S", 0.3, {{0, {}}}));
