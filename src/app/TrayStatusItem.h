@@ -2,6 +2,7 @@
 
 #include "app/ShortcutMenu.h"
 #include "app/StatusItem.h"
+#include "app/TrayIconFit.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -45,6 +46,7 @@ private:
     struct Tray {
         ShortcutMenu menu;
         QSystemTrayIcon icon;
+        TrayIconFit fit;
     };
 
     // The icon and its menu, made now if they are not yet; shown by tray().

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -56,11 +55,10 @@ OnboardingCallout::OnboardingCallout(OnboardingCoordinator& coordinator, const O
     setObjectName(QStringLiteral("onboardingCallout"));
     // The card looks the same whatever the window's look, its controls alike whether the window is active.
     setPalette(Theme::palette(Look::light));
-    setFixedWidth(static_cast<int>(SpotlightLayout::calloutWidth) + 2 * shadowMargin);
+    setFixedWidth(static_cast<int>(SpotlightLayout::calloutWidth));
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(shadowMargin + padding, shadowMargin + padding, shadowMargin + padding,
-                               shadowMargin + padding);
+    column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(12);
     auto* text = label(QString::fromStdString(step.text), Theme::fontBody(), Theme::ink(), this);
     text->setObjectName(QStringLiteral("onboardingText"));
@@ -142,12 +140,11 @@ void OnboardingCallout::addGateButtons(QVBoxLayout& column, const OnboardingGate
     row->addWidget(relaunch);
 }
 
-void OnboardingCallout::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void OnboardingCallout::paintShadow(QPainter& painter, const QRectF& card) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
-    // A soft shadow below the card: rings fading out to the shadow's radius.
     painter.setPen(Qt::NoPen);
+    // Rings fading out to the shadow's radius, below the card.
     for (int step = shadowRadius; step > 0; step -= 2) {
         const double fade = 1.0 - static_cast<double>(step) / shadowRadius;
         painter.setBrush(QColor(0, 0, 0, static_cast<int>(255 * shadowOpacity * fade * fade / 4)));
@@ -155,7 +152,12 @@ void OnboardingCallout::paintEvent(QPaintEvent*) {
             card.translated(0, shadowOffsetY).adjusted(-step / 2.0, -step / 2.0, step / 2.0, step / 2.0),
             cornerRadius + step / 2.0, cornerRadius + step / 2.0);
     }
-    Theme::paintCardSurface(painter, card, cornerRadius);
+    painter.restore();
+}
+
+void OnboardingCallout::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Theme::paintCardSurface(painter, rect(), cornerRadius);
 }
 
 } // namespace fw

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QPainter;
 class QVBoxLayout;
 
 namespace fw {
@@ -29,8 +30,9 @@ public:
     OnboardingCallout(OnboardingCoordinator& coordinator, const OnboardingStep& step,
                       const OnboardingGateActions& gate, QWidget* parent);
 
-    // The shadow's reach around the card, so the overlay can place the card itself.
-    static constexpr int shadowMargin = 24;
+    // The card's soft shadow around `card`, for the layer beneath it to draw: the callout is only as large
+    // as its card, so that the controls beside the card, dimmed but in plain sight, still take their clicks.
+    static void paintShadow(QPainter& painter, const QRectF& card);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -95,8 +95,7 @@ void OnboardingOverlay::refresh() {
     targetRect_ = reportedTarget();
     const QPointF origin = SpotlightLayout::calloutOrigin(targetRect_, size());
     callout_->adjustSize();
-    callout_->move(origin.toPoint() -
-                   QPoint(OnboardingCallout::shadowMargin, OnboardingCallout::shadowMargin));
+    callout_->move(origin.toPoint());
     update();
 }
 
@@ -131,6 +130,9 @@ void OnboardingOverlay::paintEvent(QPaintEvent*) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(*cutOut, SpotlightLayout::holeCornerRadius,
                                 SpotlightLayout::holeCornerRadius);
+    }
+    if (callout_) {
+        OnboardingCallout::paintShadow(painter, QRectF(callout_->geometry()));
     }
 }
 

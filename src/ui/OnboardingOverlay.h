@@ -12,9 +12,9 @@ namespace fw {
 class OnboardingCoordinator;
 
 // The tour over one window: while a step of that window is current it dims the window but for a rounded
-// hole over the step's target, rings the hole and stands the callout next to it. The dimming takes no
-// clicks, so every control of the window, the one in the hole included, still works. Lays itself over the
-// whole of its host and follows its size. Main thread.
+// hole over the step's target, rings the hole and stands the callout next to it. The dimming, like the
+// callout's shadow drawn with it, takes no clicks, so every control of the window, the one in the hole
+// included, still works. Lays itself over the whole of its host and follows its size. Main thread.
 class OnboardingOverlay final : public QWidget {
 public:
     OnboardingOverlay(OnboardingCoordinator& coordinator, OnboardingWindow window, QWidget& host,

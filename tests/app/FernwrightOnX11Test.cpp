@@ -764,5 +764,83 @@ TEST_F(HighResolutionOnX11Test, TheMessageStandsWhereItBelongsOnTheMonitorUnderT
     }
 }
 
+// From a home where the tour has not run, whose first step shows in the settings window, on a desktop whose
+// window manager is the suite's.
+template <class Suite> class TourWindowsSuite : public XServerSuite<Suite> {
+public:
+    static XServerOptions serverOptions() {
+        return {.screens = {{0, 0, 1366, 768, true}}, .windowManager = Suite::windowManager};
+    }
+
+protected:
+    void SetUpWithServer() override {
+        if (!installed("xdotool")) {
+            GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+        }
+        program.emplace(this->server->display());
+        program->home.put(".config/fernwright/defaults.json",
+                          R"({"defaultProfilePromptAnswered": true, "logAxDiagnostics": true})");
+        program->start();
+    }
+
+    bool shows(const std::string& title) const {
+        return QuitOnX11Test::windowNamedOn(*this->server, "^" + title + "$");
+    }
+    bool active(const std::string& title) const {
+        return this->server->run(
+                   {"sh", "-c", "xdotool getactivewindow getwindowname | grep -qx '" + title + "'"}) == 0;
+    }
+    // Return, as a person going through the tour from the keyboard, until the tour shows the step. A busy
+    // machine can lose a key sent as a window comes forward.
+    void next(const std::string& step) {
+        ASSERT_TRUE(eventually(
+            [&] {
+                this->server->run({"xdotool", "key", "Return"});
+                return program->printed("[onboarding] " + step);
+            },
+            60s))
+            << program->output;
+    }
+
+    // Next on the settings window's step opens the editor; its steps show with the settings window still
+    // open, or with it out of the way.
+    void walkIntoTheEditor(bool settingsStays) {
+        static const std::string settings = "Fernwright";
+        static const std::string editor = "Fernwright — Profile Editor";
+        ASSERT_TRUE(program->printed("[onboarding] openEditor")) << program->output;
+        ASSERT_TRUE(eventually([&] { return active(settings); }, startupPatience)) << "no settings window";
+        next("bindingRow");
+        ASSERT_TRUE(eventually([&] { return shows(editor) && active(editor); }, startupPatience))
+            << "the editor never came forward";
+        // One more step, taken in the editor, is the program's turn after the editor came forward.
+        next("bindingToggle");
+        EXPECT_EQ(shows(settings), settingsStays);
+        EXPECT_TRUE(shows(editor));
+    }
+
+    std::optional<Program> program;
+};
+
+// i3 keeps the settings window, which it floats for its fixed size, over the editor, which it tiles: the
+// tour's first step in the editor showed under the settings window whatever the editor's raise asked.
+class TourWindowsOnI3Test : public TourWindowsSuite<TourWindowsOnI3Test> {
+public:
+    static constexpr WindowManager windowManager = WindowManager::i3;
+};
+
+TEST_F(TourWindowsOnI3Test, TheSettingsWindowGivesWayToTheEditorsSteps) {
+    walkIntoTheEditor(false);
+}
+
+// A stacking window manager raises the editor over the settings window, which stays open behind it.
+class TourWindowsOnOpenboxTest : public TourWindowsSuite<TourWindowsOnOpenboxTest> {
+public:
+    static constexpr WindowManager windowManager = WindowManager::openbox;
+};
+
+TEST_F(TourWindowsOnOpenboxTest, TheSettingsWindowStaysBehindTheEditor) {
+    walkIntoTheEditor(true);
+}
+
 } // namespace
 } // namespace fw

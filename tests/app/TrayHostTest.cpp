@@ -1,6 +1,7 @@
 // The program's status icon in a tray host on a private X server: a real XEmbed tray (trayer), or a
 // StatusNotifier host of the test's own on a private session bus that asks for the menu as swaybar does.
 
+#include "app/TrayIconFit.h"
 #include "support/Eventually.h"
 #include "support/PrivateDbusSession.h"
 #include "support/PrivateXServer.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <algorithm>
 #include <cstdint>
 #include <gmock/gmock.h>
@@ -100,6 +102,16 @@ protected:
             program.terminate();
             program.waitForFinished(10'000);
         }
+        // The server outlives the test: the next test's program reads its resolution afresh.
+        if (dpiSet) {
+            setDpi(96);
+        }
+    }
+
+    // The resolution the program reads from the server as it starts.
+    int setDpi(int dpi) {
+        dpiSet = true;
+        return server->run({"sh", "-c", "echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge"});
     }
 
     xcb_window_t selectionOwner(const std::string& name) {
@@ -146,6 +158,18 @@ protected:
             }
         }
         return std::nullopt;
+    }
+
+    std::optional<QSize> windowSize(xcb_window_t window) {
+        xcb_connection_t* c = connection->get();
+        XcbReply<xcb_get_geometry_reply_t> geometry{
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr)};
+        return geometry ? std::optional(QSize(geometry->width, geometry->height)) : std::nullopt;
+    }
+    xcb_window_t parentOf(xcb_window_t window) {
+        XcbReply<xcb_query_tree_reply_t> tree{
+            xcb_query_tree_reply(connection->get(), xcb_query_tree(connection->get(), window), nullptr)};
+        return tree ? tree->parent : XCB_NONE;
     }
 
     // What the window shows, as the server has it.
@@ -231,6 +255,7 @@ protected:
     // The session bus of a test that has one; it outlives the program, which ends in TearDown.
     std::unique_ptr<PrivateDbusSession> bus;
     QProcess program;
+    bool dpiSet = false;
 };
 
 TEST_F(TrayHostTest, TheStatusIconSitsInTheTrayHost) {
@@ -252,6 +277,39 @@ TEST_F(TrayHostTest, TheStatusIconSitsInTheTrayHost) {
     })) << "the tray icon shows nothing";
     QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
     shown.save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/tray-icon.png"));
+}
+
+// Qt's window for the icon is 22 device-independent pixels square and asks the tray for no less: at a ratio
+// of 1.5, trayer gave it its own height and kept the width of 33 pixels, and the icon stood in a gap.
+TEST_F(TrayHostTest, AtAnyPixelRatioTheIconIsNoWiderThanTheTrayIsHigh) {
+    if (!installed("xrdb")) {
+        GTEST_SKIP() << "xrdb is not installed (scripts/deps.sh installs x11-xserver-utils)";
+    }
+    startTrayer();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(testing::Message() << "Xft.dpi " << dpi);
+        ASSERT_EQ(setDpi(dpi), 0);
+        const std::optional<xcb_window_t> icon = startProgram();
+        ASSERT_TRUE(icon);
+        // Settled once the window fills the slot the tray made for it, which is never higher than the tray.
+        std::optional<QSize> size;
+        const auto settled = [&] {
+            size = windowSize(*icon);
+            const auto slot = windowSize(parentOf(*icon));
+            return size && size == slot && size->width() <= size->height() + 1;
+        };
+        EXPECT_TRUE(eventually(settled))
+            << (size ? size->width() : 0) << " x " << (size ? size->height() : 0);
+        ASSERT_TRUE(size);
+        // As wide as Qt makes it where the tray is high enough, else a square of the tray's height.
+        const int qtWidth = static_cast<int>(TrayIconFit::qtSide * dpi / 96.0);
+        EXPECT_GE(size->width(), std::min(qtWidth, size->height()) - 1);
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(30'000));
+    }
 }
 
 // The X server copies a window's icons before the window shows, and Qt hands them to every window, the

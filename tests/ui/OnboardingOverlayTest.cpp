@@ -82,9 +82,7 @@ TEST_F(OnboardingOverlayTest, DimsTheWindowButTheRingedHoleAndShowsTheCalloutInB
             << "the ring";
         // The callout: 12 under the target, its left edge kept 12 off the window's; a white card.
         const QPoint card(12, 40 + 30 + 12);
-        EXPECT_EQ(overlay.callout()->geometry().topLeft() +
-                      QPoint(OnboardingCallout::shadowMargin, OnboardingCallout::shadowMargin),
-                  card);
+        EXPECT_EQ(overlay.callout()->geometry().topLeft(), card);
         EXPECT_EQ(image.pixel(card + QPoint(12, 12)), QColor(Qt::white).rgb());
         const auto* text = find<QLabel>("onboardingText");
         int ink = 0;
@@ -108,8 +106,7 @@ TEST_F(OnboardingOverlayTest, TheGatesCalloutWaitsWithItsTwoWaysOut) {
     ASSERT_NE(relaunch, nullptr);
     EXPECT_TRUE(relaunch->isVisible());
     // Nothing clipped: every control of the card at its full width, inside the card's padding.
-    const int shadow = OnboardingCallout::shadowMargin;
-    const QRect card = overlay.callout()->geometry().adjusted(shadow, shadow, -shadow, -shadow);
+    const QRect card = overlay.callout()->geometry();
     EXPECT_EQ(card.width(), 340);
     std::vector<QWidget*> controls;
     for (auto* text : overlay.callout()->findChildren<QLabel*>()) {
@@ -134,9 +131,7 @@ TEST_F(OnboardingOverlayTest, ATargetNoViewReportsDimsEverythingAndCentresTheCal
     const QImage image = shot();
     const QColor background = host.palette().color(QPalette::Window);
     EXPECT_TRUE(near(image.pixel(45, 55), dimmed(background)));
-    EXPECT_EQ(overlay.callout()->geometry().topLeft() +
-                  QPoint(OnboardingCallout::shadowMargin, OnboardingCallout::shadowMargin),
-              QPoint(320 - 170, 240 + 12));
+    EXPECT_EQ(overlay.callout()->geometry().topLeft(), QPoint(320 - 170, 240 + 12));
 }
 
 TEST_F(OnboardingOverlayTest, TheHoleAndCalloutFollowATargetThatMoves) {
@@ -145,9 +140,7 @@ TEST_F(OnboardingOverlayTest, TheHoleAndCalloutFollowATargetThatMoves) {
     host.repaint();
     QCoreApplication::processEvents();
     EXPECT_EQ(overlay.targetRect(), QRectF(300, 200, 160, 30));
-    EXPECT_EQ(overlay.callout()->geometry().topLeft() +
-                  QPoint(OnboardingCallout::shadowMargin, OnboardingCallout::shadowMargin),
-              QPoint(380 - 170, 230 + 12));
+    EXPECT_EQ(overlay.callout()->geometry().topLeft(), QPoint(380 - 170, 230 + 12));
 }
 
 TEST_F(OnboardingOverlayTest, StaysOverWidgetsTheWindowAddsLater) {
@@ -165,6 +158,34 @@ TEST_F(OnboardingOverlayTest, TheScrimLetsClicksThroughToTheWindow) {
     tour.start("openEditor");
     EXPECT_EQ(host.childAt(120, 55), button);
     EXPECT_EQ(host.childAt(600, 400), nullptr);
+}
+
+// The callout's shadow lies on the dimmed window like the scrim: a control just beside the card, in plain
+// sight, takes the click, which a margin kept around the card for its shadow had swallowed.
+TEST_F(OnboardingOverlayTest, AControlJustBesideTheCalloutTakesTheClick) {
+    auto* under = new QPushButton(&host);
+    under->setGeometry(host.rect());
+    under->lower();
+    under->show();
+    int clicks = 0;
+    QObject::connect(under, &QPushButton::clicked, [&clicks] { ++clicks; });
+    tour.start("openEditor");
+    const QRect card = overlay.callout()->geometry();
+    const QPoint beside[] = {{card.right() + 3, card.center().y()},
+                             {card.left() - 3, card.center().y()},
+                             {card.center().x(), card.bottom() + 3},
+                             {card.center().x(), card.top() - 3}};
+    for (const QPoint& point : beside) {
+        SCOPED_TRACE(testing::Message() << point.x() << ", " << point.y());
+        EXPECT_EQ(host.childAt(point), under);
+        QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, point);
+    }
+    EXPECT_EQ(clicks, 4);
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, card.center());
+    EXPECT_EQ(clicks, 4) << "the card takes the clicks on it";
+    const QColor background = under->palette().color(QPalette::Button);
+    EXPECT_LT(qGray(shot().pixel(card.center().x(), card.bottom() + 5)), qGray(dimmed(background).rgb()) - 2)
+        << "the card casts its shadow below it";
 }
 
 TEST_F(OnboardingOverlayTest, EachStepOffersItsButtons) {

@@ -9,6 +9,7 @@
 #include "editor/views/EditorWindow.h"
 #include "profiles/ProfileResolver.h"
 #include "ui/ActivationPolicy.h"
+#include "ui/CoveringWindow.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -132,6 +133,11 @@ AppWindows ApplicationWindows::appWindows(std::optional<AppDelegate>& delegate) 
             [this] {
                 editor_.show();
                 raiseThroughDesktop(editor_.window());
+                // The settings window may stay over the editor (the tour moves on from one to the other);
+                // where no raise brings the editor past it, it gives way.
+                if (settings_ && editor_.window()) {
+                    CoveringWindow::stepAside(*editor_.window(), settings_->window());
+                }
             },
         .engineSwitched =
             [this] {

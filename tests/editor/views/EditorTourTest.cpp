@@ -1,4 +1,6 @@
 #include "EditorWindowRig.h"
+#include "FakeFieldServices.h"
+#include "FakeTouchCapture.h"
 #include "editor/views/BindingsPane.h"
 #include "editor/views/EditorView.h"
 #include "ui/OnboardingCoordinator.h"
@@ -7,6 +9,7 @@
 #include "ui/SpotlightLayout.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -170,6 +173,42 @@ TEST_F(EditorTourTest, ReturnGoesOnWithTheTourFromWhereTheEditorsFocusLands) {
         settle();
         ASSERT_TRUE(tour.current());
         EXPECT_NE(tour.current()->id, before) << focus->objectName().toStdString();
+    }
+}
+
+// The tour leaves the editor's controls to the person: Record takes the next key, the Return that goes on
+// with the tour included, and the tour stays on its step.
+TEST_F(EditorTourTest, WhileTheTourShowsRecordTakesTheNextKeyReturnIncluded) {
+    put("work", ProfileJson::profile("Work", {ProfileJson::binding(ProfileJson::keyPress(12),
+                                                                   ProfileJson::action("lockScreen"))}));
+    FakeTouchCapture touches;
+    desktop.fail("tap.create"); // no keyboard to wait for: the key is stored at once
+    controller.show();
+    view().setFieldServices(fakeFieldServices(desktop, menus, files, timers, clock, touches,
+                                              [](const QKeyEvent& key) -> std::optional<std::int64_t> {
+                                                  switch (key.key()) {
+                                                  case Qt::Key_F12:
+                                                      return 111;
+                                                  case Qt::Key_Return:
+                                                      return 36;
+                                                  default:
+                                                      return std::nullopt;
+                                                  }
+                                              }));
+    const ReturnPressesButton returnPresses;
+    startAt("triggerCard");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+    for (const auto& [key, code] : {std::pair{Qt::Key_F12, 111}, std::pair{Qt::Key_Return, 36}}) {
+        SCOPED_TRACE(code);
+        clock.advance(1); // Record right after a stop is refused, and the cards built before stopped theirs
+        auto* record = find<QPushButton>("keyCaptureButton");
+        ASSERT_NE(record, nullptr);
+        QTest::mouseClick(record, Qt::LeftButton);
+        ASSERT_EQ(record->text(), QStringLiteral("Cancel")) << "recording";
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+        EXPECT_EQ(intValue(controller.state()->bindings().front().triggerValues, "keyCode"), code);
+        EXPECT_EQ(tour.current()->id, "triggerCard");
     }
 }
 
