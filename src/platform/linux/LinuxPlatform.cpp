@@ -172,8 +172,8 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
         // Kept while the extension is off too: switched on from the settings window, it answers at once.
         return bus ? std::make_unique<GnomeShellWindows>(log, *bus, std::move(reachChanged)) : nullptr;
     case LinuxSession::Compositor::sway:
-        if (const auto socket = processVariable("SWAYSOCK"); socket && !socket->empty()) {
-            return std::make_unique<SwayWindows>(log, SwayWindows::Options{.socket = *socket});
+        if (!session.swaySocket.empty()) {
+            return std::make_unique<SwayWindows>(log, SwayWindows::Options{.socket = session.swaySocket});
         }
         break;
     case LinuxSession::Compositor::other:
@@ -457,8 +457,20 @@ std::string LinuxPlatform::windowChannel() const {
 }
 
 std::string LinuxPlatform::channelFailure() {
-    auto* extension = dynamic_cast<GnomeShellWindows*>(compositor_.get());
-    return extension ? extension->failure() : "";
+    if (auto* extension = dynamic_cast<GnomeShellWindows*>(compositor_.get())) {
+        return extension->failure();
+    }
+    auto* sway = dynamic_cast<SwayWindows*>(compositor_.get());
+    const std::string failure = sway ? sway->failure() : "";
+    return failure.empty() ? "" : "does not answer (" + failure + ")";
+}
+
+std::string LinuxPlatform::channelFix() const {
+    // The socket is the one sway gave the session Fernwright started in; a sway started since has another.
+    return dynamic_cast<SwayWindows*>(compositor_.get())
+               ? "Start Fernwright again from within the sway session that runs now: $SWAYSOCK names a sway "
+                 "that does not answer."
+               : "";
 }
 
 std::string LinuxPlatform::postingService() const {
