@@ -16,6 +16,7 @@
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
+#include "platform/linux/wayland/sway/SwayShortcuts.h"
 #include "platform/linux/wayland/sway/SwayWindows.h"
 
 #include <algorithm>
@@ -78,8 +79,10 @@ std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
 }
 
 // The compositor's own shortcuts, which take keys from the window in front; none where it has none we use.
+// On sway the program's own devices take them where it has those: they keep every key of the person's from
+// sway until the tap has looked at it, and sway's bindings could not.
 std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
-                                                         BusService* bus,
+                                                         BusService* bus, bool ownDevices,
                                                          GnomeShellShortcuts::PostsKept postsKept) {
     if (onKwin(session)) {
         return KGlobalAccelShortcuts::connect(log, keyboardOfLayout(keyboardLayouts(session)), {}, bus);
@@ -88,6 +91,10 @@ std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const Li
     if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus) {
         return std::make_unique<GnomeShellShortcuts>(log, *bus, keysymsOfLayout(keyboardLayouts(session)),
                                                      std::move(postsKept));
+    }
+    if (session.isWayland() && !session.swaySocket.empty() && !ownDevices) {
+        return SwayShortcuts::connect(log, keyboardOfLayout(keyboardLayouts(session)),
+                                      SwayShortcuts::ofSession(session.swaySocket));
     }
     return nullptr;
 }
@@ -348,7 +355,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , multitouchSource_(log)
     , own_(ownDevices(log, session_))
     , shortcuts_(
-          compositorShortcuts(log, session_, bus_.get(),
+          compositorShortcuts(log, session_, bus_.get(), own_.route != nullptr,
                               // Asked only once the taps run, after the output is made.
                               [this] { return remoteDesktopOutput_ && remoteDesktopOutput_->keepsPosts(); }))
     , inputTap_(
