@@ -236,7 +236,7 @@ TEST(AccessFacts, AChannelThatDoesNotAnswerSaysWhyAndWhatTheDesktopNeeds) {
     EXPECT_FALSE(fact.available);
     EXPECT_EQ(fact.seen, "sway's IPC, " + readings.channelProblem);
     EXPECT_EQ(fact.fix, readings.channelFix);
-    EXPECT_EQ(stepStarts(grantQuestion(readings).message), std::vector<std::string>{"1. Start Fernwright a"});
+    EXPECT_EQ(stepStarts(grantQuestion(readings).message), std::vector<std::string>{"1. Start Fernwright "});
     EXPECT_EQ(grantQuestion(readings).buttons, std::vector<std::string>{"OK"});
 }
 
