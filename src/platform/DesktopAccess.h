@@ -43,6 +43,9 @@ struct DesktopReadings {
     std::string channelProblem{};   // why the channel does not answer; empty when it does
     bool channelEnableable = false; // DesktopAccess::enableChannel switches it on
     bool channelLate = false;       // the compositor did not answer in time: nothing to mend
+    // What mends the channel's problem where the platform knows it (sway's socket names a sway that is
+    // gone); empty where the settings window's own steps apply.
+    std::string channelFix{};
 
     bool operator==(const DesktopReadings&) const = default;
 };

@@ -22,7 +22,8 @@ std::string configOf(const HeadlessSway::Options& options) {
               "for_window [app_id=\"" +
               options.floatingApplication +
               "\"] floating enable\n"
-              "bar {\n    position top\n}\n";
+              "bar {\n    position top\n}\n" +
+              options.config;
     return config;
 }
 

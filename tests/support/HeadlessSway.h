@@ -26,6 +26,7 @@ public:
         int outputs = 1; // laid out left to right
         // Windows of this application id float from the start.
         std::string floatingApplication = "fw-floating";
+        std::string config{}; // more lines of its config, as a person's would have
     };
 
     // What is not installed, as a sentence; empty when all is.

@@ -16,6 +16,14 @@ inline KeysymAt usKeysyms() {
         {.configHome = folder / "config", .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"us\"\n")}))();
 }
 
+// The same keyboard with what Shift types on it.
+inline KeyboardSymbols usKeyboard() {
+    const TemporaryFolder folder;
+    return keyboardOfLayout(KeyboardLayoutSource(
+        DesktopFamily::other,
+        {.configHome = folder / "config", .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"us\"\n")}))();
+}
+
 // The same layout as it stands at each call: always a US keyboard.
 inline KeysymsNow usKeysymsNow() {
     return [] { return usKeysyms(); };

@@ -244,7 +244,7 @@ int Application::run(int& argc, char** argv) {
                                   platform.ownDevicesFailure()};
         },
         runtime.platform.windowChannel(),
-        [&platform = runtime.platform] { return platform.channelFailure(); });
+        [&platform = runtime.platform] { return platform.channelFailure(); }, runtime.platform.channelFix());
     // Made with the windows it opens, before them: the settings window reaches it and goes before it.
     std::optional<AppDelegate> delegate;
     ApplicationWindows windows({runtime, log, dialogs, updates, menuBars, loginItem, desktopAccess});

@@ -28,6 +28,9 @@ std::string channelStep(const DesktopReadings& readings, const std::string& swit
     if (readings.channel.empty() || readings.channelProblem.empty() || readings.channelLate) {
         return "";
     }
+    if (!readings.channelFix.empty()) {
+        return readings.channelFix;
+    }
     if (readings.channelEnableable) {
         return "Switch on " + readings.channel + " (" + switchedOnBy +
                "), then log out and in again if it does not answer at once: GNOME Shell loads a newly "

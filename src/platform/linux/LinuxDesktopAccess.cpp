@@ -35,12 +35,14 @@ DesktopReadings readServer(const X11Display& display) {
 
 LinuxDesktopAccess::LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland,
                                        bool gnomeShell, std::function<DesktopPosting()> posting,
-                                       std::string channel, std::function<std::string()> channelFailure)
+                                       std::string channel, std::function<std::string()> channelFailure,
+                                       std::string channelFix)
     : display_(std::move(display))
     , wayland_(std::move(wayland))
     , posting_(std::move(posting))
     , channel_(std::move(channel))
-    , channelFailure_(std::move(channelFailure)) {
+    , channelFailure_(std::move(channelFailure))
+    , channelFix_(std::move(channelFix)) {
     if (gnomeShell) {
         gnomeShell_.emplace();
     }
@@ -71,6 +73,10 @@ DesktopReadings LinuxDesktopAccess::read() {
             readings.uinputFailure = readings.uinputWritable ? std::move(posting.uinputFailure) : "";
         }
         readings.channel = channel_;
+        if (!gnomeShell_ && !channel_.empty() && channelFailure_) {
+            readings.channelProblem = channelFailure_();
+            readings.channelFix = readings.channelProblem.empty() ? "" : channelFix_;
+        }
     }
     if (gnomeShell_) {
         const auto extension = gnomeShell_->state();

@@ -34,10 +34,12 @@ public:
     // posting: the desktop's own posting service (DesktopPosting), asked on every read as the desktop may
     // answer late; channel: the compositor's
     // channel for windows, displays and the pointer, empty where the program has none there;
-    // channelFailure: what that channel fails at while GNOME Shell runs the extension, asked on every read.
+    // channelFailure: what that channel fails at while GNOME Shell runs the extension, or, on another
+    // compositor, why it does not answer, asked on every read; channelFix: what mends the latter.
     explicit LinuxDesktopAccess(X11Display display, std::optional<std::string> wayland = std::nullopt,
                                 bool gnomeShell = false, std::function<DesktopPosting()> posting = {},
-                                std::string channel = {}, std::function<std::string()> channelFailure = {});
+                                std::string channel = {}, std::function<std::string()> channelFailure = {},
+                                std::string channelFix = {});
 
     DesktopReadings read() override;
     void enableChannel(ChannelEnabled done) override;
@@ -52,6 +54,7 @@ private:
     std::function<DesktopPosting()> posting_;
     std::string channel_;
     std::function<std::string()> channelFailure_;
+    std::string channelFix_;
     std::optional<DesktopReadings> server_;
     UdevPtr<udev> udev_;
     UdevPtr<udev_monitor> monitor_; // none where udev's announcements cannot be had: then every read lists

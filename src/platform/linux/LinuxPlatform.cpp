@@ -16,6 +16,7 @@
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
+#include "platform/linux/wayland/sway/SwayShortcuts.h"
 #include "platform/linux/wayland/sway/SwayWindows.h"
 
 #include <algorithm>
@@ -78,8 +79,10 @@ std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
 }
 
 // The compositor's own shortcuts, which take keys from the window in front; none where it has none we use.
+// On sway the program's own devices take them where it has those: they keep every key of the person's from
+// sway until the tap has looked at it, and sway's bindings could not.
 std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
-                                                         BusService* bus,
+                                                         BusService* bus, bool ownDevices,
                                                          GnomeShellShortcuts::PostsKept postsKept) {
     if (onKwin(session)) {
         return KGlobalAccelShortcuts::connect(log, keyboardOfLayout(keyboardLayouts(session)), {}, bus);
@@ -88,6 +91,10 @@ std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const Li
     if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus) {
         return std::make_unique<GnomeShellShortcuts>(log, *bus, keysymsOfLayout(keyboardLayouts(session)),
                                                      std::move(postsKept));
+    }
+    if (session.isWayland() && !session.swaySocket.empty() && !ownDevices) {
+        return SwayShortcuts::connect(log, keyboardOfLayout(keyboardLayouts(session)),
+                                      SwayShortcuts::ofSession(session.swaySocket));
     }
     return nullptr;
 }
@@ -172,8 +179,8 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
         // Kept while the extension is off too: switched on from the settings window, it answers at once.
         return bus ? std::make_unique<GnomeShellWindows>(log, *bus, std::move(reachChanged)) : nullptr;
     case LinuxSession::Compositor::sway:
-        if (const auto socket = processVariable("SWAYSOCK"); socket && !socket->empty()) {
-            return std::make_unique<SwayWindows>(log, SwayWindows::Options{.socket = *socket});
+        if (!session.swaySocket.empty()) {
+            return std::make_unique<SwayWindows>(log, SwayWindows::Options{.socket = session.swaySocket});
         }
         break;
     case LinuxSession::Compositor::other:
@@ -348,7 +355,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , multitouchSource_(log)
     , own_(ownDevices(log, session_))
     , shortcuts_(
-          compositorShortcuts(log, session_, bus_.get(),
+          compositorShortcuts(log, session_, bus_.get(), own_.route != nullptr,
                               // Asked only once the taps run, after the output is made.
                               [this] { return remoteDesktopOutput_ && remoteDesktopOutput_->keepsPosts(); }))
     , inputTap_(
@@ -457,8 +464,20 @@ std::string LinuxPlatform::windowChannel() const {
 }
 
 std::string LinuxPlatform::channelFailure() {
-    auto* extension = dynamic_cast<GnomeShellWindows*>(compositor_.get());
-    return extension ? extension->failure() : "";
+    if (auto* extension = dynamic_cast<GnomeShellWindows*>(compositor_.get())) {
+        return extension->failure();
+    }
+    auto* sway = dynamic_cast<SwayWindows*>(compositor_.get());
+    const std::string failure = sway ? sway->failure() : "";
+    return failure.empty() ? "" : "does not answer (" + failure + ")";
+}
+
+std::string LinuxPlatform::channelFix() const {
+    // The socket is the one sway gave the session Fernwright started in; a sway started since has another.
+    return dynamic_cast<SwayWindows*>(compositor_.get())
+               ? "Start Fernwright again from within the sway session that runs now: $SWAYSOCK names a sway "
+                 "that does not answer."
+               : "";
 }
 
 std::string LinuxPlatform::postingService() const {

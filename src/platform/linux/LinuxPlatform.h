@@ -76,9 +76,12 @@ public:
     // The compositor's channel for windows, displays and the pointer by name ("KWin's scripting",
     // "Fernwright's GNOME Shell extension", which answers only once switched on); empty where there is none.
     std::string windowChannel() const;
-    // What that channel fails at inside the compositor while the compositor runs it, in the channel's words;
-    // empty where it fails at nothing, or tells of no such failure.
+    // What that channel fails at inside the compositor while the compositor runs it, in the channel's words,
+    // or that it does not answer and why ("does not answer (…: Connection refused)"); empty where it fails at
+    // nothing, or tells of no such failure.
     std::string channelFailure();
+    // What mends a channel that does not answer where the platform knows; empty elsewhere.
+    std::string channelFix() const;
     // The program's own service on the session bus; on Wayland only, and nothing when the bus is out of
     // reach.
     BusService* busService() { return bus_.get(); }

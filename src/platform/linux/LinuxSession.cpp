@@ -32,8 +32,9 @@ LinuxSession LinuxSession::detect(const EnvironmentVariable& variable, const Bus
         session.compositor = Compositor::kwin;
     } else if (session.desktop.family == DesktopFamily::gnome) {
         session.compositor = Compositor::gnomeShell;
-    } else if (nonEmpty(variable("SWAYSOCK"))) {
+    } else if (auto socket = variable("SWAYSOCK"); nonEmpty(socket)) {
         session.compositor = Compositor::sway;
+        session.swaySocket = std::move(*socket);
     }
     return session;
 }

@@ -20,6 +20,7 @@ struct LinuxSession {
     Kind kind = Kind::x11;
     Compositor compositor = Compositor::other; // on Wayland; on X11 KWin where it is the window manager
     DesktopEnvironment desktop{};
+    std::string swaySocket{}; // on sway: its IPC socket, as $SWAYSOCK names it
     bool operator==(const LinuxSession&) const = default;
 
     // Whether a name is owned on the session bus.

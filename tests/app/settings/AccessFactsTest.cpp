@@ -217,6 +217,29 @@ TEST(AccessFacts, OnWaylandTheFactsAreTheInputDevicesUinputAndTheDesktopsChannel
     EXPECT_EQ(grantQuestion(refused).details, std::vector<std::string>{uinputCommand});
 }
 
+// sway's channel is its socket: one that names a sway which is gone has nothing to switch on or install, and
+// the platform says what mends it.
+TEST(AccessFacts, AChannelThatDoesNotAnswerSaysWhyAndWhatTheDesktopNeeds) {
+    DesktopReadings readings{.displayProblem = "the session is Wayland",
+                             .trackpads = 1,
+                             .readableTrackpads = 1,
+                             .wayland = "sway",
+                             .keyboards = 1,
+                             .readableKeyboards = 1,
+                             .uinputWritable = true,
+                             .channel = "sway's IPC"};
+    EXPECT_EQ(accessFacts(readings)[4].seen, "sway's IPC answers");
+    readings.channelProblem =
+        "does not answer (cannot connect to /run/user/1000/sway-ipc.sock: Connection refused)";
+    readings.channelFix = "Start Fernwright again from within the sway session that runs now.";
+    const AccessFact fact = accessFacts(readings)[4];
+    EXPECT_FALSE(fact.available);
+    EXPECT_EQ(fact.seen, "sway's IPC, " + readings.channelProblem);
+    EXPECT_EQ(fact.fix, readings.channelFix);
+    EXPECT_EQ(stepStarts(grantQuestion(readings).message), std::vector<std::string>{"1. Start Fernwright "});
+    EXPECT_EQ(grantQuestion(readings).buttons, std::vector<std::string>{"OK"});
+}
+
 TEST(AccessFacts, OnGnomeTheChannelIsTheExtensionAndGrantOffersToSwitchItOn) {
     DesktopReadings base{.displayProblem = "the session is Wayland",
                          .trackpads = 1,

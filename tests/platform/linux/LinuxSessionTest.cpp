@@ -23,6 +23,7 @@ TEST(LinuxSessionTest, TheSessionAndItsCompositorComeFromTheEnvironmentAndTheBus
         std::string busName; // owned on the session bus
         Kind kind;
         Compositor compositor;
+        std::string swaySocket{};
     };
     const Case cases[] = {
         {{{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}, {"XDG_CURRENT_DESKTOP", "KDE"}},
@@ -49,7 +50,8 @@ TEST(LinuxSessionTest, TheSessionAndItsCompositorComeFromTheEnvironmentAndTheBus
         {{{"WAYLAND_DISPLAY", "wayland-1"}, {"SWAYSOCK", "/run/user/1000/sway-ipc.sock"}},
          "",
          Kind::wayland,
-         Compositor::sway},
+         Compositor::sway,
+         "/run/user/1000/sway-ipc.sock"},
         {{{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_CURRENT_DESKTOP", "Hyprland"}},
          "",
          Kind::wayland,
@@ -61,6 +63,7 @@ TEST(LinuxSessionTest, TheSessionAndItsCompositorComeFromTheEnvironmentAndTheBus
             LinuxSession::detect(from(c.variables), [&](std::string_view name) { return name == c.busName; });
         EXPECT_EQ(session.kind, c.kind) << c.busName;
         EXPECT_EQ(session.compositor, c.compositor) << c.busName;
+        EXPECT_EQ(session.swaySocket, c.swaySocket) << c.busName;
     }
 }
 

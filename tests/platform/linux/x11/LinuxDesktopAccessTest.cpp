@@ -82,6 +82,20 @@ TEST(LinuxDesktopAccessGnomeTest, AnExtensionThatRunsButFailsSaysWhatItFailsAt) 
     EXPECT_EQ(access.read().channelProblem, "");
 }
 
+// Another compositor's channel (sway's socket) says on every read whether it answers, and what mends it
+// when it does not.
+TEST(LinuxDesktopAccessChannelTest, AChannelThatDoesNotAnswerSaysWhyOnEveryRead) {
+    std::string failure = "does not answer (sway closed the connection)";
+    LinuxDesktopAccess access(
+        tl::unexpected(std::string("the session is Wayland")), "sway", false, {}, "sway's IPC",
+        [&failure] { return failure; }, "Start Fernwright again.");
+    EXPECT_EQ(access.read().channelProblem, failure);
+    EXPECT_EQ(access.read().channelFix, "Start Fernwright again.");
+    failure.clear();
+    EXPECT_EQ(access.read().channelProblem, "");
+    EXPECT_EQ(access.read().channelFix, "");
+}
+
 TEST(LinuxDesktopAccessTrackpadsTest, TrackpadsAreListedOnceAndFollowedAsTheyComeAndGo) {
     FW_INSIDE_UMOCKDEV();
     const std::string fixtures = std::string(FW_FIXTURES_DIR) + "/evdev/";

@@ -24,9 +24,11 @@ public:
         subscribe = 2,
         getOutputs = 3,
         getTree = 4,
+        getConfig = 9,
     };
     // An event's type has the high bit set; the low bits say which.
     static constexpr std::uint32_t eventBit = 0x80000000u;
+    static constexpr std::uint32_t workspaceEvent = eventBit | 0u;
     static constexpr std::uint32_t windowEvent = eventBit | 3u;
 
     struct Received {

@@ -112,28 +112,38 @@ SwayWindows::SwayWindows(EventLog& log, Options options)
                   "lists and pointer moves answer as unavailable")
     , tiled_(log, "sway lays out the windows it tiles itself: a window action moves or resizes only a "
                   "floating window (sway's floating toggle)")
+    , scratchpad_(log, "sway keeps a window in its scratchpad out of sight: a window action moves or resizes "
+                       "it only once it is shown (sway's scratchpad show)")
     , noMinimize_(log, "sway has no minimised windows, so a window is not minimised or hidden")
     , noCursor_(log, "sway does not tell where the pointer is, so actions that start from the pointer's "
                      "position answer as unavailable") {
-    auto hearing = SwayIpc::connect(options_.socket);
-    if (!hearing) {
+    auto events = SwayEvents::listen(
+        options_.socket, R"(["window","workspace"])", options_.answerTimeout,
+        [this](const SwayIpc::Received& event) { heard(event); },
+        [this](const std::string& why) {
+            const std::lock_guard hold(failureLock_);
+            eventsFailure_ = why;
+        });
+    if (!events) {
+        eventsFailure_ = events.error();
         unanswered_.tell();
         return;
     }
-    if (auto subscribed = hearing->ask(SwayIpc::Message::subscribe, R"(["window"])", options_.answerTimeout);
-        !subscribed || !subscribed->value("success", false)) {
-        unanswered_.tell();
-        return;
-    }
-    hearing_.emplace(std::move(*hearing));
-    listener_ = std::thread([this] { listen(); });
+    events_ = std::move(*events);
 }
 
 SwayWindows::~SwayWindows() {
-    if (listener_.joinable()) {
-        hearing_->shutDown();
-        listener_.join();
-    }
+    events_.reset(); // first: its thread reaches the listeners
+}
+
+std::string SwayWindows::failure() const {
+    const std::lock_guard hold(failureLock_);
+    return askFailure_.empty() ? eventsFailure_ : askFailure_;
+}
+
+void SwayWindows::noteAsked(std::string failure) {
+    const std::lock_guard hold(failureLock_);
+    askFailure_ = std::move(failure);
 }
 
 std::optional<Json> SwayWindows::ask(SwayIpc::Message type, std::string_view payload) {
@@ -141,6 +151,7 @@ std::optional<Json> SwayWindows::ask(SwayIpc::Message type, std::string_view pay
     if (!asking_) {
         auto connected = SwayIpc::connect(options_.socket);
         if (!connected) {
+            noteAsked(connected.error());
             unanswered_.tell();
             return std::nullopt;
         }
@@ -150,9 +161,11 @@ std::optional<Json> SwayWindows::ask(SwayIpc::Message type, std::string_view pay
     if (!answer) {
         // A late reply would answer the next question: that connection is done with.
         asking_.reset();
+        noteAsked(answer.error());
         unanswered_.tell();
         return std::nullopt;
     }
+    noteAsked({});
     return std::move(*answer);
 }
 
@@ -162,51 +175,50 @@ Point SwayWindows::origin() {
     return outputs ? originOf(activeOutputs(*outputs)) : Point{};
 }
 
-std::optional<std::vector<SwayWindows::Found>> SwayWindows::tree() {
+std::optional<SwayWindows::Tree> SwayWindows::tree() {
     std::lock_guard hold(askLock_);
-    const Point corner = origin();
+    Tree tree{.windows = {}, .origin = origin()};
     const auto root = ask(SwayIpc::Message::getTree, "");
     if (!root) {
         return std::nullopt;
     }
-    std::vector<Found> windows;
-    collect(*root, corner, false, windows);
-    stack(windows);
-    return windows;
+    collect(*root, tree.origin, false, tree.windows);
+    stack(tree.windows);
+    return tree;
 }
 
 std::vector<CompositorWindow> SwayWindows::windows() {
     std::vector<CompositorWindow> windows;
-    for (auto& found : tree().value_or(std::vector<Found>{})) {
+    for (auto& found : tree().value_or(Tree{}).windows) {
         windows.push_back(std::move(found.window));
     }
     return windows;
 }
 
 std::optional<CompositorWindow> SwayWindows::activeWindow() {
-    const auto windows = tree();
-    if (!windows) {
+    const auto now = tree();
+    if (!now) {
         return std::nullopt;
     }
-    const auto focused = std::ranges::find_if(*windows, &Found::focused);
-    return focused != windows->end() ? std::optional(focused->window) : std::nullopt;
+    const auto focused = std::ranges::find_if(now->windows, &Found::focused);
+    return focused != now->windows.end() ? std::optional(focused->window) : std::nullopt;
 }
 
-WindowResult<SwayWindows::Found> SwayWindows::find(CompositorWindowId id) {
-    const auto windows = tree();
-    if (!windows) {
+WindowResult<SwayWindows::Located> SwayWindows::find(CompositorWindowId id) {
+    const auto now = tree();
+    if (!now) {
         return tl::unexpected(WindowFault::refused);
     }
     const auto found =
-        std::ranges::find_if(*windows, [id](const Found& window) { return window.window.id == id; });
-    if (found == windows->end()) {
+        std::ranges::find_if(now->windows, [id](const Found& window) { return window.window.id == id; });
+    if (found == now->windows.end()) {
         return tl::unexpected(WindowFault::gone);
     }
-    return *found;
+    return Located{*found, now->origin};
 }
 
 WindowResult<CompositorWindow> SwayWindows::window(CompositorWindowId id) {
-    return find(id).map([](const Found& found) { return found.window; });
+    return find(id).map([](const Located& located) { return located.found.window; });
 }
 
 WindowResult<void> SwayWindows::command(CompositorWindowId id, const std::string& text, const Done& done) {
@@ -245,19 +257,19 @@ WindowResult<void> SwayWindows::command(CompositorWindowId id, const std::string
 }
 
 WindowResult<void> SwayWindows::setFrame(CompositorWindowId id, const Rect& frame) {
-    const auto found = find(id);
-    if (!found) {
-        return tl::unexpected(found.error());
+    const auto located = find(id);
+    if (!located) {
+        return tl::unexpected(located.error());
     }
-    if (!found->floating || found->window.minimized) {
+    if (located->found.window.minimized) {
+        scratchpad_.tell();
+        return tl::unexpected(WindowFault::refused);
+    }
+    if (!located->found.floating) {
         tiled_.tell();
         return tl::unexpected(WindowFault::refused);
     }
-    Point corner;
-    {
-        std::lock_guard hold(askLock_);
-        corner = origin();
-    }
+    const Point corner = located->origin;
     // A resize keeps a floating window's centre, so a move places the corner after it; the move before it
     // takes the window to the screen it is meant for first, where a client's size is settled.
     const std::string place =
@@ -274,7 +286,7 @@ WindowResult<void> SwayWindows::setMinimized(CompositorWindowId id, bool minimiz
     if (!found) {
         return tl::unexpected(found.error());
     }
-    if (found->window.minimized == minimized) {
+    if (found->found.window.minimized == minimized) {
         return {};
     }
     noMinimize_.tell();
@@ -359,20 +371,15 @@ bool SwayWindows::setWindowsListener(WindowsListener listener) {
     return true;
 }
 
-void SwayWindows::listen() {
-    while (true) {
-        // Ends when the destructor shuts the connection down, or sway goes.
-        auto event = hearing_->next(std::nullopt);
-        if (!event) {
-            return;
-        }
-        if (event->type == SwayIpc::windowEvent) {
-            heard(event->payload);
-        }
+void SwayWindows::heard(const SwayIpc::Received& event) {
+    if (event.type == SwayIpc::windowEvent) {
+        heardOfWindow(event.payload);
+    } else if (event.type == SwayIpc::workspaceEvent) {
+        heardOfWorkspace(event.payload);
     }
 }
 
-void SwayWindows::heard(const Json& event) {
+void SwayWindows::heardOfWindow(const Json& event) {
     const std::string change = textOf(event, "change");
     const Json container = event.value("container", Json::object());
     const auto id = container.value("id", CompositorWindowId{0});
@@ -387,15 +394,32 @@ void SwayWindows::heard(const Json& event) {
     }
     if (focused) {
         active_ = id;
-        if (focusListener_) {
-            focusListener_(focused);
-        }
+        tellFocus(focused);
     } else if (change == "close" && active_ == id) {
         // sway tells of the window that takes the focus next, if any.
         active_.reset();
-        if (focusListener_) {
-            focusListener_(std::nullopt);
-        }
+        tellFocus(std::nullopt);
+    }
+}
+
+void SwayWindows::heardOfWorkspace(const Json& event) {
+    // A workspace with a window tells of its focus on its own; one without leaves no window in front.
+    const Json current = event.value("current", Json::object());
+    const bool empty = current.value("nodes", Json::array()).empty() &&
+                       current.value("floating_nodes", Json::array()).empty();
+    if (textOf(event, "change") != "focus" || !empty) {
+        return;
+    }
+    std::lock_guard hold(listenersLock_);
+    if (active_) {
+        active_.reset();
+        tellFocus(std::nullopt);
+    }
+}
+
+void SwayWindows::tellFocus(const std::optional<CompositorWindow>& window) {
+    if (focusListener_) {
+        focusListener_(window);
     }
 }
 

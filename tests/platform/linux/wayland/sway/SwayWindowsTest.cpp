@@ -6,11 +6,11 @@
 #include "support/Eventually.h"
 #include "support/HeadlessSway.h"
 #include "support/LogMessages.h"
-#include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 #include "support/WaylandInputLogWindow.h"
 #include "support/WindowTitled.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -161,7 +161,28 @@ TEST_F(SwayWindowsTest, TheFocusListenerFollowsActivation) {
         EXPECT_TRUE(eventually([&] { return lastTold() == id; })) << id;
         EXPECT_EQ(channel->activeWindow()->id, id);
     }
+    // An empty workspace leaves no window in front, and no application.
+    ASSERT_TRUE(sway->command("workspace 9"));
+    EXPECT_TRUE(eventually([&] { return lastTold() == std::nullopt; }));
+    EXPECT_EQ(channel->activeWindow(), std::nullopt);
+    ASSERT_TRUE(channel->activate(other));
+    EXPECT_TRUE(eventually([&] { return lastTold() == other; }));
     channel->setFocusListener({});
+}
+
+TEST_F(SwayWindowsTest, AWindowInTheScratchpadRefusesAMoveSaidSoOnceInItsOwnWords) {
+    WaylandInputLogWindow hidden(sway->clientEnvironment(), "fw-floating", "Scratchpad window");
+    const CompositorWindowId id = find("Scratchpad window").id;
+    ASSERT_TRUE(sway->command(fmt::format("[con_id={}] move scratchpad", id)));
+    ASSERT_TRUE(eventually([&] { return channel->window(id)->minimized; }));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(channel->setFrame(id, {10, 40, 300, 200}), tl::unexpected(WindowFault::refused));
+    }
+    const auto messages = logMessages(log);
+    EXPECT_EQ(std::ranges::count_if(messages, [](const auto& m) { return m.find("scratchpad") != m.npos; }),
+              1);
+    EXPECT_EQ(std::ranges::count_if(messages, [](const auto& m) { return m.find("tiles itself") != m.npos; }),
+              0);
 }
 
 TEST_F(SwayWindowsTest, WithoutSwayEveryCallAnswersAsUnavailableAndSaysSoOnce) {
@@ -174,24 +195,43 @@ TEST_F(SwayWindowsTest, WithoutSwayEveryCallAnswersAsUnavailableAndSaysSoOnce) {
     EXPECT_EQ(std::ranges::count_if(logMessages(log),
                                     [](const auto& m) { return m.find("does not answer") != m.npos; }),
               1);
+    EXPECT_THAT(gone.failure(), HasSubstr("cannot connect to /nonexistent/sway-ipc.sock"));
+    EXPECT_EQ(channel->failure(), "");
 }
 
-// The program's own platform on sway: its windows, applications and displays go through sway's IPC, named by
-// $SWAYSOCK, and its start says so.
+// The settings window asks the platform whether sway answers: a session whose socket names no sway says why.
+TEST_F(SwayWindowsTest, ThePlatformSaysWhenItsSwayDoesNotAnswer) {
+    TemporaryFolder folder;
+    ManualExecutor mainQueue;
+    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
+                           tl::unexpected(std::string("the session is Wayland")),
+                           LinuxSession{.kind = LinuxSession::Kind::wayland,
+                                        .compositor = LinuxSession::Compositor::sway,
+                                        .swaySocket = (folder / "sway-ipc.sock").string()});
+    EXPECT_EQ(platform.windowChannel(), "sway's IPC");
+    EXPECT_THAT(platform.channelFailure(),
+                HasSubstr("does not answer (cannot connect to " + folder.path().string()));
+    EXPECT_THAT(platform.channelFix(), HasSubstr("Start Fernwright again from within the sway session"));
+}
+
+// The program's own platform on sway: its windows, applications and displays go through sway's IPC, at the
+// socket the session names, and its start says so.
 TEST_F(SwayWindowsTest, ASwaySessionsPlatformServesThroughItsIpc) {
     find("Floating window");
     channel.reset();
-    const ScopedEnvironmentVariable socket("SWAYSOCK", sway->socket().c_str());
     TemporaryFolder folder;
     ManualExecutor mainQueue;
-    LinuxPlatform platform(
-        log, mainQueue, folder / "defaults.json", tl::unexpected(std::string("the session is Wayland")),
-        LinuxSession{.kind = LinuxSession::Kind::wayland, .compositor = LinuxSession::Compositor::sway});
+    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
+                           tl::unexpected(std::string("the session is Wayland")),
+                           LinuxSession{.kind = LinuxSession::Kind::wayland,
+                                        .compositor = LinuxSession::Compositor::sway,
+                                        .swaySocket = sway->socket().string()});
     EXPECT_THAT(
         logMessages(log),
         Contains(HasSubstr("Session: Wayland on sway; keys and buttons are read from the input devices. "
                            "Windows, running applications, displays and the pointer go through sway")));
     EXPECT_EQ(platform.windowChannel(), "sway's IPC");
+    EXPECT_EQ(platform.channelFailure(), "");
     EXPECT_EQ(platform.displays().screens().size(), 2u);
     EXPECT_EQ(std::ranges::count(platform.workspace().runningApplications(), floating->pid(),
                                  &RunningApplication::pid),
