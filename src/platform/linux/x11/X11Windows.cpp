@@ -524,8 +524,15 @@ void X11Windows::flush(xcb_window_t window) {
     if (resizes() && pending.from.standing.fullScreen) {
         releaseFullScreen(window, pending);
     }
+    // Nor does it take another place, where the window manager holds it there: muffin keeps a window it has
+    // tiled to half the screen (maximised vertically) from moving across.
+    const auto moves = [&] {
+        const Point now = pending.from.frame().origin;
+        return pending.origin &&
+               (whole(pending.origin->x) != whole(now.x) || whole(pending.origin->y) != whole(now.y));
+    };
     // A window can be maximised under full screen: the standing is the one it came back with.
-    if (resizes() && pending.from.standing.maximized) {
+    if ((resizes() || moves()) && pending.from.standing.maximized) {
         releaseMaximized(window, pending);
     }
     send(window, pending);
