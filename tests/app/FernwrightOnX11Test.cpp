@@ -40,7 +40,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The program with its home, state and temporary folders in a fresh folder, past its tour and questions.
+// The program with its home, state and temporary folders in a fresh folder, past its tour and questions, and
+// a session bus of its own: without one, its libraries would start one on its display, which outlives it.
 class Program {
 public:
     explicit Program(const std::string& display) {
@@ -126,6 +127,7 @@ public:
 
     static constexpr const char* python = "/usr/bin/python3";
 
+    PrivateDbusSession bus; // first made, so the environment below names it, and last gone
     TemporaryFolder home;
     QProcess process;
     std::string output;

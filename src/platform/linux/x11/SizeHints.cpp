@@ -30,6 +30,18 @@ double fit(double requested, std::optional<double> minimum, std::optional<double
     return std::max(length, 1.0);
 }
 
+double nearestStep(double requested, double room, std::optional<double> maximum, double granted,
+                   std::optional<double> increment) {
+    if (!increment || *increment <= 1 || granted >= requested) {
+        return granted;
+    }
+    const double larger = granted + *increment;
+    if ((maximum && *maximum > 0 && larger > *maximum) || larger > room) {
+        return granted;
+    }
+    return larger - requested < requested - granted ? larger : granted;
+}
+
 template <class Member> std::optional<double> part(const std::optional<Size>& size, Member member) {
     return size ? std::optional<double>(std::invoke(member, *size)) : std::nullopt;
 }
@@ -61,6 +73,14 @@ Size SizeHints::granted(Size requested) const {
                 part(base, &Size::width), part(increment, &Size::width)),
             fit(requested.height, part(minimum, &Size::height), part(maximum, &Size::height),
                 part(base, &Size::height), part(increment, &Size::height))};
+}
+
+Size SizeHints::nearest(Size requested, Size room) const {
+    const Size down = granted(requested);
+    return {nearestStep(requested.width, room.width, part(maximum, &Size::width), down.width,
+                        part(increment, &Size::width)),
+            nearestStep(requested.height, room.height, part(maximum, &Size::height), down.height,
+                        part(increment, &Size::height))};
 }
 
 } // namespace fw

@@ -74,6 +74,17 @@ std::vector<Rect> usableAreas(const std::vector<MonitorArea>& monitors) {
     return areas;
 }
 
+// The largest client area that a window with that frame around that client fits, decorations and all, into
+// the usable area holding most of the frame; the client itself where the frame lies on none.
+Size clientRoom(const Rect& frame, Size client, const std::vector<Rect>& areas) {
+    const auto home = largestOverlap(areas, frame);
+    if (!home || overlapArea(areas[*home], frame) <= 0) {
+        return client;
+    }
+    return {areas[*home].width() - (frame.width() - client.width),
+            areas[*home].height() - (frame.height() - client.height)};
+}
+
 } // namespace
 
 Rect X11Windows::Placement::frame() const {
@@ -513,8 +524,15 @@ void X11Windows::flush(xcb_window_t window) {
     if (resizes() && pending.from.standing.fullScreen) {
         releaseFullScreen(window, pending);
     }
+    // Nor does it take another place, where the window manager holds it there: muffin keeps a window it has
+    // tiled to half the screen (maximised vertically) from moving across.
+    const auto moves = [&] {
+        const Point now = pending.from.frame().origin;
+        return pending.origin &&
+               (whole(pending.origin->x) != whole(now.x) || whole(pending.origin->y) != whole(now.y));
+    };
     // A window can be maximised under full screen: the standing is the one it came back with.
-    if (resizes() && pending.from.standing.maximized) {
+    if ((resizes() || moves()) && pending.from.standing.maximized) {
         releaseMaximized(window, pending);
     }
     send(window, pending);
@@ -643,19 +661,21 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
     if (wanted == before.origin && client == from.client.size) {
         return;
     }
-    // A window manager keeps to the window's size hints (as asked when they cannot be read); the server does
-    // not.
-    const Standing& standing = from.standing;
-    const Size granted = standing.managed ? standing.hints.granted(client) : client;
     const auto frameSize = [&](Size clientSize) {
         return Size{clientSize.width + from.decoration.left + from.decoration.right - from.shadow.left -
                         from.shadow.right,
                     clientSize.height + from.decoration.top + from.decoration.bottom - from.shadow.top -
                         from.shadow.bottom};
     };
-    const Point placed = granted == client ? wanted
-                                           : keptOnMonitor(Rect(wanted, frameSize(client)),
-                                                           frameSize(granted), usableAreas(monitors()));
+    // A window manager keeps to the window's size hints (as asked when they cannot be read), so the size
+    // asked for is the nearest it grants; the server keeps to none.
+    const Standing& standing = from.standing;
+    const Rect asked(wanted, frameSize(client));
+    const Size down = standing.managed ? standing.hints.granted(client) : client;
+    const auto areas = down == client ? std::vector<Rect>{} : usableAreas(monitors());
+    const Size granted =
+        down == client ? client : standing.hints.nearest(client, clientRoom(asked, client, areas));
+    const Point placed = granted == client ? wanted : keptOnMonitor(asked, frameSize(granted), areas);
     const Rect expected(placed, frameSize(granted));
     // A window already where it would end up sees no change, so no ConfigureNotify comes to wait for.
     if (expected != before) {
@@ -668,12 +688,12 @@ void X11Windows::send(xcb_window_t window, const Batch& pending) {
         configure(window, true, gravityStatic,
                   {placed.x + corner.x + from.decoration.left - from.shadow.left - from.clientBorder,
                    placed.y + corner.y + from.decoration.top - from.shadow.top - from.clientBorder},
-                  client);
+                  granted);
         return;
     }
     // With north-west gravity the window manager puts the corner of its own frame where we say.
     configure(window, standing.managed, gravityNorthWest,
-              {placed.x + corner.x - from.shadow.left, placed.y + corner.y - from.shadow.top}, client);
+              {placed.x + corner.x - from.shadow.left, placed.y + corner.y - from.shadow.top}, granted);
 }
 
 void X11Windows::configure(xcb_window_t window, bool managed, std::uint32_t gravity, Point corner,

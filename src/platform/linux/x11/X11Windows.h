@@ -228,8 +228,8 @@ private:
     // A window the window manager keeps full screen takes no other size either, where a person who snaps it
     // expects it to: it leaves full screen first, and the batch then starts from the frame it comes back to.
     void releaseFullScreen(xcb_window_t window, Batch& pending);
-    // A window the window manager keeps maximised takes no other size: it leaves that state first, and the
-    // batch then starts from the frame the window manager gives it back.
+    // A window the window manager keeps maximised takes no other size or place: it leaves that state first,
+    // and the batch then starts from the frame the window manager gives it back.
     void releaseMaximized(xcb_window_t window, Batch& pending);
     WindowResult<bool> maximized(xcb_window_t window);
     void send(xcb_window_t window, const Batch& batch);

@@ -165,6 +165,46 @@ TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowThatKeepsToItsSizeStepsIsReadBa
     EXPECT_EQ(frame->origin, (Point{100, 100}));
 }
 
+// A move to the next display keeps a window's size relative to the monitor: carried onto the larger monitor
+// and back, again and again, a terminal comes back each time at the size it left with, rather than a
+// character cell smaller on every trip.
+TYPED_TEST(LinuxAccessibilityWindowsTest, ATerminalCarriedBetweenMonitorsAndBackKeepsItsSize) {
+    this->show({.width = 400, .height = 300, .pid = this->pid, .widthIncrement = 7, .heightIncrement = 13});
+    const Rect leftBounds{-1280, 0, 1280, 1024};
+    // Where a terminal opened at 80 × 24 cells lands once the window manager has fitted it.
+    this->setFrame({-1180, 100, 484, 316});
+    this->mainQueue.drain();
+    const auto carry = [&](const Rect& from, const Rect& to) {
+        const auto now = this->frame();
+        EXPECT_TRUE(now);
+        const Rect target = carriedOnto(now.value_or(Rect()), from, to);
+        this->setFrame(target);
+        // The frame the window manager gives it, once it has answered.
+        EXPECT_TRUE(eventually(
+            [&] {
+                this->mainQueue.drain();
+                const auto read = this->frame();
+                return read && std::abs(read->width() - target.width()) < 7 &&
+                       std::abs(read->height() - target.height()) < 13;
+            },
+            5s));
+        return this->frame();
+    };
+    const auto start = this->frame();
+    ASSERT_TRUE(start);
+    std::vector<Rect> onLeft{*start}, onPrimary;
+    for (int trip = 0; trip < 3; ++trip) {
+        onPrimary.push_back(carry(leftBounds, primaryBounds).value_or(Rect()));
+        onLeft.push_back(carry(primaryBounds, leftBounds).value_or(Rect()));
+    }
+    for (const Rect& frame : onLeft) {
+        EXPECT_EQ(corners(frame), corners(onLeft.front()));
+    }
+    for (const Rect& frame : onPrimary) {
+        EXPECT_EQ(corners(frame), corners(onPrimary.front()));
+    }
+}
+
 // A window whose minimum size is larger than the frame written (a dialog laid out for its contents, snapped
 // into a half or a quarter) grows from where it was sent only as far as its monitor's edge, then back.
 TYPED_TEST(LinuxAccessibilityWindowsTest, AWindowLargerThanTheFrameWrittenStaysOnTheMonitorItWasSentTo) {

@@ -1,75 +1,78 @@
 #include "platform/linux/x11/ShowingDesktop.h"
 
+#include "platform/linux/x11/X11Windows.h"
 #include "platform/linux/x11/Xcb.h"
+#include "support/Eventually.h"
 #include "support/PrivateXServer.h"
+#include "support/TestWindow.h"
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
 #include <gtest/gtest.h>
-#include <thread>
+#include <optional>
 
 namespace fw {
 namespace {
 
-// The window manager answers in its own time.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+template <WindowManager manager> struct Managed { static constexpr WindowManager windowManager = manager; };
 
-class ShowingDesktopTest : public XServerSuite<ShowingDesktopTest> {
+template <class Manager> class ShowingDesktopTest : public XServerSuite<ShowingDesktopTest<Manager>> {
 public:
     static XServerOptions serverOptions() {
-        return {.screens = {{0, 0, 1280, 1024, true}}, .windowManager = WindowManager::openbox};
+        return {.screens = {{0, 0, 1280, 1024, true}}, .windowManager = Manager::windowManager};
     }
 
 protected:
+    using Suite = XServerSuite<ShowingDesktopTest<Manager>>;
+
+    XcbConnection& conn() const { return *this->connection; }
     // The root window's _NET_SHOWING_DESKTOP, 0 when the window manager has not set it.
     std::uint32_t showing() const {
-        const auto reply = readProperty(connection->get(), connection->root(),
-                                        (*connection)[Atom::netShowingDesktop], XCB_ATOM_CARDINAL);
+        const auto reply =
+            readProperty(conn().get(), conn().root(), conn()[Atom::netShowingDesktop], XCB_ATOM_CARDINAL);
         return cardinal(reply.get()).value_or(0);
     }
-    bool managed(xcb_window_t window) const {
-        const auto reply = readProperty(connection->get(), connection->root(),
-                                        (*connection)[Atom::netClientList], XCB_ATOM_WINDOW);
-        const auto clients = propertyValues32(reply.get(), XCB_ATOM_WINDOW);
-        return clients && std::ranges::find(*clients, window) != clients->end();
+    std::optional<xcb_window_t> active() const {
+        const auto reply =
+            readProperty(conn().get(), conn().root(), conn()[Atom::netActiveWindow], XCB_ATOM_WINDOW);
+        return windowProperty(reply.get());
+    }
+    // Puts the desktop on show and away again, each time once the window manager has carried out the last.
+    void showAndPutAway(ShowingDesktop& desktop) const {
+        ASSERT_TRUE(desktop.toggle());
+        ASSERT_TRUE(eventually([&] { return showing() == 1; }));
+        ASSERT_TRUE(desktop.toggle());
+        ASSERT_TRUE(eventually([&] { return showing() == 0; }));
     }
 };
 
-TEST_F(ShowingDesktopTest, EachToggleTurnsTheWindowManagersModeOverOnTheRootWindow) {
-    // A window for the mode to put out of the way. Openbox passes over requests that come while it is still
-    // starting up, though it has announced itself: the window is mapped again now and then until openbox
-    // manages it, and from then on it takes requests.
-    xcb_connection_t* c = connection->get();
-    const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection->root(), 10, 10, 200, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    int attempts = 0;
-    ASSERT_TRUE(eventually([&] {
-        if (attempts++ % 50 == 0) {
-            xcb_map_window(c, window);
-            xcb_flush(c);
-        }
-        return managed(window);
-    }));
-    ASSERT_EQ(showing(), 0u);
+using Managers = testing::Types<Managed<WindowManager::openbox>, Managed<WindowManager::marco>>;
+TYPED_TEST_SUITE(ShowingDesktopTest, Managers);
 
-    ShowingDesktop desktop(server->display());
-    ASSERT_TRUE(desktop.toggle());
-    EXPECT_TRUE(eventually([&] { return showing() == 1; }));
-    ASSERT_TRUE(desktop.toggle());
-    EXPECT_TRUE(eventually([&] { return showing() == 0; }));
-    xcb_destroy_window(c, window);
-    xcb_flush(c);
+TYPED_TEST(ShowingDesktopTest, EachToggleTurnsTheWindowManagersModeOverOnTheRootWindow) {
+    const TestWindow window(this->server->display(), {});
+    ASSERT_EQ(window.failure(), "");
+    ASSERT_EQ(this->showing(), 0u);
+    ShowingDesktop desktop(this->server->display());
+    this->showAndPutAway(desktop);
+}
+
+// marco, as the windows come back, focuses the one that had the focus before the last: the one that had it
+// when the desktop went on show has it again.
+TYPED_TEST(ShowingDesktopTest, TheWindowThatHadTheFocusHasItAgainOnceTheWindowsComeBack) {
+    const TestWindow earlier(this->server->display(), {.x = 50, .title = "Earlier"});
+    const TestWindow last(this->server->display(), {.x = 600, .title = "Last"});
+    ASSERT_EQ(earlier.failure(), "");
+    ASSERT_EQ(last.failure(), "");
+    X11Windows windows(this->conn());
+    ASSERT_TRUE(windows.activate(earlier.id()));
+    ASSERT_TRUE(windows.activate(last.id()));
+
+    ShowingDesktop desktop(this->server->display());
+    this->showAndPutAway(desktop);
+    EXPECT_TRUE(eventually([&] { return this->active() == last.id(); }));
+    // Each time, the window focused as the desktop went on show.
+    ASSERT_TRUE(windows.activate(earlier.id()));
+    this->showAndPutAway(desktop);
+    EXPECT_TRUE(eventually([&] { return this->active() == earlier.id(); }));
 }
 
 TEST(ShowingDesktopWithoutWindowManagerTest, TheFailureSaysWhatIsMissing) {

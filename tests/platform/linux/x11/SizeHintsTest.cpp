@@ -35,6 +35,39 @@ TEST(SizeHintsTest, TheGrantedSizeKeepsToBoundsAndWholeSteps) {
     }
 }
 
+TEST(SizeHintsTest, TheNearestSizeIsTheClosestStepThatFitsTheRoom) {
+    struct Case {
+        const char* name;
+        SizeHints hints;
+        Size requested;
+        Size room;
+        Size nearest;
+    };
+    // Cells of 6 × 14 above a 4-pixel base: half a cell is 3 pixels across and 7 down.
+    const SizeHints terminal{.minimum = Size{10, 18}, .base = Size{4, 4}, .increment = Size{6, 14}};
+    const Size plenty{4000, 4000};
+    const Case cases[] = {
+        {"on a step", terminal, {4 + 6 * 80, 4 + 14 * 24}, plenty, {484, 340}},
+        {"just under half a step over", terminal, {484 + 2, 340 + 6}, plenty, {484, 340}},
+        {"exactly half a step over", terminal, {484 + 3, 340 + 7}, plenty, {484, 340}},
+        {"just over half a step over", terminal, {484 + 4, 340 + 8}, plenty, {490, 354}},
+        {"one pixel short of a step", terminal, {484 - 1, 340 - 1}, plenty, {484, 340}},
+        {"the larger step just fits the room", terminal, {484 - 1, 340 - 1}, {484, 340}, {484, 340}},
+        {"the larger step is a pixel beyond the room", terminal, {484 - 1, 340 - 1}, {483, 339}, {478, 326}},
+        {"below the minimum", terminal, {3, 3}, plenty, {10, 18}},
+        {"the larger step beyond the maximum",
+         {.maximum = Size{487, 346}, .base = Size{4, 4}, .increment = Size{6, 14}},
+         {487, 346},
+         plenty,
+         {484, 340}},
+        {"no steps", {.minimum = Size{10, 10}}, {517, 333}, {300, 300}, {517, 333}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.hints.nearest(c.requested, c.room), c.nearest);
+    }
+}
+
 TEST(SizeHintsTest, OnlyTheFlaggedHintsCount) {
     xcb_size_hints_t raw{};
     raw.min_width = 50;

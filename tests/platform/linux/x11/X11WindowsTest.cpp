@@ -302,6 +302,45 @@ TEST_F(X11WindowsUnderOpenboxTest, AMaximisedWindowLeavesThatStateToTakeAnotherF
     EXPECT_EQ(windows.frame(window.id()), Rect(0, 0, 960, 1080)) << "the window manager keeps it there";
 }
 
+// muffin (Cinnamon's window manager) holds a window it has tiled to half the screen, maximised vertically,
+// where it is: a window sent across, centred say, leaves the tile first, and ends where it was sent.
+class X11WindowsUnderMuffinTest : public XServerSuite<X11WindowsUnderMuffinTest> {
+public:
+    static XServerOptions serverOptions() {
+        return {.screens = {{0, 0, 1280, 800, true}}, .windowManager = WindowManager::muffin};
+    }
+};
+
+TEST_F(X11WindowsUnderMuffinTest, AWindowTiledToHalfTheScreenLeavesTheTileToMoveAcross) {
+    TestWindow window(server->display(), {});
+    ASSERT_EQ(window.failure(), "");
+    ManualExecutor mainQueue;
+    X11Windows windows(*connection, {.writes = &mainQueue});
+    ASSERT_TRUE(windows.activate(window.id()));
+    // Cinnamon's own key for the left tile, as a person presses it.
+    ASSERT_EQ(server->run({"xdotool", "key", "super+Left"}), 0);
+    ASSERT_TRUE(eventually([&] { return window.maximized(); })) << "muffin tiled the window";
+    ASSERT_TRUE(eventually([&] {
+        mainQueue.drain();
+        const auto frame = windows.frame(window.id());
+        return frame && frame->minX() == 0 && frame->width() == 640;
+    }));
+    const Rect tile = *windows.frame(window.id());
+
+    // Size, position, size: as the window actions write the same frame centred.
+    const Rect centred({320, tile.minY()}, tile.size);
+    ASSERT_TRUE(windows.resize(window.id(), centred.size));
+    ASSERT_TRUE(windows.move(window.id(), centred.origin));
+    ASSERT_TRUE(windows.resize(window.id(), centred.size));
+    mainQueue.drain();
+    // A busy muffin is late: each read comes on a new turn of the queue, as at a person's next press.
+    EXPECT_TRUE(eventually([&] {
+        mainQueue.drain();
+        return windows.frame(window.id()) == centred;
+    }));
+    EXPECT_FALSE(window.maximized());
+}
+
 // A full-screen window takes no other frame either, as a maximised one: a write of another frame, a snap to
 // the left half say, takes it out of full screen first, whether it went full screen here or by another
 // program (whose decorations, coming back, are not known beforehand).
