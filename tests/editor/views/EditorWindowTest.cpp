@@ -221,6 +221,37 @@ TEST_F(EditorWindowTest, SaveAndRevertFollowUnsavedChangesAndControlSSaves) {
     EXPECT_FALSE(save->isEnabled());
 }
 
+// Reverting or saving leaves both buttons disabled; the focus they held goes back to the content, not on to
+// the next control in line (the first filter chip).
+TEST_F(EditorWindowTest, RevertOrSavePressedByKeyHandsTheFocusBackToTheContent) {
+    struct Case {
+        const char* button;
+        const char* tab;
+        const char* focusIn; // the widget that holds the focus afterwards, or holds what does
+    };
+    const Case cases[] = {
+        {"revertButton", "tabBindings", "bindingsTable"},
+        {"saveButton", "tabBindings", "bindingsTable"},
+    };
+    twoProfiles();
+    shown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " on " + c.tab);
+        click(c.tab);
+        renameFirst("Mail");
+        auto* button = find<QAbstractButton>(c.button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+        ASSERT_FALSE(controller.state()->dirty());
+        const QWidget* holder = QApplication::focusWidget();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_TRUE(holder == find(c.focusIn) || find(c.focusIn)->isAncestorOf(holder))
+            << holder->objectName().toStdString();
+    }
+}
+
 // A full disk or a folder that cannot be written: the person is told, and the edits wait in the editor.
 TEST_F(EditorWindowTest, ASaveThatWritesNothingSaysWhyAndKeepsTheEdits) {
     twoProfiles();
