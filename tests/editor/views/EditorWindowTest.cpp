@@ -561,7 +561,7 @@ TEST_F(EditorWindowTest, QuittingWithUnsavedChangesAsksFirstAndCancelKeepsThePro
     dialogs.answerNext({0, ""});
     EXPECT_TRUE(controller.settleBeforeQuit());
     EXPECT_NE(readFile(dir("work") / "profile.json")->find("Mail"), std::string::npos);
-    EXPECT_EQ(engineReloads, 1);
+    EXPECT_EQ(engineReloads, 0) << "Save & Quit saves; the program ending stops the engine";
 }
 
 } // namespace
