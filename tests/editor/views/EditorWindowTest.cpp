@@ -477,8 +477,33 @@ TEST_F(EditorWindowTest, TheFullHeaderFitsTheFirstWidthByLettingTheNoteFeedbackA
     shown().requestSwitch(combinedViewID);
     QCoreApplication::sendPostedEvents();
     EXPECT_GE(note->width(), 60) << "the note keeps room for a few words";
-    EXPECT_FALSE(note->complete());
-    EXPECT_EQ(note->toolTip(), note->text()) << "the whole note on hover";
+    EXPECT_TRUE(note->complete()) << "crowded, it takes more lines and the band grows";
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_TRUE(note->toolTip().isEmpty());
+}
+
+// Linux's caption font runs wider than the note's two designed lines. In the band as a build without a
+// feedback address shows it, the note has nearly its designed width and takes a third line, which fits
+// beside the icon: the band keeps its height.
+TEST_F(EditorWindowTest, TheCombinedViewsNoteShowsWholeBesideTheIcon) {
+    twoProfiles();
+    EditorWindowController::Environment plain = environment();
+    plain.hooks.sendFeedback = {};
+    EditorWindowController opened{std::move(plain)};
+    opened.show();
+    QCoreApplication::sendPostedEvents();
+    const auto* header = opened.window()->findChild<QWidget*>(QStringLiteral("editorHeader"));
+    const int bandHeight = header->height();
+    opened.state()->requestSwitch(combinedViewID);
+    QCoreApplication::sendPostedEvents();
+    const auto* note = opened.window()->findChild<ElidedNote*>(QStringLiteral("combinedNote"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->complete());
+    EXPECT_LE(note->width(), 260);
+    EXPECT_GE(note->width(), 200);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_EQ(header->height(), bandHeight);
+    opened.window()->hide();
 }
 
 TEST_F(EditorWindowTest, TheHeaderOffersHelpFeedbackAndTheAdvancedToggleOnlyWhenTheSettingAllowsIt) {
