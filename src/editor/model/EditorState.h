@@ -247,13 +247,16 @@ public:
     // --- Saving ---
     enum class SaveOutcome {
         nothing,        // no profile to save
-        saved,          // written and the engine reloaded
+        saved,          // written, and the engine reloaded unless asked to leave it
         awaitingAdvice, // a mouse-button confirmation is published; confirming saves
         failed,         // refused or not written; logged
     };
     // Save & Reload: the combined view stores only the tuning; a new or changed risky mouse-button binding
     // asks first.
     SaveOutcome saveAndReload();
+    // Save & Quit: saves as Save & Reload does, but leaves the running engine as it is, since the program
+    // ends right after and stops it then. A save confirmed later, with the program still running, reloads.
+    SaveOutcome saveBeforeQuitting();
 
     // --- Switching and the profile manager ---
     // Switches at once, or asks first (pendingSwitchID) while there are unsaved changes.
@@ -295,7 +298,9 @@ public:
     static constexpr double pickerGlowSeconds = 4.0;
 
 private:
-    SaveOutcome performSave();
+    enum class EngineAfterSave { reload, leave };
+    SaveOutcome save(EngineAfterSave engine);
+    SaveOutcome performSave(EngineAfterSave engine);
     std::filesystem::path profileFile() const;
     // Another program, or the user's text editor, wrote the profile file since this editor last read or
     // wrote it: saving now would replace that change without a word.

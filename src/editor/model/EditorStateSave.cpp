@@ -60,12 +60,22 @@ void EditorState::editBinding(const Uuid& id, const std::function<void(EditableB
 }
 
 EditorState::SaveOutcome EditorState::saveAndReload() {
+    return save(EngineAfterSave::reload);
+}
+
+EditorState::SaveOutcome EditorState::saveBeforeQuitting() {
+    return save(EngineAfterSave::leave);
+}
+
+EditorState::SaveOutcome EditorState::save(EngineAfterSave engine) {
     if (isCombined()) {
         if (!storeTuning()) {
             return SaveOutcome::failed;
         }
         assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
-        services_.reloadEngine();
+        if (engine == EngineAfterSave::reload) {
+            services_.reloadEngine();
+        }
         return SaveOutcome::saved;
     }
     if (!currentProfileID_) {
@@ -93,15 +103,15 @@ EditorState::SaveOutcome EditorState::saveAndReload() {
         const auto generation = loadGeneration_;
         setMouseAdvice(MouseAdvice{*advice, "Save Anyway", whileAlive([generation](EditorState& state) {
                                        if (state.loadGeneration_ == generation) {
-                                           state.performSave();
+                                           state.performSave(EngineAfterSave::reload);
                                        }
                                    })});
         return SaveOutcome::awaitingAdvice;
     }
-    return performSave();
+    return performSave(engine);
 }
 
-EditorState::SaveOutcome EditorState::performSave() {
+EditorState::SaveOutcome EditorState::performSave(EngineAfterSave engine) {
     // The views redraw once, after the save, not for each rename, copied script and the saved copy.
     const Gathering once(*this);
     if (!currentProfileID_) {
@@ -157,9 +167,14 @@ EditorState::SaveOutcome EditorState::performSave() {
     services_.store.refreshContentHash(id);
     services_.store.clearTriggerIndex();
     assign(saved_, std::optional(Snapshot{bindings_, palm_, gestures_, grid_}), Saved);
-    services_.reloadEngine();
-    log("Profile editor: saved " + std::to_string(bindings_.size()) + " bindings to '" + id +
-        "' — engine reloaded");
+    const std::string saved =
+        "Profile editor: saved " + std::to_string(bindings_.size()) + " bindings to '" + id;
+    if (engine == EngineAfterSave::reload) {
+        services_.reloadEngine();
+        log(saved + "' — engine reloaded");
+    } else {
+        log(saved + "' before quitting");
+    }
     if (const auto left = bindings_.size() + passthrough_.size() - profile.bindings.size(); left > 0) {
         log("Profile editor: " + std::to_string(left) +
             " incomplete binding(s) left out of the file until they are complete");
@@ -184,7 +199,7 @@ void EditorState::askBeforeSavingOverElsewhere() {
         "Save Anyway", whileAlive([generation](EditorState& state) {
             if (state.loadGeneration_ == generation) {
                 state.profileFileStamp_ = fileStamp(state.profileFile());
-                state.performSave();
+                state.performSave(EngineAfterSave::reload);
             }
         })});
 }

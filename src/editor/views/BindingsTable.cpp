@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -34,6 +35,7 @@ BindingsTable::BindingsTable(MenuPresenter& menus, Callbacks callbacks, QWidget*
     , menus_(menus)
     , callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("bindingsTable"));
+    setAccessibleName(QStringLiteral("Bindings"));
     setModel(&model_);
     setItemDelegate(new BindingsTableDelegate(this));
     horizontalHeader()->hide();
@@ -87,10 +89,9 @@ bool BindingsTable::updateRows(std::vector<EditorState::RowModel> rows) {
 void BindingsTable::select(const std::optional<Uuid>& selection) {
     syncing_ = true;
     const std::optional<int> wanted = selection ? model_.rowOf(*selection) : std::nullopt;
-    const QModelIndexList current = selectionModel()->selectedRows();
     if (!wanted) {
         clearSelection();
-    } else if (current.size() != 1 || current.front().row() != *wanted) {
+    } else if (selectedRow() != wanted) {
         selectRow(*wanted);
         // A binding selected elsewhere, a new one at the end for instance, comes into view.
         scrollTo(model_.index(*wanted, 0));
@@ -106,9 +107,8 @@ void BindingsTable::selectionChanged(const QItemSelection& selected, const QItem
     if (syncing_) {
         return;
     }
-    const QModelIndexList chosen = selectionModel()->selectedRows();
-    if (chosen.size() == 1 && callbacks_.onSelect) {
-        if (const auto* row = model_.row(chosen.front().row())) {
+    if (const auto chosen = selectedRow(); chosen && callbacks_.onSelect) {
+        if (const auto* row = model_.row(*chosen)) {
             callbacks_.onSelect(row->id);
         }
     }
@@ -131,9 +131,7 @@ void BindingsTable::mousePressEvent(QMouseEvent* event) {
     const QModelIndex at = indexAt(event->position().toPoint());
     // The checkbox asks for the change and leaves the selection alone; it redraws when the rows come back.
     if (event->button() == Qt::LeftButton && at.isValid() && at.column() == Model::on) {
-        if (const auto* row = model_.row(at.row()); row != nullptr && callbacks_.onToggle) {
-            callbacks_.onToggle(row->id, !row->enabled);
-        }
+        toggleRow(at.row());
         event->accept();
         return;
     }
@@ -146,9 +144,43 @@ void BindingsTable::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
 }
 
+std::optional<int> BindingsTable::selectedRow() const {
+    const QModelIndexList chosen = selectionModel()->selectedRows();
+    return chosen.size() == 1 ? std::optional(chosen.front().row()) : std::nullopt;
+}
+
+void BindingsTable::keyPressEvent(QKeyEvent* event) {
+    const std::optional<int> selected = selectedRow();
+    // Space toggles the selected row's checkbox, as it toggles a checkbox that holds the focus; without a
+    // selected row it selects the current one, as in any list.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && selected) {
+        toggleRow(*selected);
+        event->accept();
+        return;
+    }
+    // The desktop sends the menu key on as a request for the menu, but not Shift+F10, which keyboards
+    // without a menu key offer in its place.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier && selected) {
+        if (const auto* row = model_.row(*selected)) {
+            showMenu(*row);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void BindingsTable::toggleRow(int at) const {
+    if (const auto* row = model_.row(at); row != nullptr && callbacks_.onToggle) {
+        callbacks_.onToggle(row->id, !row->enabled);
+    }
+}
+
 void BindingsTable::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    const auto* row = model_.row(rowAt(event->pos().y()));
+    // Asked for from the keyboard, the menu is the selected row's, wherever the pointer rests.
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+    const auto* row = model_.row(byKey ? selectedRow().value_or(-1) : rowAt(event->pos().y()));
     if (row == nullptr) {
         return;
     }

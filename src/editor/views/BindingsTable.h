@@ -14,10 +14,11 @@ class MenuPresenter;
 enum class TableTourTarget { bindingRow, selectBinding, bindingToggle, bindingTrigger, bindingAction };
 using TableTourRects = std::map<TableTourTarget, QRect>;
 
-// The bindings list: one row per binding it is given, a checkbox that asks to switch a binding on or off,
-// and a context menu to disable or enable, duplicate or remove one. It never changes the editor state
-// itself: what the user does leaves through the callbacks, and a selection it makes itself while showing
-// new rows is never reported back. Main thread.
+// The bindings list: one row per binding it is given, a checkbox that asks to switch a binding on or off
+// (Space does so for the selected row), and a context menu to disable or enable, duplicate or remove one,
+// which the keyboard opens for the selected row. It never changes the editor state itself: what the user
+// does leaves through the callbacks, and a selection it makes itself while showing new rows is never
+// reported back. Main thread.
 class BindingsTable final : public QTableView {
 public:
     struct Callbacks {
@@ -48,12 +49,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     void layOutColumns();
+    // Asks to switch the binding of this table row on or off; nothing when there is no such row.
+    void toggleRow(int row) const;
+    std::optional<int> selectedRow() const;
     void showMenu(const EditorState::RowModel& row);
     // Runs an action on the row of this binding as it is now; nothing when it has gone.
     void withRow(const Uuid& id, const std::function<void(const EditorState::RowModel&)>& act) const;

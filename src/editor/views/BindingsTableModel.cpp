@@ -17,6 +17,8 @@ struct Cell {
     QColor colour{};
     bool semibold = false;
     std::optional<QColor> pill{};
+    // What a screen reader says where the text is a mark, a dash or nothing: none when the text says it.
+    std::optional<QString> spoken{};
 };
 
 QString qs(const std::string& text) {
@@ -27,26 +29,31 @@ QColor faint() {
     return atOpacity(Theme::ink(), 0.25);
 }
 
-Cell pillOr(const std::optional<std::string>& text, const QColor& fill) {
+Cell pillOr(const std::optional<std::string>& text, const QColor& fill, const QString& missing) {
     if (!text) {
-        return {.text = QStringLiteral("—"), .colour = faint()};
+        return {.text = QStringLiteral("—"), .colour = faint(), .spoken = missing};
     }
     return {.text = qs(*text), .colour = Qt::white, .pill = fill};
 }
 
 Cell triggerCell(const EditorState::RowModel& row) {
-    QString prefix;
+    const QString trigger = row.triggerText ? qs(*row.triggerText) : QStringLiteral("choose a trigger…");
+    QString prefix, spoken = trigger;
     QStringList notes;
     if (row.conflict) {
         prefix += QStringLiteral("⚠️ ");
+        spoken += QStringLiteral(", conflict");
         notes << qs(*row.conflict);
     }
     if (row.crossProfile) {
         prefix += QStringLiteral("⧉ ");
+        spoken += QStringLiteral(", also in another profile");
         notes << qs(*row.crossProfile);
     }
-    Cell cell{.text = prefix + (row.triggerText ? qs(*row.triggerText) : QStringLiteral("choose a trigger…")),
-              .colour = Theme::ink()};
+    Cell cell{.text = prefix + trigger, .colour = Theme::ink()};
+    if (!prefix.isEmpty()) {
+        cell.spoken = spoken;
+    }
     if (row.overridden || !row.triggerText) {
         cell.colour = atOpacity(Theme::ink(), 0.45);
     }
@@ -59,17 +66,18 @@ Cell triggerCell(const EditorState::RowModel& row) {
 Cell cellOf(const EditorState::RowModel& row, int column) {
     switch (column) {
     case BindingsTableModel::on:
-        return {.colour = row.enabled ? Theme::sky() : atOpacity(Theme::ink(), 0.35)};
+        return {.colour = row.enabled ? Theme::sky() : atOpacity(Theme::ink(), 0.35),
+                .spoken = row.enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled")};
     case BindingsTableModel::name:
         if (row.name.empty()) {
-            return {.text = QStringLiteral("—"), .colour = faint()};
+            return {.text = QStringLiteral("—"), .colour = faint(), .spoken = QStringLiteral("No name")};
         }
         return {.text = qs(row.name),
                 .tooltip = row.notes.empty() ? std::nullopt : std::optional(qs(row.notes)),
                 .colour = Theme::ink(),
                 .semibold = true};
     case BindingsTableModel::device:
-        return pillOr(row.devicePill, Theme::sky());
+        return pillOr(row.devicePill, Theme::sky(), QStringLiteral("No device"));
     case BindingsTableModel::profile:
         return {.text = qs(row.sourceProfile.value_or("")),
                 .colour = Qt::white,
@@ -77,7 +85,7 @@ Cell cellOf(const EditorState::RowModel& row, int column) {
     case BindingsTableModel::trigger:
         return triggerCell(row);
     case BindingsTableModel::actionName:
-        return pillOr(row.actionName, Theme::ink2());
+        return pillOr(row.actionName, Theme::ink2(), QStringLiteral("No action"));
     default:
         if (!row.actionText) {
             return {.text = QStringLiteral("choose an action…"), .colour = atOpacity(Theme::ink(), 0.45)};
@@ -99,6 +107,10 @@ QFont cellFont(const Cell& cell) {
     font.setWeight(cell.semibold ? QFont::DemiBold : QFont::Normal);
     return font;
 }
+
+// What each column is called where a screen reader names a cell's column.
+constexpr const char* columnTitles[BindingsTableModel::ColumnCount] = {
+    "Enabled", "Name", "Device", "Profile", "Trigger", "Action", "What it does"};
 
 } // namespace
 
@@ -183,12 +195,19 @@ QVariant BindingsTableModel::data(const QModelIndex& index, int role) const {
     if (role == RowOpacityRole) {
         return index.column() == on || shown->enabled ? 1.0 : disabledOpacity;
     }
+    if (role == Qt::CheckStateRole) {
+        // A screen reader hears the switch as checked or not; the delegate draws it, and the list toggles it.
+        return index.column() == on ? QVariant(shown->enabled ? Qt::Checked : Qt::Unchecked) : QVariant();
+    }
     const Cell cell = cellOf(*shown, index.column());
     switch (role) {
     case Qt::DisplayRole:
         return cell.text;
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
         return cell.tooltip ? QVariant(*cell.tooltip) : QVariant();
+    case Qt::AccessibleTextRole:
+        return cell.spoken.value_or(cell.text);
     case Qt::ForegroundRole:
         return cell.colour;
     case Qt::FontRole:
@@ -198,6 +217,13 @@ QVariant BindingsTableModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+QVariant BindingsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount) {
+        return QString::fromLatin1(columnTitles[section]);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 } // namespace fw

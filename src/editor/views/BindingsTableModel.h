@@ -9,8 +9,8 @@
 namespace fw {
 
 // The rows of the bindings list as a Qt table: its own copy of the editor state's rows, replaced by
-// refresh(). Each cell answers its text, tooltip, colour and font, plus the roles the delegate draws
-// pills, checkboxes and dimmed rows from. Main thread.
+// refresh(). Each cell answers its text, tooltip, colour and font, what a screen reader says of it, plus the
+// roles the delegate draws pills, checkboxes and dimmed rows from. Main thread.
 class BindingsTableModel final : public QAbstractTableModel {
 public:
     enum Column { on, name, device, profile, trigger, actionName, actionText, ColumnCount };
@@ -42,6 +42,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The columns' titles: the list shows no header, but a screen reader names the column of a cell.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     std::vector<EditorState::RowModel> rows_;

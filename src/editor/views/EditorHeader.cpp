@@ -175,9 +175,10 @@ QWidget* EditorHeader::buildProfileGroup() {
     });
     layout->addWidget(manage);
 
-    // It gives way first when the band is crowded, up to two lines of at most 260 pixels.
+    // At most 260 pixels wide, and whole: Linux's caption fonts run wider than the two lines it was drawn
+    // for, so it takes the lines it needs, which fit beside the icon's height unless the band is crowded.
     combinedNote_ = new ElidedNote(QString::fromUtf8(combinedNoteText), Theme::fontCaption(),
-                                   atOpacity(Theme::mint(), 0.7), 2, 260, group);
+                                   atOpacity(Theme::mint(), 0.7), ElidedNote::everyLine, 260, group);
     combinedNote_->setObjectName(QStringLiteral("combinedNote"));
     combinedNote_->setMaximumWidth(260);
     auto* eye = new QLabel(group);
@@ -270,6 +271,13 @@ void EditorHeader::refreshAdvanced() {
 
 void EditorHeader::refreshDirty() {
     const bool dirty = state_.dirty();
+    // Once there is nothing to revert or save, neither button can hold the focus; left to go on to the next
+    // control in line, it would land on the first filter chip. It goes back to the content, before the
+    // buttons are disabled, so that a screen reader hears only where it lands.
+    const QWidget* holder = window()->focusWidget();
+    if (!dirty && (holder == revert_ || holder == save_) && hooks_.focusContent) {
+        hooks_.focusContent();
+    }
     revert_->setEnabled(dirty);
     save_->setEnabled(dirty);
 }

@@ -30,6 +30,8 @@ public:
         std::function<void()> reconcileProfiles;
         std::function<void()> replayTour{};
         std::function<void()> sendFeedback{};
+        // Takes the focus into the tab's content, where the person works: the bindings list.
+        std::function<void()> focusContent{};
     };
 
     EditorHeader(EditorSignals& changes, MenuPresenter& menus, Hooks hooks, QWidget* parent = nullptr);

@@ -20,6 +20,7 @@
 #include "ui/Theme.h"
 #include "ui/UnstoredSetting.h"
 
+#include <QApplication>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -83,7 +84,8 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
                                {.showTab = [this](EditorTab tab) { setTab(tab); },
                                 .reconcileProfiles = std::move(hooks.reconcileProfiles),
                                 .replayTour = std::move(hooks.replayTour),
-                                .sendFeedback = std::move(hooks.sendFeedback)},
+                                .sendFeedback = std::move(hooks.sendFeedback),
+                                .focusContent = [this] { focusContent(); }},
                                this);
     stack->addWidget(header_);
     content_ = new QStackedWidget(this);
@@ -109,6 +111,7 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
         tourLayer_ = new OnboardingOverlay(*tour, OnboardingWindow::editor, *this);
         tourStep_ = tour->observe([this] { showRowRects(); });
         showRowRects();
+        connect(qApp, &QApplication::focusChanged, this, &EditorView::followFocus);
     }
 
     // Queued: an alert waits for its answer, which must not happen inside the state's own notification,
@@ -151,6 +154,31 @@ void EditorView::showRowRects() {
                               OnboardingSubRect{OnboardingTarget::bindingsList, QRectF(rect)});
     }
     tourLayer_->setSubRects(std::move(rows));
+}
+
+void EditorView::focusContent() {
+    if (tab_ == EditorTab::bindings && bindings_->table().isVisible()) {
+        bindings_->table().setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void EditorView::followFocus(QWidget* old, QWidget* now) {
+    const bool cardWent = old != nullptr && old == calloutFocus_ && !old->isVisible();
+    const QWidget* callout = tourLayer_->callout();
+    calloutFocus_ = now != nullptr && callout != nullptr && callout->isAncestorOf(now) ? now : nullptr;
+    if (!cardWent) {
+        return;
+    }
+    // Later, once the tour has shown its next card, which may take the focus back in this window. The
+    // window keeps its focus while another window is active, so that is where it comes back to.
+    QMetaObject::invokeMethod(
+        this,
+        [this, handedTo = QPointer<QWidget>(now)] {
+            if (window()->focusWidget() == handedTo) {
+                focusContent();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void EditorView::presentAlerts() {

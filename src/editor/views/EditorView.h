@@ -77,6 +77,12 @@ private:
     void syncSheets();
     // Hands the list's first row to the tour, which points at its parts.
     void showRowRects();
+    // On the bindings tab the focus goes to the list; elsewhere it stays where Qt puts it.
+    void focusContent();
+    // The focus left the tour's card because the card went away (the tour was skipped, finished, or moved
+    // to another window): Qt handed it on to the window's first control. It goes to the content instead,
+    // unless the tour's next card took it.
+    void followFocus(QWidget* old, QWidget* now);
 
     EditorSignals& changes_;
     EditorState& state_;
@@ -88,6 +94,7 @@ private:
     BindingsPane* bindings_ = nullptr;
     OnboardingOverlay* tourLayer_ = nullptr;
     std::shared_ptr<const void> tourStep_; // the tour's steps, observed while there is a tour
+    QPointer<QWidget> calloutFocus_;       // the control of the tour's card that holds the focus
     bool presenting_ = false;
     SheetSlot profileManager_;
     SheetSlot sequenceEditor_;

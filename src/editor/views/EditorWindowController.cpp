@@ -101,7 +101,7 @@ bool EditorWindowController::settleBeforeQuit() {
     switch (answer.index) {
     case 0: {
         // A save that first asks about a mouse button, or fails, keeps the program and the edits.
-        const EditorState::SaveOutcome outcome = state.saveAndReload();
+        const EditorState::SaveOutcome outcome = state.saveBeforeQuitting();
         return outcome == EditorState::SaveOutcome::saved || outcome == EditorState::SaveOutcome::nothing;
     }
     case 1:

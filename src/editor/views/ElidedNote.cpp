@@ -17,7 +17,9 @@ ElidedNote::ElidedNote(const QString& text, const QFont& font, const QColor& col
     , maxLines_(maxLines)
     , maxWidth_(maxWidth) {
     setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(maxLines_ == everyLine);
+    setSizePolicy(policy);
 }
 
 std::vector<ElidedNote::Line> ElidedNote::wrapped(int width) const {
@@ -36,18 +38,30 @@ std::vector<ElidedNote::Line> ElidedNote::wrapped(int width) const {
 }
 
 bool ElidedNote::complete() const {
-    return width() >= widestWord() && static_cast<int>(wrapped(width()).size()) <= maxLines_;
+    return width() >= widestWord() && shownLines(wrapped(width())) == wrapped(width()).size();
 }
 
 QSize ElidedNote::sizeHint() const {
-    const QFontMetrics metrics(font_);
     // Rounded up: at a width rounded down the text's fractional advance no longer fits on one line.
     const int natural = static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text_)));
-    return {std::min(natural, maxWidth_), maxLines_ * metrics.lineSpacing()};
+    const int width = std::min(natural, maxWidth_);
+    return {width, heightForWidth(width)};
 }
 
 QSize ElidedNote::minimumSizeHint() const {
+    if (maxLines_ == everyLine) {
+        return {widestWord(), heightForWidth(widestWord())};
+    }
     return {0, sizeHint().height()};
+}
+
+bool ElidedNote::hasHeightForWidth() const {
+    return maxLines_ == everyLine;
+}
+
+int ElidedNote::heightForWidth(int width) const {
+    const int lines = maxLines_ == everyLine ? static_cast<int>(wrapped(width).size()) : maxLines_;
+    return lines * QFontMetrics(font_).lineSpacing();
 }
 
 int ElidedNote::widestWord() const {
@@ -60,7 +74,8 @@ int ElidedNote::widestWord() const {
 }
 
 std::size_t ElidedNote::shownLines(const std::vector<Line>& lines) const {
-    return std::min(lines.size(), static_cast<std::size_t>(maxLines_));
+    return maxLines_ == everyLine ? lines.size()
+                                  : std::min(lines.size(), static_cast<std::size_t>(maxLines_));
 }
 
 // Vertically centred, as a label would be.

@@ -10,9 +10,13 @@ namespace fw {
 
 // A short note of a few lines that gives way first when its row is crowded: it wraps at words, asks for no
 // more than maxWidth, and ends its last line in an ellipsis when the rest does not fit; narrower than its
-// widest word it shows nothing. Whenever it is not whole, the whole text is its hover tip. Main thread.
+// widest word it shows nothing. Whenever it is not whole, the whole text is its hover tip. With everyLine
+// for maxLines it is always whole: it never gets narrower than its widest word, and as tall as its lines
+// at its width. Main thread.
 class ElidedNote final : public QWidget {
 public:
+    static constexpr int everyLine = 0;
+
     ElidedNote(const QString& text, const QFont& font, const QColor& colour, int maxLines, int maxWidth,
                QWidget* parent = nullptr);
 
@@ -24,6 +28,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,21 +3,36 @@
 #include "ui/LiteralLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 
 namespace fw {
 
 namespace {
 
+// The item a list's menu is about, when a key asked for it: its current item, where it shows.
+std::optional<QRect> currentItem(const QWidget& focused) {
+    const auto* list = qobject_cast<const QAbstractItemView*>(&focused);
+    if (list == nullptr) {
+        return std::nullopt;
+    }
+    const QRect item = list->visualRect(list->currentIndex()) & list->viewport()->rect();
+    if (item.isEmpty()) {
+        return std::nullopt;
+    }
+    return QRect(list->viewport()->mapToGlobal(item.topLeft()), QSize(0, item.height()));
+}
+
 // What a menu opens next to. A chooser's menu opens just below its face, whether a click or a key asked for
 // it. Any other menu (a list's, say) opens at the pointer when the pointer is on what asked for it; a key
 // leaves the pointer anywhere on the desktop, and there the menu would open far from what the keyboard is
-// working on: then it opens just below the control too.
+// working on: then it opens just below the list's current item, or else just below the control.
 QRect anchorFor(const QWidget* focused) {
     const QRect pointer(QCursor::pos(), QSize(0, 0));
     if (focused == nullptr) {
@@ -26,6 +41,9 @@ QRect anchorFor(const QWidget* focused) {
     const bool chooser = qobject_cast<const QAbstractButton*>(focused) != nullptr;
     if (!chooser && focused->rect().contains(focused->mapFromGlobal(pointer.topLeft()))) {
         return pointer;
+    }
+    if (const auto item = currentItem(*focused)) {
+        return *item;
     }
     return {focused->mapToGlobal(QPoint(0, 0)), QSize(0, focused->height())};
 }

@@ -12,9 +12,9 @@ namespace fw {
 
 // Pops up a menu built afresh on every call, over the active window: below the chooser that asked for it,
 // or for any other control at the pointer, unless the pointer is not on it (the menu was asked for from the
-// keyboard). Where the screen has no room below, the menu opens above instead, and it never covers the
-// desktop's panels. Every label shows as written. Nothing shows while the program has no active window.
-// Main thread.
+// keyboard): then below a list's current item, or below the control. Where the screen has no room below,
+// the menu opens above instead, and it never covers the desktop's panels. Every label shows as written.
+// Nothing shows while the program has no active window. Main thread.
 class QtMenuPresenter final : public MenuPresenter {
 public:
     void present(std::vector<PopupOption> options, std::optional<std::string> selected,

@@ -391,6 +391,40 @@ TEST_F(EditorSaveTest, TheCombinedViewSavesOnlyTheTuning) {
     EXPECT_FALSE(state->dirty());
 }
 
+// The program ends right after Save & Quit and stops the engine then: starting it on the new bindings first
+// would grab every key and device once more for nothing.
+TEST_F(EditorSaveTest, SavingBeforeQuittingWritesWhatSaveWritesAndLeavesTheEngineAlone) {
+    const Json leftClick{{"type", "mouseButton"}, {"button", 0}};
+    put("p", profile("P", {binding(swipe(3, "up"), action("maximize"))}));
+    open();
+    edit(0, [](EditableBinding& b) { b.actionKind = "center"; });
+    EXPECT_EQ(state->saveBeforeQuitting(), EditorState::SaveOutcome::saved);
+    EXPECT_EQ(stored("p")["bindings"][0]["action"]["type"], "center");
+    EXPECT_FALSE(state->dirty());
+    EXPECT_EQ(engineReloads, 0);
+    EXPECT_THAT(saveLines(), ElementsAre("Profile editor: saved 1 bindings to 'p' before quitting"));
+
+    // A risky click still asks first; its confirmation comes with the program running on, so it reloads.
+    state->addBinding();
+    state->setTriggerKind("mouseButton", idAt(1));
+    edit(1, [](EditableBinding& b) { b.triggerValues["button"] = std::int64_t{0}; });
+    state->setActionKind("hideApp", idAt(1));
+    EXPECT_EQ(state->saveBeforeQuitting(), EditorState::SaveOutcome::awaitingAdvice);
+    EXPECT_EQ(stored("p")["bindings"].size(), 1u);
+    state->mouseAdvice()->onConfirm();
+    EXPECT_EQ(stored("p")["bindings"].size(), 2u);
+    EXPECT_EQ(engineReloads, 1);
+
+    state->requestSwitch(combinedViewID);
+    PalmSettings palm;
+    palm.maxTouchSize = 12.0;
+    state->setPalm(palm);
+    EXPECT_EQ(state->saveBeforeQuitting(), EditorState::SaveOutcome::saved);
+    EXPECT_EQ(store.palmSettings().maxTouchSize, 12.0) << "the combined view stores its tuning";
+    EXPECT_EQ(engineReloads, 1);
+    EXPECT_FALSE(state->dirty());
+}
+
 // The id of the profile whose file is broken before the editor loads it again: another profile chosen
 // while its file is broken, or the edited profile's own file broken by hand and read again (Revert).
 // Either way the lists hold no reading of the file as it is now.

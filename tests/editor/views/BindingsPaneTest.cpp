@@ -4,6 +4,7 @@
 #include "support/PictureChecks.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -300,6 +301,88 @@ TEST_F(BindingsPaneTest, TheCheckboxAsksToSwitchTheBindingAndLeavesTheSelection)
     EXPECT_FALSE(at(0).enabled);
     EXPECT_EQ(table().model()->index(0, Model::name).data(Model::RowOpacityRole).toDouble(), 0.45);
     EXPECT_TRUE(find<SentenceStrip>("sentenceStrip")->content().disabled);
+}
+
+// The keyboard works the list as a pointer does: Space toggles the selected row's checkbox, and the menu
+// key (or Shift+F10, where the keyboard has none) offers the selected row's menu.
+TEST_F(BindingsPaneTest, SpaceSwitchesTheSelectedBindingAndMenuKeysOfferItsMenu) {
+    mixed();
+    shown();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&table(), Qt::Key_Down);
+    ASSERT_EQ(state->selection(), idAt(1));
+    QTest::keyClick(&table(), Qt::Key_Space);
+    EXPECT_FALSE(at(1).enabled);
+    EXPECT_EQ(state->selection(), idAt(1)) << "the row stays selected";
+    QTest::keyClick(&table(), Qt::Key_Space);
+    EXPECT_TRUE(at(1).enabled);
+    QTest::keyClick(&table(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(at(1).enabled) << "only Space alone";
+
+    // With the selected binding filtered out no row is selected, and Space switches nothing.
+    state->setFilter(DeviceFilter::mouse);
+    ASSERT_EQ(selectedRow(), std::nullopt);
+    QTest::keyClick(&table(), Qt::Key_Space);
+    EXPECT_TRUE(at(3).enabled);
+    state->setFilter(DeviceFilter::all);
+    state->setSelection(idAt(1));
+
+    // Asked for from the keyboard, the menu is the selected row's wherever the pointer is.
+    QTest::keyClick(&table(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(menus.menus.size(), 1u);
+    EXPECT_TRUE(menus.choose("Disable"));
+    EXPECT_FALSE(at(1).enabled);
+    QTest::keyClick(&table(), Qt::Key_Down);
+    // As the desktop delivers the menu key: at the focused list's cursor, which Qt puts at its current cell.
+    const QPoint cursor = table().inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cursor, table().mapToGlobal(cursor));
+    QApplication::sendEvent(&table(), &menuKey);
+    ASSERT_EQ(menus.menus.size(), 2u);
+    EXPECT_EQ(menus.menus.back().options.front().label, "Disable") << "the row below, enabled";
+    EXPECT_TRUE(menus.choose("Duplicate"));
+    EXPECT_EQ(state->bindings().size(), 6u);
+    EXPECT_EQ(state->selection(), idAt(3));
+}
+
+// A screen reader names the list, each cell by what it shows or, where it shows a mark or a dash, by what
+// that means, with a hover tip as the cell's description, and tells whether a binding is switched on.
+TEST_F(BindingsPaneTest, AScreenReaderCanSayEveryCell) {
+    mixed();
+    shown();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&table());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), "Bindings");
+    QAccessibleTableInterface* cells = list->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    struct Case {
+        int row;
+        Model::Column column;
+        const char* name;
+        const char* description;
+    };
+    const Case cases[] = {
+        {0, Model::on, "Enabled", ""},      {0, Model::name, "Big", "fills the screen"},
+        {0, Model::device, "Trackpad", ""}, {0, Model::actionName, "Maximize window", ""},
+        {1, Model::name, "No name", ""},    {4, Model::on, "Disabled", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.column));
+        QAccessibleInterface* cell = cells->cellAt(c.row, c.column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(cell->text(QAccessible::Description), QString::fromUtf8(c.description));
+    }
+    EXPECT_TRUE(cells->cellAt(0, Model::on)->state().checked);
+    EXPECT_FALSE(cells->cellAt(4, Model::on)->state().checked);
+    QStringList columns;
+    for (int column = 0; column < Model::ColumnCount; ++column) {
+        columns << cells->columnDescription(column);
+    }
+    EXPECT_EQ(columns,
+              QStringList({"Enabled", "Name", "Device", "Profile", "Trigger", "Action", "What it does"}))
+        << "no column numbers";
 }
 
 TEST_F(BindingsPaneTest, TabLeavesTheListBothWaysWithoutMovingTheSelection) {

@@ -101,6 +101,22 @@ TEST_F(BindingsTableModelTest, CellsShowTheRowWithPlaceholdersForWhatIsMissing) 
     EXPECT_EQ(at(1, Model::actionText), "choose an action…");
     EXPECT_EQ(at(1, Model::actionText, Qt::ToolTipRole), QVariant());
     EXPECT_FALSE(model.anyFromProfile());
+
+    // A screen reader hears the dashes and the checkbox in words, and the checkbox's state.
+    const auto spoken = [this](int row, int column) { return at(row, column, Qt::AccessibleTextRole); };
+    EXPECT_EQ(spoken(0, Model::name), "Mail");
+    EXPECT_EQ(spoken(1, Model::name), "No name");
+    EXPECT_EQ(spoken(1, Model::device), "No device");
+    EXPECT_EQ(spoken(1, Model::actionName), "No action");
+    EXPECT_EQ(spoken(1, Model::actionText), "choose an action…");
+    Row off = bare();
+    off.enabled = false;
+    model.refresh({named, off});
+    EXPECT_EQ(spoken(0, Model::on), "Enabled");
+    EXPECT_EQ(at(0, Model::on, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(spoken(1, Model::on), "Disabled");
+    EXPECT_EQ(at(1, Model::on, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(at(0, Model::name, Qt::CheckStateRole).isValid()) << "only the checkbox has a state";
 }
 
 TEST_F(BindingsTableModelTest, WarningAndShadowPrefixesComeInOrderWithTheirMessagesJoined) {
@@ -108,13 +124,17 @@ TEST_F(BindingsTableModelTest, WarningAndShadowPrefixesComeInOrderWithTheirMessa
         std::optional<std::string> conflict, crossProfile;
         const char* text;
         QVariant tooltip;
+        const char* spoken; // the marks in words, for a screen reader; the tip is its description
     };
     const Case cases[] = {
         {"Used twice.", "Also in “Work”.", "⚠️ ⧉ swipe up with 3 fingers",
-         QStringLiteral("Used twice.\n\nAlso in “Work”.")},
-        {"Used twice.", std::nullopt, "⚠️ swipe up with 3 fingers", QStringLiteral("Used twice.")},
-        {std::nullopt, "Also in “Work”.", "⧉ swipe up with 3 fingers", QStringLiteral("Also in “Work”.")},
-        {std::nullopt, std::nullopt, "swipe up with 3 fingers", QVariant()},
+         QStringLiteral("Used twice.\n\nAlso in “Work”."),
+         "swipe up with 3 fingers, conflict, also in another profile"},
+        {"Used twice.", std::nullopt, "⚠️ swipe up with 3 fingers", QStringLiteral("Used twice."),
+         "swipe up with 3 fingers, conflict"},
+        {std::nullopt, "Also in “Work”.", "⧉ swipe up with 3 fingers", QStringLiteral("Also in “Work”."),
+         "swipe up with 3 fingers, also in another profile"},
+        {std::nullopt, std::nullopt, "swipe up with 3 fingers", QVariant(), "swipe up with 3 fingers"},
     };
     for (const Case& c : cases) {
         Row row = complete("Mail");
@@ -123,6 +143,8 @@ TEST_F(BindingsTableModelTest, WarningAndShadowPrefixesComeInOrderWithTheirMessa
         model.refresh({row});
         EXPECT_EQ(at(0, Model::trigger).toString().toStdString(), c.text);
         EXPECT_EQ(at(0, Model::trigger, Qt::ToolTipRole), c.tooltip) << c.text;
+        EXPECT_EQ(at(0, Model::trigger, Qt::AccessibleDescriptionRole), c.tooltip) << c.text;
+        EXPECT_EQ(at(0, Model::trigger, Qt::AccessibleTextRole).toString().toStdString(), c.spoken);
     }
 }
 

@@ -212,5 +212,32 @@ TEST_F(EditorTourTest, WhileTheTourShowsRecordTakesTheNextKeyReturnIncluded) {
     }
 }
 
+// A person going through the tour with the keys holds the focus on the card's buttons. When the card goes,
+// the focus goes to the list, not to the band's first chip; a next card in the same window keeps it.
+TEST_F(EditorTourTest, TheFocusOnTheCardGoesToTheListWhenTheCardGoes) {
+    const auto pressOnCard = [this](const char* button) {
+        QWidget* pressed = overlay().callout()->findChild<QWidget*>(QString::fromLatin1(button));
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key_Space);
+        settle();
+    };
+    startAt("bindingRow");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+    pressOnCard("onboardingNext");
+    ASSERT_TRUE(tour.current());
+    ASSERT_NE(overlay().callout(), nullptr);
+    EXPECT_TRUE(overlay().callout()->isAncestorOf(QApplication::focusWidget())) << "the next card keeps it";
+
+    pressOnCard("onboardingSkip");
+    EXPECT_FALSE(tour.current());
+    EXPECT_EQ(QApplication::focusWidget(), find("bindingsTable"));
+
+    // The last step's Done ends the tour the same way.
+    startAt("allSet");
+    pressOnCard("onboardingNext");
+    EXPECT_FALSE(tour.current());
+    EXPECT_EQ(QApplication::focusWidget(), find("bindingsTable"));
+}
+
 } // namespace
 } // namespace fw

@@ -221,6 +221,37 @@ TEST_F(EditorWindowTest, SaveAndRevertFollowUnsavedChangesAndControlSSaves) {
     EXPECT_FALSE(save->isEnabled());
 }
 
+// Reverting or saving leaves both buttons disabled; the focus they held goes back to the content, not on to
+// the next control in line (the first filter chip).
+TEST_F(EditorWindowTest, RevertOrSavePressedByKeyHandsTheFocusBackToTheContent) {
+    struct Case {
+        const char* button;
+        const char* tab;
+        const char* focusIn; // the widget that holds the focus afterwards, or holds what does
+    };
+    const Case cases[] = {
+        {"revertButton", "tabBindings", "bindingsTable"},
+        {"saveButton", "tabBindings", "bindingsTable"},
+    };
+    twoProfiles();
+    shown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " on " + c.tab);
+        click(c.tab);
+        renameFirst("Mail");
+        auto* button = find<QAbstractButton>(c.button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+        ASSERT_FALSE(controller.state()->dirty());
+        const QWidget* holder = QApplication::focusWidget();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_TRUE(holder == find(c.focusIn) || find(c.focusIn)->isAncestorOf(holder))
+            << holder->objectName().toStdString();
+    }
+}
+
 // A full disk or a folder that cannot be written: the person is told, and the edits wait in the editor.
 TEST_F(EditorWindowTest, ASaveThatWritesNothingSaysWhyAndKeepsTheEdits) {
     twoProfiles();
@@ -446,8 +477,33 @@ TEST_F(EditorWindowTest, TheFullHeaderFitsTheFirstWidthByLettingTheNoteFeedbackA
     shown().requestSwitch(combinedViewID);
     QCoreApplication::sendPostedEvents();
     EXPECT_GE(note->width(), 60) << "the note keeps room for a few words";
-    EXPECT_FALSE(note->complete());
-    EXPECT_EQ(note->toolTip(), note->text()) << "the whole note on hover";
+    EXPECT_TRUE(note->complete()) << "crowded, it takes more lines and the band grows";
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_TRUE(note->toolTip().isEmpty());
+}
+
+// Linux's caption font runs wider than the note's two designed lines. In the band as a build without a
+// feedback address shows it, the note has nearly its designed width and takes a third line, which fits
+// beside the icon: the band keeps its height.
+TEST_F(EditorWindowTest, TheCombinedViewsNoteShowsWholeBesideTheIcon) {
+    twoProfiles();
+    EditorWindowController::Environment plain = environment();
+    plain.hooks.sendFeedback = {};
+    EditorWindowController opened{std::move(plain)};
+    opened.show();
+    QCoreApplication::sendPostedEvents();
+    const auto* header = opened.window()->findChild<QWidget*>(QStringLiteral("editorHeader"));
+    const int bandHeight = header->height();
+    opened.state()->requestSwitch(combinedViewID);
+    QCoreApplication::sendPostedEvents();
+    const auto* note = opened.window()->findChild<ElidedNote*>(QStringLiteral("combinedNote"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->complete());
+    EXPECT_LE(note->width(), 260);
+    EXPECT_GE(note->width(), 200);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_EQ(header->height(), bandHeight);
+    opened.window()->hide();
 }
 
 TEST_F(EditorWindowTest, TheHeaderOffersHelpFeedbackAndTheAdvancedToggleOnlyWhenTheSettingAllowsIt) {
@@ -530,7 +586,7 @@ TEST_F(EditorWindowTest, QuittingWithUnsavedChangesAsksFirstAndCancelKeepsThePro
     dialogs.answerNext({0, ""});
     EXPECT_TRUE(controller.settleBeforeQuit());
     EXPECT_NE(readFile(dir("work") / "profile.json")->find("Mail"), std::string::npos);
-    EXPECT_EQ(engineReloads, 1);
+    EXPECT_EQ(engineReloads, 0) << "Save & Quit saves; the program ending stops the engine";
 }
 
 } // namespace

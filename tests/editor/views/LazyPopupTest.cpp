@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -168,6 +169,18 @@ TEST(QtMenuPresenter, AChoosersMenuOpensBelowItByClickOrKeyAndAListsMenuAtThePoi
     EXPECT_EQ(opened(ask), onList);
     QCursor::setPos(window.mapToGlobal(QPoint(280, 10)));
     EXPECT_EQ(opened(ask), list.mapToGlobal(QPoint(0, 50)));
+
+    // A list of items asked by key opens the menu of its current item just below that item.
+    QListWidget items(&window);
+    items.setGeometry(20, 30, 200, 80);
+    items.addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    items.show();
+    items.setFocus();
+    items.setCurrentRow(1);
+    const QRect two = items.visualItemRect(items.item(1));
+    EXPECT_EQ(opened(ask), items.viewport()->mapToGlobal(two.bottomLeft() + QPoint(0, 1)));
+    items.setCurrentRow(-1);
+    EXPECT_EQ(opened(ask), items.mapToGlobal(QPoint(0, 80))) << "without one, below the list";
 
     // Low on the screen, the trigger kinds' menu opened over its own chooser, down to the screen's edge:
     // with no room below, a chooser's menu opens just above its face instead.
