@@ -61,6 +61,9 @@ public:
         const Rect& layout = **layout_;
         const auto x = static_cast<std::uint32_t>(pointerAxisValue(to.x, layout.minX(), layout.width()));
         const auto y = static_cast<std::uint32_t>(pointerAxisValue(to.y, layout.minY(), layout.height()));
+        // Xwayland takes a button only after a motion inside its window, and the pointer coming from
+        // elsewhere only enters it, while a move to where it is already moves nothing: it comes from a step
+        // beside the point, inside the same pixel.
         owner_.connection_->moveTo(now(), x > 0 ? x - 1 : x + 1, y, kOwnPointerAxisSteps,
                                    kOwnPointerAxisSteps);
         owner_.connection_->moveTo(now(), x, y, kOwnPointerAxisSteps, kOwnPointerAxisSteps);

@@ -221,6 +221,23 @@ TEST_F(WlrootsVirtualInputTest, ModifiersThePersonHoldsElsewhereDoNotReachAPoste
         << ::testing::PrintToString(waylandWindow->lines());
 }
 
+// sway reads the virtual keyboard as any other: a posted chord that sway binds runs sway's binding, as typed,
+// and never reaches the window.
+TEST_F(WlrootsVirtualInputTest, APostedChordThatSwayBindsGoesToSway) {
+    constexpr std::int64_t keyY = 16;
+    focus(*waylandWindow, "Posted on Wayland");
+    ASSERT_TRUE(sway->command("bindsym Ctrl+y nop"));
+    ASSERT_TRUE(typed(keyY, control));
+    ASSERT_TRUE(typed(keyT, 0));
+    EXPECT_TRUE(waylandWindow->waitFor("KeyPress t state=0x0"))
+        << ::testing::PrintToString(waylandWindow->lines());
+    EXPECT_EQ(std::ranges::count(waylandWindow->lines(), "KeyPress y state=0x4"), 0);
+    ASSERT_TRUE(sway->command("unbindsym Ctrl+y"));
+    ASSERT_TRUE(typed(keyY, control));
+    EXPECT_TRUE(waylandWindow->waitFor("KeyPress y state=0x4"))
+        << ::testing::PrintToString(waylandWindow->lines());
+}
+
 // The keymap follows the layout the person switches to: the key at the US Y's place types a Z once the
 // layout is German.
 TEST_F(WlrootsVirtualInputTest, TheKeymapFollowsTheLayout) {
