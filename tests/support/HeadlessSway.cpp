@@ -2,7 +2,9 @@
 
 #include "support/Eventually.h"
 
+#include <fmt/format.h>
 #include <fstream>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace fw {
@@ -18,9 +20,8 @@ std::string configOf(const HeadlessSway::Options& options) {
                   std::to_string(options.width) + "x" + std::to_string(options.height) + " position " +
                   std::to_string((output - 1) * options.width) + " 0\n";
     }
-    config += "xwayland disable\n"
-              "for_window [app_id=\"" +
-              options.floatingApplication +
+    config += std::string(options.xwayland ? "xwayland enable\n" : "xwayland disable\n") +
+              "for_window [app_id=\"" + options.floatingApplication +
               "\"] floating enable\n"
               "bar {\n    position top\n}\n" +
               options.config;
@@ -85,13 +86,40 @@ HeadlessSway::HeadlessSway(Options options)
         startupPatience);
     if (!ready || socket_.empty() || waylandDisplay_.empty() || !sway_->running()) {
         failure_ = "sway did not come up";
+        return;
+    }
+    if (options.xwayland) {
+        x11Display_ = xwaylandDisplay();
     }
 }
 
-EnvironmentOverrides HeadlessSway::clientEnvironment() const {
+// sway names its Xwayland's display to the programs it starts. Its Xwayland runs as nobody too, and lets in
+// only nobody's clients until told otherwise: a program sway starts lets in the test's user, then names it.
+std::string HeadlessSway::xwaylandDisplay() {
+    const auto told = runtime_ / "x11-display";
+    const passwd* user = ::getpwuid(::getuid());
+    if (user == nullptr) {
+        failure_ = "the test's user has no name for Xwayland to let in";
+        return {};
+    }
+    if (!command(fmt::format("exec xhost +si:localuser:{} && echo \"$DISPLAY\" > {}", user->pw_name,
+                             told.string()))) {
+        failure_ = "sway does not start programs";
+        return {};
+    }
+    std::string display;
+    if (!eventually([&] { return std::getline(std::ifstream(told) >> std::ws, display) && !display.empty(); },
+                    startupPatience)) {
+        failure_ = "sway does not name its Xwayland's display";
+    }
+    return display;
+}
+
+EnvironmentOverrides HeadlessSway::clientEnvironment(Client client) const {
     return {{"XDG_RUNTIME_DIR", runtime_.string()},
             {"WAYLAND_DISPLAY", waylandDisplay_},
-            {"GDK_BACKEND", "wayland"},
+            {"DISPLAY", x11Display_},
+            {"GDK_BACKEND", client == Client::wayland ? "wayland" : "x11"},
             {"SWAYSOCK", socket_.string()}};
 }
 

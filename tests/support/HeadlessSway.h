@@ -10,8 +10,8 @@
 
 namespace fw {
 
-// A headless sway for one test suite, without Xwayland, with a bar at the top of each output. sway refuses
-// to run as root: it runs as nobody, in a runtime folder of its own that nobody owns.
+// A headless sway for one test suite, with Xwayland where asked, with a bar at the top of each output. sway
+// refuses to run as root: it runs as nobody, in a runtime folder of its own that nobody owns.
 //
 //     static void SetUpTestSuite() { sway = HeadlessSway::startIfInstalled(); }
 //     void SetUp() override {
@@ -27,6 +27,9 @@ public:
         // Windows of this application id float from the start.
         std::string floatingApplication = "fw-floating";
         std::string config{}; // more lines of its config, as a person's would have
+        // sway starts Xwayland on the first X11 client, on a display of its choosing (xhost lets the test's
+        // clients in).
+        bool xwayland = false;
     };
 
     // What is not installed, as a sentence; empty when all is.
@@ -42,15 +45,21 @@ public:
     const std::string& failure() const { return failure_; }
     // Its IPC socket ($SWAYSOCK).
     const std::filesystem::path& socket() const { return socket_; }
-    // What a Wayland client of this sway runs with.
-    EnvironmentOverrides clientEnvironment() const;
+    // What a Wayland client of this sway runs with, or with x11 an X11 client of its Xwayland (GTK's too).
+    enum class Client { wayland, x11 };
+    EnvironmentOverrides clientEnvironment(Client client = Client::wayland) const;
+    // The Wayland display's socket, by its full path.
+    std::filesystem::path waylandSocket() const { return runtime_ / waylandDisplay_; }
     // Runs sway's command (as swaymsg does); whether sway carried it out.
     bool command(const std::string& text) const;
 
 private:
+    std::string xwaylandDisplay();
+
     TemporaryFolder folder_;
     std::filesystem::path runtime_, socket_;
     std::string waylandDisplay_;
+    std::string x11Display_; // with Xwayland
     std::string failure_;
     std::optional<Subprocess> sway_;
 };

@@ -41,6 +41,13 @@ bool onKwin(const LinuxSession& session) {
     return session.isWayland() && session.compositor == LinuxSession::Compositor::kwin;
 }
 
+// sway, and a compositor the program does not know, which may be another built on wlroots: both may offer
+// wlroots' virtual keyboard and pointer, which the connection tells.
+bool mayOfferVirtualInput(const LinuxSession& session) {
+    return session.isWayland() && (session.compositor == LinuxSession::Compositor::sway ||
+                                   session.compositor == LinuxSession::Compositor::other);
+}
+
 // What the taps of a Wayland session take from the desktop: keys through the compositor's shortcuts where
 // it has them, else through the program's own devices; buttons only through those devices. A press the
 // compositor took and the tap passed goes on through `poster`.
@@ -425,6 +432,13 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                     log, {}, [logSession](bool offered) { logSession(offered, offered); }))) {
         output = kwinInput_.get();
         heldElsewhere = [this] { return heldKeys_.all(); };
+    } else if (mayOfferVirtualInput(session_) &&
+               (wlrootsInput_ = WlrootsVirtualInput::connect(
+                    {.log = log, .layouts = keyboardLayouts(session_), .layout = [this] {
+                         return layoutOf(displays_);
+                     }}))) {
+        // Its keyboard's modifiers are its own: what the person holds elsewhere does not reach its keys.
+        output = wlrootsInput_.get();
     }
     // KWin's scripts read the pointer but cannot move it; its fake input can.
     if (auto* kwin = dynamic_cast<KWinWindows*>(compositor_.get()); kwin && kwinInput_) {
@@ -486,6 +500,10 @@ std::string LinuxPlatform::postingService() const {
     }
     if (kwinInput_) {
         return kwinInput_->offered() ? "KWin's fake input" : "";
+    }
+    if (wlrootsInput_) {
+        return session_.compositor == LinuxSession::Compositor::sway ? "sway's virtual input"
+                                                                     : "the compositor's virtual input";
     }
     return "GNOME's remote desktop";
 }

@@ -30,6 +30,7 @@
 #include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
+#include "platform/linux/wayland/wlroots/WlrootsVirtualInput.h"
 #include "platform/linux/x11/CompositingManager.h"
 #include "platform/linux/x11/X11Session.h"
 
@@ -65,7 +66,7 @@ public:
     // Wayland, whose compositor draws every window, Xwayland's too; on X11 while a compositing manager runs.
     bool composited() const { return session_.isWayland() || compositing_.running(); }
     // The desktop's own service that posts keys and clicks where the program has no devices of its own
-    // ("GNOME's remote desktop", "KWin's fake input"); empty where there is none.
+    // ("GNOME's remote desktop", "KWin's fake input", "sway's virtual input"); empty where there is none.
     std::string postingService() const;
     // What lets that service post for the program where it refuses it; empty where it serves or there is
     // none.
@@ -147,6 +148,9 @@ private:
     std::optional<ThreadTimerLoop> remoteDesktopTimers_;
     // On Plasma's Wayland without uinput: posting through KWin's fake input.
     std::unique_ptr<KwinFakeInput> kwinInput_;
+    // On sway's and other wlroots compositors' Wayland without uinput: posting through their virtual
+    // keyboard and pointer.
+    std::unique_ptr<WlrootsVirtualInput> wlrootsInput_;
     std::optional<LayoutKeys> layoutKeys_; // guarded by the output, which every post holds
     std::optional<EvdevEventPoster> evdevPoster_;
     // On Wayland where the compositor takes keys as its own shortcuts for the taps.

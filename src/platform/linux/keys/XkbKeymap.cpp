@@ -2,6 +2,7 @@
 
 #include "platform/linux/keys/KeyPlaces.h"
 
+#include <cstdlib>
 #include <fmt/format.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -83,6 +84,19 @@ std::optional<std::int64_t> XkbKeymap::keyCodeAt(std::uint32_t evdevCode) const 
 
 void XkbKeymap::update(std::uint32_t evdevCode, bool down) {
     xkb_state_update_key(state_.get(), evdevCode + evdevOffset, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+}
+
+XkbKeymap::Modifiers XkbKeymap::modifiers() const {
+    return {.depressed = xkb_state_serialize_mods(state_.get(), XKB_STATE_MODS_DEPRESSED),
+            .latched = xkb_state_serialize_mods(state_.get(), XKB_STATE_MODS_LATCHED),
+            .locked = xkb_state_serialize_mods(state_.get(), XKB_STATE_MODS_LOCKED),
+            .layout = xkb_state_serialize_layout(state_.get(), XKB_STATE_LAYOUT_EFFECTIVE)};
+}
+
+std::string XkbKeymap::text() const {
+    const std::unique_ptr<char, decltype(&std::free)> text(
+        xkb_keymap_get_as_string(keymap_.get(), XKB_KEYMAP_FORMAT_TEXT_V1), &std::free);
+    return text ? std::string(text.get()) : std::string();
 }
 
 std::uint32_t XkbKeymap::layoutCount() const {

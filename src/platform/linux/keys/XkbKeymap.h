@@ -36,6 +36,18 @@ public:
     std::optional<std::int64_t> keyCodeAt(std::uint32_t evdevCode) const;
     // Follows a key going down or up.
     void update(std::uint32_t evdevCode, bool down);
+    // The modifiers the keys down make, as a Wayland keyboard tells them: masks of the keymap's modifier
+    // indices, and the layout in effect.
+    struct Modifiers {
+        std::uint32_t depressed = 0;
+        std::uint32_t latched = 0;
+        std::uint32_t locked = 0;
+        std::uint32_t layout = 0;
+        bool operator==(const Modifiers&) const = default;
+    };
+    Modifiers modifiers() const;
+    // The keymap in XKB's text format, as a Wayland keyboard hands it over.
+    std::string text() const;
     // The index of the active layout among those compiled.
     std::uint32_t activeLayout() const;
     // How many layouts were compiled.

@@ -14,6 +14,7 @@
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
 #include "support/PatientKWin.h"
+#include "support/PosterModuleFailures.h"
 #include "support/Subprocess.h"
 #include "support/TemporaryFolder.h"
 #include "support/UsKeysyms.h"
@@ -593,30 +594,13 @@ TEST_F(KwinInputTest, AfterKWinStartsAgainItsWindowsAreReadAndTheChordsKeptAgain
 // Where no fake input is reached nothing is posted and the log says why: without the module, or with it
 // where no Wayland display answers. No KWin is asked.
 TEST(KwinFakeInputModule, WithoutItOrWithoutADisplayNothingConnectsAndTheLogSaysWhy) {
-    TemporaryFolder empty;
-    const std::string display = (empty / "wayland-none").string();
-    struct Case {
-        const char* name;
-        LazyModule::Folders folders;
-        std::string logged;
-    };
-    const Case cases[] = {
-        {"no module",
-         {empty.path()},
-         "[modules] libfernwright-kwin-fake-input.so cannot be loaded (not found in " +
-             empty.path().string() + "): keys and clicks are not posted"},
-        {"no display", LazyModule::installedFolders(),
-         "Posting keys: KWin's Wayland display cannot be reached (No such file or directory), so keys and "
-         "clicks are not posted"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EventLog log(
-            std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
-        LazyModule module(KwinFakeInput::moduleFile, "keys and clicks are not posted", log, c.folders);
-        EXPECT_EQ(KwinFakeInput::connect(log, display, module), nullptr);
-        EXPECT_THAT(logMessages(log), ::testing::ElementsAre(c.logged));
-    }
+    expectNoPosterWithoutModuleOrDisplay(KwinFakeInput::moduleFile,
+                                         "Posting keys: KWin's Wayland display cannot be reached (No such "
+                                         "file or directory), so keys and clicks "
+                                         "are not posted",
+                                         [](EventLog& log, LazyModule& module, const std::string& display) {
+                                             return KwinFakeInput::connect(log, display, module) != nullptr;
+                                         });
 }
 
 // Opened on its own thread, a fake input that no display offers refuses the posts after it and says why

@@ -1,12 +1,12 @@
 // The KWin fake input module: the only part of the program that links the Wayland client library, loaded
 // at the first connect to KWin's fake input (see KwinFakeInput.h).
 #include "fake-input-client-protocol.h"
+#include "platform/linux/wayland/WaylandDisplayEnded.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <poll.h>
 #include <type_traits>
 #include <wayland-client.h>
 
@@ -71,14 +71,7 @@ public:
                                                         wl_fixed_from_double(y));
     }
     bool roundTrip() override { return wl_display_roundtrip(display_) >= 0; }
-    bool broken() const override {
-        if (wl_display_get_error(display_) != 0) {
-            return true;
-        }
-        // KWin's end closed: the socket reads as hung up, though nothing was sent since.
-        pollfd end{wl_display_get_fd(display_), POLLIN, 0};
-        return ::poll(&end, 1, 0) > 0 && (end.revents & (POLLHUP | POLLERR)) != 0;
-    }
+    bool broken() const override { return waylandDisplayEnded(display_); }
 
 private:
     wl_display* const display_;
