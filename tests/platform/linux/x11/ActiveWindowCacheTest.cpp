@@ -106,9 +106,16 @@ protected:
         return read.value_or(WindowPlacement{});
     }
 
-    std::optional<ClientWindow> settled() {
+    // The cache's answer once it names that window: with no key since the change, it may answer with what
+    // it read before for a moment.
+    std::optional<ClientWindow> settled(xcb_window_t expected) {
         std::optional<std::optional<ClientWindow>> answer;
-        EXPECT_TRUE(eventually([&] { return (answer = cache->current()).has_value(); }, 5s));
+        EXPECT_TRUE(eventually(
+            [&] {
+                answer = cache->current();
+                return answer && *answer && (*answer)->window == expected;
+            },
+            5s));
         return answer.value_or(std::nullopt);
     }
 
@@ -150,7 +157,7 @@ TEST_F(ActiveWindowCacheTest, AKeyRightAfterAnotherWindowIsActivatedActsOnThatWi
         }
     }
     // Once the cache has read the change, it answers without the server.
-    EXPECT_EQ(settled().value_or(ClientWindow{}).window, activated.back());
+    EXPECT_EQ(settled(activated.back()).value_or(ClientWindow{}).window, activated.back());
 }
 
 TEST_F(ActiveWindowCacheTest, ADestroyedWindowIsNotReported) {
@@ -158,7 +165,7 @@ TEST_F(ActiveWindowCacheTest, ADestroyedWindowIsNotReported) {
     TestWindow closed(server->display(), {.x = 500, .y = 100, .width = 300, .height = 200});
     ASSERT_EQ(closed.failure(), "");
     ASSERT_TRUE(X11Windows(*connection).activate(closed.id()));
-    const auto active = settled();
+    const auto active = settled(closed.id());
     ASSERT_TRUE(active);
     EXPECT_EQ(active->window, closed.id());
     EXPECT_EQ(active->applicationClass, "Fwtest");
@@ -177,7 +184,7 @@ TEST_F(ActiveWindowCacheTest, ADestroyedWindowIsNotReported) {
 TEST_F(ActiveWindowCacheTest, TheMemoTakesTheCachesAnswer) {
     TestWindow window(server->display(), {.x = 100, .y = 100, .width = 300, .height = 200});
     ASSERT_TRUE(X11Windows(*connection).activate(window.id()));
-    ASSERT_EQ(settled().value_or(ClientWindow{}).window, window.id());
+    ASSERT_EQ(settled(window.id()).value_or(ClientWindow{}).window, window.id());
     ManualExecutor mainQueue;
     ActiveWindowMemo memo(mainQueue, &*cache);
     int asked = 0;
@@ -316,7 +323,7 @@ TEST_F(ActiveWindowCacheTest, WithoutATapTheServerIsAsked) {
     ActiveWindowCache alone(server->display(), unread);
     TestWindow window(server->display(), {.x = 100, .y = 100, .width = 300, .height = 200});
     ASSERT_TRUE(X11Windows(*connection).activate(window.id()));
-    settled(); // the other cache, followed by the tap, has read it by now
+    settled(window.id()); // the other cache, followed by the tap, has read it by now
     EXPECT_EQ(alone.current(), std::nullopt);
 }
 
