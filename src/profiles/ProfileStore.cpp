@@ -249,6 +249,7 @@ tl::expected<void, std::string> ProfileStore::writeProfile(const std::string& id
 }
 
 ProfileStore::IndexResult<void> ProfileStore::bootstrap() {
+    ++bootstraps_;
     std::error_code ignored;
     fs::create_directories(profilesDir(), ignored);
     removeStagingFolders();

@@ -10,6 +10,7 @@
 #include "profiles/SQLiteDB.h"
 #include "profiles/TriggerSpec.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -185,6 +186,8 @@ public:
     void readAhead();
     // From now on every load checks each key-sequence file on disk.
     void endStart() { startReads_.clear(); }
+    // How many times the store has been made ready for a load (bootstrap) since it was made.
+    std::uint64_t bootstraps() const { return bootstraps_; }
     // How many times a profile.json has been decoded by the listings since the store was made.
     std::uint64_t decodedProfileFiles() const { return profileFiles_.parses(); }
     // And a key-sequence file, by the loads and the key engine's wirings.
@@ -260,6 +263,7 @@ private:
     // Until a clearing operation, the index is taken as it is; after one, it is checked against a new load.
     bool indexTrusted_ = false;
     ParsedFileCache<Profile> profileFiles_;
+    std::atomic<std::uint64_t> bootstraps_{0};
     ParsedFileCache<SequenceFile> sequenceFiles_;
     // The read-ahead's reads of one profile folder: its profile.json, the key-sequence files it names, and
     // the trigger identities of its bindings as those give them.

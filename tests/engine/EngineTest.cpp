@@ -108,9 +108,15 @@ TEST_F(EngineTest, ATapTheSystemRefusesIsTriedAgainAtTheNextStart) {
 }
 
 TEST_F(EngineTest, ReloadingWhileRunningLoadsTwiceAndKeepsTheTap) {
-    rig.engine.start();
+    // Each load makes the store ready first.
+    const auto loadsDuring = [&](const std::function<void()>& work) {
+        const auto before = rig.store.bootstraps();
+        work();
+        return rig.store.bootstraps() - before;
+    };
+    EXPECT_EQ(loadsDuring([&] { rig.engine.start(); }), 1u);
     rig.desktop.clearJournal();
-    rig.engine.reload();
+    EXPECT_EQ(loadsDuring([&] { rig.engine.reload(); }), 2u);
     EXPECT_TRUE(rig.engine.running());
     EXPECT_EQ(journal("multitouch"), (Lines{"multitouch.stop 1", "multitouch.start 1"}));
     EXPECT_EQ(journal("tap"), (Lines{"tap.disable 1", "tap.enable 1"}));
@@ -120,7 +126,7 @@ TEST_F(EngineTest, ReloadingWhileRunningLoadsTwiceAndKeepsTheTap) {
 
     rig.engine.stop();
     rig.desktop.clearJournal();
-    rig.engine.reload();
+    EXPECT_EQ(loadsDuring([&] { rig.engine.reload(); }), 1u);
     EXPECT_FALSE(rig.engine.running());
     EXPECT_TRUE(journal("multitouch").empty());
 }

@@ -69,6 +69,7 @@ std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display displa
                           .monitors = [&displays] { return monitorAreas(displays); },
                           .activeWindow = activeWindow,
                           .readsAhead = true,
+                          .knownPlacements = activeWindow ? activeWindow->placements() : nullptr,
                           .releaseHold = std::move(releaseHold)});
 }
 

@@ -9,15 +9,14 @@ namespace fw {
 
 LinuxInputTap::LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
                              std::optional<EvdevInput> evdev, std::function<void()> prepareAnswers,
-                             std::vector<DesktopShortcut> desktopShortcuts,
-                             ActiveWindowChanges* activeWindowChanges)
+                             std::vector<DesktopShortcut> desktopShortcuts, TappedInput* tappedInput)
     : log_(log)
     , display_(std::move(display))
     , ledger_(ledger)
     , evdev_(std::move(evdev))
     , prepareAnswers_(std::move(prepareAnswers)) {
     roster_->desktopShortcuts = std::move(desktopShortcuts);
-    roster_->activeWindowChanges = activeWindowChanges;
+    roster_->tappedInput = tappedInput;
 }
 
 std::unique_ptr<InputTap::Handle> LinuxInputTap::create(const Options& options, Executor& thread,

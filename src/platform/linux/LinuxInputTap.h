@@ -41,12 +41,11 @@ public:
     // prepareAnswers: makes ready what an active tap's callback may use that is otherwise made at its first
     // use (the poster's connection), so that the first key does not wait for it within the tap's deadline.
     // Run once, on a thread of its own, when the first active tap is made. desktopShortcuts: the chords the
-    // desktop keeps for itself, which an X tap never claims, until setDesktopShortcuts. activeWindowChanges:
-    // where the X taps tell the changes of the active window they read among the keys.
+    // desktop keeps for itself, which an X tap never claims, until setDesktopShortcuts. tappedInput:
+    // where the X taps tell the raw key and button events they read.
     LinuxInputTap(EventLog& log, X11Display display, PostedInputLedger& ledger,
                   std::optional<EvdevInput> evdev = std::nullopt, std::function<void()> prepareAnswers = {},
-                  std::vector<DesktopShortcut> desktopShortcuts = {},
-                  ActiveWindowChanges* activeWindowChanges = nullptr);
+                  std::vector<DesktopShortcut> desktopShortcuts = {}, TappedInput* tappedInput = nullptr);
 
     std::unique_ptr<Handle> create(const Options& options, Executor& thread, Callback callback) override;
     void setCapturingKeys(bool capturing) override;

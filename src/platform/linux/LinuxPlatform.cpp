@@ -343,9 +343,8 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , processLauncher_(std::move(children))
     , launchNotice_(processLauncher_, log)
     , displays_(log, display_, compositor_.get(), desktopMonitorIdentities(log, session_, bus_.get()))
-    , activeWindowCache_(session_.isWayland()
-                             ? nullptr
-                             : std::make_unique<ActiveWindowCache>(display_, activeWindowChanges_))
+    , activeWindowCache_(session_.isWayland() ? nullptr
+                                              : std::make_unique<ActiveWindowCache>(display_, tappedInput_))
     , activeWindow_(mainQueue, activeWindowCache_.get())
     , accessibility_(log, display_, mainQueue, displays_, compositor_.get(), &activeWindow_,
                      tileRelease(kwinTiles_.get()))
@@ -372,7 +371,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
               heldKeys_),
           // The Wayland posters open theirs at start or on a thread of their own.
           session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); }, {},
-          &activeWindowChanges_)
+          &tappedInput_)
     , desktopShortcuts_(followDesktopShortcuts(session_, inputTap_))
     , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
                        session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()

@@ -126,9 +126,9 @@ private:
     // services below report their own failures.
     LaunchFailureNotice launchNotice_;
     LinuxDisplays displays_;
-    // The changes of the active window the X taps read among the keys, which tell whether the cache of the
-    // active window answers for a key; on an X11 session without a compositor's window channel.
-    ActiveWindowChanges activeWindowChanges_;
+    // The input events the X taps read, which tell whether the cache of the active window answers for a key;
+    // on an X11 session without a compositor's window channel.
+    TappedInput tappedInput_;
     std::unique_ptr<ActiveWindowCache> activeWindowCache_;
     ActiveWindowMemo activeWindow_; // one read per turn for the workspace and the accessibility windows
     LinuxAccessibility accessibility_;

@@ -1,6 +1,8 @@
 #include "platform/linux/x11/ActiveWindowCache.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -8,24 +10,59 @@
 
 namespace fw {
 
-ActiveWindowCache::ActiveWindowCache(const X11Display& display, const ActiveWindowChanges& changes)
-    : changes_(changes) {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long an answer waits for this connection to read as far as the taps have: it was told the same events
+// at the same moment, and lags only while it reads what changed, or when starved of the processor.
+constexpr auto catchUpTime = 20ms;
+
+// No window manager nests a client deeper than this.
+constexpr int deepestFrame = 8;
+
+constexpr std::uint32_t activeWindowEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+constexpr std::uint32_t holderEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+
+// The window a structure event was sent to, as selected; none for every other event.
+xcb_window_t structureEventWindow(const xcb_generic_event_t& event) {
+    switch (event.response_type & ~0x80) {
+    case XCB_CONFIGURE_NOTIFY:
+        return reinterpret_cast<const xcb_configure_notify_event_t&>(event).event;
+    case XCB_REPARENT_NOTIFY:
+        return reinterpret_cast<const xcb_reparent_notify_event_t&>(event).event;
+    case XCB_DESTROY_NOTIFY:
+        return reinterpret_cast<const xcb_destroy_notify_event_t&>(event).event;
+    default:
+        return XCB_NONE;
+    }
+}
+
+} // namespace
+
+ActiveWindowCache::ActiveWindowCache(const X11Display& display, const TappedInput& input)
+    : input_(input) {
     if (!display) {
         return;
     }
     auto opened = XcbConnection::open(*display);
     FileDescriptor wakes(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!opened || !wakes) {
+    if (!opened || !(*opened)->xinput() || !wakes) {
         return;
     }
     connection_ = std::move(*opened);
     wakes_ = std::move(wakes);
     XcbConnection* connection = connection_.get();
-    // Watched before the first read, so that no change between the two goes unnoticed.
+    // Watched before the first read, so that no change between the two goes unnoticed; the taps' events
+    // are selected before any tap starts.
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection->get(), connection->root(), XCB_CW_EVENT_MASK, &mask);
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } raw{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, TappedInput::rawEvents};
+    xcb_input_xi_select_events(connection->get(), connection->root(), 1, &raw.head);
     connection->flush();
-    readAgain_ = true;
     follower_ = std::thread([this, connection] { follow(*connection); });
 }
 
@@ -38,25 +75,39 @@ ActiveWindowCache::~ActiveWindowCache() {
 }
 
 std::optional<std::optional<ClientWindow>> ActiveWindowCache::current() {
-    if (!changes_.followed()) {
+    if (auto known = caughtUp()) {
+        return std::move(known->window);
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowPlacement> ActiveWindowCache::placement(xcb_window_t window) {
+    const auto known = caughtUp();
+    if (!known || !known->window || known->window->window != window) {
         return std::nullopt;
     }
-    const auto seen = changes_.latest();
-    {
-        const std::lock_guard hold(lock_);
-        if (known_ && known_->forgets == forgets_ && ActiveWindowChanges::covers(known_->after, seen)) {
-            return known_->window;
-        }
-    }
-    readAgain_ = true;
-    wake();
-    return std::nullopt;
+    return known->placement;
 }
 
 void ActiveWindowCache::forget() {
     ++forgets_;
-    readAgain_ = true;
     wake();
+}
+
+std::optional<ActiveWindowCache::Known> ActiveWindowCache::caughtUp() {
+    if (!follower_.joinable() || !input_.followed()) {
+        return std::nullopt;
+    }
+    const auto seen = input_.latest();
+    const std::uint64_t forgets = forgets_;
+    std::unique_lock hold(lock_);
+    const auto covers = [&] {
+        return known_ && known_->forgets >= forgets && TappedInput::covers(known_->through, seen);
+    };
+    if (!changed_.wait_for(hold, catchUpTime, covers)) {
+        return std::nullopt;
+    }
+    return known_;
 }
 
 void ActiveWindowCache::wake() {
@@ -68,13 +119,28 @@ void ActiveWindowCache::wake() {
 
 void ActiveWindowCache::follow(XcbConnection& connection) {
     pthread_setname_np(pthread_self(), "x11-active");
-    X11Windows windows(connection);
+    // In root coordinates; the reads leave this connection's events to the loop below.
+    X11Windows windows(connection, {.primaryOrigin =
+                                        [] {
+                                            return std::optional(Point{0, 0});
+                                        },
+                                    .leavesEvents = true});
+    std::uint64_t readForgets = 0;
     while (!stop_ && !connection.broken()) {
-        // A read queues the events that came while it waited: they are handled before the next wait.
-        if (changed(connection) || readAgain_.exchange(false)) {
-            read(connection, windows);
+        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection.get())}) {
+            handle(connection, *event);
+        }
+        const std::uint64_t forgets = forgets_;
+        if (forgets != readForgets) {
+            windowChanged_ = true; // the program may have activated another
+        }
+        if (windowChanged_ || placementChanged_) {
+            readForgets = forgets;
+            // A read queues the events that came while it waited: they are handled before the next wait.
+            read(connection, windows, forgets);
             continue;
         }
+        publishThrough();
         pollfd waits[] = {{connection.fileDescriptor(), POLLIN, 0}, {wakes_.get(), POLLIN, 0}};
         if (::poll(waits, 2, -1) < 0 && errno != EINTR) {
             break;
@@ -84,52 +150,108 @@ void ActiveWindowCache::follow(XcbConnection& connection) {
     }
     const std::lock_guard hold(lock_);
     known_.reset();
+    changed_.notify_all();
 }
 
-bool ActiveWindowCache::changed(XcbConnection& connection) {
-    bool again = false;
-    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection.get())}) {
-        const std::uint8_t type = event->response_type & ~0x80;
-        if (type == XCB_PROPERTY_NOTIFY) {
-            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-            if (notify->atom == connection[Atom::netActiveWindow]) {
-                told_ =
-                    ActiveWindowChanges::after(told_.value_or(ActiveWindowChanges::Stamp{}), notify->time);
-                again = true;
-            }
-            again = again || notify->atom == connection[Atom::netClientList];
-        } else if (type == XCB_DESTROY_NOTIFY) {
-            again =
-                again || reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == watched_;
+void ActiveWindowCache::handle(XcbConnection& connection, const xcb_generic_event_t& event) {
+    const std::uint8_t type = event.response_type & ~0x80;
+    if (type == XCB_GE_GENERIC) {
+        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+        if (generic.extension == connection.xinput()->majorOpcode &&
+            TappedInput::isRawEvent(generic.event_type)) {
+            const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+            lastInput_ = TappedInput::after(lastInput_.value_or(TappedInput::Stamp{}), raw.time);
         }
+        return;
     }
-    return again;
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        const auto is = [&](Atom atom) { return notify.atom == connection[atom]; };
+        if (notify.window == connection.root()) {
+            windowChanged_ = windowChanged_ || is(Atom::netActiveWindow) || is(Atom::netClientList);
+            placementChanged_ = placementChanged_ || is(Atom::netSupported) || is(Atom::netSupportingWmCheck);
+        } else if (!watched_.empty() && notify.window == watched_.front()) {
+            placementChanged_ = placementChanged_ || is(Atom::netFrameExtents) || is(Atom::gtkFrameExtents) ||
+                                is(Atom::netWmState) || is(Atom::i3FloatingWindow) ||
+                                notify.atom == XCB_ATOM_WM_NORMAL_HINTS;
+        }
+        return;
+    }
+    const xcb_window_t window = structureEventWindow(event);
+    if (window == XCB_NONE || !isWatched(window)) {
+        return;
+    }
+    placementChanged_ = true;
+    if (type == XCB_DESTROY_NOTIFY && window == watched_.front()) {
+        windowChanged_ = true;
+    }
 }
 
-void ActiveWindowCache::read(XcbConnection& connection, X11Windows& windows) {
-    const std::uint64_t forgets = forgets_;
-    // Every change a tap had read before the request goes out came before it at the server, and so does
-    // every change this connection told: the answer reflects them all.
-    auto after = changes_.latest();
-    if (!ActiveWindowChanges::covers(after, told_)) {
-        after = told_;
+bool ActiveWindowCache::isWatched(xcb_window_t window) const {
+    return std::ranges::find(watched_, window) != watched_.end();
+}
+
+void ActiveWindowCache::read(XcbConnection& connection, X11Windows& windows, std::uint64_t forgets) {
+    // Every input event read before the requests go out came before them at the server, and so did every
+    // change this connection or the caller of forget had read: the answers reflect them all.
+    const auto through = lastInput_;
+    if (windowChanged_) {
+        windowChanged_ = false;
+        window_ = windows.activeClient();
     }
-    const auto window = windows.activeClient();
-    const xcb_window_t now = window ? window->window : XCB_NONE;
-    if (now != watched_) {
-        xcb_connection_t* c = connection.get();
-        const std::uint32_t none = 0, ends = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        if (watched_ != XCB_NONE) {
-            xcb_change_window_attributes(c, watched_, XCB_CW_EVENT_MASK, &none);
-        }
-        if (now != XCB_NONE) {
-            xcb_change_window_attributes(c, now, XCB_CW_EVENT_MASK, &ends);
-        }
-        watched_ = now;
-        connection.flush();
+    placementChanged_ = false;
+    placement_ = window_ ? readPlacement(connection, windows, window_->window) : std::nullopt;
+    if (!window_) {
+        watch(connection, {});
     }
     const std::lock_guard hold(lock_);
-    known_ = Known{window, after, forgets};
+    known_ = Known{window_, placement_, through, forgets};
+    changed_.notify_all();
+}
+
+std::optional<WindowPlacement> ActiveWindowCache::readPlacement(XcbConnection& connection,
+                                                                X11Windows& windows, xcb_window_t window) {
+    xcb_connection_t* c = connection.get();
+    std::vector<xcb_window_t> chain{window};
+    watch(connection, chain);
+    for (int level = 0; level < deepestFrame; ++level) {
+        const XcbReply<xcb_query_tree_reply_t> tree{
+            xcb_query_tree_reply(c, xcb_query_tree(c, chain.back()), nullptr)};
+        if (!tree || tree->parent == connection.root() || tree->parent == XCB_NONE) {
+            break;
+        }
+        chain.push_back(tree->parent);
+        watch(connection, chain);
+    }
+    auto read = windows.readPlacement(window);
+    return read ? std::optional(*read) : std::nullopt;
+}
+
+void ActiveWindowCache::watch(XcbConnection& connection, std::vector<xcb_window_t> windows) {
+    xcb_connection_t* c = connection.get();
+    for (const xcb_window_t left : watched_) {
+        if (std::ranges::find(windows, left) == windows.end()) {
+            const std::uint32_t none = 0;
+            xcb_change_window_attributes(c, left, XCB_CW_EVENT_MASK, &none);
+        }
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const bool watchedAlike = i < watched_.size() && watched_[i] == windows[i];
+        if (!watchedAlike) {
+            const std::uint32_t mask = i == 0 ? activeWindowEvents : holderEvents;
+            xcb_change_window_attributes(c, windows[i], XCB_CW_EVENT_MASK, &mask);
+        }
+    }
+    watched_ = std::move(windows);
+    connection.flush();
+}
+
+void ActiveWindowCache::publishThrough() {
+    const std::lock_guard hold(lock_);
+    if (known_ && known_->through != lastInput_) {
+        known_->through = lastInput_;
+        changed_.notify_all();
+    }
 }
 
 } // namespace fw

@@ -27,6 +27,8 @@ public:
 
     std::optional<ClientWindow> read(const Read& fresh);
     void forget();
+    // The placements the cache keeps, if there is one.
+    KnownPlacements* placements() const { return cache_; }
     // Windows whose readAhead is called with the window active at the last fresh read, as the next one
     // starts, so that the server answers both in one round trip. On the queue's thread.
     void readAheadWith(std::weak_ptr<X11Windows*> windows);

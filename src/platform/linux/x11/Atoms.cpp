@@ -49,6 +49,7 @@ constexpr std::pair<Atom, std::string_view> names[] = {
     {Atom::xsettingsSettings, "_XSETTINGS_SETTINGS"},
     {Atom::manager, "MANAGER"},
     {Atom::edid, "EDID"},
+    {Atom::deviceNode, "Device Node"},
     {Atom::i3FloatingWindow, "I3_FLOATING_WINDOW"},
 };
 

@@ -47,6 +47,7 @@ enum class Atom : std::size_t {
     xsettingsSettings,
     manager,
     edid,
+    deviceNode,       // the event node an input device reads, as the X server's input driver names it
     i3FloatingWindow, // which i3 sets on the windows it floats
     count
 };

@@ -68,6 +68,11 @@ std::optional<RunningApplication> ClientApplications::withBundleId(const std::st
 void ClientApplications::follow(XcbConnection& connection) {
     pthread_setname_np(pthread_self(), "x11-clients");
     for (;;) {
+        // A read queues the events that came while it waited, which may tell of a later change: they are
+        // looked at before the wait, which only the socket wakes.
+        while (clientListChanged(connection, xcb_poll_for_queued_event)) {
+            read(connection);
+        }
         std::array<pollfd, 2> waits{
             {{connection.fileDescriptor(), POLLIN, 0}, {stopReading_.get(), POLLIN, 0}}};
         if (::poll(waits.data(), waits.size(), -1) < 0) {
@@ -79,15 +84,15 @@ void ClientApplications::follow(XcbConnection& connection) {
         if (waits[1].revents != 0 || connection.broken()) {
             return;
         }
-        if (clientListChanged(connection)) {
+        if (clientListChanged(connection, xcb_poll_for_event)) {
             read(connection);
         }
     }
 }
 
-bool ClientApplications::clientListChanged(XcbConnection& connection) const {
+bool ClientApplications::clientListChanged(XcbConnection& connection, NextEvent next) const {
     bool changed = false;
-    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection.get())}) {
+    while (XcbReply<xcb_generic_event_t> event{next(connection.get())}) {
         if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
             changed = changed || property->atom == connection[Atom::netClientList];

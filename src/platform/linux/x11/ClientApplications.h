@@ -38,8 +38,10 @@ private:
     // On the "x11-clients" thread: reads the list again after each change until the connection breaks or
     // stop_ is written to.
     void follow(XcbConnection& connection);
-    // Whether the server announced a new client list since the last call.
-    bool clientListChanged(XcbConnection& connection) const;
+    using NextEvent = xcb_generic_event_t* (*)(xcb_connection_t*);
+    // Whether the server announced a new client list among the events next takes (those queued, or those
+    // queued and on the socket).
+    bool clientListChanged(XcbConnection& connection, NextEvent next) const;
     void read(XcbConnection& connection);
 
     std::unique_ptr<XcbConnection> connection_;

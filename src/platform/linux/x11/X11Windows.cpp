@@ -87,12 +87,6 @@ Size clientRoom(const Rect& frame, Size client, const std::vector<Rect>& areas) 
 
 } // namespace
 
-Rect X11Windows::Placement::frame() const {
-    return {client.minX() - decoration.left + shadow.left, client.minY() - decoration.top + shadow.top,
-            client.width() + decoration.left + decoration.right - shadow.left - shadow.right,
-            client.height() + decoration.top + decoration.bottom - shadow.top - shadow.bottom};
-}
-
 X11Windows::X11Windows(XcbConnection& connection, X11WindowsContext context)
     : connection_(connection)
     , context_(std::move(context)) {
@@ -249,12 +243,21 @@ std::optional<ClientWindow> X11Windows::readActiveClient() {
 
 WindowResult<X11Windows::Placement> X11Windows::placement(xcb_window_t window) {
     flush(window);
+    // A wait for the window manager reads the window here, after events the known placements may not have
+    // read yet.
+    const auto awaited = outcomes_.find(window);
+    const bool readHere = awaited != outcomes_.end() && Clock::now() < awaited->second.deadline;
     awaitOutcome(window);
     if (const auto seen = seen_.find(window); seen != seen_.end()) {
         return seen->second;
     }
-    auto now = ahead_ && ahead_->window == window ? placementFrom(*std::exchange(ahead_, std::nullopt))
-                                                  : readPlacement(window);
+    std::optional<Placement> known;
+    if (!readHere && !(ahead_ && ahead_->window == window)) {
+        known = knownPlacement(window);
+    }
+    auto now = known                                ? WindowResult<Placement>(*known)
+               : ahead_ && ahead_->window == window ? placementFrom(*std::exchange(ahead_, std::nullopt))
+                                                    : readPlacement(window);
     if (!now || !context_.writes) {
         return now;
     }
@@ -263,6 +266,16 @@ WindowResult<X11Windows::Placement> X11Windows::placement(xcb_window_t window) {
         onWritesQueue(&X11Windows::forgetPlacements);
     }
     return now;
+}
+
+std::optional<X11Windows::Placement> X11Windows::knownPlacement(xcb_window_t window) {
+    auto known = context_.knownPlacements ? context_.knownPlacements->placement(window) : std::nullopt;
+    if (known) {
+        const Point origin = globalOrigin();
+        known->client = Rect(known->client.minX() - origin.x, known->client.minY() - origin.y,
+                             known->client.width(), known->client.height());
+    }
+    return known;
 }
 
 void X11Windows::onWritesQueue(void (X11Windows::*work)()) {
@@ -306,9 +319,13 @@ void X11Windows::readAhead(xcb_window_t window) {
         }
         awaitOutcome(window);
     }
-    drainEvents();
-    ahead_ = askPlacement(window);
-    connection_.flush();
+    if (const auto known = knownPlacement(window)) {
+        seen_[window] = *known;
+    } else {
+        drainEvents();
+        ahead_ = askPlacement(window);
+        connection_.flush();
+    }
     if (!std::exchange(forgetPosted_, true)) {
         onWritesQueue(&X11Windows::forgetPlacements);
     }
@@ -1122,13 +1139,27 @@ bool X11Windows::drainEvents(const std::function<bool(const xcb_generic_event_t&
     // Besides our clock's notices, the ConfigureNotify of windows whose outcome is awaited, the
     // PropertyNotify of a window whose state is awaited and the structure events of windows made full screen
     // here, only errors of requests about windows that have gone arrive here.
+    if (context_.leavesEvents) {
+        return false;
+    }
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
         forgetIfDestroyed(*event);
+        tellKnownPlacements(*event);
         if (wanted && wanted(*event)) {
             return true;
         }
     }
     return false;
+}
+
+void X11Windows::tellKnownPlacements(const xcb_generic_event_t& event) {
+    const std::uint8_t type = event.response_type & ~0x80;
+    const bool clockNotice = type == XCB_PROPERTY_NOTIFY &&
+                             reinterpret_cast<const xcb_property_notify_event_t&>(event).window == clock_;
+    // A window's change read here may be newer than what the known placements have read.
+    if (context_.knownPlacements && type != 0 && !clockNotice) {
+        context_.knownPlacements->forget();
+    }
 }
 
 void X11Windows::forgetIfDestroyed(const xcb_generic_event_t& event) {

@@ -4,7 +4,9 @@
 #include "platform/Geometry.h"
 #include "platform/RunningApplication.h"
 #include "platform/linux/WindowResult.h"
+#include "platform/linux/x11/KnownPlacements.h"
 #include "platform/linux/x11/SizeHints.h"
+#include "platform/linux/x11/WindowPlacement.h"
 #include "platform/linux/x11/XcbConnection.h"
 
 #include <array>
@@ -69,6 +71,12 @@ struct X11WindowsContext {
     // request for the property that tells; a slow window manager still acts later, unobserved.
     std::chrono::milliseconds outcomeTime{250};
     std::chrono::milliseconds stateTime{500};
+    // Where the placements of some windows are kept up to date from the server's events; a move or resize of
+    // such a window then reads nothing before its request. Without it, every placement is read.
+    KnownPlacements* knownPlacements = nullptr;
+    // Whether the connection's events are read by its owner, not by these windows: they then take none of
+    // them, and neither write nor wait for a window manager.
+    bool leavesEvents = false;
     // Asked before every move or resize goes out; without one, no window is held.
     HeldWindowRelease releaseHold{};
     // Told each time a move or resize is refused because the window manager lays the window out itself
@@ -124,39 +132,17 @@ public:
     WindowResult<void> minimize(xcb_window_t window);
     // Raises and focuses the window (de-iconifying it), as a user's click on it would.
     WindowResult<void> activate(xcb_window_t window);
+    // The window's placement as the server has it now, in one round trip (more where the decoration has to
+    // be measured); nothing for a window that is gone.
+    WindowResult<WindowPlacement> readPlacement(xcb_window_t window);
 
 private:
     // Whether the window manager has taken the window in: it then gives the window a WM_STATE.
     WindowResult<bool> managedByWindowManager(xcb_window_t window);
     WindowResult<void> setStateBeforeManaged(xcb_window_t window, Atom state, bool on);
-    struct Edges {
-        double left = 0, right = 0, top = 0, bottom = 0;
-        bool operator==(const Edges&) const = default;
-    };
-    // What a write needs to know of a window besides where it is: the states that keep it from taking another
-    // frame, and what the window manager (if any) will make of a size.
-    struct Standing {
-        bool fullScreen = false;
-        bool maximized = false;
-        bool managed = false; // a window manager takes _NET_MOVERESIZE_WINDOW
-        // A tiling window manager lays the window out itself and answers every move or resize with the
-        // frame it already has: i3, for every window it has not made floating.
-        bool laidOut = false;
-        SizeHints hints;
-    };
-    // Where a window's client area is, in root coordinates, what surrounds or shades it, and its standing,
-    // all read in one round trip, so that a write needs none of its own.
-    struct Placement {
-        Rect client;
-        Edges decoration; // the window manager's, outside the client area
-        Edges shadow;     // drawn by a client-decorated window inside its own area
-        Standing standing;
-        // The decoration measured on the window the client was reparented into, as the window manager
-        // announces none (i3); such a window manager is told where the client goes rather than its frame.
-        bool decorationMeasured = false;
-        double clientBorder = 0; // the client's own X border, inside the decoration
-        Rect frame() const;
-    };
+    using Edges = WindowEdges;
+    using Standing = WindowStanding;
+    using Placement = WindowPlacement;
 
     // Moves and resizes of one window not sent yet: the frame wanted, from the placement the first one saw.
     struct Batch {
@@ -189,11 +175,12 @@ private:
     std::optional<ClientWindow> readActiveClient();
     // The window's placement once its own writes are sent and carried out.
     WindowResult<Placement> placement(xcb_window_t window);
+    // The window's placement as the known placements have it, in global coordinates, where they answer.
+    std::optional<Placement> knownPlacement(xcb_window_t window);
     void forgetPlacements();
     void forgetPlacement(xcb_window_t window);
     // Runs that member when control comes back to the writes queue, unless these windows are gone by then.
     void onWritesQueue(void (X11Windows::*work)());
-    WindowResult<Placement> readPlacement(xcb_window_t window);
     // What a placement is read from, asked for and not yet read.
     struct PlacementAsked {
         xcb_window_t window;
@@ -280,6 +267,8 @@ private:
     // Handles every queued event; true as soon as one satisfies wanted (the rest stay queued).
     bool drainEvents(const std::function<bool(const xcb_generic_event_t&)>& wanted = {});
     void forgetIfDestroyed(const xcb_generic_event_t& event);
+    // Tells the known placements that this connection read a change of a window (not its own clock's).
+    void tellKnownPlacements(const xcb_generic_event_t& event);
     bool awaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted,
                     std::chrono::steady_clock::time_point deadline);
 

@@ -75,7 +75,7 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
         roster_->taps.insert(this);
         released_ = roster_->released;
         desktopShortcuts_ = roster_->desktopShortcuts;
-        activeWindowChanges_ = roster_->activeWindowChanges;
+        tappedInput_ = roster_->tappedInput;
     }
     ledger_.addReader();
     if (options_.mode == InputTap::Mode::active) {
@@ -87,9 +87,9 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
     keyboard_ = X11Keyboard::load(x_->get());
     learnDevices();
     selectRawEvents();
-    if (activeWindowChanges_) {
+    if (tappedInput_) {
         // In force: the keymap was read after it was selected.
-        activeWindowReader_ = activeWindowChanges_->tapStarted();
+        tappedInputReader_ = tappedInput_->tapStarted();
     }
     worker_ = std::thread([this] { run(); });
 }
@@ -106,8 +106,8 @@ XInputTap::~XInputTap() {
     }
     wake();
     worker_.join();
-    if (activeWindowChanges_) {
-        activeWindowChanges_->tapStopped(activeWindowReader_);
+    if (tappedInput_) {
+        tappedInput_->tapStopped(tappedInputReader_);
     }
     ledger_.removeReader();
     if (grabbingKey_) {
@@ -217,15 +217,12 @@ void XInputTap::selectRawEvents() {
         xcb_input_event_mask_t hierarchyHead;
         std::uint32_t hierarchy;
     } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-             XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
-                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE,
+             TappedInput::rawEvents,
              {XCB_INPUT_DEVICE_ALL, 1},
              XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
     xcb_input_xi_select_events(x_->get(), x_->root(), 2, &select.head);
-    // A new settings daemon announces itself to the root's structure; the active window's changes come in
-    // turn with the keys, which orders each key after them.
-    const std::uint32_t mask =
-        XCB_EVENT_MASK_STRUCTURE_NOTIFY | (activeWindowChanges_ ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0);
+    // A new settings daemon announces itself to the root's structure.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(x_->get(), x_->root(), XCB_CW_EVENT_MASK, &mask);
     // Keys already held when the tap starts still count as modifiers.
     const XcbReply<xcb_query_keymap_reply_t> keymap{
@@ -237,13 +234,8 @@ void XInputTap::selectRawEvents() {
 
 void XInputTap::learnDevices() {
     xcb_connection_t* c = x_->get();
-    static constexpr std::string_view nodeProperty = "Device Node";
-    const auto atomCookie = xcb_intern_atom(c, 1, nodeProperty.size(), nodeProperty.data());
     const XcbReply<xcb_input_xi_query_device_reply_t> devices{
         xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr)};
-    if (const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(c, atomCookie, nullptr)}) {
-        deviceNode_ = atom->atom;
-    }
     xtestDevices_.clear();
     keyboards_.clear();
     pairedKeyboards_.clear();
@@ -677,14 +669,6 @@ void XInputTap::handle(const xcb_generic_event_t* event) {
         return;
     }
     doubleClick_.handle(*event);
-    if (type == XCB_PROPERTY_NOTIFY) {
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (activeWindowChanges_ && notify->window == x_->root() &&
-            notify->atom == (*x_)[Atom::netActiveWindow]) {
-            activeWindowChanges_->seen(activeWindowReader_, notify->time);
-        }
-        return;
-    }
     if (type != XCB_GE_GENERIC || !x_->xinput()) {
         return;
     }
@@ -694,6 +678,9 @@ void XInputTap::handle(const xcb_generic_event_t* event) {
     }
     const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
     const auto* device = reinterpret_cast<const xcb_input_key_press_event_t*>(event);
+    if (tappedInput_ && TappedInput::isRawEvent(generic->event_type)) {
+        tappedInput_->seen(tappedInputReader_, raw->time);
+    }
     switch (generic->event_type) {
     case XCB_INPUT_HIERARCHY:
         return followHierarchy();
@@ -1124,7 +1111,7 @@ std::uint64_t XInputTap::senderID(std::uint16_t source) {
 }
 
 xcb_input_xi_get_property_cookie_t XInputTap::askDeviceNode(std::uint16_t device) {
-    return xcb_input_xi_get_property(x_->get(), device, 0, deviceNode_, XCB_ATOM_ANY, 0, 256);
+    return xcb_input_xi_get_property(x_->get(), device, 0, (*x_)[Atom::deviceNode], XCB_ATOM_ANY, 0, 256);
 }
 
 std::uint64_t XInputTap::registryIDOf(xcb_input_xi_get_property_cookie_t asked) {

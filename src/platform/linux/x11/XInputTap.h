@@ -4,9 +4,9 @@
 #include "platform/InputTap.h"
 #include "platform/linux/TapDelivery.h"
 #include "platform/linux/keys/DesktopShortcut.h"
-#include "platform/linux/x11/ActiveWindowChanges.h"
 #include "platform/linux/x11/KeyRepeat.h"
 #include "platform/linux/x11/PostedInputLedger.h"
+#include "platform/linux/x11/TappedInput.h"
 #include "platform/linux/x11/X11Keyboard.h"
 #include "platform/linux/x11/XSettingsDoubleClick.h"
 #include "platform/linux/x11/XcbConnection.h"
@@ -56,8 +56,8 @@ public:
         bool released = false;
         std::vector<DesktopShortcut> desktopShortcuts;
         std::set<XInputTap*> taps;
-        // Where the taps tell the changes of the active window they read among the keys; none: not told.
-        ActiveWindowChanges* activeWindowChanges = nullptr;
+        // Where the taps tell the raw key and button events they read; none: not told.
+        TappedInput* tappedInput = nullptr;
     };
 
     XInputTap(std::unique_ptr<XcbConnection> x, std::string display, const InputTap::Options& options,
@@ -271,8 +271,8 @@ private:
     PostedInputLedger& ledger_;
     EventLog& log_;
     std::shared_ptr<Roster> roster_;
-    ActiveWindowChanges* activeWindowChanges_ = nullptr; // the roster's, while this tap reads them
-    int activeWindowReader_ = 0;                         // this tap, as they know it
+    TappedInput* tappedInput_ = nullptr; // the roster's, while this tap reads them
+    int tappedInputReader_ = 0;          // this tap, as they know it
     int wakeFd_ = -1;
 
     mutable std::mutex control_; // guards everything up to the condition variable
@@ -316,7 +316,6 @@ private:
     std::map<std::uint16_t, std::uint16_t> pairedKeyboards_; // master pointer to its master keyboard
     std::map<std::uint16_t, std::uint64_t> senders_;
     std::vector<std::pair<std::uint16_t, xcb_input_xi_get_property_cookie_t>> identitiesAsked_;
-    xcb_atom_t deviceNode_ = XCB_NONE;
     std::uint32_t lastButton_ = 0;
     std::chrono::steady_clock::time_point lastClick_{};
     std::int64_t clicks_ = 0;

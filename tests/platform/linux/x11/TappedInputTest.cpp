@@ -1,13 +1,13 @@
-#include "platform/linux/x11/ActiveWindowChanges.h"
+#include "platform/linux/x11/TappedInput.h"
 
 #include <gtest/gtest.h>
 
 namespace fw {
 namespace {
 
-using Stamp = ActiveWindowChanges::Stamp;
+using Stamp = TappedInput::Stamp;
 
-TEST(ActiveWindowChangesTest, AReadCoversTheChangesUpToItsOwnInTheServersOrder) {
+TEST(TappedInputTest, AReadCoversTheChangesUpToItsOwnInTheServersOrder) {
     struct Case {
         const char* what;
         std::optional<Stamp> read, seen;
@@ -25,12 +25,12 @@ TEST(ActiveWindowChangesTest, AReadCoversTheChangesUpToItsOwnInTheServersOrder) 
              Case{"read just after the clock wrapped", Stamp{5, 1}, Stamp{0xfffffff0, 1}, true},
              Case{"a change just after the clock wrapped", Stamp{0xfffffff0, 1}, Stamp{5, 1}, false},
          }) {
-        EXPECT_EQ(ActiveWindowChanges::covers(read, seen), covers) << what;
+        EXPECT_EQ(TappedInput::covers(read, seen), covers) << what;
     }
 }
 
-TEST(ActiveWindowChangesTest, EachTapCountsItsOwnStreamAndTheLatestOfAnyCounts) {
-    ActiveWindowChanges changes;
+TEST(TappedInputTest, EachTapCountsItsOwnStreamAndTheLatestOfAnyCounts) {
+    TappedInput changes;
     EXPECT_FALSE(changes.followed()); // no tap: no key can be ordered against a change
 
     const int first = changes.tapStarted();
