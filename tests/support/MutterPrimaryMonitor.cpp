@@ -27,29 +27,6 @@ struct State {
     std::vector<LogicalMonitor> logical;
 };
 
-// Whether an a{sv} says "is-current" true, read past it.
-int readIsCurrent(sd_bus_message* m, bool& current) {
-    int result = sd_bus_message_enter_container(m, 'a', "{sv}");
-    while (result >= 0 && (result = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
-        const char* key = nullptr;
-        if ((result = sd_bus_message_read(m, "s", &key)) < 0) {
-            return result;
-        }
-        if (std::string_view(key) == "is-current" && sd_bus_message_enter_container(m, 'v', "b") > 0) {
-            int value = 0;
-            result = sd_bus_message_read(m, "b", &value);
-            current = value != 0;
-            result = result < 0 ? result : sd_bus_message_exit_container(m);
-        } else {
-            result = sd_bus_message_skip(m, "v");
-        }
-        if (result < 0 || (result = sd_bus_message_exit_container(m)) < 0) {
-            return result;
-        }
-    }
-    return result < 0 ? result : sd_bus_message_exit_container(m);
-}
-
 int readMonitors(sd_bus_message* m, State& state) {
     int result = sd_bus_message_enter_container(m, 'a', "((ssss)a(siiddada{sv})a{sv})");
     while (result >= 0 &&
@@ -64,10 +41,11 @@ int readMonitors(sd_bus_message* m, State& state) {
             const char* id = nullptr;
             std::int32_t width = 0, height = 0;
             double refresh = 0, preferredScale = 0;
-            bool current = false;
+            int current = 0;
             if ((result = sd_bus_message_read(m, "siidd", &id, &width, &height, &refresh, &preferredScale)) <
                     0 ||
-                (result = sd_bus_message_skip(m, "ad")) < 0 || (result = readIsCurrent(m, current)) < 0 ||
+                (result = sd_bus_message_skip(m, "ad")) < 0 ||
+                (result = readBasicProperty(m, "is-current", 'b', &current)) < 0 ||
                 (result = sd_bus_message_exit_container(m)) < 0) {
                 return result;
             }
