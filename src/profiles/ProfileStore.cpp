@@ -593,9 +593,18 @@ ProfileStore::IndexResult<std::vector<ProfileStore::LoadedProfile>> ProfileStore
 }
 
 std::vector<ProfileInfo> ProfileStore::list() {
+    return listOrReason().value_or(std::vector<ProfileInfo>{});
+}
+
+ProfileStore::IndexResult<std::vector<ProfileInfo>> ProfileStore::listOrReason() {
+    return readListing(false).map(&ProfileStore::infos);
+}
+
+std::vector<ProfileInfo> ProfileStore::infos(const std::vector<LoadedProfile>& listing) {
     std::vector<ProfileInfo> profiles;
-    for (auto& listed : readListing(false).value_or(std::vector<LoadedProfile>{})) {
-        profiles.push_back(std::move(listed.info));
+    profiles.reserve(listing.size());
+    for (const auto& listed : listing) {
+        profiles.push_back(listed.info);
     }
     return profiles;
 }

@@ -118,6 +118,10 @@ public:
     // Every indexed profile by ascending position, each profile.json read afresh (decoded again only when
     // it has changed); none when the index cannot be read.
     std::vector<ProfileInfo> list();
+    // The same, or why the index cannot be read, for callers that must not take that for an empty library.
+    IndexResult<std::vector<ProfileInfo>> listOrReason();
+    // The profiles of a listing.
+    static std::vector<ProfileInfo> infos(const std::vector<LoadedProfile>& listing);
     // The same listing with the profiles as read for it, for callers that go on to use their bindings.
     IndexResult<std::vector<LoadedProfile>> load() { return readListing(false); }
     // And with the trigger identities of the bindings of the enabled profiles, for the merge.

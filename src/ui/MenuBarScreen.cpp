@@ -16,16 +16,7 @@
 namespace fw {
 
 QScreen* menuBarScreen() {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    for (QScreen* screen : screens) {
-        if (screen->geometry().topLeft() == QPoint(0, 0)) {
-            return screen;
-        }
-    }
-    if (QScreen* primary = QGuiApplication::primaryScreen()) {
-        return primary;
-    }
-    return screens.isEmpty() ? nullptr : screens.front();
+    return QGuiApplication::primaryScreen();
 }
 
 namespace {

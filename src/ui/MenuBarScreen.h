@@ -11,8 +11,9 @@ class QWidget;
 
 namespace fw {
 
-// The screen that holds the desktop's origin (where a panel or menu bar starts); else the primary screen;
-// else the first one; none without screens.
+// The desktop's primary screen, which holds its top bar or main panel (GNOME's primary monitor, the RandR
+// primary output), wherever it lies in the layout: not necessarily at its top-left corner. Where the desktop
+// names none, the first screen; none without screens.
 QScreen* menuBarScreen();
 // Moves the window, keeping its size, so that its centre lies on the centre of that screen's usable area,
 // as far as its title bar stays on it (see centredPlace). Nothing without a screen. A window the window

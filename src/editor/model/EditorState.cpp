@@ -56,17 +56,13 @@ void EditorState::load() {
     // profile's rows tell where other profiles bind the same trigger: the same listing, with the trigger
     // identities, builds that index, instead of a second listing reading every file again.
     const bool identify = !isCombined();
-    const auto listing = (identify ? store.loadIdentified() : store.load())
-                             .value_or(std::vector<ProfileStore::LoadedProfile>{});
-    if (identify && !listing.empty()) {
-        store.triggerIndex(listing);
+    const auto listing = identify ? store.loadIdentified() : store.load();
+    if (!takeProfileList(listing.map(&ProfileStore::infos))) {
+        return;
     }
-    std::vector<ProfileInfo> profiles;
-    profiles.reserve(listing.size());
-    for (const auto& listed : listing) {
-        profiles.push_back(listed.info);
+    if (identify && !listing->empty()) {
+        store.triggerIndex(*listing);
     }
-    assign(profileList_, std::move(profiles), ProfileList);
     seqIdentityCache_.clear();
     services_.sequenceLabels.clear();
 
@@ -89,7 +85,7 @@ void EditorState::load() {
     const auto dir = store.profileDir(*currentProfileID_);
     services_.paths.setActiveProfileDir(dir);
     profileFileStamp_ = fileStamp(profileFile());
-    const auto file = listedFile(listing, *currentProfileID_, dir);
+    const auto file = listedFile(*listing, *currentProfileID_, dir);
     if (!*file) {
         // The lists keep what they held; contentMatchesCurrentProfile() now says they belong elsewhere. So
         // do an earlier reading's, when a hand edit broke the file and Revert read it again: saved, they
@@ -139,6 +135,15 @@ void EditorState::indexUnreadable(const std::string& why) {
     if (!currentProfileID_ || !contentMatchesCurrentProfile()) {
         assign(loadFailure_, std::optional("The profile index could not be read: " + why), LoadFailure);
     }
+}
+
+bool EditorState::takeProfileList(tl::expected<std::vector<ProfileInfo>, std::string> listing) {
+    if (!listing) {
+        indexUnreadable(listing.error());
+        return false;
+    }
+    assign(profileList_, std::move(*listing), ProfileList);
+    return true;
 }
 
 void EditorState::loadCombined() {

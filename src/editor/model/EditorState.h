@@ -338,8 +338,11 @@ private:
     std::function<void()> whileAlive(std::function<void(EditorState&)> work);
     void log(const std::string& line) const;
     void loadCombined();
-    // After a load that found the index unreadable: what the editor holds stays.
+    // After a read that found the index unreadable: what the editor holds stays.
     void indexUnreadable(const std::string& why);
+    // Takes the profiles listed; a listing the index could not give (another program holds it) leaves the
+    // list as last read, so that no window shows the library empty. Whether it was read.
+    bool takeProfileList(tl::expected<std::vector<ProfileInfo>, std::string> listing);
     // Tells observers at once, or once at the end of the outermost gathering.
     void notify(std::uint32_t changed);
     template <class T> void assign(T& field, T value, Prop prop) {

@@ -405,7 +405,7 @@ void EditorState::confirmSwitchDiscarding() {
 }
 
 void EditorState::afterManagerMutation() {
-    assign(profileList_, services_.store.list(), ProfileList);
+    takeProfileList(services_.store.listOrReason());
     services_.store.clearTriggerIndex();
     services_.reloadEngine();
     if (isCombined()) {

@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -395,16 +396,21 @@ QWidget* ProfileManagerSheet::row(const ProfileInfo& info, bool first, bool last
     enabled->setToolTip(QStringLiteral("Enabled profiles take part in the merged configuration."));
     // The switch has no caption: a screen reader names it by its profile.
     enabled->setAccessibleName(QStringLiteral("Enable ") + text(info.name));
-    connect(enabled, &QAbstractButton::toggled, this, [this, id = info.id, name = info.name](bool on) {
-        const auto stored = store_.setEnabled(on, id);
-        changed();
-        if (!stored) {
-            tellFailure(on ? "Could not enable the profile" : "Could not disable the profile",
-                        "“" + name + "” stays " + (on ? "disabled" : "enabled") +
-                            ": the profile index cannot be written.",
-                        stored.error());
-        }
-    });
+    connect(enabled, &QAbstractButton::toggled, this,
+            [this, id = info.id, name = info.name, shown = QPointer<Switch>(enabled)](bool on) {
+                const auto stored = store_.setEnabled(on, id);
+                changed();
+                if (!stored) {
+                    // A list that could not be read again either keeps its rows, this switch among them.
+                    if (shown) {
+                        shown->setOnQuietly(!on);
+                    }
+                    tellFailure(on ? "Could not enable the profile" : "Could not disable the profile",
+                                "“" + name + "” stays " + (on ? "disabled" : "enabled") +
+                                    ": the profile index cannot be written.",
+                                stored.error());
+                }
+            });
     line->addWidget(enabled);
     // While renaming, the editor takes the room up to the buttons, its field giving way so that every
     // button of the row stays inside the sheet.

@@ -1,10 +1,12 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "platform/linux/LaunchedApplication.h"
 #include "platform/linux/wayland/CompositorWindowRaise.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ranges>
 #include <string_view>
 #include <sys/wait.h>
 #include <system_error>
@@ -179,12 +181,51 @@ bool LinuxWorkspace::openFile(const std::string& path, OpenFailed failed) {
     const auto absolute = std::filesystem::absolute(path, unknown);
     const std::string target = unknown ? path : absolute.string();
     if (isProgram(target)) {
-        return start(target, std::move(failed));
+        return frontOrStart(LaunchedApplication::ofProgram(target), target, failed,
+                            [&] { return start(target, failed); });
     }
     if (startsAsApplication(target)) {
-        return run({appLauncher, {"launch", target}, &launcherFailure}, target, std::move(failed));
+        return frontOrStart(LaunchedApplication::ofDesktopEntry(target), target, failed, [&] {
+            return run({appLauncher, {"launch", target}, &launcherFailure}, target, failed);
+        });
     }
     return open(target, std::move(failed));
+}
+
+bool LinuxWorkspace::frontOrStart(const std::optional<LaunchedApplication>& application,
+                                  const std::string& target, const OpenFailed& failed,
+                                  const std::function<bool()>& starting) {
+    const auto raised = application ? bringToFront(*application) : std::nullopt;
+    // A window that went as it was found was the application's last one as it quit.
+    if (!raised || (!*raised && raised->error() == WindowFault::gone)) {
+        return starting();
+    }
+    if (!*raised) {
+        log_.append("Workspace: " + target + " runs, but the desktop did not bring it to the front");
+        if (failed) {
+            failed("the desktop did not bring it to the front");
+        }
+        return false;
+    }
+    return true;
+}
+
+std::optional<WindowResult<void>> LinuxWorkspace::bringToFront(const LaunchedApplication& application) {
+    if (compositor_) {
+        return raiseTopmost(*compositor_, [&](const CompositorWindow& window) {
+            return application.owns(window.applicationId, window.pid);
+        });
+    }
+    using Answer = std::optional<WindowResult<void>>;
+    return withWindows<Answer>(
+        [&](X11Windows& windows) -> Answer {
+            const auto topFirst = windows.clients(true) | std::views::reverse;
+            const auto found = std::ranges::find_if(topFirst, [&](const ClientWindow& client) {
+                return !client.partOfDesktop && application.owns(client.applicationClass, client.pid);
+            });
+            return found == topFirst.end() ? Answer() : Answer(windows.activate(found->window));
+        },
+        std::nullopt);
 }
 
 LinuxWorkspace::~LinuxWorkspace() {

@@ -16,6 +16,8 @@
 
 namespace fw {
 
+class LaunchedApplication;
+
 // The running applications are the owners of the window manager's client windows: each process with a
 // window once (a client whose process is unknown stands for one), in the order its first window was
 // mapped, named and identified by the class part of its windows' WM_CLASS (the id the key engine's
@@ -25,8 +27,10 @@ namespace fw {
 // is known at once on any thread, the tap's included, and of windows that come and go, so that the running
 // applications are listed once per change. Hiding an application minimises its windows. Files, folders and
 // URLs open through the desktop's "xdg-open", in the user's chosen application; a desktop entry starts the
-// application it describes, through GLib's "gio launch", and a compiled program is started. When either finds
-// nothing, or the application fails, the activity log says so in one line.
+// application it describes, through GLib's "gio launch", and a compiled program is started, unless that
+// application runs already (see LaunchedApplication): its topmost window then comes to the front, as a
+// second start would give it a second window or process. When either finds nothing, or the application
+// fails, the activity log says so in one line.
 class LinuxWorkspace final : public Workspace {
 public:
     static constexpr const char* opener = "/usr/bin/xdg-open";
@@ -52,7 +56,7 @@ public:
     // A URL that starts with "-" is refused: the opener would take it for an option.
     bool openURL(const std::string& url, OpenFailed failed = {}) override;
     // A relative path counts from the current folder. A desktop entry (".desktop") starts its application,
-    // and a compiled program starts itself.
+    // and a compiled program starts itself; either comes to the front instead where it runs.
     bool openFile(const std::string& path, OpenFailed failed = {}) override;
 
 private:
@@ -71,6 +75,11 @@ private:
         std::string (*failure)(int status);
     };
 
+    // Brings the application to the front where it runs, else starts it by starting.
+    bool frontOrStart(const std::optional<LaunchedApplication>& application, const std::string& target,
+                      const OpenFailed& failed, const std::function<bool()>& starting);
+    // The application's topmost window to the front; nothing where it shows none.
+    std::optional<WindowResult<void>> bringToFront(const LaunchedApplication& application);
     bool open(const std::string& target, OpenFailed failed = {});
     bool start(const std::string& program, OpenFailed failed);
     bool run(const Command& command, const std::string& target, OpenFailed failed);

@@ -14,6 +14,7 @@
 #include "support/HeadlessGnomeShell.h"
 #include "support/HeadlessKWin.h"
 #include "support/KWinScreenshot.h"
+#include "support/MutterPrimaryMonitor.h"
 #include "support/PatientGnomeShell.h"
 #include "support/Subprocess.h"
 #include "support/TemporaryFolder.h"
@@ -597,6 +598,36 @@ TEST(OwnWindowsOnGnomeShellTest, WindowsTakeWhatTheTopBarLeavesOfTheFirstOfTwoSc
         return free == expected;
     })) << "the program's windows take "
         << free << " as free where GNOME Shell leaves " << expected;
+}
+
+// GNOME's top bar stands on its primary monitor, which a person may make any of them, not only the one at the
+// layout's top-left corner: the program's windows of their own are centred on that monitor.
+TEST(OwnWindowsOnGnomeShellTest, TheMenuBarScreenIsGnomesPrimaryMonitor) {
+    if (const auto missing = gnomeShellWithXwaylandMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    GnomeShellDesk desk;
+    ASSERT_NO_FATAL_FAILURE(start(desk, 2));
+    std::vector<CompositorScreen> screens;
+    ASSERT_TRUE(eventually([&] { return (screens = desk.channel->screens()).size() == 2; }))
+        << "GNOME Shell never laid out two screens";
+    // The channel lists the primary monitor first: the one at the origin, until the right one is made it.
+    const std::string right = screens.back().name;
+    const auto made = makeMutterPrimary(desk.shell->sessionBus(), right);
+    ASSERT_TRUE(made) << made.error();
+    ASSERT_TRUE(eventually([&] {
+        screens = desk.channel->screens();
+        return screens.size() == 2 && screens.front().name == right;
+    })) << "GNOME never made "
+        << right << " its primary monitor";
+    OwnWindows windows(desk.shell->x11ClientEnvironment());
+    ASSERT_TRUE(windows.ready()) << "the program's windows did not start";
+    std::string menuBar;
+    EXPECT_TRUE(eventually([&] {
+        menuBar = windows.command("menu bar").value_or("no answer");
+        return menuBar == "menu bar 1280 0 1280 800";
+    })) << "the program takes "
+        << menuBar << " for the primary monitor, the right one";
 }
 
 // A question about one of the program's windows, on GNOME's Wayland with the program's own choice of Qt

@@ -393,6 +393,23 @@ TEST_F(ProfileManagerSheetTest, DeleteRenameMoveAndSwitchThatCannotBeDoneSayWhy)
     EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games"}));
     EXPECT_FALSE(store.info("games")->enabled);
     EXPECT_FALSE(in<Switch>("games", "enabledSwitch")->isChecked()) << "the switch shows what is stored";
+
+    {
+        // Another program holding the index, reads included: the rows stay as they were last read.
+        const auto lock = lockedIndex();
+        press("games", "moveUp");
+        press("games", "enabledSwitch");
+        EXPECT_NE(rowOf("work"), nullptr) << "the rows went with the index";
+        EXPECT_NE(rowOf("games"), nullptr) << "the rows went with the index";
+    }
+    const std::vector<ModalQuestion> toldWhileHeld(dialogs.asked.end() - 2, dialogs.asked.end());
+    EXPECT_EQ(titles(toldWhileHeld),
+              (std::vector<std::string>{"Could not move the profile", "Could not enable the profile"}));
+    for (const ModalQuestion& notice : toldWhileHeld) {
+        EXPECT_THAT(notice.message, HasSubstr("the profile index cannot be written.\n\nDatabase is locked."));
+    }
+    EXPECT_FALSE(in<Switch>("games", "enabledSwitch")->isChecked());
+    EXPECT_EQ(ids(), (std::vector<std::string>{"work", "games"}));
 }
 
 TEST_F(ProfileManagerSheetTest, ImportAsksWhatTheProfileRunsAndReportsEachOutcome) {

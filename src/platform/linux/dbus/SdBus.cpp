@@ -27,6 +27,27 @@ int openAt(const std::string& address, sd_bus** opened) {
 
 } // namespace
 
+int readBasicProperty(sd_bus_message* m, std::string_view wanted, char type, void* value) {
+    const char contents[] = {type, '\0'};
+    int result = sd_bus_message_enter_container(m, 'a', "{sv}");
+    while (result >= 0 && (result = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+        const char* key = nullptr;
+        if ((result = sd_bus_message_read(m, "s", &key)) < 0) {
+            return result;
+        }
+        if (key == wanted && sd_bus_message_enter_container(m, 'v', contents) > 0) {
+            result = sd_bus_message_read_basic(m, type, value);
+            result = result < 0 ? result : sd_bus_message_exit_container(m);
+        } else {
+            result = sd_bus_message_skip(m, "v");
+        }
+        if (result < 0 || (result = sd_bus_message_exit_container(m)) < 0) {
+            return result;
+        }
+    }
+    return result < 0 ? result : sd_bus_message_exit_container(m);
+}
+
 std::string dbusErrnoText(int negativeErrno) {
     return std::strerror(-negativeErrno);
 }

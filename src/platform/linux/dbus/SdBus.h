@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <systemd/sd-bus.h>
 #include <tl/expected.hpp>
 
@@ -30,6 +31,11 @@ struct DbusErrorGuard {
     sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL makes it
     ~DbusErrorGuard() { sd_bus_error_free(&error); }
 };
+
+// Reads the property `wanted` of an a{sv} into value, as sd_bus_message_read_basic reads one of that basic
+// type, and reads past the others; value stays as it was where the map holds no such property of that type.
+// A negative errno when the message is not as expected.
+int readBasicProperty(sd_bus_message* m, std::string_view wanted, char type, void* value);
 
 // sd-bus's negative errno results in words.
 std::string dbusErrnoText(int negativeErrno);

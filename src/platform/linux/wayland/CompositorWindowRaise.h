@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/RunningApplication.h"
+#include "platform/linux/WindowResult.h"
 #include "platform/linux/wayland/CompositorWindows.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -12,5 +15,9 @@ namespace fw {
 // a token of the person's latest input, which a second start of the program or a click in the desktop's
 // tray does not carry. False where the channel lists no such window or the compositor refused.
 bool raiseWindow(CompositorWindows& windows, ProcessId pid, const std::string& title);
+
+// Likewise the topmost window that `picked` picks; nothing where the channel lists none.
+std::optional<WindowResult<void>> raiseTopmost(CompositorWindows& windows,
+                                               const std::function<bool(const CompositorWindow&)>& picked);
 
 } // namespace fw

@@ -1,11 +1,13 @@
 #include "base/ManualExecutor.h"
 #include "platform/AXNames.h"
+#include "platform/fake/FakeProcessLauncher.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxPointer.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "support/FakeCompositorWindows.h"
 #include "support/LogMessages.h"
+#include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -130,6 +132,35 @@ TEST_F(CompositorServicesTest, RunningApplicationsAreTheWindowsOwnersOnceEachAnd
     channel.answering = false;
     channel.pushWindows();
     EXPECT_TRUE(workspace->runningApplications().empty());
+}
+
+// Wayland windows are known by the compositor's application id, which is the desktop entry's id.
+TEST_F(CompositorServicesTest, OpeningTheEntryOfARunningApplicationBringsItsTopmostWindowToTheFront) {
+    if (!std::filesystem::is_regular_file(LinuxWorkspace::appLauncher)) {
+        GTEST_SKIP() << "gio is not installed";
+    }
+    TemporaryFolder data;
+    const auto entry = [&](const std::string& id) {
+        return data.put(id + ".desktop", "[Desktop Entry]\nType=Application\nName=App\nExec=" +
+                                             (data / "missing").string() + " %U\n");
+    };
+    const auto editor = entry("org.gnome.gedit");
+    const auto calculator = entry("org.gnome.Calculator");
+    FakeJournal journal;
+    FakeProcessLauncher counted(journal);
+    workspace.reset();
+    LinuxWorkspace apps(counted, log, noX11, &channel);
+    channel.stack[2].minimized = true;
+
+    EXPECT_TRUE(apps.openFile(editor));
+    EXPECT_EQ(channel.active, 3u);
+    EXPECT_FALSE(channel.stack[2].minimized);
+    EXPECT_TRUE(counted.launches().empty());
+
+    EXPECT_TRUE(apps.openFile(calculator));
+    EXPECT_THAT(counted.launches(), testing::ElementsAre(FakeProcessLauncher::Launch{
+                                        LinuxWorkspace::appLauncher, {"launch", calculator.string()}}));
+    EXPECT_EQ(channel.active, 3u);
 }
 
 // An editor's list asks for an application per row: the compositor is asked once per change it tells of,

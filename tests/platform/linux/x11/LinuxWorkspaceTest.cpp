@@ -4,11 +4,14 @@
 #include "platform/AXNames.h"
 #include "platform/fake/FakeProcessLauncher.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/ProgramOnPath.h"
 #include "platform/linux/x11/ClientApplicationId.h"
 #include "platform/linux/x11/ServerGrab.h"
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
 #include "support/QuietStdout.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestWindow.h"
 
@@ -18,6 +21,7 @@
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <thread>
 #include <unistd.h>
 
@@ -77,6 +81,40 @@ protected:
 class LinuxWorkspaceTest : public WorkspaceSuite<LinuxWorkspaceTest> {
 public:
     static XServerOptions serverOptions() { return {.windowManager = WindowManager::openbox}; }
+};
+
+// Starts programs for real, and counts them.
+class CountingLauncher final : public ProcessLauncher {
+public:
+    tl::expected<ProcessId, std::string>
+    launch(const std::string& path, const std::vector<std::string>& arguments, ExitWatch ended) override {
+        ++launches;
+        return real.launch(path, arguments, std::move(ended));
+    }
+
+    int launches = 0;
+    LinuxProcessLauncher real;
+};
+
+// The applications of these classes that a test started end with it.
+class EndsApplications {
+public:
+    EndsApplications(const Workspace& workspace, std::vector<std::string> classes)
+        : workspace_(workspace)
+        , classes_(std::move(classes)) {}
+    ~EndsApplications() {
+        for (const auto& application : workspace_.runningApplications()) {
+            if (std::ranges::count(classes_, application.bundleId) > 0 && isProcessId(application.pid)) {
+                ::kill(application.pid, SIGTERM);
+            }
+        }
+    }
+    EndsApplications(const EndsApplications&) = delete;
+    EndsApplications& operator=(const EndsApplications&) = delete;
+
+private:
+    const Workspace& workspace_;
+    std::vector<std::string> classes_;
 };
 
 // A server that cannot tell which process a client is (without X-Resource), as for a client on another
@@ -155,6 +193,73 @@ TEST_F(LinuxWorkspaceTest, ThePlatformServesTheSessionsApplicationsAndWindows) {
     ASSERT_TRUE(size && std::holds_alternative<Size>(*size));
     EXPECT_GT(std::get<Size>(*size).width, 400);
     EXPECT_GT(std::get<Size>(*size).height, 300);
+}
+
+// Desktop entries in a private data folder, opened as the "Open file" action opens them: an application that
+// runs comes to the front where a second start would give it a second window.
+TEST_F(LinuxWorkspaceTest, OpeningARunningApplicationBringsItToTheFrontAndStartsNothing) {
+    if (!std::filesystem::is_regular_file(LinuxWorkspace::appLauncher)) {
+        GTEST_SKIP() << "gio is not installed";
+    }
+    TemporaryFolder data;
+    // gio would start a bus of its own for the X display without one to find.
+    const ScopedEnvironmentVariable noBus("DBUS_SESSION_BUS_ADDRESS", (data / "no-bus").c_str());
+    const ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", data.path().c_str());
+    const ScopedEnvironmentVariable display("DISPLAY", server->display().c_str());
+    const auto entry = [&](const std::string& name, const std::string& keys) {
+        return data.put("applications/" + name + ".desktop",
+                        "[Desktop Entry]\nType=Application\nName=" + name + "\n" + keys + "\n");
+    };
+    const auto note = entry("fwtest-note", "Exec=xmessage -name fwnote \"Note one\"");
+    // The same program with other arguments is another application.
+    const auto otherNote = entry("fwtest-other-note", "Exec=xmessage \"Note two\"");
+    // An application started through a shell is known by the class its entry names.
+    const auto logo = entry("fwtest-logo", "Exec=sh -c \"exec xlogo -fg red\"\nStartupWMClass=xlogo");
+    CountingLauncher launcher;
+    LinuxWorkspace apps(launcher, log, server->display());
+    const EndsApplications ending(apps, {"Xmessage", "XLogo"});
+    X11Windows windows(*connection);
+    const auto runs = [&](const std::string& bundleId) {
+        return eventually([&] { return apps.applicationWithBundleId(bundleId).has_value(); });
+    };
+    const auto windowsOf = [&](const std::string& applicationClass) {
+        return std::ranges::count(windows.clients(), applicationClass, &ClientWindow::applicationClass);
+    };
+
+    ASSERT_TRUE(apps.openFile(note));
+    ASSERT_TRUE(runs("Xmessage"));
+    const auto noteApp = *apps.applicationWithBundleId("Xmessage");
+    ASSERT_TRUE(windows.activate(second->id()));
+    EXPECT_TRUE(apps.openFile(note));
+    EXPECT_EQ(launcher.launches, 1);
+    EXPECT_EQ(frontmostOnceItIs(apps, noteApp), noteApp);
+
+    EXPECT_TRUE(apps.openFile(otherNote));
+    EXPECT_EQ(launcher.launches, 2);
+    EXPECT_TRUE(eventually([&] { return windowsOf("Xmessage") == 2; }));
+
+    // A compiled program opened by its path is known by its process.
+    const auto xlogo = programOnPath("xlogo");
+    ASSERT_TRUE(xlogo);
+    ASSERT_TRUE(apps.openFile(xlogo->string()));
+    ASSERT_TRUE(runs("XLogo"));
+    const auto logoApp = *apps.applicationWithBundleId("XLogo");
+    ASSERT_TRUE(windows.activate(second->id()));
+    EXPECT_TRUE(apps.openFile(xlogo->string()));
+    EXPECT_EQ(launcher.launches, 3);
+    EXPECT_EQ(frontmostOnceItIs(apps, logoApp), logoApp);
+
+    // An entry that names the running program's class brings it back from the dock.
+    const auto clients = windows.clients();
+    const auto logoWindow = std::ranges::find(clients, "XLogo", &ClientWindow::applicationClass)->window;
+    ASSERT_TRUE(windows.minimize(logoWindow));
+    EXPECT_TRUE(apps.openFile(logo));
+    EXPECT_EQ(launcher.launches, 3);
+    // The window manager may tell the window shown again a moment after it made it active.
+    EXPECT_TRUE(eventually([&] { return windows.minimized(logoWindow) == false; }));
+    EXPECT_EQ(frontmostOnceItIs(apps, logoApp), logoApp);
+    EXPECT_EQ(windowsOf("XLogo"), 1);
+    EXPECT_THAT(log.snapshot(), testing::IsEmpty());
 }
 
 // xev, xmessage and many older clients name no process (_NET_WM_PID); a number no process can have is as good

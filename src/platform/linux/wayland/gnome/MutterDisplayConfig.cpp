@@ -20,29 +20,6 @@ std::uint32_t hexNumber(std::string_view text) {
     return failure == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-// The value of a string property of a{sv}, read past the others.
-int readStringProperty(sd_bus_message* m, std::string_view wanted, std::string& value) {
-    int result = sd_bus_message_enter_container(m, 'a', "{sv}");
-    while (result >= 0 && (result = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
-        const char* key = nullptr;
-        const char* text = nullptr;
-        if ((result = sd_bus_message_read(m, "s", &key)) < 0) {
-            return result;
-        }
-        if (key == wanted && sd_bus_message_enter_container(m, 'v', "s") > 0) {
-            result = sd_bus_message_read(m, "s", &text);
-            value = text ? text : "";
-            result = result < 0 ? result : sd_bus_message_exit_container(m);
-        } else {
-            result = sd_bus_message_skip(m, "v");
-        }
-        if (result < 0 || (result = sd_bus_message_exit_container(m)) < 0) {
-            return result;
-        }
-    }
-    return result < 0 ? result : sd_bus_message_exit_container(m);
-}
-
 // The monitors of GetCurrentState's reply: serial, then a((ssss)a(siiddada{sv})a{sv}).
 int readMonitors(sd_bus_message* m, std::vector<MutterMonitor>& monitors) {
     std::uint32_t serial = 0;
@@ -52,10 +29,11 @@ int readMonitors(sd_bus_message* m, std::vector<MutterMonitor>& monitors) {
     }
     while ((result = sd_bus_message_enter_container(m, 'r', "(ssss)a(siiddada{sv})a{sv}")) > 0) {
         const char* texts[4] = {};
+        const char* displayName = "";
         MutterMonitor monitor;
         if ((result = sd_bus_message_read(m, "(ssss)", &texts[0], &texts[1], &texts[2], &texts[3])) < 0 ||
             (result = sd_bus_message_skip(m, "a(siiddada{sv})")) < 0 ||
-            (result = readStringProperty(m, "display-name", monitor.displayName)) < 0 ||
+            (result = readBasicProperty(m, "display-name", 's', &displayName)) < 0 ||
             (result = sd_bus_message_exit_container(m)) < 0) {
             return result;
         }
@@ -63,6 +41,7 @@ int readMonitors(sd_bus_message* m, std::vector<MutterMonitor>& monitors) {
         monitor.vendor = texts[1];
         monitor.product = texts[2];
         monitor.serial = texts[3];
+        monitor.displayName = displayName;
         monitors.push_back(std::move(monitor));
     }
     return result < 0 ? result : sd_bus_message_exit_container(m);
