@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <ranges>
 #include <string_view>
 #include <sys/wait.h>
 #include <system_error>
@@ -219,11 +218,12 @@ std::optional<WindowResult<void>> LinuxWorkspace::bringToFront(const LaunchedApp
     using Answer = std::optional<WindowResult<void>>;
     return withWindows<Answer>(
         [&](X11Windows& windows) -> Answer {
-            const auto topFirst = windows.clients(true) | std::views::reverse;
-            const auto found = std::ranges::find_if(topFirst, [&](const ClientWindow& client) {
-                return !client.partOfDesktop && application.owns(client.applicationClass, client.pid);
-            });
-            return found == topFirst.end() ? Answer() : Answer(windows.activate(found->window));
+            const std::vector<ClientWindow> stacked = windows.clients(true);
+            const auto found =
+                std::find_if(stacked.rbegin(), stacked.rend(), [&](const ClientWindow& client) {
+                    return !client.partOfDesktop && application.owns(client.applicationClass, client.pid);
+                });
+            return found == stacked.rend() ? Answer() : Answer(windows.activate(found->window));
         },
         std::nullopt);
 }

@@ -1,7 +1,6 @@
 #include "platform/linux/wayland/CompositorWindowRaise.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace fw {
 
@@ -14,9 +13,8 @@ bool raiseWindow(CompositorWindows& windows, ProcessId pid, const std::string& t
 std::optional<WindowResult<void>> raiseTopmost(CompositorWindows& windows,
                                                const std::function<bool(const CompositorWindow&)>& picked) {
     const auto listed = windows.windows();
-    const auto topFirst = listed | std::views::reverse;
-    const auto found = std::ranges::find_if(topFirst, picked);
-    if (found == topFirst.end()) {
+    const auto found = std::find_if(listed.rbegin(), listed.rend(), picked);
+    if (found == listed.rend()) {
         return std::nullopt;
     }
     if (found->minimized) {
