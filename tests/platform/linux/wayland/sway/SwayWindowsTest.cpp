@@ -73,9 +73,20 @@ protected:
         return found.value_or(CompositorWindow{});
     }
 
+    // The program's own platform on a sway session whose IPC is at that socket.
+    std::unique_ptr<LinuxPlatform> swayPlatform(const std::filesystem::path& socket) {
+        return std::make_unique<LinuxPlatform>(log, mainQueue, folder / "defaults.json",
+                                               tl::unexpected(std::string("the session is Wayland")),
+                                               LinuxSession{.kind = LinuxSession::Kind::wayland,
+                                                            .compositor = LinuxSession::Compositor::sway,
+                                                            .swaySocket = socket.string()});
+    }
+
     static inline std::unique_ptr<HeadlessSway> sway;
     static inline std::optional<WaylandInputLogWindow> tiled, floating;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
+    TemporaryFolder folder;
+    ManualExecutor mainQueue;
     std::optional<SwayWindows> channel;
 };
 
@@ -201,17 +212,11 @@ TEST_F(SwayWindowsTest, WithoutSwayEveryCallAnswersAsUnavailableAndSaysSoOnce) {
 
 // The settings window asks the platform whether sway answers: a session whose socket names no sway says why.
 TEST_F(SwayWindowsTest, ThePlatformSaysWhenItsSwayDoesNotAnswer) {
-    TemporaryFolder folder;
-    ManualExecutor mainQueue;
-    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
-                           tl::unexpected(std::string("the session is Wayland")),
-                           LinuxSession{.kind = LinuxSession::Kind::wayland,
-                                        .compositor = LinuxSession::Compositor::sway,
-                                        .swaySocket = (folder / "sway-ipc.sock").string()});
-    EXPECT_EQ(platform.windowChannel(), "sway's IPC");
-    EXPECT_THAT(platform.channelFailure(),
+    const auto platform = swayPlatform(folder / "sway-ipc.sock");
+    EXPECT_EQ(platform->windowChannel(), "sway's IPC");
+    EXPECT_THAT(platform->channelFailure(),
                 HasSubstr("does not answer (cannot connect to " + folder.path().string()));
-    EXPECT_THAT(platform.channelFix(), HasSubstr("Start Fernwright again from within the sway session"));
+    EXPECT_THAT(platform->channelFix(), HasSubstr("Start Fernwright again from within the sway session"));
 }
 
 // The program's own platform on sway: its windows, applications and displays go through sway's IPC, at the
@@ -219,29 +224,24 @@ TEST_F(SwayWindowsTest, ThePlatformSaysWhenItsSwayDoesNotAnswer) {
 TEST_F(SwayWindowsTest, ASwaySessionsPlatformServesThroughItsIpc) {
     find("Floating window");
     channel.reset();
-    TemporaryFolder folder;
-    ManualExecutor mainQueue;
-    LinuxPlatform platform(log, mainQueue, folder / "defaults.json",
-                           tl::unexpected(std::string("the session is Wayland")),
-                           LinuxSession{.kind = LinuxSession::Kind::wayland,
-                                        .compositor = LinuxSession::Compositor::sway,
-                                        .swaySocket = sway->socket().string()});
+    const auto platform = swayPlatform(sway->socket());
     EXPECT_THAT(
         logMessages(log),
         Contains(HasSubstr("Session: Wayland on sway; keys and buttons are read from the input devices. "
                            "Windows, running applications, displays and the pointer go through sway")));
-    EXPECT_EQ(platform.windowChannel(), "sway's IPC");
-    EXPECT_EQ(platform.channelFailure(), "");
-    EXPECT_EQ(platform.displays().screens().size(), 2u);
-    EXPECT_EQ(std::ranges::count(platform.workspace().runningApplications(), floating->pid(),
+    EXPECT_EQ(platform->windowChannel(), "sway's IPC");
+    EXPECT_EQ(platform->channelFailure(), "");
+    EXPECT_EQ(platform->displays().screens().size(), 2u);
+    EXPECT_EQ(std::ranges::count(platform->workspace().runningApplications(), floating->pid(),
                                  &RunningApplication::pid),
               1);
-    const AXElement application = platform.accessibility().applicationElement(floating->pid());
-    const auto focused = platform.accessibility().attribute(application, ax::focusedWindow);
+    const AXElement application = platform->accessibility().applicationElement(floating->pid());
+    const auto focused = platform->accessibility().attribute(application, ax::focusedWindow);
     ASSERT_TRUE(focused && std::holds_alternative<AXElement>(*focused));
     const AXElement window = std::get<AXElement>(*focused);
-    EXPECT_EQ(platform.accessibility().setAttribute(window, ax::position, Point{100, 120}), AXError::success);
-    EXPECT_EQ(platform.accessibility().attribute(window, ax::position),
+    EXPECT_EQ(platform->accessibility().setAttribute(window, ax::position, Point{100, 120}),
+              AXError::success);
+    EXPECT_EQ(platform->accessibility().attribute(window, ax::position),
               AXResult<AXValue>(AXValue{Point{100, 120}}));
 }
 
