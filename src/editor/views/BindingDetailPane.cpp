@@ -6,6 +6,7 @@
 #include "editor/views/Tint.h"
 #include "ui/InfoDot.h"
 #include "ui/OnboardingAnchors.h"
+#include "ui/ScrollToShow.h"
 #include "ui/SettleLayouts.h"
 #include "ui/Theme.h"
 
@@ -226,6 +227,18 @@ void BindingDetailPane::orderTabStops() {
     stops.push_back(name_);
     stops.push_back(notes_);
     chainTabStops(stops);
+}
+
+void BindingDetailPane::showTourTarget(OnboardingTarget target) {
+    if (detailCards_ == nullptr) {
+        return;
+    }
+    for (const QWidget* part : detailCards_->findChildren<QWidget*>()) {
+        if (OnboardingAnchors::markOf(*part) == target && part->isVisible()) {
+            scrollToShow(*cards_, QRect(part->mapTo(detailCards_, QPoint(0, 0)), part->size()));
+            return;
+        }
+    }
 }
 
 void BindingDetailPane::focusFirstControl() {
