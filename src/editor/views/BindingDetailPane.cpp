@@ -49,9 +49,9 @@ QLineEdit* field(const char* name, const QString& caption, const QString& placeh
     return edit;
 }
 
-QHBoxLayout* padded(QWidget* widget, int bottom) {
+QHBoxLayout* padded(QWidget* widget, int right, int bottom) {
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(sideMargin, 0, sideMargin, bottom);
+    row->setContentsMargins(sideMargin, 0, right, bottom);
     row->addWidget(widget);
     return row;
 }
@@ -98,10 +98,12 @@ QWidget* BindingDetailPane::buildDetail() {
     // deeper and win.
     OnboardingAnchors::mark(*cards_, OnboardingTarget::triggerCard);
     OnboardingAnchors::mark(*cards_->viewport(), OnboardingTarget::actionCard);
-    stack->addLayout(padded(cards_, 0), 1);
-    stack->addLayout(padded(buildNameNotesRow(), 0));
+    // The scroll bar stands in the margin on the right, rather than taking its width from the cards: they
+    // keep about the width of the rows below them, which the narrowest editor needs for both side by side.
+    stack->addLayout(padded(cards_, 0, 0), 1);
+    stack->addLayout(padded(buildNameNotesRow(), sideMargin, 0));
     strip_ = new SentenceStrip(detail_);
-    stack->addLayout(padded(strip_, sideMargin));
+    stack->addLayout(padded(strip_, sideMargin, sideMargin));
     return detail_;
 }
 
