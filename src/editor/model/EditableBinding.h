@@ -19,7 +19,7 @@ class EditorSchema;
 // One binding as the editor edits it: each half a kind id and field values, so one set of field controls
 // edits every kind. An empty or unknown kind id stands for a half not chosen yet.
 struct EditableBinding {
-    Uuid id; // the row's identity in the editor; new on every load, never stored
+    Uuid id; // the row's identity in the editor; new when a load reads it changed or elsewhere; never stored
     bool enabled = true;
     std::string name;
     std::string notes;

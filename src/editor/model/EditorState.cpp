@@ -121,6 +121,7 @@ void EditorState::load() {
         }
     }
     passthrough_ = std::move(passthrough);
+    keepIdentities(editable);
     replaceBindings(std::move(editable));
     setSelection(bindings_.empty() ? std::nullopt : std::optional(bindings_.front().id));
     contentProfileID_ = currentProfileID_;
@@ -166,6 +167,7 @@ void EditorState::loadCombined() {
         }
     }
     passthrough_.clear();
+    keepIdentities(editable);
     replaceBindings(std::move(editable));
     setSelection(bindings_.empty() ? std::nullopt : std::optional(bindings_.front().id));
     contentProfileID_ = combinedViewID;
@@ -225,6 +227,19 @@ void EditorState::bindingsTouched(std::optional<std::vector<Uuid>> only) {
         auto& ids = pendingBindingsChange_->ids;
         if (!pendingBindingsChange_->whole && std::find(ids.begin(), ids.end(), id) == ids.end()) {
             ids.push_back(id);
+        }
+    }
+}
+
+void EditorState::keepIdentities(std::vector<EditableBinding>& reread) const {
+    if (!contentMatchesCurrentProfile()) {
+        return;
+    }
+    for (std::size_t i = 0; i < std::min(reread.size(), bindings_.size()); ++i) {
+        const Uuid fresh = reread[i].id;
+        reread[i].id = bindings_[i].id;
+        if (reread[i] != bindings_[i]) {
+            reread[i].id = fresh;
         }
     }
 }

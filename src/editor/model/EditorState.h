@@ -324,6 +324,10 @@ private:
                                        const std::map<std::string, std::string>& renames);
     void switchTo(const std::string& id);
     void changeBinding(std::size_t index, const std::function<void(EditableBinding&)>& change);
+    // A binding read again as the editor shows it, at the same place in the same profile, keeps its id: the
+    // views then keep its row, its cards and where the person was in them, as a clean editor is read again
+    // each time it is shown.
+    void keepIdentities(std::vector<EditableBinding>& reread) const;
     // The whole list replaced: every row may differ.
     void replaceBindings(std::vector<EditableBinding> bindings);
     // Records which bindings changed for the next notification of Bindings.

@@ -6,6 +6,7 @@
 #include "editor/views/Tint.h"
 #include "ui/InfoDot.h"
 #include "ui/OnboardingAnchors.h"
+#include "ui/ScrollToShow.h"
 #include "ui/SettleLayouts.h"
 #include "ui/Theme.h"
 
@@ -48,9 +49,9 @@ QLineEdit* field(const char* name, const QString& caption, const QString& placeh
     return edit;
 }
 
-QHBoxLayout* padded(QWidget* widget, int bottom) {
+QHBoxLayout* padded(QWidget* widget, int right, int bottom) {
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(sideMargin, 0, sideMargin, bottom);
+    row->setContentsMargins(sideMargin, 0, right, bottom);
     row->addWidget(widget);
     return row;
 }
@@ -97,10 +98,12 @@ QWidget* BindingDetailPane::buildDetail() {
     // deeper and win.
     OnboardingAnchors::mark(*cards_, OnboardingTarget::triggerCard);
     OnboardingAnchors::mark(*cards_->viewport(), OnboardingTarget::actionCard);
-    stack->addLayout(padded(cards_, 0), 1);
-    stack->addLayout(padded(buildNameNotesRow(), 0));
+    // The scroll bar stands in the margin on the right, rather than taking its width from the cards: they
+    // keep about the width of the rows below them, which the narrowest editor needs for both side by side.
+    stack->addLayout(padded(cards_, 0, 0), 1);
+    stack->addLayout(padded(buildNameNotesRow(), sideMargin, 0));
     strip_ = new SentenceStrip(detail_);
-    stack->addLayout(padded(strip_, sideMargin));
+    stack->addLayout(padded(strip_, sideMargin, sideMargin));
     return detail_;
 }
 
@@ -226,6 +229,18 @@ void BindingDetailPane::orderTabStops() {
     stops.push_back(name_);
     stops.push_back(notes_);
     chainTabStops(stops);
+}
+
+void BindingDetailPane::showTourTarget(OnboardingTarget target) {
+    if (detailCards_ == nullptr) {
+        return;
+    }
+    for (const QWidget* part : detailCards_->findChildren<QWidget*>()) {
+        if (OnboardingAnchors::markOf(*part) == target && part->isVisible()) {
+            scrollToShow(*cards_, QRect(part->mapTo(detailCards_, QPoint(0, 0)), part->size()));
+            return;
+        }
+    }
 }
 
 void BindingDetailPane::focusFirstControl() {

@@ -2,6 +2,7 @@
 
 #include "editor/model/EditorState.h"
 #include "editor/views/DetailCards.h"
+#include "ui/OnboardingStep.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -49,6 +50,9 @@ public:
     // From now on the selected binding is edited in its trigger and action cards, whose field controls use
     // these services.
     void setFieldServices(FieldServices services);
+    // When the tour's target is one of the cards, scrolls them the least that shows it as whole as their area
+    // can; wherever the person scrolled them stays otherwise.
+    void showTourTarget(OnboardingTarget target);
     // Puts the focus on the shown binding's first control, where editing it starts: its trigger chooser.
     void focusFirstControl();
     // The cards of the shown binding; none before the services are set.

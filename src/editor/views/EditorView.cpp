@@ -15,6 +15,7 @@
 #include "ui/Dialogs.h"
 #include "ui/MenuBarScreen.h"
 #include "ui/MenuBarShortcuts.h"
+#include "ui/OnboardingCallout.h"
 #include "ui/OnboardingCoordinator.h"
 #include "ui/OnboardingOverlay.h"
 #include "ui/Theme.h"
@@ -102,17 +103,18 @@ EditorView::EditorView(EditorSignals& changes, MenuPresenter& menus, Dialogs& di
     bindings_ = bindings;
     bindings->setObjectName(QStringLiteral("bindingsPane"));
     content_->addWidget(bindings);
-    auto* settings = new SettingsPane(changes, menus, content_);
-    settings->setObjectName(QStringLiteral("settingsPane"));
-    content_->addWidget(settings);
+    settings_ = new SettingsPane(changes, menus, content_);
+    settings_->setObjectName(QStringLiteral("settingsPane"));
+    content_->addWidget(settings_);
     stack->addWidget(content_, 1);
 
     if (OnboardingCoordinator* tour = OnboardingCoordinator::shared()) {
         tourLayer_ = new OnboardingOverlay(*tour, OnboardingWindow::editor, *this);
-        tourStep_ = tour->observe([this] { showRowRects(); });
+        tourStep_ = tour->observe([this] { followTour(); });
+        cardShown_ = tourLayer_->callout() != nullptr;
         showRowRects();
-        connect(qApp, &QApplication::focusChanged, this, &EditorView::followFocus);
     }
+    connect(qApp, &QApplication::focusChanged, this, &EditorView::followFocus);
 
     // Queued: an alert waits for its answer, which must not happen inside the state's own notification,
     // and the answer changes the state again.
@@ -138,15 +140,42 @@ void EditorView::setTab(EditorTab tab) {
     header_->setTab(tab);
 }
 
+void EditorView::followTour() {
+    const OnboardingCoordinator* tour = OnboardingCoordinator::shared();
+    const std::optional<OnboardingStep> step = tour != nullptr ? tour->current() : std::nullopt;
+    // A step shows its target, the list's first row or a card, wherever the list or the cards were
+    // scrolled to; what the person scrolled stays put for a step that points elsewhere, and while a step
+    // shows. The pane then reports the row's new place, which comes back to showRowRects().
+    if (step && step->window == OnboardingWindow::editor && step->target) {
+        if (pointsIntoTheFirstRow(*tour)) {
+            bindings_->revealFirstRow();
+        } else {
+            bindings_->detail().showTourTarget(*step->target);
+        }
+    }
+    showRowRects();
+    // The card is where a person going by the keys goes first: it takes the focus as it comes to this
+    // window, while the focus stays on the card from one step to the next, or wherever the person took it.
+    const bool cardShows = tourLayer_->callout() != nullptr;
+    if (cardShows && !cardShown_) {
+        focusCard();
+    }
+    cardShown_ = cardShows;
+}
+
+bool EditorView::focusCard() {
+    const OnboardingCallout* card = tourLayer_ != nullptr ? tourLayer_->callout() : nullptr;
+    auto* next = card != nullptr ? card->findChild<QWidget*>(QStringLiteral("onboardingNext")) : nullptr;
+    if (next == nullptr) {
+        return false;
+    }
+    next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 void EditorView::showRowRects() {
     if (tourLayer_ == nullptr) {
         return;
-    }
-    // A step about the first row shows it first, wherever the list was scrolled or filtered to; the pane
-    // then reports the row's new place, which comes back here.
-    if (const OnboardingCoordinator* tour = OnboardingCoordinator::shared();
-        tour && pointsIntoTheFirstRow(*tour)) {
-        bindings_->revealFirstRow();
     }
     OnboardingSubRects rows;
     for (const auto& [part, rect] : bindings_->rowRects()) {
@@ -157,12 +186,29 @@ void EditorView::showRowRects() {
 }
 
 void EditorView::focusContent() {
-    if (tab_ == EditorTab::bindings && bindings_->table().isVisible()) {
-        bindings_->table().setFocus(Qt::OtherFocusReason);
+    if (tab_ == EditorTab::bindings) {
+        if (bindings_->table().isVisible()) {
+            bindings_->table().setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    // Back to the setting the person was at, or else to the first one.
+    QWidget* setting = settingsFocus_;
+    if (setting == nullptr || !setting->isVisibleTo(settings_) || !setting->isEnabled()) {
+        setting = settings_->firstControl();
+    }
+    if (setting != nullptr) {
+        setting->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void EditorView::followFocus(QWidget* old, QWidget* now) {
+    if (now != nullptr && settings_->isAncestorOf(now)) {
+        settingsFocus_ = now;
+    }
+    if (tourLayer_ == nullptr) {
+        return;
+    }
     const bool cardWent = old != nullptr && old == calloutFocus_ && !old->isVisible();
     const QWidget* callout = tourLayer_->callout();
     calloutFocus_ = now != nullptr && callout != nullptr && callout->isAncestorOf(now) ? now : nullptr;
@@ -299,6 +345,11 @@ void EditorView::syncSheet(SheetSlot& slot, std::optional<std::string> request,
 // stands in front of it.
 void EditorView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A window opening puts the focus where the work starts, the tour's card while it shows, rather than
+    // on the first control of the band.
+    if (window()->focusWidget() == nullptr && !focusCard()) {
+        focusContent();
+    }
     QMetaObject::invokeMethod(
         this,
         [this] {

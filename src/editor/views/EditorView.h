@@ -24,6 +24,7 @@ class EditorState;
 class FileDialogs;
 class MenuPresenter;
 class OnboardingOverlay;
+class SettingsPane;
 
 // The root of the editor window: the header over the selected tab, the one place where the editor
 // state's requests become sheets and alerts, and a slot over the whole window for the guided tour's
@@ -75,13 +76,18 @@ private:
     void syncSheet(SheetSlot& slot, std::optional<std::string> request, const std::function<QDialog*()>& make,
                    std::function<void()> clear);
     void syncSheets();
+    // The tour moved on: its target comes into view, and a card just come to this window takes the focus.
+    void followTour();
     // Hands the list's first row to the tour, which points at its parts.
     void showRowRects();
-    // On the bindings tab the focus goes to the list; elsewhere it stays where Qt puts it.
+    // Puts the focus on the tour card's Next; false while no card with one shows.
+    bool focusCard();
+    // Into the tab's content, where the person works: on the bindings tab the list, on the settings tab the
+    // setting the person was at last, or the first.
     void focusContent();
-    // The focus left the tour's card because the card went away (the tour was skipped, finished, or moved
-    // to another window): Qt handed it on to the window's first control. It goes to the content instead,
-    // unless the tour's next card took it.
+    // Follows where the person works on the settings tab. And when the focus left the tour's card because
+    // the card went away (the tour was skipped, finished, or moved to another window), Qt handed it on to
+    // the window's first control: it goes to the content instead, unless the tour's next card took it.
     void followFocus(QWidget* old, QWidget* now);
 
     EditorSignals& changes_;
@@ -92,9 +98,12 @@ private:
     EditorHeader* header_;
     QStackedWidget* content_;
     BindingsPane* bindings_ = nullptr;
+    SettingsPane* settings_ = nullptr;
+    QPointer<QWidget> settingsFocus_; // the settings tab's control the person was at last
     OnboardingOverlay* tourLayer_ = nullptr;
     std::shared_ptr<const void> tourStep_; // the tour's steps, observed while there is a tour
     QPointer<QWidget> calloutFocus_;       // the control of the tour's card that holds the focus
+    bool cardShown_ = false;               // whether the tour's card showed at its last step
     bool presenting_ = false;
     SheetSlot profileManager_;
     SheetSlot sequenceEditor_;

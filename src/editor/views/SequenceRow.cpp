@@ -3,18 +3,20 @@
 #include "editor/model/SequenceLabelCache.h"
 #include "editor/views/RowButton.h"
 #include "editor/views/Tint.h"
+#include "editor/views/WrappingLabel.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace fw {
 
 SequenceRow::SequenceRow(SequenceLabelCache& labels, OnEdit onEdit, QWidget* parent)
     : QWidget(parent)
     , labels_(labels)
-    , summary_(new QLabel(this))
+    , summary_(new WrappingLabel(this))
     , record_(makeRowButton({}, QStringLiteral("Open the recorder and capture a fresh set of keystrokes."),
                             "recordSequence", this))
     , edit_(makeRowButton(QStringLiteral("Edit sequence…"),
@@ -25,11 +27,9 @@ SequenceRow::SequenceRow(SequenceLabelCache& labels, OnEdit onEdit, QWidget* par
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     summary_->setObjectName(QStringLiteral("sequenceSummary"));
-    summary_->setTextFormat(Qt::PlainText);
     summary_->setFont(Theme::fontSmall());
-    // Wraps rather than widening the trigger card, which would push the action card out of the editor's
-    // first width behind a sideways scroll.
-    summary_->setWordWrap(true);
+    // Wraps where the row is short of room rather than widening the trigger card, which would push the
+    // action card out of the editor's first width behind a sideways scroll.
     row->addWidget(summary_, 0, Qt::AlignVCenter);
     row->addWidget(record_, 0, Qt::AlignVCenter);
     row->addWidget(edit_, 0, Qt::AlignVCenter);
@@ -54,7 +54,8 @@ DeviceScopeRow::Texts SequenceRow::keyboardTexts() {
 // Asking for the lines at the width the summary got makes the grid lay out again with room for them.
 void SequenceRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int lines = summary_->heightForWidth(summary_->width());
+    // Before its first text the label has no lines to ask for.
+    const int lines = std::max(summary_->heightForWidth(summary_->width()), 0);
     if (lines != summary_->minimumHeight()) {
         summary_->setMinimumHeight(lines);
     }

@@ -7,6 +7,7 @@
 #include "editor/views/LazyPopup.h"
 #include "editor/views/NumberField.h"
 #include "editor/views/Switch.h"
+#include "editor/views/TabStops.h"
 #include "editor/views/Tint.h"
 #include "ui/Theme.h"
 
@@ -309,6 +310,11 @@ SettingsPane::SettingsPane(EditorSignals& changes, MenuPresenter& menus, QWidget
         connect(&changes, signal, this, [this] { refresh(); });
     }
     refresh();
+}
+
+QWidget* SettingsPane::firstControl() const {
+    const std::vector<QWidget*> stops = tabStopsInLayoutOrder(*widget());
+    return stops.empty() ? nullptr : stops.front();
 }
 
 void SettingsPane::refresh() {

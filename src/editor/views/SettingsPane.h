@@ -24,6 +24,9 @@ public:
 
     SettingsPane(EditorSignals& changes, MenuPresenter& menus, QWidget* parent = nullptr);
 
+    // The control of the first setting shown; none while none shows.
+    QWidget* firstControl() const;
+
 private:
     void refresh();
 

@@ -133,6 +133,47 @@ TEST_F(EditorStateTest, DirtyComparesEverythingAgainstWhatWasLoaded) {
     EXPECT_TRUE(state->dirty());
 }
 
+// The editor is read again each time it is shown: a binding read as it was, where it was, stays the same
+// row, so that the views keep their place in it. One changed on disk or by an edit reads anew, and another
+// profile's bindings are its own, alike or not.
+TEST_F(EditorStateTest, ReadingAgainKeepsTheIdOfEachBindingReadAsItWas) {
+    const Json swipeUp = binding(swipe(3, "up"), action("maximize"));
+    const Json key = binding(keyPress(12), action("sleep"));
+    const Json lock = binding(swipe(4, "up"), action("lockScreen"));
+    put("a", profile("A", {swipeUp, key, lock}));
+    put("b", profile("B", {swipeUp, key, lock}));
+    open();
+    ASSERT_EQ(state->currentProfileID(), "a");
+    const std::vector<Uuid> ids{idAt(0), idAt(1), idAt(2)};
+
+    state->load();
+    EXPECT_EQ((std::vector{idAt(0), idAt(1), idAt(2)}), ids);
+    EXPECT_EQ(state->selection(), ids[0]);
+    EXPECT_FALSE(state->dirty());
+
+    put("a", profile("A", {swipeUp, binding(keyPress(13), action("sleep")), lock}));
+    state->load();
+    EXPECT_EQ(idAt(0), ids[0]);
+    EXPECT_NE(idAt(1), ids[1]) << "changed on disk";
+    EXPECT_EQ(idAt(2), ids[2]);
+
+    edit(0, [](EditableBinding& b) { b.name = "Zoom"; });
+    state->load(); // as Revert does
+    EXPECT_EQ(at(0).name, "");
+    EXPECT_NE(idAt(0), ids[0]) << "the row showed the edit";
+    EXPECT_EQ(idAt(2), ids[2]);
+
+    const Uuid firstOfA = idAt(0);
+    state->requestSwitch("b");
+    ASSERT_EQ(state->currentProfileID(), "b");
+    EXPECT_NE(idAt(0), firstOfA);
+
+    state->requestSwitch(combinedViewID);
+    const Uuid combined = idAt(0);
+    state->load();
+    EXPECT_EQ(idAt(0), combined) << "the combined view alike";
+}
+
 TEST_F(EditorStateTest, NothingIsDirtyBeforeAProfileHasLoaded) {
     put("p", "{ not json");
     open();

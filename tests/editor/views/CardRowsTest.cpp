@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -105,9 +106,9 @@ TEST_F(CardRowsTest, ARecordedSequenceIsSummarisedAndItsButtonsAskForANewOrTheSa
 
 // A recorded sequence's summary wraps rather than widening the trigger card, and its row grows to every
 // line it wraps into, down to the editor's narrowest (where the walk found its first and last lines cut
-// off), also beside the wide script field. At the first width the action card stays whole beside it; at the
-// narrowest, Linux fonts make the action card's captions wider than the room left, and the cards scroll
-// sideways by a few pixels.
+// off), also beside the wide script field. The action card stays whole beside it, at the narrowest too
+// beside an action of the usual width; the script field is wider than the room left there, and the cards
+// scroll sideways by a few pixels.
 class SequenceSummaryWidthTest : public CardRowsTest,
                                  public testing::WithParamInterface<std::tuple<int, const char*>> {};
 
@@ -119,7 +120,7 @@ TEST_P(SequenceSummaryWidthTest, ARecordedSequencesSummaryShowsEveryLine) {
                                                              : action(actionKind);
     put("work", profile("Work", {binding(keySequence("sequences/six.json"), act)}));
     opened({width, 900});
-    if (width == EditorWindow::firstWidth) {
+    if (width == EditorWindow::firstWidth || std::string_view(actionKind) == "maximize") {
         EXPECT_EQ(pane->detail().cardSlot().horizontalScrollBar()->maximum(), 0);
     }
     const QLabel& summary = sequenceRow().summary();
@@ -129,6 +130,26 @@ TEST_P(SequenceSummaryWidthTest, ARecordedSequencesSummaryShowsEveryLine) {
 INSTANTIATE_TEST_SUITE_P(FirstAndNarrowest, SequenceSummaryWidthTest,
                          testing::Combine(testing::Values(EditorWindow::firstWidth, EditorView::minimumWidth),
                                           testing::Values("maximize", "shell")));
+
+// The summary takes one line wherever its row has room for it, and wraps once the row has less.
+TEST_F(CardRowsTest, ASequencesSummaryTakesOneLineWhereItsRowHasRoom) {
+    putInProfile("work", "sequences/two.json", sequence("Two", 0.3, {{56, {}}, {56, {}}}));
+    put("work", profile("Work", {binding(keySequence("sequences/two.json"), action("maximize"))}));
+    opened({1366, 900});
+    const QLabel& summary = sequenceRow().summary();
+    ASSERT_EQ(summary.text(), "Shift, Shift  (2 keystrokes)");
+    const int oneLine = summary.heightForWidth(QWIDGETSIZE_MAX);
+    EXPECT_EQ(summary.heightForWidth(summary.width()), oneLine) << "in a card with room to spare";
+
+    SequenceRow row(state->sequenceLabels(), [](bool) {});
+    row.show("sequences/two.json", 0);
+    const int fits = row.sizeHint().width();
+    for (const auto& [width, wraps] : {std::pair{fits, false}, std::pair{fits - 1, true}}) {
+        SCOPED_TRACE(width);
+        row.layout()->setGeometry(QRect(0, 0, width, 100));
+        EXPECT_EQ(row.summary().heightForWidth(row.summary().width()) > oneLine, wraps);
+    }
+}
 
 TEST_F(CardRowsTest, SavingTheSequenceUnderTheSamePathRefreshesTheSummaryInTheSameRow) {
     putInProfile("work", "sequences/s.json", sequence("S", 0.3, {{0, {}}}));

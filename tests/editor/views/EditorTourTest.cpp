@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -23,7 +24,13 @@ protected:
     EditorTourTest() {
         OnboardingCoordinator::setShared(&tour);
         tour.setHooks({.openEditor = [this] { controller.show(); },
-                       .selectFirstBinding = [this] { controller.selectFirstBinding(); }});
+                       .selectFirstBinding = [this] { controller.selectFirstBinding(); },
+                       .focus =
+                           [this](OnboardingWindow window) {
+                               if (window == OnboardingWindow::editor) {
+                                   controller.show();
+                               }
+                           }});
         twoProfiles();
     }
     ~EditorTourTest() override { OnboardingCoordinator::setShared(nullptr); }
@@ -40,6 +47,13 @@ protected:
         tour.start(id);
         QCoreApplication::sendPostedEvents();
         overlay().refresh();
+    }
+
+    // Presses a button of the tour's card as a click does.
+    void pressOnCard(const char* button) {
+        QTest::mouseClick(overlay().callout()->findChild<QPushButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+        settle();
     }
 
     OnboardingCoordinator tour{desktop.userDefaults(), eventLog, "facts"};
@@ -154,8 +168,8 @@ TEST_F(EditorTourTest, TheOverlayLeavesWithTheEditorStepsAndDimsAllButTheHole) {
     EXPECT_EQ(overlay().callout(), nullptr);
 }
 
-// As the editor opens for the tour its focus lands on a button of the band, where no ring shows it; Return
-// goes on with the tour there as it does from the list.
+// Return goes on with the tour wherever the focus is in the editor: on the card, where it lands as the
+// editor opens for the tour, as in the list.
 TEST_F(EditorTourTest, ReturnGoesOnWithTheTourFromWhereTheEditorsFocusLands) {
     const ReturnPressesButton returnPresses;
     startAt("bindingRow");
@@ -237,6 +251,82 @@ TEST_F(EditorTourTest, TheFocusOnTheCardGoesToTheListWhenTheCardGoes) {
     pressOnCard("onboardingNext");
     EXPECT_FALSE(tour.current());
     EXPECT_EQ(QApplication::focusWidget(), find("bindingsTable"));
+}
+
+// Each step shows the editor again, which reads the profile again. The cards stay where the person scrolled
+// them, unless the step points at a card out of view: that one scrolls in, as little as it takes.
+TEST_F(EditorTourTest, TheStepsKeepTheCardsWhereThePersonScrolledThem) {
+    put("work", ProfileJson::profile("Work", {ProfileJson::binding(ProfileJson::keyPress(12),
+                                                                   ProfileJson::action("lockScreen"))}));
+    FakeTouchCapture touches;
+    controller.show();
+    controller.window()->placeOn(QRect(0, 0, 1366, 700));
+    view().setFieldServices(fakeFieldServices(desktop, menus, files, timers, clock, touches));
+    startAt("selectBinding");
+    auto* cards = find<QScrollArea>("detailCards");
+    QScrollBar* scroll = cards->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the cards scroll";
+    // Whether the view shows as much of the card as it can hold.
+    const auto shown = [&](const char* card) {
+        const QWidget* part = find(card);
+        const QRect place(part->mapTo(cards->viewport(), QPoint(0, 0)), part->size());
+        const QRect view = cards->viewport()->rect();
+        return place.intersected(view).height() == std::min(place.height(), view.height());
+    };
+    scroll->setValue(scroll->maximum());
+    ASSERT_FALSE(shown("actionCard"))
+        << "the action card, shorter than the trigger card, ends above the view";
+    pressOnCard("onboardingNext");
+    ASSERT_EQ(tour.current()->id, "triggerCard");
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "the trigger card fills the view as it is";
+
+    pressOnCard("onboardingNext");
+    ASSERT_EQ(tour.current()->id, "actionCard");
+    EXPECT_TRUE(shown("actionCard"));
+    EXPECT_GT(scroll->value(), 0) << "scrolled no further than the action card needs";
+
+    scroll->setValue(scroll->maximum());
+    pressOnCard("onboardingNext");
+    ASSERT_EQ(tour.current()->id, "nameNotes");
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "the name and notes lie below the cards";
+}
+
+// A person going by the keys finds the tour's card first: it takes the focus as it comes to the editor,
+// from the settings window or as the editor opens, and keeps it from step to step. The person may take the
+// focus elsewhere; the tour going on leaves it there.
+TEST_F(EditorTourTest, TheCardTakesTheFocusAsItComesToTheEditor) {
+    const auto focusOnCard = [this](const char* button) {
+        QWidget* focus = QApplication::focusWidget();
+        return overlay().callout() != nullptr && focus != nullptr &&
+               focus == overlay().callout()->findChild<QWidget*>(QString::fromLatin1(button));
+    };
+    const ReturnPressesButton returnPresses;
+    tour.start("openEditor");
+    tour.advance(*tour.current()); // the settings window's Next opens the editor
+    settle();
+    ASSERT_EQ(tour.current()->id, "bindingRow");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+    EXPECT_TRUE(focusOnCard("onboardingNext"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(focusOnCard("onboardingBack")) << "the card's buttons go together";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(tour.current()->id, "bindingToggle");
+    EXPECT_TRUE(focusOnCard("onboardingNext")) << "kept from step to step";
+
+    find("bindingsTable")->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(tour.current()->id, "bindingTrigger");
+    EXPECT_EQ(QApplication::focusWidget(), find("bindingsTable")) << "where the person took it";
+
+    // Back to the settings window's step, and on to the editor again.
+    tour.show(OnboardingCoordinator::steps().at(1));
+    settle();
+    tour.show(OnboardingCoordinator::steps().at(2));
+    settle();
+    EXPECT_TRUE(focusOnCard("onboardingNext"));
 }
 
 } // namespace

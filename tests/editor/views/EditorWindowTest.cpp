@@ -222,24 +222,34 @@ TEST_F(EditorWindowTest, SaveAndRevertFollowUnsavedChangesAndControlSSaves) {
 }
 
 // Reverting or saving leaves both buttons disabled; the focus they held goes back to the content, not on to
-// the next control in line (the first filter chip).
+// the next control in line (the first filter chip) or wherever Qt puts it: on the settings tab to the
+// setting the person was at, or else to the first.
 TEST_F(EditorWindowTest, RevertOrSavePressedByKeyHandsTheFocusBackToTheContent) {
     struct Case {
         const char* button;
         const char* tab;
+        const char* before;  // the control the person was at before, if any
         const char* focusIn; // the widget that holds the focus afterwards, or holds what does
     };
     const Case cases[] = {
-        {"revertButton", "tabBindings", "bindingsTable"},
-        {"saveButton", "tabBindings", "bindingsTable"},
+        {"revertButton", "tabBindings", nullptr, "bindingsTable"},
+        {"saveButton", "tabBindings", nullptr, "bindingsTable"},
+        // First, while the person has been at no setting yet.
+        {"revertButton", "tabSettings", nullptr, "setting_Rejectpalms"},
+        {"revertButton", "tabSettings", "setting_Repeatevery_field", "setting_Repeatevery_field"},
+        {"saveButton", "tabSettings", "setting_Longtouchhold_field", "setting_Longtouchhold_field"},
     };
     twoProfiles();
     shown();
     ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+    int edits = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.button) + " on " + c.tab);
+        SCOPED_TRACE(std::string(c.button) + " on " + c.tab + " from " + (c.before ? c.before : "nowhere"));
         click(c.tab);
-        renameFirst("Mail");
+        renameFirst("Mail " + std::to_string(++edits)); // unlike what the last save wrote
+        if (c.before != nullptr) {
+            find(c.before)->setFocus(Qt::TabFocusReason);
+        }
         auto* button = find<QAbstractButton>(c.button);
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, Qt::Key_Space);
@@ -250,6 +260,15 @@ TEST_F(EditorWindowTest, RevertOrSavePressedByKeyHandsTheFocusBackToTheContent) 
         EXPECT_TRUE(holder == find(c.focusIn) || find(c.focusIn)->isAncestorOf(holder))
             << holder->objectName().toStdString();
     }
+}
+
+// The editor opens with the focus in the list of bindings, where the work starts, not on the band's first
+// chip.
+TEST_F(EditorWindowTest, TheEditorOpensWithTheFocusOnTheList) {
+    twoProfiles();
+    shown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+    EXPECT_EQ(QApplication::focusWidget(), find("bindingsTable"));
 }
 
 // A full disk or a folder that cannot be written: the person is told, and the edits wait in the editor.
