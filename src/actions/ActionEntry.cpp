@@ -159,8 +159,18 @@ public:
     void operator()(const OpenURLAction& a) { actions_.openURL(a.url); }
 
     void operator()(const AppSwitcherAction& a) {
-        actions_.runtime_.appSwitcher.trigger(from_, a.whenOpen.value_or(SwitcherReentry::next),
-                                              a.openSelects.value_or(SwitcherOpenSelect::previous));
+        const auto selects = a.openSelects.value_or(SwitcherOpenSelect::previous);
+        // Without a switcher to open (i3), one opening with the previous application selected and switching
+        // to it once let go comes down to that switch; one opening on the current application, to nothing.
+        onMain([&actions = actions_, from = from_, a, selects] {
+            if (actions.desktopHasSwitcher()) {
+                actions.runtime_.appSwitcher.trigger(from, a.whenOpen.value_or(SwitcherReentry::next),
+                                                     selects);
+            } else if (selects == SwitcherOpenSelect::previous) {
+                actions.log_.append("App switcher: the desktop has none; switching to the previous app");
+                actions.switchBackThroughDesktop();
+            }
+        });
     }
     void operator()(const ActOnMenubarAction& a) {
         actions_.menuBar_.act(menuPathSegments(a.path, a.separator.value_or("")));

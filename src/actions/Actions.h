@@ -125,6 +125,10 @@ public:
     void runDesktopCommand(DesktopCommand command);
     // Command-Tab.
     void switchToPreviousApp();
+    // Main thread, both. Whether the desktop has an application switcher for posted keys to reach; where it
+    // has none, it brings the previous application forward itself, and what it cannot do leaves a log line.
+    bool desktopHasSwitcher();
+    void switchBackThroughDesktop();
 
     // Scripts, files and URLs. Any thread; the start is queued on the main queue. The program is not waited
     // for; a start that fails leaves only a "[launch]" trace.

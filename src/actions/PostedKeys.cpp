@@ -36,6 +36,11 @@ void Actions::postKeystroke(std::uint16_t keyCode, std::uint64_t flags) {
 
 void Actions::switchToPreviousApp() {
     runtime_.mainQueue.post([this] {
+        // Where no switcher takes Command-Tab, the keys would reach the focused window.
+        if (!desktopHasSwitcher()) {
+            switchBackThroughDesktop();
+            return;
+        }
         using std::chrono::milliseconds;
         // The system needs to see Command held before the Tab, and the Tab before Command comes up. The keys
         // are marked like every other key the program posts, so that a binding on Command-Tab itself does not
@@ -47,6 +52,16 @@ void Actions::switchToPreviousApp() {
         runtime_.pause.wait(milliseconds(20));
         keySource_.post(KeyboardEvent{commandKey, false, 0});
     });
+}
+
+bool Actions::desktopHasSwitcher() {
+    return platform_.desktopCommands().hasApplicationSwitcher();
+}
+
+void Actions::switchBackThroughDesktop() {
+    if (const auto done = platform_.desktopCommands().switchToPreviousApplication(); !done) {
+        log_.append("Previous app: " + done.error());
+    }
 }
 
 void Actions::runDesktopCommand(DesktopCommand command) {

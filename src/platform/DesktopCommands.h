@@ -26,6 +26,14 @@ public:
     virtual ~DesktopCommands() = default;
     // Nothing when the desktop took the command; otherwise why it cannot, as a sentence for the log.
     virtual tl::expected<void, std::string> run(DesktopCommand command) = 0;
+    // Whether the desktop has an application switcher of its own, which the program's posted Command-Tab
+    // opens. Where it has none (i3), those keys would reach the focused window instead.
+    virtual bool hasApplicationSwitcher() { return true; }
+    // Where the desktop has no switcher: the application used before the frontmost one to the front.
+    // Nothing when it came; otherwise why not, as a sentence for the log.
+    virtual tl::expected<void, std::string> switchToPreviousApplication() {
+        return tl::unexpected(std::string("the desktop switches applications with its own switcher"));
+    }
 };
 
 } // namespace fw

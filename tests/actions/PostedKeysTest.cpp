@@ -90,6 +90,35 @@ TEST_F(PostedKeysTest, PreviousAppTapsCommandTabWithTwoPauses) {
     EXPECT_EQ(pause.gaps, (std::vector<RecordingPause::Gap>{{milliseconds(20), 1}, {milliseconds(20), 3}}));
 }
 
+// Without a switcher of the desktop's own (i3), Command-Tab would reach the focused window: the desktop
+// brings the previous application forward itself, and a switcher that would open on the current one does
+// nothing.
+TEST_F(PostedKeysTest, WithoutTheDesktopsSwitcherTheDesktopSwitchesBackAndNoKeyIsPosted) {
+    struct Case {
+        const char* label;
+        ActionSpec::Kind action;
+        Journal journal;
+    };
+    const std::vector<Case> cases = {
+        {"previous app", PreviousAppAction{}, {"desktop previousApplication"}},
+        {"switcher", AppSwitcherAction{}, {"desktop previousApplication"}},
+        {"switcher opening on the current app",
+         AppSwitcherAction{.whenOpen = std::nullopt, .openSelects = SwitcherOpenSelect::current},
+         {}},
+    };
+    desktop.desktopCommands().hasSwitcher = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        desktop.clearJournal();
+        perform(c.action);
+        EXPECT_EQ(desktop.journal("desktop"), c.journal);
+        EXPECT_THAT(posted(), IsEmpty());
+    }
+    desktop.fail("desktop previousApplication");
+    perform(PreviousAppAction{});
+    EXPECT_THAT(logged(), testing::Contains("Previous app: not available on this desktop"));
+}
+
 TEST_F(PostedKeysTest, TheKeySourceMarksClicksToo) {
     ASSERT_TRUE(actions.keyEventSource().post(MouseButtonEvent{1, true, {10, 20}, 0, 2}));
     EXPECT_THAT(posted(), ElementsAre("post mouse 1 down 10,20 flags=0x0 clicks=2 marker=0x46576b657973"));

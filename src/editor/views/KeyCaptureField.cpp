@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <array>
 #include <utility>
 
@@ -45,6 +46,23 @@ std::vector<ModifierName> modifierList(Qt::KeyboardModifiers held) {
         }
     }
     return list;
+}
+
+// The held modifiers a tap's flags stand for, as the editor's window would have had them.
+Qt::KeyboardModifiers heldModifiers(std::uint64_t flags) {
+    constexpr std::array<std::pair<std::uint64_t, Qt::KeyboardModifier>, 4> order{{
+        {ModifierFlags::command, Qt::MetaModifier},
+        {ModifierFlags::shift, Qt::ShiftModifier},
+        {ModifierFlags::control, Qt::ControlModifier},
+        {ModifierFlags::option, Qt::AltModifier},
+    }};
+    Qt::KeyboardModifiers held;
+    for (const auto& [flag, modifier] : order) {
+        if ((flags & flag) != 0) {
+            held |= modifier;
+        }
+    }
+    return held;
 }
 
 bool isModifierKey(int key) {
@@ -87,13 +105,22 @@ KeyCaptureField::KeyCaptureField(std::string key, ValuesBinding values, const Fi
     , devices_(services.devices)
     , session_(services.timers)
     , text_(new SymbolLabel(this))
-    , button_(new ThemedButton(QStringLiteral("Record"), false, this)) {
+    , button_(new ThemedButton(QStringLiteral("Record"), false, this))
+    , note_(new QLabel(QString::fromUtf8(desktopKeepsNote), this)) {
     text_->setObjectName(QStringLiteral("keyCaptureText"));
     text_->setFont(Theme::fontMono());
     text_->setTextFormat(Qt::PlainText);
     button_->setObjectName(QStringLiteral("keyCaptureButton"));
     button_->setIconSize({symbolSide, symbolSide});
-    setLayout(new CaptureRowLayout(text_, button_));
+    note_->setObjectName(QStringLiteral("keyCaptureNote"));
+    note_->setWordWrap(true);
+    note_->setFont(Theme::fontSmall());
+    note_->hide();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addLayout(new CaptureRowLayout(text_, button_));
+    column->addWidget(note_);
     connect(button_, &QPushButton::clicked, this, [this] { recording() ? stop() : start(); });
     showState();
 }
@@ -115,6 +142,7 @@ std::string KeyCaptureField::display(const FieldValues& values, const std::strin
 }
 
 void KeyCaptureField::forgetBinding() {
+    keptByDesktop_.reset();
     // Only a recording ends: a binding shown anew is no "Cancel" click, so Record answers at once.
     if (recording()) {
         stop();
@@ -123,6 +151,10 @@ void KeyCaptureField::forgetBinding() {
 
 void KeyCaptureField::showValues(const FieldValues& values) {
     text_->setText(QString::fromStdString(display(values, key_, recording())));
+    if (keptByDesktop_ && (recording() || intValue(values, key_) != keptByDesktop_)) {
+        keptByDesktop_.reset();
+    }
+    note_->setVisible(keptByDesktop_.has_value());
 }
 
 void KeyCaptureField::showState() {
@@ -165,6 +197,7 @@ void KeyCaptureField::stop() {
     senderTap_.reset();
     senders_.clear();
     waiting_.reset();
+    unseen_.reset();
     lastStop_ = clock_.now();
     if (session_.end()) {
         showState();
@@ -190,6 +223,7 @@ bool KeyCaptureField::eventFilter(QObject* watched, QEvent* event) {
         if (waiting_) {
             return true; // one key per recording
         }
+        unseen_.reset(); // the window has its key
         if (const auto code = keyCode_(press)) {
             capture({*code, press.modifiers()});
             return true;
@@ -234,7 +268,25 @@ void KeyCaptureField::noteSender(const InputEvent& event) {
     senders_.insert_or_assign(*code, event.senderID);
     if (waiting_ && waiting_->code == *code) {
         store(*waiting_, event.senderID);
+    } else if (!waiting_ && !unseen_ && event.type == InputEventType::keyDown && !event.autorepeat) {
+        awaitWindow(event);
     }
+}
+
+void KeyCaptureField::awaitWindow(const InputEvent& event) {
+    // Keys typed into another application's window are not the editor's to record.
+    if (!QApplication::activeWindow()) {
+        return;
+    }
+    unseen_.emplace(Pressed{event.keyCode, heldModifiers(event.flags)}, event.senderID);
+    session_.after(windowWaitSeconds, [this] {
+        if (unseen_) {
+            const auto [pressed, sender] = *unseen_;
+            store(pressed, sender);
+            keptByDesktop_ = pressed.code;
+            showValues(values_.get());
+        }
+    });
 }
 
 // A keyboard that cannot be identified clears the one recorded with an earlier key rather than leaving it

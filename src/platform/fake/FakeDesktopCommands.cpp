@@ -25,7 +25,15 @@ std::string_view journalName(DesktopCommand command) {
 } // namespace
 
 tl::expected<void, std::string> FakeDesktopCommands::run(DesktopCommand command) {
-    if (journal_.record("desktop " + std::string(journalName(command)))) {
+    return answer(journalName(command));
+}
+
+tl::expected<void, std::string> FakeDesktopCommands::switchToPreviousApplication() {
+    return answer("previousApplication");
+}
+
+tl::expected<void, std::string> FakeDesktopCommands::answer(std::string_view name) {
+    if (journal_.record("desktop " + std::string(name))) {
         return tl::unexpected(std::string("not available on this desktop"));
     }
     return {};

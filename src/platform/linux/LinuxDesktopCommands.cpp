@@ -14,7 +14,8 @@ LinuxDesktopCommands::LinuxDesktopCommands(ProcessLauncher& launcher, X11Display
     : kwinShowsDesktop_(!display && session.desktop.family == DesktopFamily::kde)
     , logind_(std::move(session.systemBus), std::move(session.sessionId))
     , shell_(std::move(session.desktop), std::move(session.sessionBus), launcher)
-    , showingDesktop_(std::move(display)) {
+    , showingDesktop_(display)
+    , i3PreviousApplication_(std::move(display)) {
     if (minimizing) {
         minimizedDesktop_.emplace(*minimizing);
     }
@@ -39,6 +40,14 @@ tl::expected<void, std::string> LinuxDesktopCommands::run(DesktopCommand command
         return logind_.suspend();
     }
     return tl::unexpected(std::string("unknown command"));
+}
+
+bool LinuxDesktopCommands::hasApplicationSwitcher() {
+    return !i3PreviousApplication_.applies();
+}
+
+tl::expected<void, std::string> LinuxDesktopCommands::switchToPreviousApplication() {
+    return i3PreviousApplication_.focus();
 }
 
 } // namespace fw

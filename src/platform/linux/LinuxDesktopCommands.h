@@ -6,6 +6,7 @@
 #include "platform/linux/dbus/DesktopShell.h"
 #include "platform/linux/dbus/Logind.h"
 #include "platform/linux/wayland/MinimizedDesktop.h"
+#include "platform/linux/x11/I3PreviousApplication.h"
 #include "platform/linux/x11/ShowingDesktop.h"
 
 #include <optional>
@@ -25,10 +26,10 @@ struct DesktopSession {
 };
 
 // The desktop's commands on Linux: sleep and the lock screen through systemd-logind, show desktop through the
-// X11 window manager (on Plasma's Wayland through KWin's own shortcut, on GNOME's Wayland by minimising
-// through Fernwright's extension), the overview, an application's
-// windows and dark mode through GNOME Shell or KDE Plasma, whichever runs. Each call opens what it needs and
-// closes it again.
+// X11 window manager (and the previous application through i3, which has no switcher) (on Plasma's Wayland
+// through KWin's own shortcut, on GNOME's Wayland by minimising through Fernwright's extension), the
+// overview, an application's windows and dark mode through GNOME Shell or KDE Plasma, whichever runs. Each
+// call opens what it needs and closes it again.
 class LinuxDesktopCommands final : public DesktopCommands {
 public:
     // minimizing: the compositor's window channel, where show desktop minimises the windows through it.
@@ -36,12 +37,15 @@ public:
                          CompositorWindows* minimizing = nullptr);
 
     tl::expected<void, std::string> run(DesktopCommand command) override;
+    bool hasApplicationSwitcher() override;
+    tl::expected<void, std::string> switchToPreviousApplication() override;
 
 private:
     bool kwinShowsDesktop_; // Plasma without an X11 window manager to ask
     Logind logind_;
     DesktopShell shell_;
     ShowingDesktop showingDesktop_;
+    I3PreviousApplication i3PreviousApplication_;
     std::optional<MinimizedDesktop> minimizedDesktop_;
 };
 

@@ -22,11 +22,12 @@
 namespace fw {
 namespace {
 
-InputEvent keyDown(std::int64_t code, std::uint64_t sender) {
+InputEvent keyDown(std::int64_t code, std::uint64_t sender, std::uint64_t flags = 0) {
     InputEvent event;
     event.type = InputEventType::keyDown;
     event.keyCode = code;
     event.senderID = sender;
+    event.flags = flags;
     return event;
 }
 
@@ -152,6 +153,60 @@ TEST_F(KeyCaptureFieldTest, TheListeningTapNamesTheKeyboardWhicheverHearsOfTheKe
     }
     // The tap only listens: the keys went on to the focused window.
     EXPECT_TRUE(rig.desktop.inputTap().dropped().empty());
+}
+
+// A window manager's grab (openbox's Ctrl+Alt+Left) keeps the key from the editor's window; the tap hears it.
+TEST_F(KeyCaptureFieldTest, AKeyOnlyTheTapHearsIsRecordedWithANoteOnceTheWindowHadTimeForIt) {
+    rig.desktop.deviceRegistry().add(9,
+                                     RegistryDeviceProperties{1452, 591, std::nullopt, std::string("Board")});
+    const QLabel& note = *field->findChild<QLabel*>("keyCaptureNote");
+    struct Case {
+        const char* label;
+        bool active;
+        double wait;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"editor in front, just before the wait", true, KeyCaptureField::windowWaitSeconds - 0.01, false},
+        {"editor in front, at the wait", true, KeyCaptureField::windowWaitSeconds, true},
+        {"another application in front", false, KeyCaptureField::timeoutSeconds, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        rig.values = {};
+        field->showValues(rig.values);
+        rig.timers.advanceBy(1.0);
+        if (c.active) {
+            QApplication::setActiveWindow(&rig.host);
+        } else {
+            QApplication::setActiveWindow(nullptr);
+        }
+        field->start();
+        rig.desktop.inputTap().send(keyDown(123, 9, ModifierFlags::control | ModifierFlags::option));
+        rig.timers.advanceBy(c.wait);
+        EXPECT_EQ(intValue(rig.values, "keyCode"),
+                  c.recorded ? std::optional<std::int64_t>(123) : std::nullopt);
+        EXPECT_EQ(note.isVisibleTo(field), c.recorded);
+        if (c.recorded) {
+            EXPECT_FALSE(field->recording());
+            EXPECT_EQ(modsValue(rig.values, "modifiers"),
+                      (std::vector{ModifierName::control, ModifierName::option}));
+            EXPECT_EQ(stringValue(rig.values, "devName"), "Board");
+        }
+        field->stop();
+    }
+    // Another key shown, or a key the window itself received, takes the note away.
+    field->showValues({{"keyCode", FieldValue(std::int64_t{0})}});
+    EXPECT_FALSE(note.isVisibleTo(field));
+    QApplication::setActiveWindow(&rig.host);
+    rig.timers.advanceBy(1.0);
+    field->start();
+    rig.desktop.inputTap().send(keyDown(0, 9));
+    rig.timers.runPending();
+    press(Qt::Key_A);
+    EXPECT_FALSE(field->recording());
+    EXPECT_FALSE(note.isVisibleTo(field));
+    EXPECT_EQ(rig.timers.pending(), 0U);
 }
 
 TEST_F(KeyCaptureFieldTest, AMediaKeysFirstPressNamesItsKeyboard) {
