@@ -17,6 +17,7 @@ packages=(
     xdg-utils
     libudev-dev libevdev-dev # finding trackpads and reading their contacts
     libxkbcommon-dev xkb-data # key symbols of the keys read from the input devices, by keyboard layout
+    libxkbregistry-dev # the layouts sway names by their descriptions
     umockdev libumockdev-dev # the trackpad tests' mock devices
     libinput-tools # checks the libinput quirks the program ships
     libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev # the X11 side of the platform

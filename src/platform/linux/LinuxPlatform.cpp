@@ -16,6 +16,7 @@
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
+#include "platform/linux/wayland/sway/SwayKeyboardLayout.h"
 #include "platform/linux/wayland/sway/SwayShortcuts.h"
 #include "platform/linux/wayland/sway/SwayWindows.h"
 
@@ -33,8 +34,18 @@ std::function<double()> desktopDoubleClick(const LinuxSession& session) {
     };
 }
 
-KeyboardLayoutSource keyboardLayouts(const LinuxSession& session) {
-    return KeyboardLayoutSource(session.desktop.family, {.configHome = configHome()});
+// feed: the layout the compositor tells, where it tells one.
+KeyboardLayoutSource keyboardLayouts(const LinuxSession& session, std::shared_ptr<KeyboardLayoutFeed> feed) {
+    return KeyboardLayoutSource(session.desktop.family, {.configHome = configHome()}, std::move(feed));
+}
+
+// sway tells the layout it gives the person's keyboard, which the program's keys follow there.
+std::shared_ptr<KeyboardLayoutFeed> compositorLayout(EventLog& log, const LinuxSession& session) {
+    if (!session.isWayland() || session.swaySocket.empty()) {
+        return nullptr;
+    }
+    return SwayKeyboardLayout::connect(log,
+                                       {.socket = session.swaySocket, .configPlaces = swayConfigPlaces()});
 }
 
 bool onKwin(const LinuxSession& session) {
@@ -52,6 +63,7 @@ bool mayOfferVirtualInput(const LinuxSession& session) {
 // it has them, else through the program's own devices; buttons only through those devices. A press the
 // compositor took and the tap passed goes on through `poster`.
 std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
+                                     std::shared_ptr<KeyboardLayoutFeed> feed,
                                      const LinuxPlatform::OwnDevices& own, CompositorShortcuts* shortcuts,
                                      std::function<EventPoster&()> poster, HeldKeys& held) {
     if (!session.isWayland()) {
@@ -64,7 +76,8 @@ std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
                                "reaches the window",
                                session.compositorName(), own.missing));
     }
-    EvdevInput input{.layouts = keyboardLayouts(session), .doubleClickInterval = desktopDoubleClick(session)};
+    EvdevInput input{.layouts = keyboardLayouts(session, std::move(feed)),
+                     .doubleClickInterval = desktopDoubleClick(session)};
     if (shortcuts) {
         input.relay = [route, shortcuts, poster, &held]() -> std::unique_ptr<EvdevRelay> {
             auto keys = std::make_unique<CompositorShortcutRelay>(*shortcuts, poster(), held);
@@ -89,18 +102,19 @@ std::optional<EvdevInput> evdevInput(EventLog& log, const LinuxSession& session,
 // On sway the program's own devices take them where it has those: they keep every key of the person's from
 // sway until the tap has looked at it, and sway's bindings could not.
 std::unique_ptr<CompositorShortcuts> compositorShortcuts(EventLog& log, const LinuxSession& session,
+                                                         const std::shared_ptr<KeyboardLayoutFeed>& feed,
                                                          BusService* bus, bool ownDevices,
                                                          GnomeShellShortcuts::PostsKept postsKept) {
     if (onKwin(session)) {
-        return KGlobalAccelShortcuts::connect(log, keyboardOfLayout(keyboardLayouts(session)), {}, bus);
+        return KGlobalAccelShortcuts::connect(log, keyboardOfLayout(keyboardLayouts(session, feed)), {}, bus);
     }
     // Also while the extension is off: switched on from the settings window, it takes the keys at once.
     if (session.isWayland() && session.compositor == LinuxSession::Compositor::gnomeShell && bus) {
-        return std::make_unique<GnomeShellShortcuts>(log, *bus, keysymsOfLayout(keyboardLayouts(session)),
-                                                     std::move(postsKept));
+        return std::make_unique<GnomeShellShortcuts>(
+            log, *bus, keysymsOfLayout(keyboardLayouts(session, feed)), std::move(postsKept));
     }
     if (session.isWayland() && !session.swaySocket.empty() && !ownDevices) {
-        return SwayShortcuts::connect(log, keyboardOfLayout(keyboardLayouts(session)),
+        return SwayShortcuts::connect(log, keyboardOfLayout(keyboardLayouts(session, feed)),
                                       SwayShortcuts::ofSession(session.swaySocket));
     }
     return nullptr;
@@ -332,6 +346,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     : session_(std::move(session))
     , display_(std::move(display))
     , bus_(startBusService(log, session_))
+    , layoutFeed_(compositorLayout(log, session_))
     , compositor_(compositorWindows(
           log, session_, bus_.get(),
           // GNOME Shell's channel moves the pointer, and mutter's remote desktop posts where uinput does not.
@@ -361,14 +376,14 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     , multitouchSource_(log)
     , own_(ownDevices(log, session_))
     , shortcuts_(
-          compositorShortcuts(log, session_, bus_.get(), own_.route != nullptr,
+          compositorShortcuts(log, session_, layoutFeed_, bus_.get(), own_.route != nullptr,
                               // Asked only once the taps run, after the output is made.
                               [this] { return remoteDesktopOutput_ && remoteDesktopOutput_->keepsPosts(); }))
     , inputTap_(
           log, display_, postedInput_,
           evdevInput(
-              log, session_, own_, shortcuts_.get(), [this]() -> EventPoster& { return eventPoster(); },
-              heldKeys_),
+              log, session_, layoutFeed_, own_, shortcuts_.get(),
+              [this]() -> EventPoster& { return eventPoster(); }, heldKeys_),
           // The Wayland posters open theirs at start or on a thread of their own.
           session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); }, {},
           &tappedInput_)
@@ -433,7 +448,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
         heldElsewhere = [this] { return heldKeys_.all(); };
     } else if (mayOfferVirtualInput(session_) &&
                (wlrootsInput_ = WlrootsVirtualInput::connect(
-                    {.log = log, .layouts = keyboardLayouts(session_), .layout = [this] {
+                    {.log = log, .layouts = keyboardLayouts(session_, layoutFeed_), .layout = [this] {
                          return layoutOf(displays_);
                      }}))) {
         // Its keyboard's modifiers are its own: what the person holds elsewhere does not reach its keys.
@@ -444,7 +459,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
         kwin->setWarp([input = kwinInput_.get()](Point to) { return input->warp(to); });
     }
     if (output) {
-        layoutKeys_.emplace(keyboardLayouts(session_));
+        layoutKeys_.emplace(keyboardLayouts(session_, layoutFeed_));
         evdevPoster_.emplace(EvdevEventPoster::Parts{
             .log = log,
             .output = *output,

@@ -118,6 +118,8 @@ private:
     CompositingManager compositing_{display_};
     PostedInputLedger postedInput_; // shared by the poster and the taps
     std::unique_ptr<BusService> bus_;
+    // The keyboard layout the compositor tells (sway's), which every reading of the layout below follows.
+    std::shared_ptr<KeyboardLayoutFeed> layoutFeed_;
     std::unique_ptr<CompositorWindows> compositor_; // where the Wayland compositor has a window channel
     // Where KWin manages the X11 windows: its window channel, which alone moves a window KWin has tiled.
     std::unique_ptr<KWinWindows> kwinTiles_;

@@ -57,15 +57,22 @@ std::optional<std::uint32_t> kdeActiveLayout() {
 
 } // namespace
 
-KeyboardLayoutSource::KeyboardLayoutSource(DesktopFamily family, Paths paths)
+KeyboardLayoutSource::KeyboardLayoutSource(DesktopFamily family, Paths paths,
+                                           std::shared_ptr<KeyboardLayoutFeed> feed)
     : family_(family)
-    , paths_(std::move(paths)) {}
+    , paths_(std::move(paths))
+    , feed_(std::move(feed)) {}
 
 KeyboardLayoutSource KeyboardLayoutSource::ofProcess() {
     return {desktopEnvironmentOfProcess().family, {.configHome = configHome()}};
 }
 
 KeyboardLayoutSource::Reading KeyboardLayoutSource::read() const {
+    if (feed_) {
+        if (auto layout = feed_->layout()) {
+            return {*layout, feed_->from()};
+        }
+    }
     if (family_ == DesktopFamily::gnome) {
         if (auto layout = gnomeLayout()) {
             return {*layout, "GNOME's input sources"};
@@ -100,7 +107,7 @@ std::vector<std::filesystem::path> KeyboardLayoutSource::watched() const {
 }
 
 KeyboardLayoutWatch KeyboardLayoutSource::watch() const {
-    return KeyboardLayoutWatch(watched(), family_ == DesktopFamily::kde);
+    return KeyboardLayoutWatch(watched(), family_ == DesktopFamily::kde, feed_.get());
 }
 
 } // namespace fw

@@ -1,5 +1,6 @@
 #include "platform/linux/keys/KeyboardLayoutWatch.h"
 
+#include "platform/linux/keys/KeyboardLayoutFeed.h"
 #include "platform/linux/keys/KeyboardLayoutSource.h"
 
 namespace fw {
@@ -11,8 +12,13 @@ void KeyboardLayoutWatch::BusUnref::operator()(sd_bus_slot* slot) const {
     sd_bus_slot_unref(slot);
 }
 
-KeyboardLayoutWatch::KeyboardLayoutWatch(std::vector<std::filesystem::path> files, bool kdeDaemon)
+KeyboardLayoutWatch::KeyboardLayoutWatch(std::vector<std::filesystem::path> files, bool kdeDaemon,
+                                         KeyboardLayoutFeed* feed)
     : files_(std::move(files)) {
+    if (feed) {
+        told_ = std::make_shared<const ThreadWake>();
+        feed->wakeOnChange(told_);
+    }
     sd_bus* bus = nullptr;
     if (!kdeDaemon || sd_bus_open_user(&bus) < 0) {
         return;
@@ -33,13 +39,18 @@ KeyboardLayoutWatch::KeyboardLayoutWatch(std::vector<std::filesystem::path> file
 std::array<pollfd, KeyboardLayoutWatch::waitCount> KeyboardLayoutWatch::waits() const {
     const int events = bus_ ? sd_bus_get_events(bus_.get()) : 0;
     return {{{files_.fd(), POLLIN, 0},
-             {bus_ && events >= 0 ? sd_bus_get_fd(bus_.get()) : -1, static_cast<short>(events), 0}}};
+             {bus_ && events >= 0 ? sd_bus_get_fd(bus_.get()) : -1, static_cast<short>(events), 0},
+             {told_ ? told_->fd() : -1, POLLIN, 0}}};
 }
 
 bool KeyboardLayoutWatch::changed(const pollfd* polled) {
     bool changed = polled[0].revents != 0 && files_.changed();
     if (bus_ && polled[1].revents != 0) {
         takeMessages();
+    }
+    if (told_ && polled[2].revents != 0) {
+        told_->clear();
+        changed = true;
     }
     changed = changed || announced_;
     announced_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/linux/keys/KeyboardLayoutSource.h"
 #include "platform/linux/keys/XkbKeymap.h"
+#include "support/LayoutWatchNoticed.h"
 #include "support/PrivateDbusSession.h"
 #include "support/TemporaryFolder.h"
 
@@ -126,17 +127,6 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
-
-// Waits up to two seconds for the watch to say the layout may have changed.
-bool noticed(KeyboardLayoutWatch& watch) {
-    for (int turn = 0; turn < 20; ++turn) {
-        auto waits = watch.waits();
-        if (::poll(waits.data(), waits.size(), 100) > 0 && watch.changed(waits.data())) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // A layout picked in KDE's panel is written nowhere: the keyboard daemon has it, and announces each switch.
 TEST(KeyboardLayoutTest, OnKdeTheLayoutInUseComesFromTheKeyboardDaemonAndItsSwitchesAreNoticed) {

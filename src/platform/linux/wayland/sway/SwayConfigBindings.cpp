@@ -1,6 +1,8 @@
 #include "platform/linux/wayland/sway/SwayConfigBindings.h"
 
 #include "base/FileIo.h"
+#include "platform/linux/SettingsFiles.h"
+#include "platform/linux/dbus/DesktopEnvironment.h"
 #include "platform/linux/keys/Keysyms.h"
 
 #include <algorithm>
@@ -115,11 +117,19 @@ std::optional<SwayConfigBinding> bindingOf(bool byCode, std::string_view combo) 
     return binding;
 }
 
+// An input's keyboard setting: `input type:keyboard xkb_layout de`.
+struct InputSetting {
+    std::string input; // sway's identifier of the input, type:keyboard or *
+    std::string name;  // xkb_layout …
+    std::string value;
+};
+
 // Reads a config as sway does, line by line, with the variables and blocks met so far.
 class ConfigReader {
 public:
     void read(std::string_view text, const fs::path& folder, int depth);
     std::vector<SwayConfigBinding> bindings;
+    std::vector<InputSetting> inputs;
 
 private:
     void command(std::string line, const fs::path& folder, int depth);
@@ -206,6 +216,10 @@ void ConfigReader::command(std::string line, const fs::path& folder, int depth) 
         include(split.rests[at], folder, depth);
         return;
     }
+    if (verb == "input" && at == 0 && split.words.size() > 3 && split.words[2].starts_with("xkb_")) {
+        inputs.push_back({split.words[1], split.words[2], unquoted(split.rests[2])});
+        return;
+    }
     if (verb != "bindsym" && verb != "bindcode") {
         return;
     }
@@ -258,6 +272,37 @@ std::vector<SwayConfigBinding> swayConfigBindings(std::string_view text, const f
     ConfigReader reader;
     reader.read(text, folder, 0);
     return std::move(reader.bindings);
+}
+
+KeyboardLayout swayConfigKeyboard(std::string_view text, const fs::path& folder,
+                                  std::string_view identifier) {
+    ConfigReader reader;
+    reader.read(text, folder, 0);
+    KeyboardLayout layout;
+    for (const std::string_view input :
+         {std::string_view("*"), std::string_view("type:keyboard"), identifier}) {
+        for (const auto& setting : reader.inputs) {
+            if (setting.input != input) {
+                continue;
+            }
+            for (const auto& [name, part] : {std::pair{"xkb_layout", &KeyboardLayout::layout},
+                                             {"xkb_variant", &KeyboardLayout::variant},
+                                             {"xkb_model", &KeyboardLayout::model},
+                                             {"xkb_options", &KeyboardLayout::options}}) {
+                if (setting.name == name) {
+                    layout.*part = setting.value;
+                }
+            }
+        }
+    }
+    return layout;
+}
+
+std::vector<fs::path> swayConfigPlaces() {
+    const fs::path home = processVariable("HOME").value_or("");
+    const fs::path config = configHome();
+    return {home / ".sway/config", config / "sway/config", home / ".i3/config",
+            config / "i3/config",  "/etc/sway/config",     "/etc/i3/config"};
 }
 
 fs::path swayConfigFolder(std::string_view text, const std::vector<fs::path>& places) {

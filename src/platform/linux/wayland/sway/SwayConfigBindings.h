@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/keys/KeyPlaces.h"
+#include "platform/linux/keys/KeyboardLayout.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,16 @@ struct SwayConfigBinding {
 // (mode "resize" { … }, bindsym { … }) read as sway reads them, and the bindings of other modes and of mouse
 // buttons left out. A file that cannot be read is passed over.
 std::vector<SwayConfigBinding> swayConfigBindings(std::string_view text, const std::filesystem::path& folder);
+
+// What sway's config text (and its include files, as above) sets for the keyboard of that identifier
+// ("1:1:AT_Translated_Set_2_keyboard"): the layouts, variants, model and options of its xkb_ lines, those for
+// every input, for every keyboard and for it each outranking the one before, as in sway.
+KeyboardLayout swayConfigKeyboard(std::string_view text, const std::filesystem::path& folder,
+                                  std::string_view identifier);
+
+// Where sway looks for its config, in its order: the folder of the one it read is that of relative include
+// lines.
+std::vector<std::filesystem::path> swayConfigPlaces();
 
 // The folder of the config sway read: the first of the places sway looks for its config at (in its order)
 // that holds that text; empty where none does.

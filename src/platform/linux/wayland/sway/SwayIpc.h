@@ -25,11 +25,13 @@ public:
         getOutputs = 3,
         getTree = 4,
         getConfig = 9,
+        getInputs = 100,
     };
     // An event's type has the high bit set; the low bits say which.
     static constexpr std::uint32_t eventBit = 0x80000000u;
     static constexpr std::uint32_t workspaceEvent = eventBit | 0u;
     static constexpr std::uint32_t windowEvent = eventBit | 3u;
+    static constexpr std::uint32_t inputEvent = eventBit | 21u;
 
     struct Received {
         std::uint32_t type = 0;

@@ -2,7 +2,6 @@
 
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
-#include "platform/linux/SettingsFiles.h"
 #include "platform/linux/dbus/DesktopEnvironment.h"
 #include "platform/linux/evdev/SwallowablePress.h"
 #include "platform/linux/keys/ChordName.h"
@@ -70,14 +69,11 @@ std::string SwayShortcuts::combo(std::uint32_t keycode, std::uint64_t flags) {
 }
 
 SwayShortcuts::Options SwayShortcuts::ofSession(std::filesystem::path socket) {
-    const std::filesystem::path home = processVariable("HOME").value_or("");
-    const std::filesystem::path config = configHome();
     // sway runs only with a runtime folder of the session's; no shared folder stands in for it.
     const std::filesystem::path runtime = processVariable("XDG_RUNTIME_DIR").value_or("");
     return {.socket = std::move(socket),
             .record = runtime.empty() ? runtime : runtime / "fernwright" / "sway-bindings.json",
-            .configPlaces = {home / ".sway/config", config / "sway/config", home / ".i3/config",
-                             config / "i3/config", "/etc/sway/config", "/etc/i3/config"}};
+            .configPlaces = swayConfigPlaces()};
 }
 
 std::unique_ptr<SwayShortcuts> SwayShortcuts::connect(EventLog& log, KeyboardNow keyboardNow,

@@ -36,7 +36,7 @@ class LazyModule;
 class WlrootsVirtualInput final : public EvdevOutput {
 public:
     // What the module gives: one connection to the compositor with a virtual keyboard on its seat, and a
-    // virtual pointer where the compositor offers them.
+    // virtual pointer where the compositor offers them, made at the first move or button.
     class Connection {
     public:
         virtual ~Connection() = default;
@@ -46,6 +46,7 @@ public:
         virtual void key(std::uint32_t time, std::uint16_t code, bool down) = 0;
         virtual void modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                                std::uint32_t group) = 0;
+        // Whether the compositor offers a virtual pointer.
         virtual bool hasPointer() const = 0;
         // The pointer to x of xExtent and y of yExtent across the layout of outputs, as one frame.
         virtual void moveTo(std::uint32_t time, std::uint32_t x, std::uint32_t y, std::uint32_t xExtent,

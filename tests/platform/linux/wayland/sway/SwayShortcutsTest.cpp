@@ -1,15 +1,19 @@
 #include "platform/linux/wayland/sway/SwayShortcuts.h"
 
 #include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/wayland/wlroots/WlrootsVirtualInput.h"
 #include "support/Eventually.h"
 #include "support/HeadlessSway.h"
 #include "support/KeyCodes.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 #include "support/UsKeysyms.h"
+#include "support/WaylandInputLogWindow.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/input.h>
 
 namespace fw {
 namespace {
@@ -20,9 +24,10 @@ using Press = InputTap::Swallowable::Press;
 
 constexpr std::uint64_t control = Keysyms::controlFlag, option = Keysyms::optionFlag;
 
-// sway's IPC, live: a headless sway whose config binds two chords of the person's own. No key reaches sway
-// here (it reads no keyboard: headless, with no devices, and umockdev's keyboards are not ones libinput
-// takes), so the tests look at the bindings themselves: unbinding one answers whether it was there.
+// sway's IPC, live: a headless sway whose config binds two chords of the person's own. No device's key
+// reaches sway here (it reads no keyboard: headless, with no devices, and umockdev's keyboards are not ones
+// libinput takes), so most tests look at the bindings themselves: unbinding one answers whether it was there.
+// A virtual keyboard's keys go through sway's bindings as a device's do.
 class SwayShortcutsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -142,6 +147,44 @@ TEST_F(SwayShortcutsTest, BindingsARunLeftBehindAreRemovedAtTheNextStart) {
         R"({"socket": "/run/user/1000/sway-ipc.1000.1.sock", "bindings": [{"keycode": 38, "flags": 1048576}]})");
     next = connect();
     EXPECT_TRUE(removed(38, Keysyms::commandFlag));
+}
+
+// sway runs its bindings for a virtual keyboard's keys as for a device's: a chord typed on one (the person's
+// keyboard here) that the program swallows never reaches the focused window, while one it does not swallow
+// does, and so does the swallowed one once the program lets go of it.
+TEST_F(SwayShortcutsTest, ASwallowedChordTypedOnAKeyboardNeverReachesTheFocusedWindow) {
+    if (const auto missing = WaylandInputLogWindow::missingTools(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    auto persons = WlrootsVirtualInput::connect(
+        {.log = log,
+         .layouts = KeyboardLayoutSource(DesktopFamily::other,
+                                         {.configHome = folder / "config",
+                                          .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"us\"\n")}),
+         .layout = {},
+         .display = sway->waylandSocket().string()});
+    ASSERT_TRUE(persons) << ::testing::PrintToString(logMessages(log));
+    WaylandInputLogWindow window(sway->clientEnvironment(), "fw-swallowed", "Swallowed");
+    ASSERT_TRUE(window.waitFor("focused"));
+    const auto typeWithControl = [&](std::uint16_t key) {
+        return persons->post([&](EvdevOutput::Posting& posting) {
+            return posting.key(KEY_LEFTCTRL, true) && posting.key(key, true) && posting.key(key, false) &&
+                   posting.key(KEY_LEFTCTRL, false);
+        });
+    };
+    const auto pressesOf = [&](const std::string& line) { return std::ranges::count(window.lines(), line); };
+    auto shortcuts = connect();
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setSwallowed({{keyP, control}});
+    ASSERT_TRUE(typeWithControl(KEY_P));
+    ASSERT_TRUE(typeWithControl(KEY_T));
+    EXPECT_TRUE(window.waitFor("KeyPress t state=0x4")) << ::testing::PrintToString(window.lines());
+    EXPECT_EQ(pressesOf("KeyPress p state=0x4"), 0) << "typed before the T, it would have come first";
+    EXPECT_EQ(pressesOf("KeyRelease p state=0x4"), 0);
+
+    shortcuts->setSwallowed({});
+    ASSERT_TRUE(typeWithControl(KEY_P));
+    EXPECT_TRUE(window.waitFor("KeyPress p state=0x4")) << ::testing::PrintToString(window.lines());
 }
 
 TEST_F(SwayShortcutsTest, WithoutSwayNothingIsBoundAndTheLogSaysWhy) {

@@ -7,6 +7,7 @@
 #include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/uinput/LayoutKeys.h"
+#include "platform/linux/wayland/sway/SwayIpc.h"
 #include "platform/linux/wayland/sway/SwayWindows.h"
 #include "support/Eventually.h"
 #include "support/HeadlessSway.h"
@@ -58,15 +59,21 @@ protected:
             return;
         }
         // The person's keyboard and mouse, there all along as a real seat's are: sway 1.7 (wlroots 0.15) may
-        // crash when the seat's last pointer goes while Xwayland follows it.
+        // crash when the seat's last pointer goes while Xwayland follows it. Its mouse is made by a move.
         suiteFolder = std::make_unique<TemporaryFolder>();
         persons = WlrootsVirtualInput::connect(
             {.log = suiteLog,
              .layouts = KeyboardLayoutSource(DesktopFamily::other, {.configHome = *suiteFolder / "config",
                                                                     .systemKeyboard = suiteFolder->put(
                                                                         "keyboard", "XKBLAYOUT=\"us\"\n")}),
-             .layout = {},
+             .layout =
+                 [] {
+                     return Rect{0, 0, 2 * width, height};
+                 },
              .display = sway->waylandSocket().string()});
+        if (persons) {
+            persons->post([](EvdevOutput::Posting& posting) { return posting.move({1, 1}); });
+        }
         waylandWindow.emplace(sway->clientEnvironment(), "fw-posted", "Posted on Wayland");
         waylandWindow->waitFor("focused");
         sway->command("focus output HEADLESS-2");
@@ -206,6 +213,28 @@ TEST_F(WlrootsVirtualInputTest, AClickLandsWhereItIsPostedOnEitherOutput) {
     EXPECT_TRUE(eventually([&] { return presses(*x11Window) == 2; }))
         << ::testing::PrintToString(x11Window->lines());
     EXPECT_EQ(presses(*waylandWindow), 1) << ::testing::PrintToString(waylandWindow->lines());
+}
+
+// The pointer is made only for the first click: sway 1.7 may crash when the seat's last pointer goes while
+// Xwayland runs (here with the person's mouse gone, a keyboard that posted only keys quitting over an X11
+// window brought sway down nearly every time), so one who posts no clicks never has one to let go of.
+TEST_F(WlrootsVirtualInputTest, ThePointerIsMadeOnlyForTheFirstClick) {
+    const auto pointers = [] {
+        auto asking = SwayIpc::connect(sway->socket());
+        const auto inputs = asking ? asking->ask(SwayIpc::Message::getInputs, "", std::chrono::seconds(5))
+                                   : tl::unexpected(asking.error());
+        EXPECT_TRUE(inputs) << (inputs ? "" : inputs.error());
+        return inputs
+                   ? std::ranges::count(*inputs, "pointer",
+                                        [](const nlohmann::json& input) { return input.value("type", ""); })
+                   : -1;
+    };
+    const Rect onWayland = focus(*waylandWindow, "Posted on Wayland");
+    const auto persons = pointers();
+    ASSERT_TRUE(typed(keyT, 0));
+    EXPECT_EQ(pointers(), persons);
+    ASSERT_TRUE(clicked(onWayland.center()));
+    EXPECT_EQ(pointers(), persons + 1);
 }
 
 // The virtual keyboard's modifiers are its own: Ctrl the person holds on their keyboard (here a virtual one

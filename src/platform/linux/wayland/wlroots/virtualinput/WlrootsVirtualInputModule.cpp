@@ -86,10 +86,6 @@ public:
         }
         keyboard_ =
             zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals_.keyboards, globals_.seat);
-        if (globals_.pointers != nullptr) {
-            pointer_ =
-                zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals_.pointers, globals_.seat);
-        }
         if (wl_display_roundtrip(display_) < 0) {
             return "the compositor refuses this program a virtual keyboard";
         }
@@ -107,21 +103,34 @@ public:
                    std::uint32_t group) override {
         zwp_virtual_keyboard_v1_modifiers(keyboard_, depressed, latched, locked, group);
     }
-    bool hasPointer() const override { return pointer_ != nullptr; }
+    bool hasPointer() const override { return globals_.pointers != nullptr; }
     void moveTo(std::uint32_t time, std::uint32_t x, std::uint32_t y, std::uint32_t xExtent,
                 std::uint32_t yExtent) override {
-        zwlr_virtual_pointer_v1_motion_absolute(pointer_, time, x, y, xExtent, yExtent);
-        zwlr_virtual_pointer_v1_frame(pointer_);
+        zwlr_virtual_pointer_v1_motion_absolute(pointer(), time, x, y, xExtent, yExtent);
+        zwlr_virtual_pointer_v1_frame(pointer());
     }
     void button(std::uint32_t time, std::uint16_t code, bool down) override {
         zwlr_virtual_pointer_v1_button(
-            pointer_, time, code, down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
-        zwlr_virtual_pointer_v1_frame(pointer_);
+            pointer(), time, code, down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_frame(pointer());
     }
     bool roundTrip() override { return wl_display_roundtrip(display_) >= 0; }
     bool broken() const override { return waylandDisplayEnded(display_); }
 
 private:
+    // Made at the first move or button, not before: sway 1.7 (wlroots 0.15) may crash when the seat's last
+    // pointer goes while Xwayland runs, as this one does when the program quits on a sway without a mouse, so
+    // a person who posts no clicks never has one.
+    zwlr_virtual_pointer_v1* pointer() {
+        if (pointer_ == nullptr) {
+            pointer_ =
+                zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals_.pointers, globals_.seat);
+            // The compositor puts a new pointer on the seat as it comes: a motion sent with it was lost.
+            wl_display_roundtrip(display_);
+        }
+        return pointer_;
+    }
+
     wl_display* const display_;
     Globals globals_;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;
