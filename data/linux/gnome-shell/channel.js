@@ -28,6 +28,12 @@ const CHANNEL_XML = `<node>
       <arg type="(iiii)" direction="in" name="frame"/>
       <arg type="b" direction="out" name="found"/>
     </method>
+    <method name="PlaceFrame">
+      <arg type="t" direction="in" name="id"/>
+      <arg type="(iiii)" direction="in" name="frame"/>
+      <arg type="b" direction="out" name="found"/>
+      <arg type="b" direction="out" name="placed"/>
+    </method>
     <method name="SetMinimized">
       <arg type="t" direction="in" name="id"/>
       <arg type="b" direction="in" name="minimized"/>
@@ -65,6 +71,12 @@ function describe(window) {
     const frame = window.get_frame_rect();
     return [window.get_id(), Math.max(window.get_pid(), 0), window.get_wm_class() ?? '', window.get_title() ?? '',
         frame.x, frame.y, frame.width, frame.height, window.minimized, window.is_fullscreen()];
+}
+
+function setFrame(window, [x, y, width, height]) {
+    if (window.get_maximized())
+        window.unmaximize(Meta.MaximizeFlags.BOTH);
+    window.move_resize_frame(true, x, y, width, height);
 }
 
 function normalWindows() {
@@ -190,10 +202,22 @@ class FernwrightChannel {
     }
 
     SetFrameAsync(parameters, invocation) {
-        this._change(parameters, invocation, (window, [x, y, width, height]) => {
-            if (window.get_maximized())
-                window.unmaximize(Meta.MaximizeFlags.BOTH);
-            window.move_resize_frame(true, x, y, width, height);
+        this._change(parameters, invocation, setFrame);
+    }
+
+    // Sets the frame as SetFrame does, and says whether the window stands where it is to stand on return:
+    // mutter sizes an X11 window at once, as near as its size hints let it, and moves it at once unless it
+    // also changes its size, where a Wayland client takes its frame only when it next draws.
+    PlaceFrameAsync(parameters, invocation) {
+        this._serve(parameters, invocation, ([id, frame]) => {
+            const window = normalWindows().find(w => w.get_id() === id);
+            if (!window)
+                return new GLib.Variant('(bb)', [false, false]);
+            setFrame(window, frame);
+            const now = window.get_frame_rect();
+            const placed = window.get_client_type() === Meta.WindowClientType.X11 &&
+                now.x === frame[0] && now.y === frame[1];
+            return new GLib.Variant('(bb)', [true, placed]);
         });
     }
 

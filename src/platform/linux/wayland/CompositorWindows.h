@@ -4,6 +4,7 @@
 #include "platform/RunningApplication.h"
 #include "platform/linux/WindowResult.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,10 @@ struct CompositorWindow {
     bool fullScreen = false;
     bool operator==(const CompositorWindow&) const = default;
 };
+
+// How long a window that moved to a frame other than the one asked for must stay there to count as settled:
+// a terminal keeps to its character cells, a window to its smallest or largest size.
+inline constexpr auto settledFrameQuiet = std::chrono::milliseconds(50);
 
 // One screen as the compositor lays it out, in global coordinates.
 struct CompositorScreen {

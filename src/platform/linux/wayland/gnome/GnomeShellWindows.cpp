@@ -19,10 +19,6 @@ constexpr const char* shellService = "org.gnome.Shell";
 constexpr const char* channelPath = "/org/fernwright/Fernwright/Shell";
 constexpr const char* channelInterface = "org.fernwright.Fernwright.Shell";
 constexpr const char* windowType = "(tussiiiibb)";
-// A change the compositor has not carried out by then is not coming: a client that ignores a full-screen
-// request, a window that cannot shrink.
-constexpr auto changeDeadline = 1s;
-
 int readWindows(sd_bus_message* m, std::vector<CompositorWindow>& windows) {
     int r = sd_bus_message_enter_container(m, 'a', windowType);
     while (r > 0) {
@@ -249,7 +245,7 @@ GnomeShellWindows::windowList(const char* member, const DbusMessageStep& writeAr
 std::vector<CompositorWindow> GnomeShellWindows::windows() {
     auto listed = windowList("Windows");
     // What was not read, or is told by an extension that tells of no change, must not be kept.
-    if (!listed || tellsWindowChanges() == false) {
+    if (!listed || offers("WindowsChanged") == false) {
         const std::lock_guard guard(windowsLock_);
         if (windowsListener_) {
             windowsListener_();
@@ -258,11 +254,14 @@ std::vector<CompositorWindow> GnomeShellWindows::windows() {
     return std::move(listed).value_or(std::vector<CompositorWindow>{});
 }
 
-std::optional<bool> GnomeShellWindows::tellsWindowChanges() {
+std::optional<bool> GnomeShellWindows::offers(std::string_view member) {
+    const auto named = [&](const std::string& description) {
+        return description.find(fmt::format("\"{}\"", member)) != std::string::npos;
+    };
     {
         const std::lock_guard guard(windowsLock_);
-        if (tellsWindowChanges_) {
-            return tellsWindowChanges_;
+        if (description_) {
+            return named(*description_);
         }
     }
     std::string description;
@@ -280,8 +279,8 @@ std::optional<bool> GnomeShellWindows::tellsWindowChanges() {
         return std::nullopt;
     }
     const std::lock_guard guard(windowsLock_);
-    tellsWindowChanges_ = description.find("\"WindowsChanged\"") != std::string::npos;
-    return tellsWindowChanges_;
+    description_ = std::move(description);
+    return named(*description_);
 }
 
 std::optional<CompositorWindow> GnomeShellWindows::activeWindow() {
@@ -300,19 +299,30 @@ WindowResult<CompositorWindow> GnomeShellWindows::window(CompositorWindowId id) 
 }
 
 WindowResult<void> GnomeShellWindows::change(CompositorWindowId id, const char* member,
-                                             const DbusMessageStep& writeArguments,
-                                             const std::function<bool(const CompositorWindow&)>& done) {
-    // The extension answers whether it found the window: a gone one is no failure of the call.
-    int found = 0;
+                                             const DbusMessageStep& writeArguments, const WindowTest& done,
+                                             const WindowTest& settled) {
+    // The extension answers whether it found the window (a gone one is no failure of the call), and to some
+    // changes whether the window already stands as it is to stand.
+    int found = 0, placed = 0;
     if (const auto asked = call(member, writeArguments,
-                                [&](sd_bus_message* m) { return sd_bus_message_read(m, "b", &found); });
+                                [&](sd_bus_message* m) {
+                                    const int r = sd_bus_message_read(m, "b", &found);
+                                    return r > 0 && sd_bus_message_at_end(m, 0) == 0
+                                               ? sd_bus_message_read(m, "b", &placed)
+                                               : r;
+                                });
         !asked) {
         return tl::unexpected(WindowFault::refused);
     }
     if (!found) {
         return tl::unexpected(WindowFault::gone);
     }
-    const auto deadline = std::chrono::steady_clock::now() + changeDeadline;
+    if (placed) {
+        return {};
+    }
+    const auto deadline = std::chrono::steady_clock::now() + options_.settleTimeout;
+    std::optional<CompositorWindow> held; // the window as it has been since heldSince, while settled passes
+    auto heldSince = std::chrono::steady_clock::now();
     for (;;) {
         const auto now = window(id);
         if (!now) {
@@ -321,7 +331,16 @@ WindowResult<void> GnomeShellWindows::change(CompositorWindowId id, const char* 
         if (done(*now)) {
             return {};
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto readAt = std::chrono::steady_clock::now();
+        if (!settled || !settled(*now)) {
+            held.reset();
+        } else if (held != *now) {
+            held = *now;
+            heldSince = readAt;
+        } else if (readAt - heldSince >= settledFrameQuiet) {
+            return {};
+        }
+        if (readAt >= deadline) {
             return tl::unexpected(WindowFault::refused);
         }
         std::this_thread::sleep_for(5ms);
@@ -333,8 +352,9 @@ WindowResult<void> GnomeShellWindows::setFrame(CompositorWindowId id, const Rect
     if (!before) {
         return tl::unexpected(before.error());
     }
+    // An extension from before PlaceFrame leaves every frame to be read back until it settles.
     auto result = change(
-        id, "SetFrame",
+        id, offers("PlaceFrame") == true ? "PlaceFrame" : "SetFrame",
         [&](sd_bus_message* m) {
             return sd_bus_message_append(m, "t(iiii)", id,
                                          static_cast<std::int32_t>(std::lround(frame.origin.x)),
@@ -342,8 +362,11 @@ WindowResult<void> GnomeShellWindows::setFrame(CompositorWindowId id, const Rect
                                          static_cast<std::int32_t>(std::lround(frame.size.width)),
                                          static_cast<std::int32_t>(std::lround(frame.size.height)));
         },
-        [&](const CompositorWindow& now) { return sameFrame(now.frame, frame); });
-    // A window with a smallest or largest size of its own takes what it can: that is carried out too.
+        [&](const CompositorWindow& now) { return sameFrame(now.frame, frame); },
+        // A window with a smallest or largest size of its own, or one that keeps to its character cells,
+        // takes what it can: that is carried out too.
+        [&](const CompositorWindow& now) { return !sameFrame(now.frame, before->frame); });
+    // Still moving when the time was up, it is on its way.
     if (!result && result.error() == WindowFault::refused) {
         const auto now = window(id);
         if (now && !sameFrame(now->frame, before->frame)) {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -33,6 +34,9 @@ public:
         // thread, which a longer wait would freeze; a GNOME Shell asked again in the background gets no
         // longer either: answering later, it would not serve them.
         std::chrono::milliseconds answerTimeout = std::chrono::seconds(2);
+        // How long a change may take to read back as carried out. One GNOME Shell has not carried out by then
+        // is not coming: a client that ignores a full-screen request, a window that cannot shrink.
+        std::chrono::milliseconds settleTimeout = std::chrono::seconds(1);
     };
 
     GnomeShellWindows(EventLog& log, BusService& bus, ReachListener reachChanged, Options options);
@@ -77,10 +81,13 @@ private:
                                          const DbusMessageStep& readReply = {});
     tl::expected<std::vector<CompositorWindow>, std::string>
     windowList(const char* member, const DbusMessageStep& writeArguments = {});
-    // Asks for a change of one window and waits until the window reads back as done.
+    using WindowTest = std::function<bool(const CompositorWindow&)>;
+    // Asks for a change of one window and waits until the window reads back as done, or as settled: a window
+    // that passes that test and then stays as it is for a while (a terminal keeps to its character cells, so
+    // it never takes the frame asked for exactly).
     WindowResult<void> change(CompositorWindowId id, const char* member,
-                              const DbusMessageStep& writeArguments,
-                              const std::function<bool(const CompositorWindow&)>& done);
+                              const DbusMessageStep& writeArguments, const WindowTest& done,
+                              const WindowTest& settled = {});
 
     // Takes in what a call's outcome shows of the extension's reach.
     void observe(const char* member, const tl::expected<void, DbusFailure>& answer);
@@ -96,8 +103,9 @@ private:
     // Tells the focus as it is now to the focus listener of that generation, unless a change came first; on
     // the channel's own thread.
     void tellFocus(std::uint64_t generation);
-    // Whether the extension tells of window changes; none while that is not known yet.
-    std::optional<bool> tellsWindowChanges();
+    // Whether the extension has that method or signal (one from before the program's has fewer, until GNOME
+    // Shell loads the new one at the next login); none while that is not known yet.
+    std::optional<bool> offers(std::string_view member);
 
     EventLog& log_;
     Options options_;
@@ -116,7 +124,7 @@ private:
     std::uint64_t focusGeneration_{}; // counts the listeners set, and the changes told
     std::mutex windowsLock_;          // guards everything below up to the reach listener
     WindowsListener windowsListener_;
-    std::optional<bool> tellsWindowChanges_;
+    std::optional<std::string> description_; // the extension's own description of its channel
     ReachListener reachChanged_;
     std::mutex reachLock_;                         // guards everything below up to the subscription
     GnomeShellReach reach_ = GnomeShellReach::off; // as last seen

@@ -28,9 +28,6 @@ constexpr const char* callbackInterface = "org.fernwright.Fernwright.KWin";
 // KWin gives up on a call after 25 s and the script's callback then never runs, which would end its
 // collecting: a collecting call is answered with no commands before that.
 constexpr auto collectingAnswerAfter = std::chrono::seconds(20);
-// How long a window that moved to a frame other than the one asked for must stay there to count as
-// settled: a terminal keeps to its character cells.
-constexpr auto settleQuiet = std::chrono::milliseconds(50);
 
 double number(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
@@ -342,8 +339,9 @@ WindowResult<void> KWinWindows::write(CompositorWindowId id, nlohmann::json orde
             return {};
         }
         const auto changes = copy_.changes;
-        const auto until =
-            settledAfterQuiet ? std::min(deadline, std::chrono::steady_clock::now() + settleQuiet) : deadline;
+        const auto until = settledAfterQuiet
+                               ? std::min(deadline, std::chrono::steady_clock::now() + settledFrameQuiet)
+                               : deadline;
         if (changed_.wait_until(hold, until, [&] { return copy_.changes != changes || stopping_; })) {
             continue;
         }
