@@ -26,10 +26,10 @@ struct DesktopSession {
 };
 
 // The desktop's commands on Linux: sleep and the lock screen through systemd-logind, show desktop through the
-// X11 window manager (and the previous application through i3, which has no switcher) (on Plasma's Wayland
-// through KWin's own shortcut, on GNOME's Wayland by minimising through Fernwright's extension), the
-// overview, an application's windows and dark mode through GNOME Shell or KDE Plasma, whichever runs. Each
-// call opens what it needs and closes it again.
+// X11 window manager (on Plasma's Wayland through KWin's own shortcut, on GNOME's Wayland by minimising
+// through Fernwright's extension), the overview, an application's windows and dark mode through GNOME Shell
+// or KDE Plasma, whichever runs, and on i3, which has no application switcher, the previous application
+// through i3 itself. Each call opens what it needs and closes it again.
 class LinuxDesktopCommands final : public DesktopCommands {
 public:
     // minimizing: the compositor's window channel, where show desktop minimises the windows through it.
