@@ -4,17 +4,24 @@
 # or on an idle machine with --quiet. Three sides take turns, ROUNDS times each, PRESSES presses per turn:
 # the program; fw_key_move_floor, the least a program can do for the key (a passive grab, and on the press
 # one request worked out beforehand, sent from the thread that read it); and the probe sending that request
-# itself, with no key at all. Prints each turn's line, then each side's latencies over all its turns.
+# itself, with no key at all. With --sync two more sides take their turns: the floor with a synchronous
+# grab, as a program's must be that decides on each press whether the key goes on, answered before it sends
+# its request and after. Prints each turn's line, then each side's latencies over all its turns.
 #
-#     bench/window-moves-floor.sh [--quiet] [BUILD_DIR] [ROUNDS] [PRESSES]
+#     bench/window-moves-floor.sh [--quiet] [--sync] [BUILD_DIR] [ROUNDS] [PRESSES]
 #                                                              (stress-ng, openbox, Xvfb, xdotool, xprop)
 set -euo pipefail
 
 busy=true
-if [[ ${1:-} == --quiet ]]; then
-    busy=false
+sync=false
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --quiet) busy=false ;;
+    --sync) sync=true ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+    esac
     shift
-fi
+done
 build=$(realpath "${1:-build}")
 rounds=${2:-4}
 presses=${3:-30}
@@ -53,12 +60,18 @@ turn() { # name program...
 
 # A press takes about a second with the window put back, two on a crowded machine; the stress ends by itself
 # should this script not.
-if $busy; then start_stress $((rounds * 3 * (2 * presses + 15))); fi
+sides=(Fernwright floor "no key")
+if $sync; then sides+=("sync, answered before" "sync, answered after"); fi
+if $busy; then start_stress $((rounds * ${#sides[@]} * (2 * presses + 15))); fi
 for _ in $(seq "$rounds"); do
     turn Fernwright "$fernwright"
     turn floor "$floor" --window "$target" --key "$f5"
+    if $sync; then
+        turn "sync, answered before" "$floor" --window "$target" --key "$f5" --answer before
+        turn "sync, answered after" "$floor" --window "$target" --key "$f5" --answer after
+    fi
     measure "no key" --itself
 done
 if $busy; then stop_stress; fi
 uptime
-for name in Fernwright floor "no key"; do pooled "$name" "$work/$name"; done
+for name in "${sides[@]}"; do pooled "$name" "$work/$name"; done
