@@ -15,8 +15,7 @@ struct TapDelivery::Answer {
     std::mutex lock; // guards everything below
     std::condition_variable given;
     std::optional<bool> drop;
-    bool started = false;   // the callback has the event
-    bool withdrawn = false; // the press went on unanswered before the callback had it
+    bool passedBy = false; // the press went on unanswered
 };
 
 TapDelivery::TapDelivery(Executor& thread, InputTap::Callback callback)
@@ -33,26 +32,29 @@ void TapDelivery::tell(const InputEvent& event) {
     });
 }
 
-std::optional<bool> TapDelivery::ask(const InputEvent& event) {
+std::optional<bool> TapDelivery::ask(const InputEvent& event, std::function<void(bool drop)> onAnswer) {
     auto answer = std::make_shared<Answer>();
-    thread_.post([shared = shared_, event, answer] {
+    thread_.post([shared = shared_, event, answer, onAnswer = std::move(onAnswer)] {
         {
+            // A press that went on to the desktop must not also fire a binding later, when the callback's
+            // thread gets to it: the callback never hears of it unless it already has it.
             const std::lock_guard guard(answer->lock);
-            if (answer->withdrawn) {
+            if (answer->passedBy) {
                 return;
             }
-            answer->started = true;
         }
         const bool drop = !shared->removed && shared->callback(event);
         const std::lock_guard guard(answer->lock);
+        // Past the deadline the press went on as if the callback had let it: onAnswer would contradict that.
+        if (onAnswer && !answer->passedBy) {
+            onAnswer(drop);
+        }
         answer->drop = drop;
         answer->given.notify_all();
     });
     std::unique_lock wait(answer->lock);
     if (!answer->given.wait_for(wait, answerDeadline, [&] { return answer->drop.has_value(); })) {
-        // A press that went on to the desktop must not also fire a binding later, when the callback's
-        // thread gets to it: the callback never hears of it unless it already has it.
-        answer->withdrawn = !answer->started;
+        answer->passedBy = true;
         return std::nullopt;
     }
     return answer->drop;

@@ -5,6 +5,7 @@
 #include "platform/InputTap.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,8 +22,11 @@ public:
 
     void tell(const InputEvent& event);
     // The callback's answer, or none when it came after answerDeadline. A question the callback has not
-    // begun to answer by then is withdrawn: the callback never hears that press.
-    std::optional<bool> ask(const InputEvent& event);
+    // begun to answer by then is withdrawn: the callback never hears that press. onAnswer, if given, hears
+    // the answer on the callback's thread the moment it is given, before this returns, and only if it is
+    // returned: what must follow at once (the X server held until the press is answered) need not wait for
+    // the asking thread to wake.
+    std::optional<bool> ask(const InputEvent& event, std::function<void(bool drop)> onAnswer = {});
     // Says in the log that a press went on unanswered and tells the callback the tap is off.
     void tellTimedOut(EventLog& log);
     void remove();

@@ -829,24 +829,24 @@ void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey
         ledger_.setGrabbingKey(PostedInputLedger::GrabbingKey{
             *grabbingKey_, {pressed.sourceid, xtestDevices_.contains(pressed.sourceid), pressed.deviceid}});
     }
+    const bool active = options_.mode == InputTap::Mode::active;
+    const auto letGoOn = [this, device = pressed.deviceid,
+                          paired = isKey ? std::nullopt : pairedKeyboard(pressed.deviceid), starts,
+                          active](bool drop) { answerGrabbed(device, paired, starts, drop && active); };
+    const bool asked = event && isEnabled() && wants(event->type);
     std::optional<bool> drop = false;
-    if (event && isEnabled() && wants(event->type)) {
-        drop = delivery_.ask(*event);
+    if (asked) {
+        drop = delivery_.ask(*event, letGoOn);
     }
-    const bool swallow = drop.value_or(false) && options_.mode == InputTap::Mode::active;
+    if (!asked || !drop) {
+        letGoOn(false);
+    }
+    const bool swallow = drop.value_or(false) && active;
     if (starts && !swallow) {
-        grabEnded(); // the replay ends the grab
+        grabEnded(); // the replay ended the grab
     }
     if (starts && swallow) {
         answerSwallowedKey(pressed);
-    } else {
-        // Swallowing keeps the grab: a button's release then comes to the tap, not to a window. A replay ends
-        // the grab, which frees the keyboard a click held.
-        allow(pressed.deviceid,
-              swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
-        if (swallow && !isKey) {
-            freePairedKeyboard(pressed.deviceid);
-        }
     }
     x_->flush();
     if (starts && !swallow) {
@@ -883,12 +883,31 @@ void XInputTap::onGrabbedRelease(const xcb_input_key_press_event_t& released, bo
     }
 }
 
+void XInputTap::answerGrabbed(std::uint16_t device, std::optional<std::uint16_t> pairedKeyboard, bool starts,
+                              bool swallow) {
+    if (starts && !swallow) {
+        ledger_.setGrabbingKey(std::nullopt); // the poster must not let go of a key the window now has
+    }
+    if (starts && swallow) {
+        // Held again at its next event, the keyboard shows what waited behind the press (answerSwallowedKey).
+        allow(device, XCB_INPUT_EVENT_MODE_SYNC_DEVICE);
+    } else {
+        // Swallowing keeps the grab: a button's release then comes to the tap, not to a window. A replay ends
+        // the grab, which frees the keyboard a click held.
+        allow(device, swallow ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
+        if (swallow && pairedKeyboard) {
+            // The keyboard is not grabbed, only held by the pointer's grab: the server lets it go when told
+            // so on the keyboard itself (on the pointer, freeing both would need a grab of both).
+            allow(*pairedKeyboard, XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
+        }
+    }
+    x_->flush();
+}
+
 void XInputTap::answerSwallowedKey(const xcb_input_key_press_event_t& pressed) {
-    // Held again at its next event, the keyboard shows what waited behind the press. A key typed while the
-    // callback answered keeps the grab until the swallowed key's release, as that key's own release would
-    // otherwise reach the window without its press. The swallowed key's release (the person's, or the
-    // poster's letting go of it) ended the grab already.
-    allow(pressed.deviceid, XCB_INPUT_EVENT_MODE_SYNC_DEVICE);
+    // A key typed while the callback answered keeps the grab until the swallowed key's release, as that
+    // key's own release would otherwise reach the window without its press. The swallowed key's release (the
+    // person's, or the poster's letting go of it) ended the grab already.
     const auto waiting = waitingKeyEvent();
     const bool ended = waiting && !waiting->down && waiting->keycode == pressed.detail;
     const auto grabbing = waiting ? std::nullopt : ledger_.takeGrabbingKey();
@@ -952,12 +971,9 @@ std::optional<std::uint16_t> XInputTap::xinputEventType(const xcb_generic_event_
     return generic->event_type;
 }
 
-// The keyboard is not grabbed, only held by the pointer's grab: the server lets it go when told so on the
-// keyboard itself (on the pointer, freeing both would need a grab of both).
-void XInputTap::freePairedKeyboard(std::uint16_t pointer) {
-    if (const auto paired = pairedKeyboards_.find(pointer); paired != pairedKeyboards_.end()) {
-        allow(paired->second, XCB_INPUT_EVENT_MODE_ASYNC_DEVICE);
-    }
+std::optional<std::uint16_t> XInputTap::pairedKeyboard(std::uint16_t pointer) const {
+    const auto paired = pairedKeyboards_.find(pointer);
+    return paired != pairedKeyboards_.end() ? std::optional(paired->second) : std::nullopt;
 }
 
 void XInputTap::allow(std::uint16_t device, std::uint8_t mode) {

@@ -191,8 +191,15 @@ private:
     void onFloatingRelease(const xcb_input_raw_key_press_event_t& raw);
     void onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey);
     void onGrabbedRelease(const xcb_input_key_press_event_t& released, bool isKey);
-    // Answers the swallowed press that began the keyboard's grab: lets go of the key in the server, so that
-    // the grab ends, unless the poster did or a key typed meanwhile waits behind the press.
+    // Lets the server go on after a grabbed press: replays it, or swallows it, the press that starts the
+    // keyboard's grab with the keyboard held again at its next event (see answerSwallowedKey). An answer
+    // given in time runs it on the callback's thread, the moment it is given, while the tap's thread waits
+    // and touches nothing: the key's release and the grab's end then come before the requests of the action
+    // the press fired (a window move), not among them, as they would once the tap's thread had woken.
+    void answerGrabbed(std::uint16_t device, std::optional<std::uint16_t> pairedKeyboard, bool starts,
+                       bool swallow);
+    // Answers the swallowed press that began the keyboard's grab further: lets go of the key in the server,
+    // so that the grab ends, unless the poster did or a key typed meanwhile waits behind the press.
     void answerSwallowedKey(const xcb_input_key_press_event_t& pressed);
     // The first key event the server handed the tap since it last read, if any; what it read is kept for
     // later.
@@ -209,8 +216,8 @@ private:
     // An XInput event's type; none for every other event.
     std::optional<std::uint16_t> xinputEventType(const xcb_generic_event_t* event) const;
     void allow(std::uint16_t device, std::uint8_t mode);
-    // Lets the master keyboard paired with the pointer go on after a claimed click held it.
-    void freePairedKeyboard(std::uint16_t pointer);
+    // The master keyboard paired with the pointer, which a claimed click holds too.
+    std::optional<std::uint16_t> pairedKeyboard(std::uint16_t pointer) const;
     void stopRepeating(xcb_keycode_t keycode, bool down);
     void repeatHeldKey();
     int untilNextRepeat() const;
