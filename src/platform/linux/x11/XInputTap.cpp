@@ -330,8 +330,14 @@ void XInputTap::grab() {
         shortcuts = desktopShortcuts_;
         askRefusedAgain = std::exchange(askRefusedAgain_, false);
     }
-    std::erase_if(swallowable.keys,
-                  [&](const InputTap::Swallowable::Press& key) { return keptByDesktop(key, shortcuts); });
+    keptChords_.clear();
+    std::erase_if(swallowable.keys, [&](const InputTap::Swallowable::Press& key) {
+        const bool kept = keptByDesktop(key, shortcuts);
+        if (const auto keycode = keyboard_.keycodeOfKey(key.code); kept && keycode) {
+            keptChords_.emplace_back(*keycode, keyboard_.modifierBitsOfFlags(key.flags));
+        }
+        return kept;
+    });
     tellFreed(shortcuts, swallowable.keys);
     const std::uint32_t locks = keyboard_.lockBits();
     std::map<xcb_keycode_t, std::vector<std::uint32_t>> keys;
@@ -646,6 +652,7 @@ void XInputTap::ungrab() {
     grabs_.clear();
     requested_.clear();
     chords_.clear();
+    keptChords_.clear();
     grabbing_ = false;
 }
 
@@ -708,6 +715,9 @@ void XInputTap::handle(const xcb_generic_event_t* event) {
 
 void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down) {
     flushAwaited();
+    if (isKey && !down) {
+        ledger_.keyUp(raw.detail);
+    }
     if (isKey && raw.detail < pressed_.size()) {
         stopRepeating(static_cast<xcb_keycode_t>(raw.detail), down);
     }
@@ -740,6 +750,9 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         awaited_ = Awaited{isKey, raw.detail, heldModifierBits(), *event}; // the grabbed press answers for it
         return;
     }
+    if (isKey && down && mark == 0) {
+        followOthersGrab(raw.detail, heldModifierBits());
+    }
     if (wants(event->type)) {
         delivery_.tell(*event);
     }
@@ -767,10 +780,24 @@ void XInputTap::flushAwaited() {
     // Another client's grab took the press before ours: it was only seen.
     if (awaited_) {
         const Awaited lost = *std::exchange(awaited_, std::nullopt);
+        leaveToLaterGrab(lost);
+        if (lost.isKey && pressed_[lost.detail] && lost.event.sourceUserData == 0) {
+            followOthersGrab(lost.detail, lost.modifiers);
+        }
         if (wants(lost.event.type)) {
             delivery_.tell(lost.event);
         }
-        leaveToLaterGrab(lost);
+    }
+}
+
+void XInputTap::followOthersGrab(std::uint32_t keycode, std::uint32_t modifiers) {
+    const auto chord = std::pair(static_cast<xcb_keycode_t>(keycode), modifiers);
+    const bool refused = std::ranges::any_of(grabs_, [&](const Held& held) {
+        return held.asked.type == XCB_INPUT_GRAB_TYPE_KEYCODE && held.asked.detail == keycode &&
+               std::ranges::binary_search(held.refusedChords, modifiers);
+    });
+    if (refused || std::ranges::find(keptChords_, chord) != keptChords_.end()) {
+        ledger_.othersGrabBegan(keycode);
     }
 }
 

@@ -220,6 +220,9 @@ private:
     // is then let go of and said; a press the whole keyboard's grab took (a menu's) leaves it claimed.
     void leaveToLaterGrab(const Awaited& lost);
     bool claimed(bool isKey, std::uint32_t detail) const;
+    // The person's press of a bound chord another program grabs, which the tap only sees: that program's
+    // grab holds the keyboard until the key is up, which the poster waits for (see PostedInputLedger).
+    void followOthersGrab(std::uint32_t keycode, std::uint32_t modifiers);
     // An event with its poster's mark (0: not the program's).
     std::optional<InputEvent> keyEvent(xcb_keycode_t keycode, bool down, bool repeat, std::uint16_t source,
                                        std::int64_t mark);
@@ -299,6 +302,7 @@ private:
     std::vector<Grab> requested_; // those last asked for
     // The claimed keys with the modifiers each is claimed with, lock keys aside.
     std::vector<std::pair<xcb_keycode_t, std::uint32_t>> chords_;
+    std::vector<std::pair<xcb_keycode_t, std::uint32_t>> keptChords_; // bound, the desktop's: seen only
     std::vector<Held> standIns_;    // held for chords without the person's modifiers
     std::uint16_t standInsFor_ = 0; // the person's modifiers they were made for
     bool grabbing_ = false;
