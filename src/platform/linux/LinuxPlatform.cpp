@@ -388,9 +388,10 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
           session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); }, {},
           &tappedInput_)
     , desktopShortcuts_(followDesktopShortcuts(session_, inputTap_))
-    , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
-                       session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
-                                                                                   : nullptr) {
+    , desktopCommands_(
+          processLauncher_, display_, DesktopSession::ofProcess(),
+          session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get() : nullptr,
+          [cache = activeWindowCache_.get()] { return cache ? cache->windowManager() : std::nullopt; }) {
     // The main thread carries out what a key asks (a window move); under load it should run soon after the
     // key wakes it. A kernel that keeps its own slices is no fault of the person's setup: only the
     // diagnostics say so.
