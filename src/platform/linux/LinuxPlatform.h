@@ -3,8 +3,8 @@
 #include "base/ThreadTimerLoop.h"
 #include "platform/Platform.h"
 #include "platform/linux/ChildEnvironment.h"
+#include "platform/linux/DesktopShortcutsFileWatch.h"
 #include "platform/linux/GnomeSettings.h"
-#include "platform/linux/KdeGlobalShortcutsWatch.h"
 #include "platform/linux/LaunchFailureNotice.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxDesktopCommands.h"
@@ -39,9 +39,10 @@
 
 namespace fw {
 
-// What follows the shortcuts of an X11 desktop: GNOME's settings, or KDE's file; nothing elsewhere.
+// What follows the shortcuts of an X11 desktop: GNOME's settings, or the file of KDE's, Xfce's or LXQt's;
+// nothing elsewhere.
 using DesktopShortcutsWatch = std::variant<std::monostate, std::unique_ptr<GnomeSettings::Watch>,
-                                           std::unique_ptr<KdeGlobalShortcutsWatch>>;
+                                           std::unique_ptr<DesktopShortcutsFileWatch>>;
 
 // The program's platform on Linux, its services chosen by the session: an X11 session's go through the X
 // server; a Wayland session's read keys and buttons from the input devices, and go through the
