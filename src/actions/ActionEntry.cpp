@@ -164,8 +164,8 @@ public:
         // to it once let go comes down to that switch; one opening on the current application, to nothing.
         onMain([&actions = actions_, from = from_, a, selects] {
             if (actions.desktopHasSwitcher()) {
-                actions.runtime_.appSwitcher.trigger(from, a.whenOpen.value_or(SwitcherReentry::next),
-                                                     selects);
+                actions.runtime_.appSwitcher.handleTrigger(from, a.whenOpen.value_or(SwitcherReentry::next),
+                                                           selects);
             } else if (selects == SwitcherOpenSelect::previous) {
                 actions.log_.append("App switcher: the desktop has none; switching to the previous app");
                 actions.switchBackThroughDesktop();

@@ -2,8 +2,8 @@
 
 #include "actions/KeyEventSource.h"
 #include "actions/Pause.h"
-#include "log/EventLog.h"
 #include "base/TimerLoop.h"
+#include "log/EventLog.h"
 #include "profiles/DeviceKind.h"
 #include "profiles/SwitcherOpenSelect.h"
 #include "profiles/SwitcherReentry.h"
@@ -45,6 +45,9 @@ public:
 
     // from: the kind of touch device that fired; none for keys, key sequences and mouse buttons.
     void trigger(std::optional<DeviceKind> from, SwitcherReentry whenOpen, SwitcherOpenSelect openSelects);
+    // The same from the main thread, at once: no turn of the queue more for a caller already on it.
+    void handleTrigger(std::optional<DeviceKind> from, SwitcherReentry whenOpen,
+                       SwitcherOpenSelect openSelects);
     // The last finger of a device of that kind lifted.
     void deviceAllFingersLifted(DeviceKind kind);
     // A device of that kind went away: its fingers will never be reported lifted.
@@ -57,8 +60,6 @@ public:
 
 private:
     // Main thread, all of them.
-    void handleTrigger(std::optional<DeviceKind> from, SwitcherReentry whenOpen,
-                       SwitcherOpenSelect openSelects);
     void openNow(std::optional<DeviceKind> holdBy, SwitcherOpenSelect selecting);
     void step(bool backward);
     void commitNow();

@@ -75,7 +75,7 @@ TEST_F(ActionEntryTest, EachKindRunsOnTheMainQueueUnlessItMustNot) {
         std::thread([&] { actions.run({c.action}, std::nullopt, std::nullopt, "key"); }).join();
         EXPECT_EQ(mainQueue.pending(), c.queued);
         EXPECT_EQ(desktop.journal(), c.onCallingThread);
-        mainQueue.runPending();
+        EXPECT_EQ(mainQueue.runPending(), c.queued) << "a further turn of the main queue";
         if (c.queued > 0) {
             EXPECT_GT(desktop.journal().size(), c.onCallingThread.size()) << "the main queue did nothing";
         }
