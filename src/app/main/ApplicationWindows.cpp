@@ -51,9 +51,7 @@ ApplicationWindows::ApplicationWindows(Services services)
     , schemaServices_(services.runtime.store, services.runtime.platform.workspace(), sequenceLabels_)
     , tour_(services.runtime.platform.userDefaults(), services.log, envFacts())
     , keyMap_(services.log, services.runtime.platform.x11Display(),
-              services.runtime.platform.session().isWayland()
-                  ? std::optional<KeyboardLayoutSource>(KeyboardLayoutSource::ofProcess())
-                  : std::nullopt)
+              services.runtime.platform.ownWindowLayout())
     , editor_({
           .services =
               [this] {

@@ -491,6 +491,13 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     }
 }
 
+std::optional<KeyboardLayoutSource> LinuxPlatform::ownWindowLayout() const {
+    if (!session_.isWayland()) {
+        return std::nullopt;
+    }
+    return keyboardLayouts(session_, layoutFeed_);
+}
+
 std::string LinuxPlatform::windowChannel() const {
     if (!session_.isWayland()) {
         return {};

@@ -23,6 +23,7 @@
 #include "platform/linux/evdev/HeldKeys.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
+#include "platform/linux/keys/KeyboardLayoutSource.h"
 #include "platform/linux/uinput/LayoutKeys.h"
 #include "platform/linux/uinput/UinputOutput.h"
 #include "platform/linux/uinput/UinputRoute.h"
@@ -84,6 +85,9 @@ public:
     std::string channelFailure();
     // What mends a channel that does not answer where the platform knows; empty elsewhere.
     std::string channelFix() const;
+    // The keyboard layout of the keys pressed in the program's own windows on Wayland, where no X server maps
+    // them: the one the taps read the desktop's keys with (sway's, as sway tells it); none on X11.
+    std::optional<KeyboardLayoutSource> ownWindowLayout() const;
     // The program's own service on the session bus; on Wayland only, and nothing when the bus is out of
     // reach.
     BusService* busService() { return bus_.get(); }
