@@ -354,7 +354,9 @@ WindowResult<void> GnomeShellWindows::setFrame(CompositorWindowId id, const Rect
     }
     auto result = place(id, frame, before->frame);
     // mutter leaves an X11 window whose size steps round the size asked for (an xterm's character cells)
-    // where it stands when one request both moves it and changes its size: it moves at the size it took.
+    // where it stands when one request both moves it and changes its size. The extension moves such a window
+    // first; one from before that (until GNOME Shell loads the new one at the next login) has it moved here,
+    // at the size it took.
     if (result) {
         const auto now = window(id);
         if (now && now->frame.origin == before->frame.origin && now->frame.origin != frame.origin) {
