@@ -30,7 +30,7 @@ void BM_KWinCtrlAltMToMaximisedFrame(benchmark::State& state) {
     WaylandInputLogWindow window(kwin.clientEnvironment(), "fw-log", "Maximise me");
     ManualClock clock;
     ManualTimerLoop windowQueue{clock};
-    testing::CompositorServices<KWinWindows> services(log, **bus, windowQueue);
+    testing::CompositorServices<KWinWindows> services(log, windowQueue, log, **bus);
     KWinWindows& channel = services.channel;
     const auto shown = windowTitled(channel, "Maximise me");
     if (!shown) {

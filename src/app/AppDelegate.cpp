@@ -44,7 +44,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                 log.append(
                     std::string("Status item: the desktop has no system tray, so the status icon cannot be "
                                 "shown; Fernwright keeps running and shows it ") +
-                    (appearsLater ? "when an X11 system tray appears"
+                    (appearsLater ? "when a system tray appears"
                                   : "at its next start where the desktop has a tray") +
                     "; until then, starting Fernwright again brings up its window or its settings, from "
                     "which it quits");

@@ -1,29 +1,45 @@
 #include "app/TrayStatusItem.h"
 
 #include "app/QtMenu.h"
+#include "app/StatusNotifierHostWatch.h"
 #include "app/icons/StatusIcon.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTimer>
+#include <utility>
 
 namespace fw {
 
-TrayStatusItem::TrayStatusItem(std::chrono::milliseconds placingDelay)
-    : placingDelay_(placingDelay) {}
+TrayStatusItem::TrayStatusItem(std::chrono::milliseconds placingDelay, StatusNotifierHostWatch* hosts)
+    : placingDelay_(placingDelay)
+    , hosts_(hosts)
+    , awaitingHost_(hosts != nullptr) {}
 
 void TrayStatusItem::create(Handlers handlers) {
     handlers_ = std::move(handlers);
     QTimer::singleShot(placingDelay_, &placing_, [this] {
-        made();
-        QMetaObject::invokeMethod(
-            &placing_, [this] { tray(); }, Qt::QueuedConnection);
+        if (!hosts_) {
+            place();
+            return;
+        }
+        hosts_->await([this] { tellNoPanel(true); },
+                      [this] {
+                          awaitingHost_ = false;
+                          place();
+                      });
     });
 }
 
+void TrayStatusItem::place() {
+    made();
+    QMetaObject::invokeMethod(
+        &placing_, [this] { tray(); }, Qt::QueuedConnection);
+}
+
 bool TrayStatusItem::inPanel() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return !awaitingHost_ && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TrayStatusItem::setActive(bool engineOn) {
@@ -70,12 +86,18 @@ TrayStatusItem::Tray& TrayStatusItem::tray() {
         // Shown once it has its icon; without a tray now, Qt adds it when one appears.
         tray.icon.show();
     }
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && handlers_.noPanel) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Qt asks for a StatusNotifier host once, when the icon is made, and after that watches only for an
         // X11 tray, which a Wayland client cannot use.
-        handlers_.noPanel(QGuiApplication::platformName() == QLatin1String("xcb"));
+        tellNoPanel(QGuiApplication::platformName() == QLatin1String("xcb"));
     }
     return tray;
+}
+
+void TrayStatusItem::tellNoPanel(bool appearsLater) {
+    if (handlers_.noPanel && !std::exchange(noPanelTold_, true)) {
+        handlers_.noPanel(appearsLater);
+    }
 }
 
 void TrayStatusItem::showIcon(Tray& tray, bool engineOn) {

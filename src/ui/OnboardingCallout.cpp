@@ -46,6 +46,16 @@ QPushButton* plainButton(const QString& text, QWidget* parent) {
     return button;
 }
 
+// What a screen reader says of the step beside the focused button's own name: its place in the tour as its
+// title, then its text. The focus rests only on the card's buttons, so the text shown above them would
+// otherwise go unheard.
+QString spokenStep(const OnboardingStep& step) {
+    return QStringLiteral("Tour, step %1 of %2. %3")
+        .arg(OnboardingCoordinator::index(step.id) + 1)
+        .arg(OnboardingCoordinator::steps().size())
+        .arg(QString::fromStdString(step.text));
+}
+
 } // namespace
 
 OnboardingCallout::OnboardingCallout(OnboardingCoordinator& coordinator, const OnboardingStep& step,
@@ -72,6 +82,10 @@ OnboardingCallout::OnboardingCallout(OnboardingCoordinator& coordinator, const O
         row->setSpacing(10);
         column->addLayout(row);
         addStepButtons(*row);
+    }
+    const QString spoken = spokenStep(step);
+    for (auto* button : findChildren<QPushButton*>()) {
+        button->setAccessibleDescription(spoken);
     }
     adjustSize();
 }

@@ -23,8 +23,9 @@ struct OnboardingGateActions {
 // The tour's card: the step's text and its buttons. An ordinary step offers "Skip tour", "Back" when there
 // is a step to go back to, and "Next" ("Done" on the last step); the gate waits for the permission and
 // offers "Quit" and, where a relaunch is what helps, "Granted it? Relaunch", on a row below its waiting note.
-// Return presses "Next" or "Done". The buttons act on the step current when they are pressed. Drawn alike
-// over both looks: a white card with ink text. Main thread.
+// Return presses "Next" or "Done". The buttons act on the step current when they are pressed, and each tells
+// a screen reader the step's place in the tour and its text as its description. Drawn alike over both looks:
+// a white card with ink text. Main thread.
 class OnboardingCallout final : public QWidget {
 public:
     OnboardingCallout(OnboardingCoordinator& coordinator, const OnboardingStep& step,

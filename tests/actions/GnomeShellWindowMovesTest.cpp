@@ -2,17 +2,13 @@
 // Xwayland and the program's extension, a native GTK window that draws its own shadows and an xterm on
 // Xwayland, and the program's window services on the extension's channel.
 
-#include "actions/Actions.h"
-#include "actions/FakeHUDPresenter.h"
 #include "actions/RectText.h"
-#include "base/ManualTimerLoop.h"
+#include "actions/WaylandActions.h"
 #include "engine/CompositorServices.h"
-#include "platform/fake/FakeDesktop.h"
 #include "platform/linux/wayland/gnome/GnomeShellWindows.h"
 #include "support/DockWindow.h"
 #include "support/Eventually.h"
 #include "support/HeadlessGnomeShell.h"
-#include "support/MixedDesktop.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/WaylandInputLogWindow.h"
 #include "support/WindowTitled.h"
@@ -25,10 +21,6 @@ namespace fw {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct NoPause final : Pause {
-    void wait(std::chrono::milliseconds) override {}
-};
 
 // An xterm keeps to its character cells: at most this much of a frame asked for is left over each way.
 constexpr double cell = 16;
@@ -67,7 +59,7 @@ protected:
             std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none);
         bus = BusService::start(*log, shell->sessionBus()).value();
         gnome = std::make_unique<testing::CompositorServices<GnomeShellWindows>>(
-            *log, *bus, mainQueue, GnomeShellWindows::ReachListener{}, patientAnswers);
+            *log, mainQueue, *log, *bus, GnomeShellWindows::ReachListener{}, patientAnswers);
         const auto x11 = shell->x11ClientEnvironment();
         const ScopedEnvironmentVariable key("XAUTHORITY", valueOf(x11, "XAUTHORITY").c_str());
         docks = XcbConnection::open(valueOf(x11, "DISPLAY")).value();
@@ -86,16 +78,7 @@ protected:
         shell.reset();
     }
 
-    static std::string missing() {
-        if (auto tools = HeadlessGnomeShell::missingTools() + WaylandInputLogWindow::missingTools();
-            !tools.empty()) {
-            return tools;
-        }
-        if (!installed("Xwayland") || !installed("xterm")) {
-            return "Xwayland or xterm is not installed (scripts/deps.sh --tests installs them)";
-        }
-        return "";
-    }
+    static std::string missing() { return missingWindowTools(HeadlessGnomeShell::missingTools()); }
 
     void SetUp() override {
         if (const auto tools = missing(); !tools.empty()) {
@@ -126,19 +109,9 @@ protected:
         if (!window) {
             return {};
         }
-        EXPECT_TRUE(gnome->channel.activate(window->id));
-        EXPECT_TRUE(eventually([&] {
-            const auto front = gnome->workspace.frontmostApplication();
-            return front && front->pid == window->pid;
-        })) << title
-            << " never came to the front";
+        EXPECT_TRUE(broughtToFront(gnome->channel, gnome->workspace, *window))
+            << title << " never came to the front";
         return *window;
-    }
-
-    void run(ActionSpec::Kind action) {
-        actions.run({std::move(action)}, std::nullopt, std::nullopt, "key");
-        while (mainQueue.runPending() > 0) {
-        }
     }
 
     static inline std::unique_ptr<HeadlessGnomeShell> shell;
@@ -151,16 +124,7 @@ protected:
     static inline std::unique_ptr<WaylandInputLogWindow> native;
     static inline std::unique_ptr<Subprocess> xterm;
 
-    FakeDesktop fake;
-    MixedDesktop desktop{fake, gnome ? gnome->real() : MixedDesktop::Real{}};
-    std::ostringstream console;
-    std::atomic<bool> debug{false};
-    DebugTrace trace{console, debug};
-    NoPause pause;
-    AppSwitcher appSwitcher{mainQueue, fake.eventPoster(), *log, pause};
-    FakeHUDPresenter presenter{clock};
-    FiredHUD hud{mainQueue, mainQueue, fake.displays(), fake.pointer(), presenter};
-    Actions actions{desktop, *log, trace, {mainQueue, appSwitcher, hud, pause}};
+    WaylandActions actions{gnome ? gnome->real() : MixedDesktop::Real{}, *log, clock, mainQueue};
 };
 
 // Every frame lies in the usable area of its monitor, never under the top bar or a dock: exactly where asked
@@ -188,7 +152,9 @@ TEST_F(GnomeShellWindowMovesTest, EachFrameLiesInTheUsableAreaOfItsMonitor) {
         ASSERT_FALSE(HasFailure());
         for (const Step& step : steps) {
             SCOPED_TRACE(title + " " + step.what);
-            run(step.action);
+            const int written = gnome->counted.frameWrites();
+            actions.run(step.action);
+            EXPECT_EQ(gnome->counted.frameWrites(), written + 1);
             const auto frame = gnome->channel.window(window.id);
             ASSERT_TRUE(frame);
             EXPECT_TRUE(cells ? nearestCells(frame->frame, step.frame) : frame->frame == step.frame)
@@ -204,9 +170,11 @@ TEST_F(GnomeShellWindowMovesTest, AWindowThatKeepsToItsCharacterCellsIsPlacedWit
     const CompositorWindow window = inFront("Xterm");
     ASSERT_FALSE(HasFailure());
     GnomeShellWindows channel(*log, *bus, {}, {.answerTimeout = 10s, .settleTimeout = 60s});
-    // As the actions ask: moved at its size, then sized where it stands.
+    // Moved at its size, then sized where it stands, then both at once (mutter would size it and leave it
+    // where it stood).
     const Rect moved{{100, 100}, window.frame.size};
-    for (const Rect wanted : {moved, Rect{100, 100, 700, 500}, Rect{100, 100, 700, 500}}) {
+    for (const Rect wanted :
+         {moved, Rect{100, 100, 700, 500}, Rect{100, 100, 700, 500}, Rect{300, 200, 500, 300}}) {
         SCOPED_TRACE(rectText(wanted));
         const auto asked = std::chrono::steady_clock::now();
         ASSERT_TRUE(channel.setFrame(window.id, wanted));

@@ -5,14 +5,12 @@
 #include "support/Eventually.h"
 #include "support/PrivateDbusSession.h"
 #include "support/PrivateXServer.h"
+#include "support/StatusNotifierHost.h"
 #include "support/TemporaryFolder.h"
 #include "support/TrayerCommand.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -28,60 +26,6 @@
 
 namespace fw {
 namespace {
-
-// The StatusNotifier watcher and host a panel such as swaybar runs: it takes in every item that registers
-// and draws no menus of its own, so a right click asks the item for its menu.
-class StatusNotifierHost final : public QDBusVirtualObject {
-public:
-    static constexpr const char* watcherPath = "/StatusNotifierWatcher";
-    static constexpr const char* watcherInterface = "org.kde.StatusNotifierWatcher";
-
-    // The bus names of the items registered so far.
-    const QStringList& items() const { return items_; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
-            items_.append(message.service());
-            connection.send(message.createReply());
-            return true;
-        }
-        if (message.member() == QLatin1String("Get") && message.arguments().size() == 2) {
-            connection.send(message.createReply(
-                QVariant::fromValue(QDBusVariant(property(message.arguments()[1].toString())))));
-            return true;
-        }
-        return false;
-    }
-
-    QString introspect(const QString&) const override {
-        return QStringLiteral("<interface name=\"org.kde.StatusNotifierWatcher\">"
-                              "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" "
-                              "direction=\"in\"/></method>"
-                              "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
-                              "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
-                              "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
-                              "</interface>");
-    }
-
-private:
-    QVariant property(const QString& name) const {
-        if (name == QLatin1String("IsStatusNotifierHostRegistered")) {
-            return true;
-        }
-        if (name == QLatin1String("ProtocolVersion")) {
-            return 0;
-        }
-        return items_;
-    }
-
-    QStringList items_;
-};
-
-// A named connection of the test's, closed before what it serves goes.
-struct HostConnection {
-    QDBusConnection connection;
-    ~HostConnection() { QDBusConnection::disconnectFromBus(connection.name()); }
-};
 
 class TrayHostTest : public XServerSuite<TrayHostTest> {
 public:
@@ -193,9 +137,13 @@ protected:
             .copy();
     }
 
-    // Starts the program, on the test's session bus if it has one; whether it started.
-    bool launchProgram() {
+    // Starts the program, on the test's session bus if it has one, with those variables more; whether it
+    // started.
+    bool launchProgram(const std::vector<std::pair<QString, QString>>& more = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : more) {
+            environment.insert(name, value);
+        }
         environment.insert("HOME", QString::fromStdString(home.path().string()));
         environment.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
         environment.insert("DISPLAY", QString::fromStdString(server->display()));
@@ -381,6 +329,57 @@ TEST_F(TrayHostTest, AStatusNotifierHostsRightClickOpensTheStatusMenu) {
         QCoreApplication::processEvents();
         return !shownTopWindows().empty();
     })) << "no menu of the program showed";
+}
+
+// On a Wayland session the only tray is a StatusNotifier host, and Plasma's may come after the program
+// (kded5's watcher first, then plasmashell's host) or start again: the item registers once a host is there,
+// and with a watcher that starts again. The program's windows still use X11 (Xwayland's, here a plain X
+// server).
+TEST_F(TrayHostTest, OnAWaylandSessionTheItemRegistersWithATrayThatComesLaterAndStartsAgain) {
+    bus = PrivateDbusSession::startIfInstalled();
+    if (!bus) {
+        GTEST_SKIP() << PrivateDbusSession::missingTools();
+    }
+    ASSERT_EQ(bus->failure(), "");
+    home.put(".config/fernwright/defaults.json",
+             R"({"defaultProfilePromptAnswered": true, "onboardingLastStep": "allSet"})");
+    ASSERT_TRUE(launchProgram({{"XDG_SESSION_TYPE", "wayland"}}));
+    QByteArray printed;
+    ASSERT_TRUE(eventually(
+        [&] {
+            program.waitForReadyRead(100);
+            printed += program.readAllStandardOutput();
+            return printed.contains("Status item: the desktop has no system tray");
+        },
+        startupPatience))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains("when a system tray appears")) << printed.toStdString();
+
+    // The watcher comes without a host: no tray yet, and Qt must not be asked now, as it asks only once.
+    const auto startWatcher = [this](StatusNotifierHost& host, const QString& name) {
+        auto hosting = std::make_unique<HostConnection>(
+            HostConnection{QDBusConnection::connectToBus(QString::fromStdString(bus->address()), name)});
+        EXPECT_TRUE(hosting->connection.registerVirtualObject(StatusNotifierHost::watcherPath, &host));
+        EXPECT_TRUE(hosting->connection.registerService(StatusNotifierHost::watcherInterface));
+        return hosting;
+    };
+    StatusNotifierHost first(false);
+    auto hosting = startWatcher(first, "first");
+    first.registerHost(hosting->connection);
+    const auto registeredWith = [](const StatusNotifierHost& host) {
+        return eventually(
+            [&] {
+                QCoreApplication::processEvents();
+                return !host.items().isEmpty();
+            },
+            startupPatience);
+    };
+    EXPECT_TRUE(registeredWith(first)) << "the item never registered with the host that came";
+
+    hosting.reset();
+    StatusNotifierHost second;
+    hosting = startWatcher(second, "second");
+    EXPECT_TRUE(registeredWith(second)) << "the item never registered with the watcher started again";
 }
 
 } // namespace

@@ -42,7 +42,8 @@ TEST(GnomeShellKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasGnomeShellMaxi
     WaylandInputLogWindow window(shell.clientEnvironment(), "fw-log", "Maximise me");
     ManualClock clock;
     ManualTimerLoop windowQueue{clock}; // where gathered window writes would go out from
-    GnomeShellServices gnome(log, **bus, windowQueue, GnomeShellWindows::ReachListener{}, patientGnomeShell);
+    GnomeShellServices gnome(log, windowQueue, log, **bus, GnomeShellWindows::ReachListener{},
+                             patientGnomeShell);
     // The first answers of a GNOME Shell and a window just started.
     ASSERT_TRUE(eventually([&] { return gnome.channel.activeWindow().has_value(); }, startupPatience));
     const auto before = gnome.channel.activeWindow()->frame;

@@ -28,7 +28,7 @@ TEST(KWinKeysEndToEndTest, CtrlAltMFromAnEmulatedKeyboardHasKWinMaximiseTheWindo
     WaylandInputLogWindow window(kwin.clientEnvironment(), "fw-log", "Maximise me");
     ManualClock clock;
     ManualTimerLoop windowQueue{clock}; // where gathered window writes would go out from
-    KWinServices services(log, **bus, windowQueue, patientKWin);
+    KWinServices services(log, windowQueue, log, **bus, patientKWin);
     const auto shown = windowTitled(services.channel, "Maximise me");
     ASSERT_TRUE(shown);
     ASSERT_TRUE(services.channel.activate(shown->id));

@@ -7,6 +7,7 @@
 #include "ui/SpotlightLayout.h"
 #include "ui/Theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -310,6 +311,34 @@ TEST_F(OnboardingOverlayTest, TheFocusStaysOnTheCalloutsButtonFromStepToStep) {
     EXPECT_EQ(tour.current()->id, "bindingTrigger");
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("onboardingNext"));
     EXPECT_TRUE(editorOverlay.callout()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The focus rests on the card's buttons, never on its text: a screen reader hears the step with whichever
+// button has the focus, and the next step's with the next card's.
+TEST_F(OnboardingOverlayTest, TheFocusedButtonTellsAScreenReaderTheStep) {
+    QWidget editorHost;
+    editorHost.resize(800, 600);
+    editorHost.show();
+    OnboardingOverlay editorOverlay(tour, OnboardingWindow::editor, editorHost);
+    const auto description = [&](const char* name) {
+        auto* button = editorOverlay.callout()->findChild<QPushButton*>(name);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(button);
+        EXPECT_EQ(spoken->text(QAccessible::Name), button->text());
+        return spoken->text(QAccessible::Description);
+    };
+    tour.start("bindingToggle");
+    const QString toggle =
+        QStringLiteral("Tour, step 4 of 14. This checkbox turns a binding on or off without deleting it.");
+    for (const char* name : {"onboardingNext", "onboardingBack", "onboardingSkip"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(description(name), toggle);
+    }
+    QTest::mouseClick(editorOverlay.callout()->findChild<QPushButton*>("onboardingNext"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(tour.current()->id, "bindingTrigger");
+    EXPECT_EQ(description("onboardingNext"),
+              QStringLiteral("Tour, step 5 of 14. This side is the trigger: the gesture or key that sets the "
+                             "binding off."));
 }
 
 TEST_F(OnboardingOverlayTest, RowsOfAMarkedListArePlacedFromIt) {

@@ -76,6 +76,10 @@ function describe(window) {
 function setFrame(window, [x, y, width, height]) {
     if (window.get_maximized())
         window.unmaximize(Meta.MaximizeFlags.BOTH);
+    // mutter leaves an X11 window whose size steps round the size asked for (an xterm's character cells)
+    // where it stands when one request both moves it and changes its size: it goes to its place first.
+    if (window.get_client_type() === Meta.WindowClientType.X11)
+        window.move_frame(true, x, y);
     window.move_resize_frame(true, x, y, width, height);
 }
 

@@ -8,6 +8,7 @@
 #include "app/FileHandoff.h"
 #include "app/OpenedProfileFiles.h"
 #include "app/ProcessEntry.h"
+#include "app/StatusNotifierHostWatch.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdateController.h"
 #include "app/WindowMenuBars.h"
@@ -222,7 +223,13 @@ int Application::run(int& argc, char** argv) {
     AppRuntime runtime(log, configDir, store, std::move(children));
     const ProcessSignals processSignals(signalHandlers(runtime, log));
     endRequests.release();
-    TrayStatusItem statusItem(trayDelay);
+    // A Wayland session's only tray is a StatusNotifier host, which may come after the program (a slow
+    // session start, a panel started again).
+    std::optional<StatusNotifierHostWatch> trayHosts;
+    if (runtime.platform.session().isWayland()) {
+        trayHosts.emplace();
+    }
+    TrayStatusItem statusItem(trayDelay, trayHosts ? &*trayHosts : nullptr);
     ModalDialogs dialogs(log);
     FeedUpdater updater(
         AppInfo::updateFeed(), AppInfo::version(),

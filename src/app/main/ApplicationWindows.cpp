@@ -51,9 +51,7 @@ ApplicationWindows::ApplicationWindows(Services services)
     , schemaServices_(services.runtime.store, services.runtime.platform.workspace(), sequenceLabels_)
     , tour_(services.runtime.platform.userDefaults(), services.log, envFacts())
     , keyMap_(services.log, services.runtime.platform.x11Display(),
-              services.runtime.platform.session().isWayland()
-                  ? std::optional<KeyboardLayoutSource>(KeyboardLayoutSource::ofProcess())
-                  : std::nullopt)
+              services.runtime.platform.ownWindowLayout())
     , editor_({
           .services =
               [this] {
@@ -199,8 +197,9 @@ void ApplicationWindows::showSettings(AppDelegate& delegate) {
     raiseThroughDesktop(&settings_->window());
 }
 
-// Qt's raise brings the window to the front on X11, but a Wayland desktop takes it from the program only with
-// a token of the person's latest input, which a second start or a click in the desktop's tray does not carry.
+// Qt's raise brings the window to the front on most X11 window managers, but a Wayland desktop takes it from
+// the program only with a token of the person's latest input, which a second start or a click in the
+// desktop's tray does not carry; muffin and mutter on X11 refuse it after a second start too.
 void ApplicationWindows::raiseThroughDesktop(const QWidget* window) {
     if (window) {
         services_.runtime.platform.workspace().raiseOwnWindow(window->windowTitle().toStdString());

@@ -60,7 +60,7 @@ std::unique_ptr<AccessibleWindows> windowSource(EventLog& log, X11Display displa
                                                 ActiveWindowMemo* activeWindow,
                                                 HeldWindowRelease releaseHold) {
     if (compositor) {
-        return std::make_unique<CompositorAccessibleWindows>(*compositor);
+        return std::make_unique<CompositorAccessibleWindows>(*compositor, mainQueue);
     }
     return std::make_unique<X11AccessibleWindows>(
         log, std::move(display),

@@ -19,8 +19,8 @@ namespace fw {
 // "AXFullScreen" and "AXMinimized" (settable) and "AXTitle"; a menu element its "AXChildren" and "AXTitle",
 // and the action "AXPress". A window that has gone answers invalidUIElement. Without an X11 desktop or a
 // compositor channel every window call answers apiDisabled, as for a program not allowed to reach other
-// windows. On X11 a window's frame writes gather until control returns to the main queue or the window is
-// read again, then go out as one request. Main thread only.
+// windows. A window's frame writes gather until control returns to the main queue or the window is read
+// again, then go out as one request (to the X server or the compositor). Main thread only.
 class LinuxAccessibility final : public Accessibility {
 public:
     // mainQueue: where gathered frame writes are sent from. displays: the cached place of the primary

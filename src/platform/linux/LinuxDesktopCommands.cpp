@@ -10,12 +10,13 @@ DesktopSession DesktopSession::ofProcess() {
 }
 
 LinuxDesktopCommands::LinuxDesktopCommands(ProcessLauncher& launcher, X11Display display,
-                                           DesktopSession session, CompositorWindows* minimizing)
+                                           DesktopSession session, CompositorWindows* minimizing,
+                                           WindowManagerSource windowManager)
     : kwinShowsDesktop_(!display && session.desktop.family == DesktopFamily::kde)
     , logind_(std::move(session.systemBus), std::move(session.sessionId))
     , shell_(std::move(session.desktop), std::move(session.sessionBus), launcher)
-    , showingDesktop_(display)
-    , i3PreviousApplication_(std::move(display)) {
+    , showingDesktop_(std::move(display))
+    , i3PreviousApplication_(std::move(windowManager)) {
     if (minimizing) {
         minimizedDesktop_.emplace(*minimizing);
     }

@@ -29,12 +29,15 @@ struct DesktopSession {
 // X11 window manager (on Plasma's Wayland through KWin's own shortcut, on GNOME's Wayland by minimising
 // through Fernwright's extension), the overview, an application's windows and dark mode through GNOME Shell
 // or KDE Plasma, whichever runs, and on i3, which has no application switcher, the previous application
-// through i3 itself. Each call opens what it needs and closes it again.
+// through i3 itself. Each call opens what it needs and closes it again; whether the window manager is i3 is
+// known without a call to anyone.
 class LinuxDesktopCommands final : public DesktopCommands {
 public:
     // minimizing: the compositor's window channel, where show desktop minimises the windows through it.
+    // windowManager: the X11 window manager as whoever follows the root read it last; without one, the
+    // desktop counts as having an application switcher.
     LinuxDesktopCommands(ProcessLauncher& launcher, X11Display display, DesktopSession session,
-                         CompositorWindows* minimizing = nullptr);
+                         CompositorWindows* minimizing = nullptr, WindowManagerSource windowManager = {});
 
     tl::expected<void, std::string> run(DesktopCommand command) override;
     bool hasApplicationSwitcher() override;

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxEventPoster.h"
 
 #include "platform/linux/PostedMediaKey.h"
+#include "platform/linux/TapDelivery.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "platform/linux/x11/FakeInput.h"
 #include "platform/linux/x11/XButtons.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <fmt/format.h>
 #include <iterator>
 #include <thread>
 #include <variant>
@@ -19,6 +21,7 @@ namespace fw {
 namespace {
 
 constexpr std::int64_t tabKey = 48;
+static_assert(LinuxEventPoster::othersGrabLimit < TapDelivery::answerDeadline);
 constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
                                                      Keysyms::controlFlag, Keysyms::shiftFlag};
 constexpr std::uint64_t modifierMask =
@@ -68,10 +71,14 @@ std::uint64_t switcherFlagFromEnvironment() {
 }
 
 LinuxEventPoster::LinuxEventPoster(EventLog& log, X11Display display, PostedInputLedger& ledger,
-                                   std::uint64_t switcherFlag)
+                                   std::uint64_t switcherFlag, std::chrono::milliseconds othersGrabWait)
     : session_(log, "Posting events", std::move(display))
     , ledger_(ledger)
-    , switcherFlag_(switcherFlag) {}
+    , switcherFlag_(switcherFlag)
+    , othersGrabWait_(othersGrabWait)
+    , heldPastWait_(log, fmt::format("Posting events: a chord another program grabs was held longer than {} "
+                                     "ms; keys posted meanwhile went to that program",
+                                     othersGrabWait.count())) {}
 
 bool LinuxEventPoster::post(const PostedEvent& event) {
     XcbConnection* x = session_.connection();
@@ -79,6 +86,7 @@ bool LinuxEventPoster::post(const PostedEvent& event) {
         return false;
     }
     const std::lock_guard guard(lock_);
+    waitOutOthersGrab();
     X11Keyboard::keepCurrent(x->get(), keyboard_);
     const std::int64_t marker = event.sourceUserData;
     const auto freed = endTapGrab(*x, marker);
@@ -105,6 +113,12 @@ void LinuxEventPoster::prepare() {
     }
     const std::lock_guard guard(lock_);
     X11Keyboard::keepCurrent(x->get(), keyboard_);
+}
+
+void LinuxEventPoster::waitOutOthersGrab() {
+    if (!ledger_.waitOutOthersGrab(othersGrabWait_)) {
+        heldPastWait_.tell();
+    }
 }
 
 std::optional<xcb_keycode_t> LinuxEventPoster::keycodeOf(XcbConnection& x,

@@ -2,12 +2,14 @@
 
 #include "platform/EventPoster.h"
 #include "platform/SwitcherModifier.h"
+#include "platform/linux/OnceNotice.h"
 #include "platform/linux/PostedChord.h"
 #include "platform/linux/x11/KeyHolders.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Keyboard.h"
 #include "platform/linux/x11/X11Session.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,11 +34,18 @@ std::uint64_t switcherFlagFromEnvironment();
 // (by the tap, when one reads it). Command held and then Tab, the way the app switcher opens, holds the
 // desktop's switcher modifier instead of Super, so that the desktop's own switcher opens. Every posted press
 // and release is written in the ledger with its mark. Dock swipes and gestures have no counterpart on X.
-// Any thread.
+// While the person holds a chord another program grabs (one the tap only sees), every event waits until the
+// chord's key is up, at most othersGrabLimit: that program's grab takes the keyboard's events until then,
+// the posted ones too. Any thread.
 class LinuxEventPoster final : public EventPoster {
 public:
+    // Below the tap's answer deadline: the wait runs on the tap callback's thread, where a press the tap
+    // asks about meanwhile (a click) must still be answered in time.
+    static constexpr std::chrono::milliseconds othersGrabLimit{200};
+
     LinuxEventPoster(EventLog& log, X11Display display, PostedInputLedger& ledger,
-                     std::uint64_t switcherFlag = switcherFlagFromEnvironment());
+                     std::uint64_t switcherFlag = switcherFlagFromEnvironment(),
+                     std::chrono::milliseconds othersGrabWait = othersGrabLimit);
 
     bool post(const PostedEvent& event) override;
     // Opens the connection and reads the keyboard's map now rather than at the first post, which may come
@@ -91,9 +100,14 @@ private:
     bool settleCommand(XcbConnection& x, bool opensSwitcher, std::int64_t marker);
     bool fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker);
 
+    // Waits until the chord that began another program's grab is up, or the limit passed (said once).
+    void waitOutOthersGrab();
+
     X11Session session_;
     PostedInputLedger& ledger_;
     const std::uint64_t switcherFlag_;
+    const std::chrono::milliseconds othersGrabWait_;
+    OnceNotice heldPastWait_;
     std::mutex lock_; // guards the connection's use and everything below
     std::optional<X11Keyboard> keyboard_;
     std::uint64_t held_ = 0;                      // modifier flags held down by posted modifier keys

@@ -51,7 +51,8 @@ public:
     void setCapturingKeys(bool capturing) override;
 
     // The chords the desktop keeps for itself now, for every X tap made here and those made later; each
-    // lets go of its grabs on those and grabs what the desktop let go of. Any thread but a tap callback's.
+    // lets go of its grabs on those and grabs what the desktop let go of (those the desktop grabs on the
+    // root itself it asks for again, and the server tells). Any thread but a tap callback's.
     void setDesktopShortcuts(std::vector<DesktopShortcut> shortcuts);
 
     // Lets go of every grab of the taps made here, and of those made meanwhile, until retakeGrabs: a

@@ -3,8 +3,11 @@
 #include "log/DebugTap.h"
 #include "platform/linux/DesktopDoubleClick.h"
 #include "platform/linux/GnomeKeybindings.h"
+#include "platform/linux/KdeGlobalShortcuts.h"
+#include "platform/linux/LxqtGlobalShortcuts.h"
 #include "platform/linux/SettingsFiles.h"
 #include "platform/linux/ShortTimeSlice.h"
+#include "platform/linux/XfceKeyboardShortcuts.h"
 #include "platform/linux/dbus/DesktopEnvironment.h"
 #include "platform/linux/evdev/InputDevices.h"
 #include "platform/linux/evdev/SplitEvdevRelay.h"
@@ -214,6 +217,8 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
 // person changes them, until the watch goes. GNOME's window manager, Cinnamon's that came from it and MATE's
 // grab most of them on the focused window's frame, where the X server would hand them to the program's grabs
 // on the root first; KDE's shortcut daemon grabs on the root, where the program's grab takes the key as well.
+// Xfce's and LXQt's grab on the root, where the server refuses the program's grab: theirs name the chords
+// in the log.
 DesktopShortcutsWatch followDesktopShortcuts(const LinuxSession& session, LinuxInputTap& taps) {
     if (session.isWayland()) {
         return {};
@@ -224,8 +229,19 @@ DesktopShortcutsWatch followDesktopShortcuts(const LinuxSession& session, LinuxI
     if (const auto desktop = keybindingDesktop(session.desktop)) {
         return watchDesktopKeybindings(*desktop, std::move(tell));
     }
+    const auto config = configHome();
     if (session.desktop.family == DesktopFamily::kde || kwinOnX11(session)) {
-        return std::make_unique<KdeGlobalShortcutsWatch>(configHome(), std::move(tell));
+        return std::make_unique<DesktopShortcutsFileWatch>(
+            kdeGlobalShortcutsFile(config), [config] { return kdeGlobalShortcuts(config); }, std::move(tell));
+    }
+    if (isXfce(session.desktop)) {
+        return std::make_unique<DesktopShortcutsFileWatch>(
+            xfceKeyboardShortcutsFile(config), [] { return xfceKeyboardShortcuts(); }, std::move(tell));
+    }
+    if (isLxqt(session.desktop)) {
+        return std::make_unique<DesktopShortcutsFileWatch>(
+            lxqtGlobalShortcutsFile(config), [config] { return lxqtGlobalShortcuts(config); },
+            std::move(tell));
     }
     return {};
 }
@@ -388,9 +404,10 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
           session_.isWayland() ? std::function<void()>() : [this] { eventPoster_.prepare(); }, {},
           &tappedInput_)
     , desktopShortcuts_(followDesktopShortcuts(session_, inputTap_))
-    , desktopCommands_(processLauncher_, display_, DesktopSession::ofProcess(),
-                       session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get()
-                                                                                   : nullptr) {
+    , desktopCommands_(
+          processLauncher_, display_, DesktopSession::ofProcess(),
+          session_.compositor == LinuxSession::Compositor::gnomeShell ? compositor_.get() : nullptr,
+          [cache = activeWindowCache_.get()] { return cache ? cache->windowManager() : std::nullopt; }) {
     // The main thread carries out what a key asks (a window move); under load it should run soon after the
     // key wakes it. A kernel that keeps its own slices is no fault of the person's setup: only the
     // diagnostics say so.
@@ -472,6 +489,13 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
     if (!kwinInput_) {
         logSession(!onKwin(session_), evdevPoster_.has_value());
     }
+}
+
+std::optional<KeyboardLayoutSource> LinuxPlatform::ownWindowLayout() const {
+    if (!session_.isWayland()) {
+        return std::nullopt;
+    }
+    return keyboardLayouts(session_, layoutFeed_);
 }
 
 std::string LinuxPlatform::windowChannel() const {

@@ -3,8 +3,8 @@
 #include "base/ThreadTimerLoop.h"
 #include "platform/Platform.h"
 #include "platform/linux/ChildEnvironment.h"
+#include "platform/linux/DesktopShortcutsFileWatch.h"
 #include "platform/linux/GnomeSettings.h"
-#include "platform/linux/KdeGlobalShortcutsWatch.h"
 #include "platform/linux/LaunchFailureNotice.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxDesktopCommands.h"
@@ -23,6 +23,7 @@
 #include "platform/linux/evdev/HeldKeys.h"
 #include "platform/linux/evdev/LinuxDeviceRegistry.h"
 #include "platform/linux/evdev/LinuxMultitouchSource.h"
+#include "platform/linux/keys/KeyboardLayoutSource.h"
 #include "platform/linux/uinput/LayoutKeys.h"
 #include "platform/linux/uinput/UinputOutput.h"
 #include "platform/linux/uinput/UinputRoute.h"
@@ -39,9 +40,10 @@
 
 namespace fw {
 
-// What follows the shortcuts of an X11 desktop: GNOME's settings, or KDE's file; nothing elsewhere.
+// What follows the shortcuts of an X11 desktop: GNOME's settings, or the file of KDE's, Xfce's or LXQt's;
+// nothing elsewhere.
 using DesktopShortcutsWatch = std::variant<std::monostate, std::unique_ptr<GnomeSettings::Watch>,
-                                           std::unique_ptr<KdeGlobalShortcutsWatch>>;
+                                           std::unique_ptr<DesktopShortcutsFileWatch>>;
 
 // The program's platform on Linux, its services chosen by the session: an X11 session's go through the X
 // server; a Wayland session's read keys and buttons from the input devices, and go through the
@@ -83,6 +85,9 @@ public:
     std::string channelFailure();
     // What mends a channel that does not answer where the platform knows; empty elsewhere.
     std::string channelFix() const;
+    // The keyboard layout of the keys pressed in the program's own windows on Wayland, where no X server maps
+    // them: the one the taps read the desktop's keys with (sway's, as sway tells it); none on X11.
+    std::optional<KeyboardLayoutSource> ownWindowLayout() const;
     // The program's own service on the session bus; on Wayland only, and nothing when the bus is out of
     // reach.
     BusService* busService() { return bus_.get(); }

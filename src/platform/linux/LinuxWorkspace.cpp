@@ -154,7 +154,25 @@ bool LinuxWorkspace::hide(ProcessId pid) {
 }
 
 bool LinuxWorkspace::raiseOwnWindow(const std::string& title) {
-    return compositor_ && raiseWindow(*compositor_, ::getpid(), title);
+    if (compositor_) {
+        return raiseWindow(*compositor_, ::getpid(), title);
+    }
+    // A window manager that keeps windows from taking the focus (muffin, mutter) refuses the toolkit's
+    // request when the program was not the last one the person used, as after a second start: it only marks
+    // the window as wanting attention. An activation on the person's behalf, stamped now, it carries out.
+    return withWindows<bool>(
+        [&](X11Windows& windows) {
+            const std::vector<ClientWindow> stacked = windows.clients(true);
+            const auto found =
+                std::find_if(stacked.rbegin(), stacked.rend(), [&](const ClientWindow& client) {
+                    return client.pid == ::getpid() && windows.title(client.window).value_or("") == title;
+                });
+            if (found == stacked.rend() || windows.activeWindow() == found->window) {
+                return false;
+            }
+            return windows.activate(found->window).has_value();
+        },
+        false);
 }
 
 bool LinuxWorkspace::openURL(const std::string& url, OpenFailed failed) {

@@ -50,8 +50,8 @@ public:
     // From the list the client-list watch or the compositor's changes keep, without a round trip.
     std::optional<RunningApplication> applicationWithBundleId(const std::string& bundleId) const override;
     bool hide(ProcessId pid) override;
-    // Through the compositor's window channel on Wayland; on X11 the window manager takes the toolkit's own
-    // request.
+    // Through the compositor's window channel on Wayland; on X11 as a tool acting for the person asks the
+    // window manager, unless the window is active already.
     bool raiseOwnWindow(const std::string& title) override;
     // A URL that starts with "-" is refused: the opener would take it for an option.
     bool openURL(const std::string& url, OpenFailed failed = {}) override;

@@ -106,9 +106,7 @@ TEST_F(CardRowsTest, ARecordedSequenceIsSummarisedAndItsButtonsAskForANewOrTheSa
 
 // A recorded sequence's summary wraps rather than widening the trigger card, and its row grows to every
 // line it wraps into, down to the editor's narrowest (where the walk found its first and last lines cut
-// off), also beside the wide script field. The action card stays whole beside it, at the narrowest too
-// beside an action of the usual width; the script field is wider than the room left there, and the cards
-// scroll sideways by a few pixels.
+// off), also beside the wide script field. The action card stays whole beside it, at the narrowest too.
 class SequenceSummaryWidthTest : public CardRowsTest,
                                  public testing::WithParamInterface<std::tuple<int, const char*>> {};
 
@@ -120,9 +118,7 @@ TEST_P(SequenceSummaryWidthTest, ARecordedSequencesSummaryShowsEveryLine) {
                                                              : action(actionKind);
     put("work", profile("Work", {binding(keySequence("sequences/six.json"), act)}));
     opened({width, 900});
-    if (width == EditorWindow::firstWidth || std::string_view(actionKind) == "maximize") {
-        EXPECT_EQ(pane->detail().cardSlot().horizontalScrollBar()->maximum(), 0);
-    }
+    EXPECT_EQ(pane->detail().cardSlot().horizontalScrollBar()->maximum(), 0);
     const QLabel& summary = sequenceRow().summary();
     EXPECT_GE(summary.height(), summary.heightForWidth(summary.width())) << "no line of it cut off";
 }

@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTest>
 #include <memory>
+#include <set>
 
 namespace fw {
 namespace {
@@ -435,6 +436,33 @@ TEST_F(DetailCardsTest, ALongCapturedValueKeepsBothCardsInsideTheWindow) {
     for (const std::size_t index : {0u, 1u}) {
         state->setSelection(idAt(index));
         checkInside("advanced, binding " + std::to_string(index));
+    }
+}
+
+// At the editor's narrowest, and a pixel wider, the action card stands whole beside a key press's: the cards
+// do not scroll sideways, a script's field included. Some kinds are still wider than the room left there,
+// by a caption longer than "Show when fired" (the app switcher's "When already open") or a fixed row wider
+// than the kind picker (a file's path with its button, the zone grid's picture with its button).
+TEST_F(DetailCardsTest, AtTheNarrowestEditorTheActionsFitBesideAKeyPress) {
+    const std::set<std::string> stillWider = {"appSwitcher",          "openFile",       "shellFile",
+                                              "appleScriptFile",      "moveToNextZone", "moveToPreviousZone",
+                                              "moveToZoneInDirection"};
+    put("work", profile("Work", {binding(keyPress(96), action("maximize"))}));
+    opened({EditorView::minimumWidth, 900});
+    QScrollArea& area = pane->detail().cardSlot();
+    for (const int width : {EditorView::minimumWidth, EditorView::minimumWidth + 1}) {
+        pane->resize(width, 900);
+        for (const auto& kind : schema.actions()) {
+            if (stillWider.contains(kind.id)) {
+                continue;
+            }
+            SCOPED_TRACE(std::to_string(width) + " " + kind.id);
+            state->setActionKind(kind.id, idAt(0));
+            for (int round = 0; round < 3; ++round) {
+                QCoreApplication::sendPostedEvents();
+            }
+            EXPECT_EQ(area.horizontalScrollBar()->maximum(), 0);
+        }
     }
 }
 

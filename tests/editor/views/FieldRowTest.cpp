@@ -282,7 +282,7 @@ TEST_F(FieldRowTest, ThePictureShowsTheMultilineFieldWithItsPromptAndTheTintedBa
     EXPECT_EQ(picture.size(), QSize(460, 200));
     auto* multiline = rows[0]->control().findChild<QPlainTextEdit*>("multilineField");
     const QRect field(rows[0]->control().mapTo(&host, QPoint(0, 0)), rows[0]->control().size());
-    EXPECT_EQ(field.size(), QSize(300, 88));
+    EXPECT_EQ(field.size(), QSize(296, 88));
     EXPECT_TRUE(near(picture.pixelColor(field.right() - 10, field.bottom() - 10), Qt::white, 2))
         << "white field";
     EXPECT_GT(countPixels(picture, field.adjusted(6, 6, -150, -60),

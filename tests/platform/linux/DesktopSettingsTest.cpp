@@ -3,12 +3,14 @@
 #include "platform/linux/GnomeKeybindings.h"
 #include "platform/linux/GnomeSettings.h"
 #include "platform/linux/KdeGlobalShortcuts.h"
+#include "platform/linux/LxqtGlobalShortcuts.h"
 #include "platform/linux/keys/KeyboardLayoutSource.h"
 #include "platform/linux/keys/Keysyms.h"
 #include "support/Eventually.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <gio/gio.h>
@@ -21,6 +23,16 @@ namespace fw {
 namespace {
 
 using ::testing::Contains;
+
+using KeysAndFlags = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
+
+KeysAndFlags keysAndFlags(const std::vector<DesktopShortcut>& chords) {
+    KeysAndFlags read;
+    for (const DesktopShortcut& chord : chords) {
+        read.emplace_back(chord.keysym, chord.flags);
+    }
+    return read;
+}
 
 TEST(DesktopSettingsTest, KdesDoubleClickTimeIsReadFromKdeglobalsElseHalfASecond) {
     TemporaryFolder folder;
@@ -225,24 +237,47 @@ TEST(DesktopSettingsTest, KdesShortcutsComeFromItsShortcutDaemonsFile) {
                "[kded5]\n"
                "Show Menu=Meta+Ctrl+Alt+Shift+M,none,Show\n");
     const auto chords = kdeGlobalShortcuts(config.path());
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> read;
-    for (const DesktopShortcut& chord : chords) {
-        read.emplace_back(chord.keysym, chord.flags);
-    }
-    EXPECT_EQ(read, (std::vector<std::pair<std::uint32_t, std::uint64_t>>{
-                        {XKB_KEY_F1, control},
-                        {XKB_KEY_Tab, alt | shift}, // Shift+Tab types Backtab
-                        {XKB_KEY_Up, meta},
-                        {XKB_KEY_Page_Up, meta},
-                        {XKB_KEY_F9, control},
-                        {XKB_KEY_w, meta}, // a letter stands for its key
-                        {XKB_KEY_space, alt},
-                        {XKB_KEY_comma, control},
-                        {XKB_KEY_XF86AudioRaiseVolume, 0},
-                        {XKB_KEY_Print, meta | shift},
-                        {XKB_KEY_m, meta | control | alt | shift}}));
+    EXPECT_EQ(keysAndFlags(chords), (KeysAndFlags{{XKB_KEY_F1, control},
+                                                  {XKB_KEY_Tab, alt | shift}, // Shift+Tab types Backtab
+                                                  {XKB_KEY_Up, meta},
+                                                  {XKB_KEY_Page_Up, meta},
+                                                  {XKB_KEY_F9, control},
+                                                  {XKB_KEY_w, meta}, // a letter stands for its key
+                                                  {XKB_KEY_space, alt},
+                                                  {XKB_KEY_comma, control},
+                                                  {XKB_KEY_XF86AudioRaiseVolume, 0},
+                                                  {XKB_KEY_Print, meta | shift},
+                                                  {XKB_KEY_m, meta | control | alt | shift}}));
     EXPECT_EQ(chords.front().name, "KDE's shortcut Switch to Desktop 1 of kwin (Ctrl+F1)");
     EXPECT_TRUE(kdeGlobalShortcuts(config.path() / "missing").empty());
+}
+
+// LXQt's daemon names each shortcut's group by its key sequence, "+" escaped, and a number; a shortcut that
+// is off is not held, and each is named by what it does.
+TEST(DesktopSettingsTest, LxqtsShortcutsReadAsChordsItGrabsItself) {
+    constexpr std::uint64_t shift = Keysyms::shiftFlag, control = Keysyms::controlFlag,
+                            alt = Keysyms::optionFlag, super = Keysyms::commandFlag;
+    TemporaryFolder config;
+    config.put("lxqt/globalkeyshortcuts.conf",
+               "[Control%2BAlt%2BT.1]\nComment=QTerminal\nEnabled=true\nExec=qterminal\n\n"
+               "[Shift%2BControl%2BF6.2]\nEnabled=true\nExec=lxqt-config-brightness, -d\n\n"
+               "[Meta%2BE.3]\nEnabled=true\npath=/panel/mainmenu/show_hide\n\n"
+               "[XF86MonBrightnessUp.4]\nComment=brighter\n\n"
+               "[Control%2BAlt%2BL.30]\nComment=lockscreen\nEnabled=false\nExec=xdg-screensaver, lock\n\n"
+               "[Control%2BNo Such Key.31]\nComment=nothing\n\n"
+               "[Alt%2BF2.40]\nComment=run\n");
+    const auto chords = lxqtGlobalShortcuts(config.path());
+    EXPECT_TRUE(std::ranges::all_of(chords, &DesktopShortcut::grabbedOnRoot)) << "LXQt grabs them itself";
+    EXPECT_EQ(keysAndFlags(chords), (KeysAndFlags{{XKB_KEY_t, control | alt},
+                                                  {XKB_KEY_F6, shift | control},
+                                                  {XKB_KEY_e, super},
+                                                  {XKB_KEY_XF86MonBrightnessUp, 0},
+                                                  {XKB_KEY_F2, alt}}));
+    ASSERT_EQ(chords.size(), 5u);
+    EXPECT_EQ(chords[0].name, "LXQt's shortcut QTerminal (Control+Alt+T)");
+    EXPECT_EQ(chords[1].name, "LXQt's shortcut lxqt-config-brightness, -d (Shift+Control+F6)");
+    EXPECT_EQ(chords[2].name, "LXQt's shortcut /panel/mainmenu/show_hide (Meta+E)");
+    EXPECT_TRUE(lxqtGlobalShortcuts(config.path() / "missing").empty());
 }
 
 // Without its module no schema opens, as where none is installed, and the log says why once.

@@ -104,4 +104,12 @@ bool isMate(const DesktopEnvironment& desktop) {
     return desktop.family == DesktopFamily::other && lowered(desktop.name) == "mate";
 }
 
+bool isXfce(const DesktopEnvironment& desktop) {
+    return desktop.family == DesktopFamily::other && lowered(desktop.name) == "xfce";
+}
+
+bool isLxqt(const DesktopEnvironment& desktop) {
+    return desktop.family == DesktopFamily::other && lowered(desktop.name) == "lxqt";
+}
+
 } // namespace fw

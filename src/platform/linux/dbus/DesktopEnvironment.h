@@ -33,6 +33,10 @@ DesktopEnvironment desktopEnvironmentOfProcess();
 // Whether the desktop is MATE, which names itself "MATE" (its session "mate"), of the family other.
 bool isMate(const DesktopEnvironment& desktop);
 
+// Whether it is Xfce ("XFCE", its session "xfce") or LXQt ("LXQt"), both of the family other.
+bool isXfce(const DesktopEnvironment& desktop);
+bool isLxqt(const DesktopEnvironment& desktop);
+
 // Whether it is Cinnamon ("X-Cinnamon" as its session names it, "cinnamon" as the display manager does),
 // whose window manager is GNOME's of old: only its shortcuts are asked of it.
 bool isCinnamon(const DesktopEnvironment& desktop);

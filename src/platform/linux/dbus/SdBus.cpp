@@ -48,6 +48,37 @@ int readBasicProperty(sd_bus_message* m, std::string_view wanted, char type, voi
     return result < 0 ? result : sd_bus_message_exit_container(m);
 }
 
+int readTextProperties(sd_bus_message* m, std::map<std::string, std::string>& texts) {
+    int result = sd_bus_message_enter_container(m, 'a', "{sv}");
+    while (result >= 0 && (result = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+        const char* key = nullptr;
+        const char* text = nullptr;
+        if ((result = sd_bus_message_read(m, "s", &key)) < 0) {
+            return result;
+        }
+        int truth = 0;
+        if (sd_bus_message_enter_container(m, 'v', "s") > 0) {
+            result = sd_bus_message_read(m, "s", &text);
+            result = result < 0 ? result : sd_bus_message_exit_container(m);
+            if (result >= 0) {
+                texts[key] = text;
+            }
+        } else if (sd_bus_message_enter_container(m, 'v', "b") > 0) {
+            result = sd_bus_message_read(m, "b", &truth);
+            result = result < 0 ? result : sd_bus_message_exit_container(m);
+            if (result >= 0) {
+                texts[key] = truth ? "true" : "false";
+            }
+        } else {
+            result = sd_bus_message_skip(m, "v");
+        }
+        if (result < 0 || (result = sd_bus_message_exit_container(m)) < 0) {
+            return result;
+        }
+    }
+    return result < 0 ? result : sd_bus_message_exit_container(m);
+}
+
 std::string dbusErrnoText(int negativeErrno) {
     return std::strerror(-negativeErrno);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ struct DbusErrorGuard {
 // type, and reads past the others; value stays as it was where the map holds no such property of that type.
 // A negative errno when the message is not as expected.
 int readBasicProperty(sd_bus_message* m, std::string_view wanted, char type, void* value);
+
+// Reads each property of an a{sv} whose value is a string or a Boolean ("true", "false") into texts, and
+// reads past the others. A negative errno when the message is not as expected.
+int readTextProperties(sd_bus_message* m, std::map<std::string, std::string>& texts);
 
 // sd-bus's negative errno results in words.
 std::string dbusErrnoText(int negativeErrno);

@@ -12,6 +12,10 @@ struct DesktopShortcut {
     std::uint64_t flags = 0;
     std::string name; // as the desktop's settings name it, for the log: "GNOME's shortcut toggle-maximized
                       // (<Alt>F10)"
+    // Whether the desktop grabs the chord for the whole screen itself, where the server refuses another
+    // program's grab of it for as long as the desktop holds it and so tells whether it still does: such a
+    // chord is asked for all the same, and its name serves the log alone.
+    bool grabbedOnRoot = false;
     bool operator==(const DesktopShortcut&) const = default;
 };
 

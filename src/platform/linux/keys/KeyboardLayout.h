@@ -9,9 +9,11 @@
 
 namespace fw {
 
-// A keyboard description in XKB's terms, as the desktop keeps it: comma-separated lists of layouts and their
-// variants, the options and the model, and which of the layouts is in use. Empty parts take XKB's defaults.
+// A keyboard description in XKB's terms, as the desktop keeps it: the rules that read it, comma-separated
+// lists of layouts and their variants, the options and the model, and which of the layouts is in use. Empty
+// parts take XKB's defaults.
 struct KeyboardLayout {
+    std::string rules{};
     std::string model{};
     std::string layout{};
     std::string variant{};

@@ -63,10 +63,6 @@ KeyboardLayoutSource::KeyboardLayoutSource(DesktopFamily family, Paths paths,
     , paths_(std::move(paths))
     , feed_(std::move(feed)) {}
 
-KeyboardLayoutSource KeyboardLayoutSource::ofProcess() {
-    return {desktopEnvironmentOfProcess().family, {.configHome = configHome()}};
-}
-
 KeyboardLayoutSource::Reading KeyboardLayoutSource::read() const {
     if (feed_) {
         if (auto layout = feed_->layout()) {

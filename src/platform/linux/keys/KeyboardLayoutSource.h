@@ -32,8 +32,6 @@ public:
     // feed: the layout the desktop tells, which goes before everything else while it tells one.
     KeyboardLayoutSource(DesktopFamily family, Paths paths,
                          std::shared_ptr<KeyboardLayoutFeed> feed = nullptr);
-    // This session's desktop and folders.
-    static KeyboardLayoutSource ofProcess();
 
     struct Reading {
         KeyboardLayout layout;

@@ -58,7 +58,8 @@ std::optional<KeyboardLayout> layoutOfDescriptions(const std::vector<std::string
         }
         chosen.push_back(std::move(*described));
     }
-    KeyboardLayout layout{.model = configured.model,
+    KeyboardLayout layout{.rules = configured.rules,
+                          .model = configured.model,
                           .layout = joined(chosen, &Described::layout),
                           .variant = joined(chosen, &Described::variant),
                           .options = configured.options,

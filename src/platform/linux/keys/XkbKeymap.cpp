@@ -32,7 +32,7 @@ tl::expected<XkbKeymap, std::string> XkbKeymap::compile(const KeyboardLayout& la
     if (!map.context_) {
         return tl::unexpected(std::string("xkbcommon cannot start"));
     }
-    const xkb_rule_names names{.rules = nullptr,
+    const xkb_rule_names names{.rules = orNull(layout.rules),
                                .model = orNull(layout.model),
                                .layout = orNull(layout.layout),
                                .variant = orNull(layout.variant),

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fw {
 
@@ -62,7 +63,8 @@ ActiveWindowCache::ActiveWindowCache(const X11Display& display, const TappedInpu
         std::uint32_t mask;
     } raw{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, TappedInput::rawEvents};
     xcb_input_xi_select_events(connection->get(), connection->root(), 1, &raw.head);
-    connection->flush();
+    // Known before anyone asks: the desktop's commands learn at their start whether to follow i3.
+    windowManager_ = X11WindowManager::read(*connection);
     follower_ = std::thread([this, connection] { follow(*connection); });
 }
 
@@ -79,6 +81,11 @@ std::optional<std::optional<ClientWindow>> ActiveWindowCache::current() {
         return std::move(known->window);
     }
     return std::nullopt;
+}
+
+std::optional<X11WindowManager> ActiveWindowCache::windowManager() const {
+    const std::lock_guard hold(lock_);
+    return windowManager_;
 }
 
 std::optional<WindowPlacement> ActiveWindowCache::placement(xcb_window_t window) {
@@ -130,6 +137,12 @@ void ActiveWindowCache::follow(XcbConnection& connection) {
         while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection.get())}) {
             handle(connection, *event);
         }
+        if (std::exchange(windowManagerChanged_, false)) {
+            auto manager = X11WindowManager::read(connection);
+            const std::lock_guard hold(lock_);
+            windowManager_ = std::move(manager);
+            continue; // the read queued the events that came meanwhile
+        }
         const std::uint64_t forgets = forgets_;
         if (forgets != readForgets) {
             windowChanged_ = true; // the program may have activated another
@@ -170,6 +183,8 @@ void ActiveWindowCache::handle(XcbConnection& connection, const xcb_generic_even
         if (notify.window == connection.root()) {
             windowChanged_ = windowChanged_ || is(Atom::netActiveWindow) || is(Atom::netClientList);
             placementChanged_ = placementChanged_ || is(Atom::netSupported) || is(Atom::netSupportingWmCheck);
+            windowManagerChanged_ =
+                windowManagerChanged_ || is(Atom::netSupportingWmCheck) || is(Atom::i3SocketPath);
         } else if (!watched_.empty() && notify.window == watched_.front()) {
             placementChanged_ = placementChanged_ || is(Atom::netFrameExtents) || is(Atom::gtkFrameExtents) ||
                                 is(Atom::netWmState) || is(Atom::i3FloatingWindow) ||

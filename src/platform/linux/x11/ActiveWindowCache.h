@@ -4,6 +4,7 @@
 #include "platform/linux/x11/KnownPlacements.h"
 #include "platform/linux/x11/TappedInput.h"
 #include "platform/linux/x11/X11Session.h"
+#include "platform/linux/x11/X11WindowManager.h"
 #include "platform/linux/x11/X11Windows.h"
 
 #include <atomic>
@@ -23,7 +24,8 @@ namespace fw {
 // changes a property its placement reads, so that a key's action finds them without a round trip. The
 // connection reads the taps' raw key and button events among those changes (see TappedInput): an answer
 // waits, briefly, until what it gives was read after every input event the taps had read when asked, and
-// after the last forget. Without an X11 desktop, or without a tap, never answered. Any thread.
+// after the last forget. Without an X11 desktop, or without a tap, never answered. It keeps the window
+// manager as it names itself too (see windowManager). Any thread.
 class ActiveWindowCache final : public KnownPlacements {
 public:
     ActiveWindowCache(const X11Display& display, const TappedInput& input);
@@ -34,6 +36,10 @@ public:
     // The active window (none: no window is active, or it is gone), or nothing where the caller must ask
     // the server itself.
     std::optional<std::optional<ClientWindow>> current();
+    // The window manager, read as this starts and again each time one names a new check window or i3 its
+    // socket (a window manager replaced, i3 restarted in place); nothing without an X11 desktop with
+    // XInput 2.
+    std::optional<X11WindowManager> windowManager() const;
     // The active window's placement, in root coordinates; nothing for any other window.
     std::optional<WindowPlacement> placement(xcb_window_t window) override;
     // The active window or a placement may have changed by a request of the program's own, or the program
@@ -74,14 +80,16 @@ private:
     // The follower thread's own: the last input event this connection read, what is to be read again, what
     // was read, and the windows watched: the active window first, then those that hold it.
     std::optional<TappedInput::Stamp> lastInput_;
+    bool windowManagerChanged_ = false;
     bool windowChanged_ = true;
     bool placementChanged_ = true;
     std::optional<ClientWindow> window_;
     std::optional<WindowPlacement> placement_;
     std::vector<xcb_window_t> watched_;
-    std::mutex lock_; // guards known_
+    mutable std::mutex lock_; // guards known_ and windowManager_
     std::condition_variable changed_;
     std::optional<Known> known_;
+    std::optional<X11WindowManager> windowManager_;
     std::thread follower_;
 };
 

@@ -51,6 +51,7 @@ constexpr std::pair<Atom, std::string_view> names[] = {
     {Atom::edid, "EDID"},
     {Atom::deviceNode, "Device Node"},
     {Atom::i3FloatingWindow, "I3_FLOATING_WINDOW"},
+    {Atom::i3SocketPath, "I3_SOCKET_PATH"},
 };
 
 constexpr bool everyAtomNamedOnce() {

@@ -49,6 +49,7 @@ enum class Atom : std::size_t {
     edid,
     deviceNode,       // the event node an input device reads, as the X server's input driver names it
     i3FloatingWindow, // which i3 sets on the windows it floats
+    i3SocketPath,     // where i3 names the socket of its IPC, on the root
     count
 };
 

@@ -1,7 +1,6 @@
 #include "platform/linux/x11/I3PreviousApplication.h"
 
 #include "platform/linux/wayland/sway/SwayIpc.h"
-#include "platform/linux/x11/Xcb.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,8 +68,8 @@ void collect(const Json& node, std::vector<Window>& windows) {
 
 } // namespace
 
-I3PreviousApplication::I3PreviousApplication(X11Display display)
-    : display_(std::move(display)) {
+I3PreviousApplication::I3PreviousApplication(WindowManagerSource windowManager)
+    : windowManager_(std::move(windowManager)) {
     if (const auto path = socket()) {
         follow(*path);
     }
@@ -79,17 +78,11 @@ I3PreviousApplication::I3PreviousApplication(X11Display display)
 I3PreviousApplication::~I3PreviousApplication() = default;
 
 std::optional<std::string> I3PreviousApplication::socket() {
-    if (!display_) {
+    const auto manager = windowManager_ ? windowManager_() : std::nullopt;
+    if (!manager || manager->i3Socket.empty()) {
         return std::nullopt;
     }
-    const auto opened = XcbConnection::open(*display_);
-    if (!opened) {
-        return std::nullopt;
-    }
-    const XcbConnection& conn = **opened;
-    const auto reply = readProperty(conn.get(), conn.root(), internAtom(conn.get(), "I3_SOCKET_PATH"));
-    auto path = propertyText(reply.get(), conn[Atom::utf8String]);
-    return path && !path->empty() ? path : std::nullopt;
+    return manager->i3Socket;
 }
 
 void I3PreviousApplication::follow(const std::string& socket) {

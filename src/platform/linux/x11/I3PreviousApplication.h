@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/linux/wayland/sway/SwayEvents.h"
-#include "platform/linux/x11/X11Session.h"
+#include "platform/linux/x11/X11WindowManager.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,13 +23,14 @@ namespace fw {
 // than the focused one's takes the focus through i3's IPC, which also brings its workspace into view.
 class I3PreviousApplication {
 public:
-    // Starts following i3's focus, where i3 runs. Main thread, as every call.
-    explicit I3PreviousApplication(X11Display display);
+    // Starts following i3's focus, where the window manager is i3. windowManager: as last read, which
+    // this asks on every call rather than the server. Main thread, as every call.
+    explicit I3PreviousApplication(WindowManagerSource windowManager);
     ~I3PreviousApplication();
     I3PreviousApplication(const I3PreviousApplication&) = delete;
     I3PreviousApplication& operator=(const I3PreviousApplication&) = delete;
 
-    // Whether the window manager is i3, by its socket named on the root.
+    // Whether the window manager is i3 and names its socket.
     bool applies();
     // Nothing once the window took the focus; otherwise why not, as a sentence for the log. Waits for i3's
     // answers.
@@ -48,7 +49,7 @@ private:
     // On the events' thread.
     void focused(std::int64_t container);
 
-    X11Display display_;
+    WindowManagerSource windowManager_;
     std::mutex lock_; // guards recent_
     std::deque<std::int64_t> recent_;
     std::atomic<bool> following_{false};

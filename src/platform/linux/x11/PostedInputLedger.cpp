@@ -42,6 +42,27 @@ std::optional<PostedInputLedger::GrabbingKey> PostedInputLedger::takeGrabbingKey
     return std::exchange(grabbing_, std::nullopt);
 }
 
+void PostedInputLedger::othersGrabBegan(std::uint32_t keycode) {
+    const std::lock_guard guard(lock_);
+    othersGrabs_.insert(keycode);
+}
+
+void PostedInputLedger::keyUp(std::uint32_t keycode) {
+    const std::lock_guard guard(lock_);
+    if (othersGrabs_.erase(keycode) != 0 && othersGrabs_.empty()) {
+        othersGrabEnded_.notify_all();
+    }
+}
+
+bool PostedInputLedger::waitOutOthersGrab(std::chrono::milliseconds limit) {
+    std::unique_lock wait(lock_);
+    if (othersGrabEnded_.wait_for(wait, limit, [this] { return othersGrabs_.empty(); })) {
+        return true;
+    }
+    othersGrabs_.clear();
+    return false;
+}
+
 void PostedInputLedger::setAside(std::uint32_t keycode) {
     const std::lock_guard guard(lock_);
     aside_.insert(keycode);

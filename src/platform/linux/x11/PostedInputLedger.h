@@ -3,6 +3,7 @@
 #include "platform/linux/x11/KeyHolders.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -21,12 +22,12 @@ namespace fw {
 //
 // The ledger also carries what the tap and the poster must tell each other about the person's keys: the
 // key whose swallowed press holds the tap's grab of the keyboard, which the poster lets go before it posts
-// (keys posted during the grab would go to the grab, not to the focused window), and the modifiers the
-// poster let go around a key it holds down, which it presses again once that key and the modifiers posted
-// with it are up, unless the person let go of them meanwhile. The tap presses them again, as it reads the
-// last of those releases: by then it has read
-// every release the person made before it, which a poster deciding on its own thread may not have seen yet.
-// Any thread.
+// (keys posted during the grab would go to the grab, not to the focused window), the key whose press began
+// another program's grab, whose release the poster waits for, and the modifiers the poster let go around a
+// key it holds down, which it presses again once that key and the modifiers posted with it are up, unless
+// the person let go of them meanwhile. The tap presses them again, as it reads the last of those releases:
+// by then it has read every release the person made before it, which a poster deciding on its own thread
+// may not have seen yet. Any thread.
 class PostedInputLedger {
 public:
     enum class Kind : std::uint8_t { key, button, lift };
@@ -45,6 +46,15 @@ public:
     void setGrabbingKey(std::optional<GrabbingKey> key);
     // The poster: the key holding the tap's grab, which it is about to let go; forgotten.
     std::optional<GrabbingKey> takeGrabbingKey();
+
+    // The tap: the person pressed this key in a chord another program grabs, which the tap only sees. That
+    // program's grab holds the keyboard until the key is up, and keys posted meanwhile would go to it.
+    void othersGrabBegan(std::uint32_t keycode);
+    // The tap: a key went up in the server.
+    void keyUp(std::uint32_t keycode);
+    // The poster: waits until no key holds another program's grab, at most `limit`; false when one still
+    // does, which is then forgotten, so that the posts after it go on at once.
+    bool waitOutOthersGrab(std::chrono::milliseconds limit);
 
     // The poster: it let go of a key the person holds, to press it again later.
     void setAside(std::uint32_t keycode);
@@ -99,6 +109,8 @@ private:
     std::mutex lock_; // guards everything below
     std::deque<Record> records_;
     std::optional<GrabbingKey> grabbing_;
+    std::set<std::uint32_t> othersGrabs_; // the keys down whose presses began other programs' grabs
+    std::condition_variable othersGrabEnded_;
     std::set<std::uint32_t> aside_;            // let go, the person still holding them
     std::set<std::uint32_t> restoring_;        // taken back from aside_, their press not seen yet
     std::set<std::uint32_t> lapsed_;           // of restoring_, let go of by the person meanwhile

@@ -5,6 +5,7 @@
 #include "platform/linux/x11/ClientProcesses.h"
 #include "platform/linux/x11/RandrMonitors.h"
 #include "platform/linux/x11/SizeHints.h"
+#include "platform/linux/x11/X11WindowManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -447,9 +448,8 @@ bool X11Windows::tilingWindowManager(const xcb_get_property_reply_t* check) {
     // A window manager that has ended leaves its check window named on the root, and that window is gone.
     const xcb_window_t window = windowProperty(check).value_or(XCB_NONE);
     if (!checkedManager_ || checkedManager_->first != window) {
-        const auto name = readProperty(connection_.get(), window, connection_[Atom::netWmName],
-                                       connection_[Atom::utf8String]);
-        checkedManager_.emplace(window, propertyText(name.get(), connection_[Atom::utf8String]) == "i3");
+        checkedManager_.emplace(window,
+                                X11WindowManager{.name = checkWindowName(connection_, window)}.isI3());
     }
     return checkedManager_->second;
 }

@@ -144,6 +144,7 @@ void XInputTap::setDesktopShortcuts(std::vector<DesktopShortcut> shortcuts) {
     {
         const std::lock_guard guard(control_);
         desktopShortcuts_ = std::move(shortcuts);
+        askRefusedAgain_ = true; // the desktop may have let go of a chord it grabs itself, or taken one
         ++asked_;
     }
     wake();
@@ -330,8 +331,14 @@ void XInputTap::grab() {
         shortcuts = desktopShortcuts_;
         askRefusedAgain = std::exchange(askRefusedAgain_, false);
     }
-    std::erase_if(swallowable.keys,
-                  [&](const InputTap::Swallowable::Press& key) { return keptByDesktop(key, shortcuts); });
+    keptChords_.clear();
+    std::erase_if(swallowable.keys, [&](const InputTap::Swallowable::Press& key) {
+        const bool kept = keptByDesktop(key, shortcuts);
+        if (const auto keycode = keyboard_.keycodeOfKey(key.code); kept && keycode) {
+            keptChords_.emplace_back(*keycode, keyboard_.modifierBitsOfFlags(key.flags));
+        }
+        return kept;
+    });
     tellFreed(shortcuts, swallowable.keys);
     const std::uint32_t locks = keyboard_.lockBits();
     std::map<xcb_keycode_t, std::vector<std::uint32_t>> keys;
@@ -373,9 +380,14 @@ void XInputTap::grab() {
     }
     // The server tells of a new keyboard map whenever input comes from another keyboard than the last, the
     // poster's included, though no key moved: grabbing again then would leave a moment in which a claimed
-    // press slips through.
-    const auto refusedAny = [](const Held& held) { return !held.refusedChords.empty(); };
-    askRefusedAgain = askRefusedAgain && std::ranges::any_of(grabs_, refusedAny);
+    // press slips through. A chord the desktop names as one it grabs itself is asked for again too: where
+    // it took the chord since, the server then tells.
+    const auto asksAgain = [&](const Held& held) {
+        return !held.refusedChords.empty() || std::ranges::any_of(held.given, [&](std::uint32_t modifiers) {
+            return rootShortcutOf(held.asked, modifiers & ~locks, shortcuts) != nullptr;
+        });
+    };
+    askRefusedAgain = askRefusedAgain && std::ranges::any_of(grabs_, asksAgain);
     if (grabbing_ && wanted == requested_ && !askRefusedAgain) {
         return;
     }
@@ -390,7 +402,7 @@ void XInputTap::grab() {
     requested_ = wanted;
     chords_ = std::move(chords);
     if (askRefusedAgain) {
-        std::erase_if(grabs_, refusedAny); // not let go of: asked for again below
+        std::erase_if(grabs_, asksAgain); // not let go of: asked for again below
     }
     std::erase_if(wanted, [&](const Grab& grab) {
         return std::ranges::find(grabs_, grab, &Held::asked) != grabs_.end();
@@ -400,7 +412,7 @@ void XInputTap::grab() {
     std::erase_if(chords_, [this](const auto& chord) {
         return !givenOf(grabs_, XCB_INPUT_GRAB_TYPE_KEYCODE, chord.first, chord.second);
     });
-    tellRefused(swallowable);
+    tellRefused(swallowable, shortcuts);
     grabbing_ = true;
     followPersonsModifiers();
 }
@@ -413,10 +425,16 @@ bool XInputTap::isChordOf(const DesktopShortcut& shortcut, const InputTap::Swall
            shortcut.flags == (key.flags & modifiers);
 }
 
+bool XInputTap::isChordOf(const DesktopShortcut& shortcut, xcb_keycode_t keycode, std::uint32_t chord) const {
+    return shortcut.keysym == xkb_keysym_to_lower(keyboard_.keysymAt(keycode)) &&
+           keyboard_.modifierBitsOfFlags(shortcut.flags) == chord;
+}
+
 bool XInputTap::keptByDesktop(const InputTap::Swallowable::Press& key,
                               const std::vector<DesktopShortcut>& shortcuts) {
-    const auto kept = std::ranges::find_if(
-        shortcuts, [&](const DesktopShortcut& shortcut) { return isChordOf(shortcut, key); });
+    const auto kept = std::ranges::find_if(shortcuts, [&](const DesktopShortcut& shortcut) {
+        return !shortcut.grabbedOnRoot && isChordOf(shortcut, key);
+    });
     if (kept == shortcuts.end()) {
         return false;
     }
@@ -563,7 +581,8 @@ void XInputTap::releaseGrab(const Held& held) {
     releaseCombinations(held.asked, held.given);
 }
 
-void XInputTap::tellRefused(const InputTap::Swallowable& swallowable) {
+void XInputTap::tellRefused(const InputTap::Swallowable& swallowable,
+                            const std::vector<DesktopShortcut>& shortcuts) {
     const auto nameOf = [&](const Grab& grab, std::uint32_t chord) {
         const bool isKey = grab.type == XCB_INPUT_GRAB_TYPE_KEYCODE;
         const auto& presses = isKey ? swallowable.keys : swallowable.buttons;
@@ -577,29 +596,51 @@ void XInputTap::tellRefused(const InputTap::Swallowable& swallowable) {
         }
         return isKey ? keyChordName(*press) : buttonChordName(*press);
     };
-    std::set<std::string> refused;
+    // The bound chords other programs hold, each with the desktop's shortcut that holds it where the
+    // desktop's settings name one.
+    std::map<std::string, std::string> refused;
     std::set<std::string> given;
     for (const Held& held : grabs_) {
         for (const std::uint32_t chord : held.refusedChords) {
-            refused.insert(nameOf(held.asked, chord));
+            const DesktopShortcut* holder = rootShortcutOf(held.asked, chord, shortcuts);
+            refused.emplace(nameOf(held.asked, chord), holder ? holder->name : "");
         }
         for (const std::uint32_t modifiers : held.given) {
             given.insert(nameOf(held.asked, modifiers & ~keyboard_.lockBits()));
         }
     }
-    for (const std::string& name : refused) {
-        if (!toldRefused_.contains(name)) {
-            log_.append(fmt::format(
-                "Input tap: {} is claimed by another program; it is seen but never swallowed", name));
+    for (const auto& [name, holder] : refused) {
+        if (toldRefused_.contains(name)) {
+            continue;
         }
+        log_.append(
+            holder.empty()
+                ? fmt::format("Input tap: {} is claimed by another program; it is seen but never swallowed",
+                              name)
+                : fmt::format("Input tap: the key of {} is seen but never swallowed", holder));
     }
-    for (const std::string& name : toldRefused_) {
-        if (given.contains(name)) {
-            log_.append(
-                fmt::format("Input tap: {} is swallowed again: no other program claims it now", name));
+    for (const auto& [name, holder] : toldRefused_) {
+        if (!given.contains(name)) {
+            continue;
         }
+        log_.append(
+            holder.empty()
+                ? fmt::format("Input tap: {} is swallowed again: no other program claims it now", name)
+                : fmt::format("Input tap: the key of {} is swallowed again: the desktop no longer keeps it",
+                              holder));
     }
     toldRefused_ = std::move(refused);
+}
+
+const DesktopShortcut* XInputTap::rootShortcutOf(const Grab& grab, std::uint32_t chord,
+                                                 const std::vector<DesktopShortcut>& shortcuts) const {
+    if (grab.type != XCB_INPUT_GRAB_TYPE_KEYCODE) {
+        return nullptr;
+    }
+    const auto found = std::ranges::find_if(shortcuts, [&](const DesktopShortcut& shortcut) {
+        return shortcut.grabbedOnRoot && isChordOf(shortcut, static_cast<xcb_keycode_t>(grab.detail), chord);
+    });
+    return found != shortcuts.end() ? &*found : nullptr;
 }
 
 void XInputTap::followPersonsModifiers() {
@@ -646,6 +687,7 @@ void XInputTap::ungrab() {
     grabs_.clear();
     requested_.clear();
     chords_.clear();
+    keptChords_.clear();
     grabbing_ = false;
 }
 
@@ -708,6 +750,9 @@ void XInputTap::handle(const xcb_generic_event_t* event) {
 
 void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bool down) {
     flushAwaited();
+    if (isKey && !down) {
+        ledger_.keyUp(raw.detail);
+    }
     if (isKey && raw.detail < pressed_.size()) {
         stopRepeating(static_cast<xcb_keycode_t>(raw.detail), down);
     }
@@ -740,6 +785,9 @@ void XInputTap::onRaw(const xcb_input_raw_key_press_event_t& raw, bool isKey, bo
         awaited_ = Awaited{isKey, raw.detail, heldModifierBits(), *event}; // the grabbed press answers for it
         return;
     }
+    if (isKey && down && mark == 0) {
+        followOthersGrab(raw.detail, heldModifierBits());
+    }
     if (wants(event->type)) {
         delivery_.tell(*event);
     }
@@ -767,10 +815,24 @@ void XInputTap::flushAwaited() {
     // Another client's grab took the press before ours: it was only seen.
     if (awaited_) {
         const Awaited lost = *std::exchange(awaited_, std::nullopt);
+        leaveToLaterGrab(lost);
+        if (lost.isKey && pressed_[lost.detail] && lost.event.sourceUserData == 0) {
+            followOthersGrab(lost.detail, lost.modifiers);
+        }
         if (wants(lost.event.type)) {
             delivery_.tell(lost.event);
         }
-        leaveToLaterGrab(lost);
+    }
+}
+
+void XInputTap::followOthersGrab(std::uint32_t keycode, std::uint32_t modifiers) {
+    const auto chord = std::pair(static_cast<xcb_keycode_t>(keycode), modifiers);
+    const bool refused = std::ranges::any_of(grabs_, [&](const Held& held) {
+        return held.asked.type == XCB_INPUT_GRAB_TYPE_KEYCODE && held.asked.detail == keycode &&
+               std::ranges::binary_search(held.refusedChords, modifiers);
+    });
+    if (refused || std::ranges::find(keptChords_, chord) != keptChords_.end()) {
+        ledger_.othersGrabBegan(keycode);
     }
 }
 
@@ -794,11 +856,13 @@ void XInputTap::leaveToLaterGrab(const Awaited& lost) {
     std::erase(chords_, std::pair(static_cast<xcb_keycode_t>(lost.detail), lost.modifiers));
     releaseStandIns(); // made again without it
     InputTap::Swallowable swallowable;
+    std::vector<DesktopShortcut> shortcuts;
     {
         const std::lock_guard guard(control_);
         swallowable = swallowable_;
+        shortcuts = desktopShortcuts_;
     }
-    tellRefused(swallowable);
+    tellRefused(swallowable, shortcuts);
 }
 
 void XInputTap::onGrabbed(const xcb_input_key_press_event_t& pressed, bool isKey) {

@@ -43,7 +43,9 @@ namespace fw {
 // tap grabs nothing more, so the desktop keeps its own shortcuts, but for the chords a person holds part of
 // (see followPersonsModifiers). Nor does it claim the chords the desktop names as its own shortcuts as they
 // are now (setDesktopShortcuts), which a window manager may grab below the root, where the tap's grab would
-// come first: those are only seen, as those it grabs on the root. A callback that does not answer within
+// come first: those are only seen, as those it grabs on the root. Those the desktop names as grabbed on the
+// root (Xfce's, LXQt's) are asked for all the same, since the server tells whether the desktop holds them:
+// their names serve the log, and each change of them asks again. A callback that does not answer within
 // TapDelivery::answerDeadline has its press replayed, and the tap turns itself off and reports
 // tapDisabledByTimeout.
 class XInputTap final : public InputTap::Handle {
@@ -135,6 +137,12 @@ private:
     void grab();
     void ungrab();
     bool isChordOf(const DesktopShortcut& shortcut, const InputTap::Swallowable::Press& key) const;
+    // Of a key's chord by its modifier bits, lock keys aside.
+    bool isChordOf(const DesktopShortcut& shortcut, xcb_keycode_t keycode, std::uint32_t chord) const;
+    // The shortcut the desktop grabs itself for the whole screen on that chord of the grab, if its
+    // settings name one.
+    const DesktopShortcut* rootShortcutOf(const Grab& grab, std::uint32_t chord,
+                                          const std::vector<DesktopShortcut>& shortcuts) const;
     // Whether the desktop keeps the key with its flags for one of its shortcuts; the log says so once for
     // each shortcut, until the desktop lets go of it.
     bool keptByDesktop(const InputTap::Swallowable::Press& key,
@@ -175,8 +183,9 @@ private:
     void releaseCombinations(const Grab& grab, const std::vector<std::uint32_t>& modifiers);
     void releaseGrab(const Held& held);
     // Says once of each bound chord another program holds that it is only seen, and of each told so that it
-    // is claimed again once the other program let go of it.
-    void tellRefused(const InputTap::Swallowable& swallowable);
+    // is claimed again once the other program let go of it; where the desktop's settings name the shortcut
+    // of its own that holds the chord, by that shortcut.
+    void tellRefused(const InputTap::Swallowable& swallowable, const std::vector<DesktopShortcut>& shortcuts);
     // Claims every chord also without the modifiers the person holds, for as long as they hold them: the
     // poster lets go of those around a key it posts, and a chord begun again before they are pressed again
     // (Control held, P tapped twice fast) would otherwise slip past its grab to the window. These grabs
@@ -227,6 +236,9 @@ private:
     // is then let go of and said; a press the whole keyboard's grab took (a menu's) leaves it claimed.
     void leaveToLaterGrab(const Awaited& lost);
     bool claimed(bool isKey, std::uint32_t detail) const;
+    // The person's press of a bound chord another program grabs, which the tap only sees: that program's
+    // grab holds the keyboard until the key is up, which the poster waits for (see PostedInputLedger).
+    void followOthersGrab(std::uint32_t keycode, std::uint32_t modifiers);
     // An event with its poster's mark (0: not the program's).
     std::optional<InputEvent> keyEvent(xcb_keycode_t keycode, bool down, bool repeat, std::uint16_t source,
                                        std::int64_t mark);
@@ -287,7 +299,9 @@ private:
     bool released_ = false;
     InputTap::Swallowable swallowable_;
     std::vector<DesktopShortcut> desktopShortcuts_;
-    bool askRefusedAgain_ = false; // set by each swallowable set: the bindings were loaded again
+    // Set by each swallowable set (the bindings were loaded again) and each change of the desktop's
+    // shortcuts.
+    bool askRefusedAgain_ = false;
     std::uint64_t asked_ = 0;   // counts the changes of enabled_, released_, swallowable_, desktopShortcuts_
     std::uint64_t applied_ = 0; // the last of them the grabs follow
     bool stop_ = false;
@@ -297,7 +311,9 @@ private:
     X11Keyboard keyboard_;
     XSettingsDoubleClick doubleClick_{*x_}; // the speed the person's clicks are counted at
     std::vector<DesktopShortcut> toldKept_; // the desktop's shortcuts the log told keep a bound key
-    std::set<std::string> toldRefused_;     // the bound chords the log told another program holds
+    // The bound chords the log told another program holds, each with the desktop's shortcut told as holding
+    // it (empty where none was).
+    std::map<std::string, std::string> toldRefused_;
     std::array<bool, 256> pressed_{};
     std::array<bool, 256> programs_{}; // of pressed_, down only because the program pressed them
     // Let go of by the program while the person holds them: on the XTest keyboard, or lifted on their own.
@@ -306,6 +322,7 @@ private:
     std::vector<Grab> requested_; // those last asked for
     // The claimed keys with the modifiers each is claimed with, lock keys aside.
     std::vector<std::pair<xcb_keycode_t, std::uint32_t>> chords_;
+    std::vector<std::pair<xcb_keycode_t, std::uint32_t>> keptChords_; // bound, the desktop's: seen only
     std::vector<Held> standIns_;    // held for chords without the person's modifiers
     std::uint16_t standInsFor_ = 0; // the person's modifiers they were made for
     bool grabbing_ = false;

@@ -5,10 +5,12 @@
 #include "platform/linux/LinuxPointer.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "support/CountedCompositorWindows.h"
 #include "support/FakeCompositorWindows.h"
 #include "support/LogMessages.h"
 #include "support/TemporaryFolder.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -52,7 +54,8 @@ protected:
     ManualExecutor mainQueue;
     LinuxProcessLauncher launcher;
     LinuxDisplays displays{log, noX11, &channel};
-    LinuxAccessibility accessibility{log, noX11, mainQueue, displays, &channel};
+    CountedCompositorWindows counted{channel};
+    LinuxAccessibility accessibility{log, noX11, mainQueue, displays, &counted};
     std::optional<LinuxWorkspace> workspace;
     LinuxPointer pointer{log, noX11, displays, &channel};
 };
@@ -73,8 +76,10 @@ TEST_F(CompositorServicesTest, AWindowsFrameAndStatesAreReadAndSetThroughTheChan
 
     // A move keeps the size, a resize keeps the corner.
     EXPECT_EQ(accessibility.setAttribute(editor, ax::position, Point{-200, 10}), AXError::success);
+    EXPECT_EQ(accessibility.attribute(editor, ax::size), AXResult<AXValue>(AXValue{Size{640, 480}}));
     EXPECT_EQ(channel.stack[2].frame, Rect(-200, 10, 640, 480));
     EXPECT_EQ(accessibility.setAttribute(editor, ax::size, Size{300, 200}), AXError::success);
+    EXPECT_EQ(accessibility.attribute(editor, ax::position), AXResult<AXValue>(AXValue{Point{-200, 10}}));
     EXPECT_EQ(channel.stack[2].frame, Rect(-200, 10, 300, 200));
 
     EXPECT_EQ(accessibility.setAttribute(editor, ax::fullScreen, true), AXError::success);
@@ -88,6 +93,57 @@ TEST_F(CompositorServicesTest, AWindowsFrameAndStatesAreReadAndSetThroughTheChan
     EXPECT_EQ(accessibility.setAttribute(editor, ax::position, Size{1, 2}), AXError::illegalArgument);
     // The X server's absence is no news where the compositor serves.
     EXPECT_THAT(logMessages(log), ::testing::Not(::testing::Contains(::testing::HasSubstr("X11"))));
+}
+
+// Each write waits until the client has drawn the frame: a window's moves and resizes go to the compositor
+// as one frame once control comes back to the main queue, or before anything reads or changes that window.
+TEST_F(CompositorServicesTest, AWindowsConsecutiveFrameWritesGoToTheCompositorAsOne) {
+    const AXElement editor = focusedWindowOf(10);
+    const AXElement terminal = focusedWindowOf(20);
+    const auto writeFrame = [&](const AXElement& window, const Rect& frame) {
+        EXPECT_EQ(accessibility.setAttribute(window, ax::size, frame.size), AXError::success);
+        EXPECT_EQ(accessibility.setAttribute(window, ax::position, frame.origin), AXError::success);
+        EXPECT_EQ(accessibility.setAttribute(window, ax::size, frame.size), AXError::success);
+    };
+    writeFrame(editor, {10, 20, 300, 200});
+    writeFrame(terminal, {400, 20, 500, 300});
+    EXPECT_EQ(counted.frameWrites(), 0);
+    EXPECT_EQ(channel.stack[2].frame, Rect(50, 60, 640, 480));
+    mainQueue.drain();
+    EXPECT_EQ(counted.frameWrites(), 2);
+    EXPECT_EQ(channel.stack[2].frame, Rect(10, 20, 300, 200));
+    EXPECT_EQ(channel.stack[1].frame, Rect(400, 20, 500, 300));
+
+    struct Case {
+        const char* what;
+        std::function<void()> touch;
+    };
+    const Case touches[] = {
+        {"read", [&] { accessibility.attribute(editor, ax::title); }},
+        {"made full screen", [&] { accessibility.setAttribute(editor, ax::fullScreen, true); }},
+        {"minimised", [&] { accessibility.setAttribute(editor, ax::minimized, true); }},
+    };
+    for (const Case& touch : touches) {
+        SCOPED_TRACE(touch.what);
+        const int before = counted.frameWrites();
+        EXPECT_EQ(accessibility.setAttribute(editor, ax::position, Point{1, 2}), AXError::success);
+        EXPECT_EQ(accessibility.setAttribute(editor, ax::position, Point{3, 4}), AXError::success);
+        touch.touch();
+        EXPECT_EQ(counted.frameWrites(), before + 1);
+        EXPECT_EQ(channel.stack[2].frame.origin, (Point{3, 4}));
+        mainQueue.drain();
+        EXPECT_EQ(counted.frameWrites(), before + 1);
+        channel.stack[2].frame.origin = {50, 60};
+    }
+
+    // A window that goes before its frame is sent answers so at the next read; the others still move.
+    writeFrame(editor, {10, 20, 30, 40});
+    writeFrame(terminal, {0, 0, 100, 100});
+    channel.stack.pop_back();
+    mainQueue.drain();
+    EXPECT_EQ(accessibility.attribute(editor, ax::position),
+              AXResult<AXValue>(tl::unexpected(AXError::invalidUIElement)));
+    EXPECT_EQ(channel.stack[1].frame, Rect(0, 0, 100, 100));
 }
 
 TEST_F(CompositorServicesTest, AWindowThatWentOrACompositorThatDoesNotAnswerFailsAsTheCallersExpect) {

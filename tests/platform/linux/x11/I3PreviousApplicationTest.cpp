@@ -1,5 +1,6 @@
 #include "platform/linux/x11/I3PreviousApplication.h"
 
+#include "platform/linux/x11/ActiveWindowCache.h"
 #include "platform/linux/x11/X11Windows.h"
 #include "support/Eventually.h"
 #include "support/PrivateXServer.h"
@@ -14,6 +15,19 @@ namespace fw {
 namespace {
 
 using Json = nlohmann::json;
+
+// The root followed as the program follows it, which tells the window manager.
+struct RootFollower {
+    explicit RootFollower(const PrivateXServer* server)
+        : cache(server ? X11Display(server->display())
+                       : X11Display(tl::unexpected(std::string("no X server"))),
+                input) {}
+    WindowManagerSource source() {
+        return [this] { return cache.windowManager(); };
+    }
+    TappedInput input;
+    ActiveWindowCache cache;
+};
 
 // i3 has no application switcher: the previous application comes forward through its IPC.
 class I3PreviousApplicationTest : public XServerSuite<I3PreviousApplicationTest> {
@@ -38,7 +52,8 @@ protected:
     }
     std::optional<xcb_window_t> active() { return X11Windows(*connection).activeWindow(); }
 
-    I3PreviousApplication previous{server ? X11Display(server->display()) : X11Display()};
+    RootFollower root{server.get()};
+    I3PreviousApplication previous{root.source()};
     std::vector<std::unique_ptr<TestWindow>> windows;
 };
 
@@ -81,6 +96,22 @@ TEST_F(I3PreviousApplicationTest, WithNoOtherApplicationNothingMovesAndTheAnswer
     EXPECT_EQ(active(), only);
 }
 
+// i3 restarted in place names its socket anew, and ends the focus events followed; another window manager
+// that replaces it has a switcher of its own. Neither is asked of the server at the press.
+TEST_F(I3PreviousApplicationTest, ARestartOrAReplacementOfI3IsNoticed) {
+    const xcb_window_t mail = open("Mail", "mail");
+    const xcb_window_t editor = open("Editor", "editor");
+    ASSERT_EQ(server->run({"i3-msg", "-q", "restart"}), 0);
+    ASSERT_TRUE(eventually([&] { return previous.focus().has_value(); })) << "i3 never answered again";
+    EXPECT_TRUE(eventually([&] { return active() == mail; }));
+    focusThroughI3(editor);
+
+    const Subprocess openbox = server->spawn({"openbox", "--replace"});
+    EXPECT_TRUE(eventually([&] { return root.cache.windowManager() == X11WindowManager{.name = "Openbox"}; }))
+        << "openbox never replaced i3";
+    EXPECT_FALSE(previous.applies());
+}
+
 // openbox has an application switcher of its own, which the posted keys open.
 class I3PreviousApplicationOnOpenboxTest : public XServerSuite<I3PreviousApplicationOnOpenboxTest> {
 public:
@@ -88,8 +119,10 @@ public:
 };
 
 TEST_F(I3PreviousApplicationOnOpenboxTest, ItAppliesOnlyUnderI3) {
-    EXPECT_FALSE(I3PreviousApplication(X11Display(server->display())).applies());
-    EXPECT_FALSE(I3PreviousApplication(tl::unexpected(std::string("a Wayland session"))).applies());
+    RootFollower root(server.get());
+    EXPECT_EQ(root.cache.windowManager(), (X11WindowManager{.name = "Openbox"}));
+    EXPECT_FALSE(I3PreviousApplication(root.source()).applies());
+    EXPECT_FALSE(I3PreviousApplication(WindowManagerSource()).applies()); // nobody follows the root
 }
 
 // i3's tree, as its get_tree answers, cut down to what the pick reads.

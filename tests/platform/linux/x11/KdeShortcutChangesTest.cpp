@@ -1,5 +1,5 @@
+#include "platform/linux/DesktopShortcutsFileWatch.h"
 #include "platform/linux/KdeGlobalShortcuts.h"
-#include "platform/linux/KdeGlobalShortcutsWatch.h"
 #include "support/AltChordBindings.h"
 #include "support/InputWindowSuite.h"
 #include "support/LogMessages.h"
@@ -50,9 +50,11 @@ TEST_P(KdeShortcutChangesTest, ABindingTakesAChordKdeLetGoAndLeavesOneKdeTookWhi
     const auto file = kdeGlobalShortcutsFile(config);
     writeShortcuts(file, maximizeOn("Alt+F10"), Write::replaced);
     AltChordBindings bindings(log, *server, ledger);
-    const KdeGlobalShortcutsWatch watch(config, [&](std::vector<DesktopShortcut> shortcuts) {
-        bindings.taps.setDesktopShortcuts(std::move(shortcuts));
-    });
+    const DesktopShortcutsFileWatch watch(
+        file, [&] { return kdeGlobalShortcuts(config); },
+        [&](std::vector<DesktopShortcut> shortcuts) {
+            bindings.taps.setDesktopShortcuts(std::move(shortcuts));
+        });
     ASSERT_TRUE(bindings.claim());
 
     auto lines = bindings.typeChords(*window);

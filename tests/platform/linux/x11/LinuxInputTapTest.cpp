@@ -14,6 +14,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -78,6 +79,10 @@ public:
     std::vector<InputEvent> events() {
         const std::lock_guard guard(lock_);
         return events_;
+    }
+    void forget() {
+        const std::lock_guard guard(lock_);
+        events_.clear();
     }
 
 private:
@@ -506,6 +511,102 @@ TEST_F(LinuxInputTapTest, AChordAnotherProgramGrabsAfterTheTapIsLeftToItAndSaid)
         std::ranges::count(logMessages(log),
                            "Input tap: B is claimed by another program; it is seen but never swallowed"),
         1);
+}
+
+// The key events of `detail` another program's connection received so far (after a round trip), as
+// "press" and "release".
+std::vector<std::string> keyEventsOf(xcb_connection_t* c, xcb_keycode_t detail) {
+    const XcbReply<xcb_get_input_focus_reply_t> roundTrip{
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+    std::vector<std::string> events;
+    while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+        const auto type = event->response_type & 0x7f;
+        if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) &&
+            reinterpret_cast<const xcb_key_press_event_t*>(event.get())->detail == detail) {
+            events.emplace_back(type == XCB_KEY_PRESS ? "press" : "release");
+        }
+    }
+    return events;
+}
+
+// A binding on a chord another program grabs (openbox's Alt+F4) mirrors a key while the person holds the
+// chord: that program's grab takes every key event until the chord's key is up, the posted ones too, so the
+// posted press waits for that and then reaches the window, with its release and without the person's
+// modifiers, also while they still hold those. Held past the poster's limit, the key goes on all the same,
+// to the other program, and the log says so once however often that happens.
+TEST_F(LinuxInputTapTest, AKeyPostedWhileAnotherProgramsGrabHoldsTheKeyboardWaitsForTheChordsKey) {
+    struct Case {
+        const char* label;
+        std::chrono::milliseconds limit;
+        std::vector<std::string> letGoFirst; // of the chord, once the callback has its press
+        int holds;                           // of the chord, one after the other
+        bool desktops = false;               // named as the desktop's own shortcut, not found by a probe
+    };
+    const Case cases[] = {
+        {"the chord let go of", 10s, {"b", "alt", "ctrl"}, 1},
+        {"its key let go of, the modifiers still held", 10s, {"b"}, 1},
+        {"the desktop's shortcut let go of", 10s, {"b", "alt", "ctrl"}, 1, true},
+        {"held past the limit", 50ms, {}, 2},
+    };
+    const std::string heldPast = "Posting events: a chord another program grabs was held longer than 50 ms; "
+                                 "keys posted meanwhile went to that program";
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        const auto other = XcbConnection::open(server->display());
+        ASSERT_TRUE(other) << other.error();
+        xcb_connection_t* c = (*other)->get();
+        const X11Keyboard keyboard = X11Keyboard::load(c);
+        const xcb_keycode_t b = *keyboard.keycodeOf(keysymB);
+        const xcb_keycode_t keycodeC = *keyboard.keycodeOf(keysymC);
+        constexpr std::uint32_t controlL = 0xffe3, altL = 0xffe9;
+        const std::array chord{b, *keyboard.keycodeOf(controlL), *keyboard.keycodeOf(altL)};
+        const XcbReply<xcb_generic_error_t> refused{xcb_request_check(
+            c, xcb_grab_key_checked(c, 1, (*other)->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, b,
+                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))};
+        ASSERT_EQ(refused, nullptr);
+        poster.emplace(log, server->display(), ledger, Keysyms::optionFlag, row.limit);
+        poster->prepare();
+        taps->setDesktopShortcuts(
+            row.desktops
+                ? std::vector<DesktopShortcut>{{keysymB, controlFlag | optionFlag, "the desktop's shortcut"}}
+                : std::vector<DesktopShortcut>{});
+        auto handle = tap(InputTap::Mode::active, keyMask, [this](const InputEvent& event) {
+            if (event.keyCode == keyB && event.sourceUserData == 0 && !event.autorepeat &&
+                (event.type == InputEventType::keyUp || event.flags == (controlFlag | optionFlag))) {
+                postKey(keyC, event.type == InputEventType::keyDown);
+            }
+            return event.keyCode == keyB;
+        });
+        start(*handle, {.keys = {{keyB, controlFlag | optionFlag}}});
+        for (int hold = 0; hold < row.holds; ++hold) {
+            window->forget();
+            seen.forget();
+            xdotool({"keydown", "ctrl+alt+b"});
+            ASSERT_TRUE(seen.waitFor([](const InputEvent& event) {
+                return event.keyCode == keyB && event.type == InputEventType::keyDown &&
+                       event.flags == (controlFlag | optionFlag);
+            }));
+            if (row.letGoFirst.empty()) {
+                EXPECT_TRUE(eventually([&] { return !keyEventsOf(c, keycodeC).empty(); }))
+                    << "went on while the chord is held";
+                EXPECT_THAT(window->lines(), Not(Contains(HasSubstr("0x63"))));
+                xdotool({"keyup", "b", "alt", "ctrl"});
+                continue;
+            }
+            std::vector<std::string> letGo{"keyup"};
+            letGo.insert(letGo.end(), row.letGoFirst.begin(), row.letGoFirst.end());
+            xdotool(letGo);
+            EXPECT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+            EXPECT_TRUE(window->waitFor("KeyRelease 0x63 state=0x0"));
+            EXPECT_THAT(keyEventsOf(c, keycodeC), testing::IsEmpty()) << "none went to the other program";
+            xdotool({"keyup", "b", "alt", "ctrl"});
+        }
+        const auto told = std::ranges::count(logMessages(log), heldPast);
+        EXPECT_EQ(told, row.limit == 50ms ? 1 : 0);
+        ASSERT_TRUE(eventually([&] {
+            return std::ranges::none_of(chord, [&](xcb_keycode_t key) { return heldInServer(key); });
+        })) << "the chord is up before the next row";
+    }
 }
 
 // The person changes the desktop's shortcuts while the program runs: a tap made after the desktop took a

@@ -126,6 +126,13 @@ public:
     }
 };
 
+// muffin (Cinnamon's window manager) keeps windows from taking the focus: once the person has used another
+// program, it lets no program's toolkit bring the program's own window forward, as a second start asks.
+class MuffinWorkspaceTest : public WorkspaceSuite<MuffinWorkspaceTest> {
+public:
+    static XServerOptions serverOptions() { return {.windowManager = WindowManager::muffin}; }
+};
+
 TEST_F(LinuxWorkspaceTest, EachClientProcessIsOneApplicationNamedByItsClass) {
     // A second window of the first application does not list it twice.
     TestWindow another(server->display(), {.applicationClass = "Alpha", .pid = alpha.pid});
@@ -193,6 +200,34 @@ TEST_F(LinuxWorkspaceTest, ThePlatformServesTheSessionsApplicationsAndWindows) {
     ASSERT_TRUE(size && std::holds_alternative<Size>(*size));
     EXPECT_GT(std::get<Size>(*size).width, 400);
     EXPECT_GT(std::get<Size>(*size).height, 300);
+}
+
+TEST_F(MuffinWorkspaceTest, TheProgramsOwnWindowComesForwardAfterThePersonUsedAnotherProgram) {
+    if (!programOnPath("xdotool")) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    const std::string title = "Fernwright — Profile Editor";
+    TestWindow own(server->display(), {.pid = ::getpid(), .title = title});
+    // Another program's window of the same title is not the program's own.
+    TestWindow namesake(server->display(), {.applicationClass = "Gamma", .pid = 5003, .title = title});
+    ASSERT_EQ(own.failure(), "");
+    ASSERT_EQ(namesake.failure(), "");
+    X11Windows windows(*connection);
+    ASSERT_TRUE(windows.activate(namesake.id()));
+    const auto frame = windows.frame(namesake.id());
+    ASSERT_TRUE(frame);
+    // The person's latest input goes to the other program's window.
+    ASSERT_EQ(server->run({"xdotool", "mousemove", std::to_string(static_cast<int>(frame->midX())),
+                           std::to_string(static_cast<int>(frame->midY())), "click", "1"}),
+              0);
+
+    // Its answer waits only briefly for the window manager, which a loaded machine may keep longer.
+    workspace->raiseOwnWindow(title);
+    EXPECT_TRUE(eventually([&] { return windows.activeWindow() == own.id(); }));
+    EXPECT_TRUE(eventually([&] { return windows.clients(true).back().window == own.id(); }))
+        << "raised above the others";
+    EXPECT_FALSE(workspace->raiseOwnWindow(title)) << "active already";
+    EXPECT_FALSE(workspace->raiseOwnWindow("Fernwright"));
 }
 
 // Desktop entries in a private data folder, opened as the "Open file" action opens them: an application that

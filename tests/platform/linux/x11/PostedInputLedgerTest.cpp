@@ -1,7 +1,9 @@
 #include "platform/linux/x11/PostedInputLedger.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fw {
@@ -94,6 +96,47 @@ TEST(PostedInputLedgerTest, KeysWaitingForAPostedReleaseComeBackOnlyWhileHeld) {
         }
         EXPECT_TRUE(ledger.takeWaiting().empty()) << "nothing is left over";
     }
+}
+
+// The poster waits out another program's grab until every key that began one is up; a wait that runs out
+// forgets them, so that the posts after it go on at once.
+TEST(PostedInputLedgerTest, AnotherProgramsGrabIsWaitedOutUntilItsKeysAreUp) {
+    struct Case {
+        const char* label;
+        std::vector<std::uint32_t> began; // the keys whose presses began another program's grab
+        std::vector<std::uint32_t> up;    // the keys that went up then
+        bool over;                        // what a wait that cannot last answers
+    };
+    constexpr std::uint32_t f4 = 70, t = 28, alt = 64;
+    const Case cases[] = {
+        {"no grab", {}, {}, true},
+        {"its key up", {f4}, {f4}, true},
+        {"only its modifier up", {f4}, {alt}, false},
+        {"one of two keys up", {f4, t}, {t}, false},
+        {"both keys up", {f4, t}, {t, f4}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PostedInputLedger ledger;
+        for (const std::uint32_t key : c.began) {
+            ledger.othersGrabBegan(key);
+        }
+        for (const std::uint32_t key : c.up) {
+            ledger.keyUp(key);
+        }
+        EXPECT_EQ(ledger.waitOutOthersGrab(std::chrono::milliseconds(0)), c.over);
+        EXPECT_TRUE(ledger.waitOutOthersGrab(std::chrono::milliseconds(0))) << "forgotten once waited out";
+    }
+}
+
+// The tap tells of the key going up from its own thread while the poster waits.
+TEST(PostedInputLedgerTest, AWaitForAnotherProgramsGrabEndsWhenTheTapSeesItsKeyUp) {
+    PostedInputLedger ledger;
+    constexpr std::uint32_t f4 = 70;
+    ledger.othersGrabBegan(f4);
+    std::thread tap([&] { ledger.keyUp(f4); });
+    EXPECT_TRUE(ledger.waitOutOthersGrab(std::chrono::seconds(20)));
+    tap.join();
 }
 
 } // namespace

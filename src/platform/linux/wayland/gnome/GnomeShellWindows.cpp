@@ -352,6 +352,21 @@ WindowResult<void> GnomeShellWindows::setFrame(CompositorWindowId id, const Rect
     if (!before) {
         return tl::unexpected(before.error());
     }
+    auto result = place(id, frame, before->frame);
+    // mutter leaves an X11 window whose size steps round the size asked for (an xterm's character cells)
+    // where it stands when one request both moves it and changes its size. The extension moves such a window
+    // first; one from before that (until GNOME Shell loads the new one at the next login) has it moved here,
+    // at the size it took.
+    if (result) {
+        const auto now = window(id);
+        if (now && now->frame.origin == before->frame.origin && now->frame.origin != frame.origin) {
+            result = place(id, {frame.origin, now->frame.size}, now->frame);
+        }
+    }
+    return result;
+}
+
+WindowResult<void> GnomeShellWindows::place(CompositorWindowId id, const Rect& frame, const Rect& before) {
     // An extension from before PlaceFrame leaves every frame to be read back until it settles.
     auto result = change(
         id, offers("PlaceFrame") == true ? "PlaceFrame" : "SetFrame",
@@ -365,11 +380,11 @@ WindowResult<void> GnomeShellWindows::setFrame(CompositorWindowId id, const Rect
         [&](const CompositorWindow& now) { return sameFrame(now.frame, frame); },
         // A window with a smallest or largest size of its own, or one that keeps to its character cells,
         // takes what it can: that is carried out too.
-        [&](const CompositorWindow& now) { return !sameFrame(now.frame, before->frame); });
+        [&](const CompositorWindow& now) { return !sameFrame(now.frame, before); });
     // Still moving when the time was up, it is on its way.
     if (!result && result.error() == WindowFault::refused) {
         const auto now = window(id);
-        if (now && !sameFrame(now->frame, before->frame)) {
+        if (now && !sameFrame(now->frame, before)) {
             return {};
         }
     }

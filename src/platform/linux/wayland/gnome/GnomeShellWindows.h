@@ -88,6 +88,8 @@ private:
     WindowResult<void> change(CompositorWindowId id, const char* member,
                               const DbusMessageStep& writeArguments, const WindowTest& done,
                               const WindowTest& settled = {});
+    // Asks for the frame and waits until the window takes it, or settles on another one, away from before.
+    WindowResult<void> place(CompositorWindowId id, const Rect& frame, const Rect& before);
 
     // Takes in what a call's outcome shows of the extension's reach.
     void observe(const char* member, const tl::expected<void, DbusFailure>& answer);

@@ -16,10 +16,12 @@ constexpr const char* kglobalaccel = "org.kde.kglobalaccel";
 constexpr std::uint32_t setPresent = 2;
 constexpr std::uint32_t noAutoloading = 4;
 
-// kglobalaccel names an action by its component's and its own unique and friendly names.
-int appendActionId(sd_bus_message* message, const KdeKey& key) {
+// kglobalaccel names an action by its component's and its own unique and friendly names. The unique name is
+// the key sequence, which stays unique while several chords share it; KDE's Shortcuts settings show the
+// friendly one beside the key sequence.
+int appendActionId(sd_bus_message* message, const KdeKey& key, const std::string& friendlyName) {
     return sd_bus_message_append(message, "as", 4, KGlobalAccelShortcuts::component, key.text.c_str(),
-                                 componentName, key.text.c_str());
+                                 componentName, friendlyName.c_str());
 }
 
 // Reads kglobalaccel's list of action ids (aas), keeping each action's unique name.
@@ -189,15 +191,27 @@ bool KGlobalAccelShortcuts::withLifted(const InputTap::Swallowable::Press& key,
     return true;
 }
 
+std::string KGlobalAccelShortcuts::friendlyNameOf(const Chord& chord) const {
+    std::string name = keyChordName(chord.press);
+    for (const Chord& other : chords_) {
+        if (&other != &chord && other.key == chord.key &&
+            (other.state == Chord::State::registered || other.state == Chord::State::waiting)) {
+            name += ", " + keyChordName(other.press);
+        }
+    }
+    return name;
+}
+
 KGlobalAccelShortcuts::Chord::State KGlobalAccelShortcuts::activate(const Chord& chord) {
     const KdeKey& key = *chord.key;
+    const std::string friendlyName = friendlyNameOf(chord);
     std::vector<int> given;
     const bool answered =
-        called("doRegister", [&](sd_bus_message* call) { return appendActionId(call, key); }) &&
+        called("doRegister", [&](sd_bus_message* call) { return appendActionId(call, key, friendlyName); }) &&
         called(
             "setShortcut",
             [&](sd_bus_message* call) {
-                const int result = appendActionId(call, key);
+                const int result = appendActionId(call, key, friendlyName);
                 return result < 0
                            ? result
                            : sd_bus_message_append(call, "aiu", 1, key.code, setPresent | noAutoloading);
@@ -229,7 +243,8 @@ KGlobalAccelShortcuts::Chord::State KGlobalAccelShortcuts::activate(const Chord&
 }
 
 void KGlobalAccelShortcuts::deactivate(const Chord& chord) {
-    called("setInactive", [&](sd_bus_message* call) { return appendActionId(call, *chord.key); });
+    called("setInactive",
+           [&](sd_bus_message* call) { return appendActionId(call, *chord.key, friendlyNameOf(chord)); });
 }
 
 void KGlobalAccelShortcuts::release(Chord& chord) {

@@ -14,15 +14,17 @@
 
 namespace fw {
 
-// The presses a binding may swallow as KDE global shortcuts of the program's own component, one action
-// per chord named by its key sequence, through kglobalaccel on the session bus (on a Plasma Wayland session
-// KWin serves it, and keeps a registered chord's press from the window in front). KWin 5.27 matches its
-// shortcuts on presses only: the key's release still reaches a Wayland window, and nothing KWin offers a
-// client (its script shortcuts match the same way) keeps it away; an Xwayland window never sees it, as the
-// X server drops the release of a key it did not see pressed. A chord another program holds is said in the
-// log with its holder and left alone. Every action goes when this does, and those an earlier run left go
-// when this comes. When kglobalaccel starts again (KWin's restart takes it along), the chords are registered
-// with it again. Any thread.
+// The presses a binding may swallow as KDE global shortcuts of the program's own component, one action per
+// key sequence, named for the person by the chords it stands for, through kglobalaccel on the session bus (on
+// a Plasma Wayland session KWin serves it, and keeps a registered chord's press from the window in front).
+// KWin 5.27 matches its shortcuts on presses only, and hands a release to the window in front unless its
+// seat's last record of that key, on any keyboard, is a release: the first release of a key taken before it
+// was ever typed in KWin's run reaches a Wayland window, once (an Xwayland window never sees it, as the X
+// server drops the release of a key it did not see pressed). Nothing KWin offers a client keeps it away: a
+// lone release posted through its fake input does record the key as up, but reaches the window in front
+// itself. A chord another program holds is said in the log with its holder and left alone. Every action goes
+// when this does, and those an earlier run left go when this comes. When kglobalaccel starts again (KWin's
+// restart takes it along), the chords are registered with it again. Any thread.
 class KGlobalAccelShortcuts final : public CompositorShortcuts {
 public:
     static constexpr const char* component = "fernwright";
@@ -71,6 +73,10 @@ private:
     // sequence (Shift+ю and ю as Ю), which is then one action of the component for both.
     void release(Chord& chord);
     void remove(const Chord& chord);
+    // What KDE's Shortcuts settings name the chord's action: the chord as the editor names it, by the key's
+    // place ("Ctrl+Q"), where KDE shows the key sequence by the symbol it reads there ("Ctrl+Й"); with the
+    // other chords that share its key sequence.
+    std::string friendlyNameOf(const Chord& chord) const;
     // "KWin's \"Close Window\"", or why the holder is not known.
     std::string holderOf(const KdeKey& key);
     bool called(const char* member, const DbusMessageStep& arguments, const DbusMessageStep& reply = {});

@@ -285,7 +285,8 @@ KeyboardLayout swayConfigKeyboard(std::string_view text, const fs::path& folder,
             if (setting.input != input) {
                 continue;
             }
-            for (const auto& [name, part] : {std::pair{"xkb_layout", &KeyboardLayout::layout},
+            for (const auto& [name, part] : {std::pair{"xkb_rules", &KeyboardLayout::rules},
+                                             {"xkb_layout", &KeyboardLayout::layout},
                                              {"xkb_variant", &KeyboardLayout::variant},
                                              {"xkb_model", &KeyboardLayout::model},
                                              {"xkb_options", &KeyboardLayout::options}}) {

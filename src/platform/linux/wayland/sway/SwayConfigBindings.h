@@ -30,8 +30,8 @@ struct SwayConfigBinding {
 std::vector<SwayConfigBinding> swayConfigBindings(std::string_view text, const std::filesystem::path& folder);
 
 // What sway's config text (and its include files, as above) sets for the keyboard of that identifier
-// ("1:1:AT_Translated_Set_2_keyboard"): the layouts, variants, model and options of its xkb_ lines, those for
-// every input, for every keyboard and for it each outranking the one before, as in sway.
+// ("1:1:AT_Translated_Set_2_keyboard"): the rules, layouts, variants, model and options of its xkb_ lines,
+// those for every input, for every keyboard and for it each outranking the one before, as in sway.
 KeyboardLayout swayConfigKeyboard(std::string_view text, const std::filesystem::path& folder,
                                   std::string_view identifier);
 

@@ -19,7 +19,7 @@ namespace fw {
 // The keyboard layout sway gives the person's keyboard, as sway tells it over its IPC and each time it
 // changes (a switch, its input config changed at run time or reloaded). sway names only the layouts (by
 // their descriptions, "German (no dead keys)") and which is in use: XKB's registry gives their layouts and
-// variants, and sway's config the model and options. Any thread.
+// variants, and sway's config the rules, model and options. Any thread.
 class SwayKeyboardLayout final : public KeyboardLayoutFeed {
 public:
     struct Options {

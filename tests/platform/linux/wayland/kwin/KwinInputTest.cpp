@@ -530,6 +530,52 @@ TEST_F(KwinFrenchRussianTest, ACyrillicLetterWithCtrlIsKeptByTheFrenchSymbolAtIt
     expectKeptWithControl({{0, KEY_A, "Cyrillic_ef"}, {46, KEY_M, "Cyrillic_softsign"}});
 }
 
+// KDE's Shortcuts settings list each action by its friendly name beside the key sequence KDE reads (Ctrl+Q,
+// where French has Q at the US A's place): the action is named as the editor names the binding's chord, by
+// the key's place (Ctrl+A), so the person finds it there under that name.
+TEST_F(KwinFrenchRussianTest, KDEListsEachActionUnderTheChordsNameAsTheEditorGivesIt) {
+    constexpr std::int64_t keyF5 = 96;
+    useLayout(1);
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, keyboardOfLayout(kde), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    const std::vector<Press> presses{{0, control}, {keyF5, 0}};
+    shortcuts->setSwallowed(presses);
+    auto session = SdBus::session(kwin->sessionBus());
+    ASSERT_TRUE(session) << session.error();
+    // The unique and friendly names of the action KDE holds for the key sequence.
+    const auto namesOf = [&](const KdeKey& key) {
+        std::pair<std::string, std::string> names;
+        const auto asked = session->call(
+            {"org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel", "getGlobalShortcutsByKey"},
+            [&](sd_bus_message* m) { return sd_bus_message_append(m, "i", key.code); },
+            [&](sd_bus_message* m) {
+                int result = sd_bus_message_enter_container(m, 'a', "(ssssssaiai)");
+                if (result > 0 && (result = sd_bus_message_enter_container(m, 'r', "ssssssaiai")) > 0) {
+                    const char* unique = nullptr;
+                    const char* friendly = nullptr;
+                    result = sd_bus_message_read(m, "ss", &unique, &friendly);
+                    if (result >= 0) {
+                        names = {unique, friendly};
+                    }
+                }
+                return result;
+            });
+        EXPECT_TRUE(asked) << asked.error();
+        return names;
+    };
+    struct Row {
+        Press press;
+        std::string kdeKey, friendly;
+    };
+    for (const Row& row : {Row{presses[0], "Ctrl+Q", "Ctrl+A"}, Row{presses[1], "F5", "F5"}}) {
+        const auto key = kdeKeyOf(row.press, keyboardOfLayout(kde)());
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->text, row.kdeKey);
+        EXPECT_EQ(namesOf(*key), std::make_pair(row.kdeKey, row.friendly));
+    }
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
+}
+
 class KwinGermanRussianTest : public KwinRussianBesideLatinTest {
 public:
     static void SetUpTestSuite() { startKWin("de,ru"); }

@@ -2,6 +2,7 @@
 
 #include "platform/linux/evdev/EvdevEventPoster.h"
 #include "platform/linux/keys/Keysyms.h"
+#include "platform/linux/keys/XkbKeymap.h"
 #include "platform/linux/uinput/LayoutKeys.h"
 #include "platform/linux/wayland/sway/SwayShortcuts.h"
 #include "platform/linux/wayland/wlroots/WlrootsVirtualInput.h"
@@ -15,6 +16,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/input.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace fw {
 namespace {
@@ -74,6 +77,46 @@ TEST(SwayKeyboardLayoutTest, TheLayoutIsTheKeyboardsAsSwayNamesItWithWhatItsConf
                                  unnamed),
               std::nullopt);
     EXPECT_EQ(unnamed, "\"German\", \"Klingon\"");
+}
+
+// sway's config names the rules that read its keyboard's layout as it names the model and options: a
+// keyboard's own line outranks one for every keyboard, which outranks one for every input, and of two for the
+// same the later. The keymap is read with them: under XKB's base rules the key codes are XFree86's, where the
+// evdev code of the Up arrow is the Print key's.
+TEST(SwayKeyboardLayoutTest, TheRulesComeFromTheConfigWithTheOtherLinesPrecedenceAndReadTheKeymap) {
+    const Json device = keyboard("1:1:AT_keyboard", {"English (US)"});
+    struct Case {
+        const char* what;
+        Json inputs;
+        std::string config;
+        std::string rules;
+    };
+    const Case cases[] = {
+        {"none named", Json::array({device}), "input * xkb_model pc105\n", ""},
+        {"for every input", Json::array({device}), "input * xkb_rules base\n", "base"},
+        {"for every keyboard over every input", Json::array({device}),
+         "input type:keyboard xkb_rules base\ninput * xkb_rules evdev\n", "base"},
+        {"the keyboard's own over every keyboard", Json::array({device}),
+         "input 1:1:AT_keyboard xkb_rules base\ninput type:keyboard {\n    xkb_rules evdev\n}\n", "base"},
+        {"another keyboard's own is not its", Json::array({device}), "input 3:3:other xkb_rules base\n", ""},
+        {"the later of two for the same", Json::array({device}),
+         "input type:keyboard xkb_rules evdev\ninput type:keyboard xkb_rules base\n", "base"},
+        {"no keyboard: the config's", Json::array(),
+         "set $r base\ninput type:keyboard {\n    xkb_rules $r\n"
+         "    xkb_layout us\n}\n",
+         "base"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string unnamed;
+        const auto layout = swayKeyboardLayout(c.inputs, c.config, {}, unnamed);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->rules, c.rules);
+        EXPECT_EQ(layout->layout, "us");
+        const auto keymap = XkbKeymap::compile(*layout);
+        ASSERT_TRUE(keymap) << keymap.error();
+        EXPECT_EQ(keymap->keysymAt(KEY_UP), c.rules == "base" ? XKB_KEY_Print : XKB_KEY_Up);
+    }
 }
 
 // A headless sway whose config gives every keyboard the German layout. sway gives it to virtual keyboards

@@ -120,7 +120,8 @@ public:
 private:
     // Made at the first move or button, not before: sway 1.7 (wlroots 0.15) may crash when the seat's last
     // pointer goes while Xwayland runs, as this one does when the program quits on a sway without a mouse, so
-    // a person who posts no clicks never has one.
+    // a person who posts no clicks never has one. No way of letting it go spares sway: destroyed before the
+    // keyboard or after it, moved off Xwayland's windows first, or left to the connection's end.
     zwlr_virtual_pointer_v1* pointer() {
         if (pointer_ == nullptr) {
             pointer_ =

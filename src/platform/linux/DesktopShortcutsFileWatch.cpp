@@ -1,6 +1,4 @@
-#include "platform/linux/KdeGlobalShortcutsWatch.h"
-
-#include "platform/linux/KdeGlobalShortcuts.h"
+#include "platform/linux/DesktopShortcutsFileWatch.h"
 
 #include <array>
 #include <cerrno>
@@ -9,26 +7,27 @@
 
 namespace fw {
 
-KdeGlobalShortcutsWatch::KdeGlobalShortcutsWatch(std::filesystem::path configHome, Changed changed)
-    : configHome_(std::move(configHome))
+DesktopShortcutsFileWatch::DesktopShortcutsFileWatch(const std::filesystem::path& file, Read read,
+                                                     Changed changed)
+    : read_(std::move(read))
     , changed_(std::move(changed))
-    , file_({kdeGlobalShortcutsFile(configHome_)}) {
+    , file_({file}) {
     // Read once the watch is in force, so that a change made meanwhile is not lost.
-    changed_(kdeGlobalShortcuts(configHome_));
+    changed_(read_());
     if (file_.fd() >= 0 && stop_.fd() >= 0) {
         thread_ = std::thread([this] { follow(); });
     }
 }
 
-KdeGlobalShortcutsWatch::~KdeGlobalShortcutsWatch() {
+DesktopShortcutsFileWatch::~DesktopShortcutsFileWatch() {
     if (thread_.joinable()) {
         stop_.wake();
         thread_.join();
     }
 }
 
-void KdeGlobalShortcutsWatch::follow() {
-    pthread_setname_np(pthread_self(), "kde-shortcuts");
+void DesktopShortcutsFileWatch::follow() {
+    pthread_setname_np(pthread_self(), "desktop-keys");
     for (;;) {
         std::array<pollfd, 2> waits{{{file_.fd(), POLLIN, 0}, {stop_.fd(), POLLIN, 0}}};
         if (::poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR) {
@@ -39,7 +38,7 @@ void KdeGlobalShortcutsWatch::follow() {
         }
         // A file written in place may be read half written: the write's own later events read it again.
         if (waits[0].revents != 0 && file_.changed()) {
-            changed_(kdeGlobalShortcuts(configHome_));
+            changed_(read_());
         }
     }
 }
