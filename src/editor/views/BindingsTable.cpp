@@ -114,6 +114,18 @@ void BindingsTable::selectionChanged(const QItemSelection& selected, const QItem
     }
 }
 
+QItemSelectionModel::SelectionFlags BindingsTable::selectionCommand(const QModelIndex& index,
+                                                                    const QEvent* event) const {
+    // The editor keeps its binding when the list would be left with none, by a click below the last row or a
+    // Ctrl-click on the selected one: its row stays lit while its cards stay open below, so that Duplicate
+    // and Remove plainly act on the row they will change.
+    const QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+    if (!index.isValid() || !command.testFlag(QItemSelectionModel::Select)) {
+        return QItemSelectionModel::NoUpdate;
+    }
+    return command;
+}
+
 void BindingsTable::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     // The selected row looks the same whether the list holds the focus: a person tabbing in needs the ring to

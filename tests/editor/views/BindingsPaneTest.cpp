@@ -231,6 +231,25 @@ TEST_F(BindingsPaneTest, SelectionTravelsBothWaysWithoutEcho) {
     EXPECT_EQ(bindingSelections, 1);
 }
 
+// The state keeps its binding when the list would be left with none: its row must stay lit, or Remove and
+// Duplicate would act on a binding the list no longer shows as chosen.
+TEST_F(BindingsPaneTest, AClickBesideTheRowsLeavesTheEditedRowLit) {
+    mixed();
+    shown();
+    QTest::mouseClick(find<QAbstractButton>("chip.mouse"), Qt::LeftButton);
+    clickCell(0, Model::trigger);
+    ASSERT_EQ(state->selection(), idAt(3));
+    const QPoint below = cellCentre(0, Model::trigger) + QPoint(0, 2 * BindingsTable::cellHeight);
+    ASSERT_FALSE(table().indexAt(below).isValid()) << "the list has room below its only row";
+
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(selectedRow(), 0) << "a click below the last row";
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(0, Model::trigger));
+    EXPECT_EQ(selectedRow(), 0) << "a Ctrl-click on the selected row";
+    EXPECT_EQ(state->selection(), idAt(3));
+    EXPECT_EQ(pane->detail().shownID(), idAt(3));
+}
+
 TEST_F(BindingsPaneTest, ContextMenuOffersTheCommandsOfTheClickedRowWithRemoveSetApart) {
     mixed();
     shown();
