@@ -92,6 +92,13 @@ TEST(ProfileImportQuestionTest, AFailureNamesTheFileBeforeTheReasonAndItsCause) 
                                                               "leaves the folder"});
     EXPECT_EQ(caused.message, "/d/x.fwprofile\n\nThe file could not be unpacked.\n\nCannot unpack "
                               "/d/x.fwprofile: entry '../⏎x' leaves the folder.");
+
+    // A cause that opens with the key it is about keeps the key as the file spells it.
+    const ModalQuestion keyed = ProfileImportQuestion::failureNotice(
+        "/d/x.fwprofile", {"The contained profile.json is not a valid profile.",
+                           "bindings[0].trigger.type: unknown trigger type 'swipe'"});
+    EXPECT_EQ(keyed.message, "/d/x.fwprofile\n\nThe contained profile.json is not a valid profile.\n\n"
+                             "bindings[0].trigger.type: unknown trigger type 'swipe'.");
 }
 
 // The dialog shows every listed line: six at once, the rest by scrolling.
