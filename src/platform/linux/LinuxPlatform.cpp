@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <iostream>
+#include <linux/input.h>
 
 namespace fw {
 
@@ -435,6 +436,7 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
             write(compositor_ ? ChannelState::answers : ChannelState::none);
         }
     };
+    auto* kwinWindows = dynamic_cast<KWinWindows*>(compositor_.get());
     EvdevOutput* output = nullptr;
     EvdevEventPoster::HeldElsewhere heldElsewhere;
     if (own_.route) {
@@ -463,6 +465,16 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
                     log, {}, [logSession](bool offered) { logSession(offered, offered); }))) {
         output = kwinInput_.get();
         heldElsewhere = [this] { return heldKeys_.all(); };
+        if (auto* shortcuts = dynamic_cast<KGlobalAccelShortcuts*>(shortcuts_.get());
+            shortcuts && kwinWindows) {
+            firstReleases_ = std::make_unique<KWinFirstReleases>(*kwinWindows);
+            firstReleases_->setPost([input = kwinInput_.get()](const std::vector<std::uint16_t>& keys) {
+                return input->releaseUnpressed(keys);
+            });
+            shortcuts->setFirstReleases(firstReleases_.get());
+            // The app switcher posts Tab with Alt held, which KWin's own switcher takes.
+            firstReleases_->taken({KEY_TAB});
+        }
     } else if (mayOfferVirtualInput(session_) &&
                (wlrootsInput_ = WlrootsVirtualInput::connect(
                     {.log = log, .layouts = keyboardLayouts(session_, layoutFeed_), .layout = [this] {
@@ -472,8 +484,8 @@ LinuxPlatform::LinuxPlatform(EventLog& log, Executor& mainQueue, std::filesystem
         output = wlrootsInput_.get();
     }
     // KWin's scripts read the pointer but cannot move it; its fake input can.
-    if (auto* kwin = dynamic_cast<KWinWindows*>(compositor_.get()); kwin && kwinInput_) {
-        kwin->setWarp([input = kwinInput_.get()](Point to) { return input->warp(to); });
+    if (kwinWindows && kwinInput_) {
+        kwinWindows->setWarp([input = kwinInput_.get()](Point to) { return input->warp(to); });
     }
     if (output) {
         layoutKeys_.emplace(keyboardLayouts(session_, layoutFeed_));

@@ -29,6 +29,7 @@
 #include "platform/linux/uinput/UinputRoute.h"
 #include "platform/linux/wayland/CompositorShortcuts.h"
 #include "platform/linux/wayland/gnome/RemoteDesktopOutput.h"
+#include "platform/linux/wayland/kwin/KWinFirstReleases.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
 #include "platform/linux/wayland/wlroots/WlrootsVirtualInput.h"
@@ -155,6 +156,8 @@ private:
     std::optional<ThreadTimerLoop> remoteDesktopTimers_;
     // On Plasma's Wayland without uinput: posting through KWin's fake input.
     std::unique_ptr<KwinFakeInput> kwinInput_;
+    // There too: KWin's record of each key its shortcuts take, written ahead of the person's first release.
+    std::unique_ptr<KWinFirstReleases> firstReleases_;
     // On sway's and other wlroots compositors' Wayland without uinput: posting through their virtual
     // keyboard and pointer.
     std::unique_ptr<WlrootsVirtualInput> wlrootsInput_;

@@ -88,6 +88,18 @@ std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt
     return keyAtPosition(keycode);
 }
 
+std::vector<std::uint32_t> keycodesReadAs(std::int64_t virtualKey, const KeysymAt& keysymAt) {
+    // X's key codes: the kernel's plus 8, within a byte.
+    constexpr std::uint32_t lowest = 8, highest = 255;
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t keycode = lowest; keycode <= highest; ++keycode) {
+        if (keyCodeAtPlace(keycode, keysymAt) == virtualKey) {
+            found.push_back(keycode);
+        }
+    }
+    return found;
+}
+
 std::optional<std::uint32_t> keysymOfKeyAtPlace(std::int64_t virtualKey, const KeysymAt& keysymAt) {
     if (const auto place = placeOfKey(virtualKey)) {
         const std::uint32_t keysym = keysymAt(*place);

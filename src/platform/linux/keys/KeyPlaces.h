@@ -52,6 +52,8 @@ using KeyboardNow = std::function<KeyboardSymbols()>;
 // a virtual key code, or the media key code of an XF86 key; none for a key we do not map. Both back ends
 // read every key press through here, so a profile means the same key on X11 and on Wayland.
 std::optional<std::int64_t> keyCodeAtPlace(std::uint32_t keycode, const KeysymAt& keysymAt);
+// Every key code the program reads as virtualKey through keyCodeAtPlace, lowest first.
+std::vector<std::uint32_t> keycodesReadAs(std::int64_t virtualKey, const KeysymAt& keysymAt);
 
 // The symbol by which the desktop knows the key the program reads as virtualKey. A key the program reads at
 // its place (a typing key where a US keyboard has it, F13 ... F20 at theirs) is what the layout types there

@@ -1,6 +1,8 @@
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
 
 #include "platform/linux/keys/ChordName.h"
+#include "platform/linux/keys/XkbKeymap.h"
+#include "platform/linux/wayland/kwin/KWinFirstReleases.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -41,6 +43,16 @@ int readActionNames(sd_bus_message* reply, std::vector<std::string>& names) {
         }
     }
     return result < 0 ? result : sd_bus_message_exit_container(reply);
+}
+
+// The kernel's keys that type the press's key in the layout in use, as the taps read them.
+std::vector<std::uint16_t> kernelKeysOf(const InputTap::Swallowable::Press& press,
+                                        const KeyboardSymbols& keyboard) {
+    std::vector<std::uint16_t> keys;
+    for (const std::uint32_t keycode : keycodesReadAs(press.code, keyboard.active)) {
+        keys.push_back(static_cast<std::uint16_t>(keycode - evdevOffset));
+    }
+    return keys;
 }
 
 } // namespace
@@ -86,12 +98,25 @@ void KGlobalAccelShortcuts::removeLeftovers() {
 
 void KGlobalAccelShortcuts::renew() {
     const std::lock_guard guard(lock_);
+    if (firstReleases_) {
+        firstReleases_->kwinStarted();
+    }
     if (lifted_) {
         return; // lowering registers them
     }
     for (Chord& chord : chords_) {
         if (chord.state == Chord::State::registered) {
             chord.state = activate(chord);
+        }
+    }
+}
+
+void KGlobalAccelShortcuts::setFirstReleases(KWinFirstReleases* releases) {
+    const std::lock_guard guard(lock_);
+    firstReleases_ = releases;
+    for (const Chord& chord : chords_) {
+        if (firstReleases_ && chord.state == Chord::State::registered) {
+            firstReleases_->taken(chord.kernelKeys);
         }
     }
 }
@@ -126,7 +151,8 @@ void KGlobalAccelShortcuts::setSwallowed(const std::vector<InputTap::Swallowable
         if (known) {
             continue;
         }
-        enter(chords_.emplace_back(Chord{.press = press, .key = kdeKeyOf(press, keyboard)}));
+        enter(chords_.emplace_back(Chord{
+            .press = press, .key = kdeKeyOf(press, keyboard), .kernelKeys = kernelKeysOf(press, keyboard)}));
     }
 }
 
@@ -138,9 +164,12 @@ void KGlobalAccelShortcuts::layoutChanged() {
     // its key would take that key from it.
     std::vector<std::pair<Chord*, std::optional<KdeKey>>> changed;
     for (Chord& chord : chords_) {
+        chord.kernelKeys = kernelKeysOf(chord.press, keyboard);
         if (auto key = kdeKeyOf(chord.press, keyboard); key != chord.key) {
             release(chord);
             changed.emplace_back(&chord, std::move(key));
+        } else if (firstReleases_ && chord.state == Chord::State::registered) {
+            firstReleases_->taken(chord.kernelKeys); // the same key sequence may lie on other keys now
         }
     }
     for (auto& [chord, key] : changed) {
@@ -238,6 +267,9 @@ KGlobalAccelShortcuts::Chord::State KGlobalAccelShortcuts::activate(const Chord&
                         key.text, own && own->text != key.text ? " (" + own->text + ")" : "", holderOf(key)));
         remove(chord);
         return Chord::State::refused;
+    }
+    if (firstReleases_) {
+        firstReleases_->taken(chord.kernelKeys);
     }
     return Chord::State::registered;
 }

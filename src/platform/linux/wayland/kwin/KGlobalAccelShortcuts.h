@@ -6,6 +6,7 @@
 #include "platform/linux/wayland/CompositorShortcuts.h"
 #include "platform/linux/wayland/kwin/KdeKeys.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,17 +15,18 @@
 
 namespace fw {
 
+class KWinFirstReleases;
+
 // The presses a binding may swallow as KDE global shortcuts of the program's own component, one action per
 // key sequence, named for the person by the chords it stands for, through kglobalaccel on the session bus (on
 // a Plasma Wayland session KWin serves it, and keeps a registered chord's press from the window in front).
 // KWin 5.27 matches its shortcuts on presses only, and hands a release to the window in front unless its
 // seat's last record of that key, on any keyboard, is a release: the first release of a key taken before it
-// was ever typed in KWin's run reaches a Wayland window, once (an Xwayland window never sees it, as the X
-// server drops the release of a key it did not see pressed). Nothing KWin offers a client keeps it away: a
-// lone release posted through its fake input does record the key as up, but reaches the window in front
-// itself. A chord another program holds is said in the log with its holder and left alone. Every action goes
-// when this does, and those an earlier run left go when this comes. When kglobalaccel starts again (KWin's
-// restart takes it along), the chords are registered with it again. Any thread.
+// was ever typed in KWin's run would reach a Wayland window, once. The keys each registration takes go to the
+// first releases given (KWinFirstReleases), which write that record ahead of the person. A chord another
+// program holds is said in the log with its holder and left alone. Every action goes when this does, and
+// those an earlier run left go when this comes. When kglobalaccel starts again (KWin's restart takes it
+// along), the chords are registered with it again. Any thread.
 class KGlobalAccelShortcuts final : public CompositorShortcuts {
 public:
     static constexpr const char* component = "fernwright";
@@ -49,13 +51,17 @@ public:
 
     // Registers every chord that was registered again, as a kglobalaccel that started again knows none.
     void renew();
+    // Tells releases of the keys every registration takes from now on, and of those taken now; none: stops.
+    // It outlives this or is set to none first.
+    void setFirstReleases(KWinFirstReleases* releases);
 
 private:
     struct Chord {
         // Refused: another program holds it. Waiting: added while everything was lifted.
         enum class State { unmapped, refused, waiting, registered };
         InputTap::Swallowable::Press press;
-        std::optional<KdeKey> key; // none: KDE has no code for it
+        std::optional<KdeKey> key;               // none: KDE has no code for it
+        std::vector<std::uint16_t> kernelKeys{}; // the keys the person presses for it, in the layout in use
         State state = State::unmapped;
     };
 
@@ -88,6 +94,7 @@ private:
     std::vector<Chord> chords_;
     bool lifted_ = false;
     bool failureTold_ = false;
+    KWinFirstReleases* firstReleases_ = nullptr;
     BusService::Subscription restarts_;
 };
 

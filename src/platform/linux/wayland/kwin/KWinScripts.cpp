@@ -99,6 +99,8 @@ var describe = function (w, o) {{
             x: g.x - o.x, y: g.y - o.y, width: g.width, height: g.height, minimized: !!w.minimized,
             fullScreen: !!w.fullScreen, active: w === activeWindow(), tiled: !!w.tile}};
 }};
+// KWin hands its keys to the active window of any kind (a panel, the desktop, its own), or to none.
+var keysToWayland = function (w) {{ return !!w && !w.windowId; }};
 var find = function (id) {{
     var all = allWindows();
     for (var i = 0; i < all.length; ++i) {{
@@ -183,8 +185,12 @@ workspace.{removed}.connect(stateChanged);
 {screensChanged}.forEach(function (name) {{
     if (workspace[name]) {{ workspace[name].connect(function () {{ screenNames = null; stateChanged(); }}); }}
 }});
-workspace.{activated}.connect(function (w) {{ send("Focus", w && w.normalWindow ? describe(w, origin()) : null); }});
+workspace.{activated}.connect(function (w) {{
+    send("Focus", w && w.normalWindow ? describe(w, origin()) : null);
+    send("Keys", keysToWayland(w));
+}});
 pushState();
+send("Keys", keysToWayland(activeWindow()));
 next();
 }})();
 )";

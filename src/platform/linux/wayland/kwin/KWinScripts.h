@@ -28,6 +28,8 @@ struct KWinCallback {
 //   primary first;
 // - "Window"(JSON) when a normal window's frame, title, minimised or full-screen state changes;
 // - "Focus"(JSON) with the window that became active, or null;
+// - "Keys"(JSON) at the start and with every "Focus": true when KWin hands its keys to a Wayland client (its
+//   active window is one, of any kind: a panel, the desktop), false when to Xwayland or to no one;
 // - "Next"() → JSON, a list of commands to carry out: {"token", "op": "frame" (with "x", "y", "width",
 //   "height"), "minimized" or "fullScreen" (with "value"), "activate", "untile" (all with "id"), or
 //   "cursor"}; "untile" takes the window out of KWin's tile (quick tiling), where KWin refuses an X11

@@ -149,6 +149,7 @@ KWinWindows::KWinWindows(EventLog& log, BusService& bus, Options options)
     services_.push_back(
         bus_.serve(callbackPath, callbackInterface, "Window", take(&KWinWindows::takeWindow)));
     services_.push_back(bus_.serve(callbackPath, callbackInterface, "Focus", take(&KWinWindows::takeFocus)));
+    services_.push_back(bus_.serve(callbackPath, callbackInterface, "Keys", take(&KWinWindows::takeKeys)));
     services_.push_back(
         bus_.serve(callbackPath, callbackInterface, "Answer", take(&KWinWindows::takeAnswer)));
     services_.push_back(bus_.serveLater(callbackPath, callbackInterface, "Next",
@@ -406,6 +407,22 @@ void KWinWindows::tellWindows() {
     std::lock_guard hold(focusLock_);
     if (windowsListener_) {
         windowsListener_();
+    }
+}
+
+void KWinWindows::setKeysListener(KeysListener listener) {
+    std::lock_guard hold(focusLock_);
+    keysListener_ = std::move(listener);
+    if (keysListener_) {
+        keysListener_(keysToWayland_);
+    }
+}
+
+void KWinWindows::tellKeys(bool toWayland) {
+    std::lock_guard hold(focusLock_);
+    keysToWayland_ = toWayland;
+    if (keysListener_) {
+        keysListener_(toWayland);
     }
 }
 
@@ -682,6 +699,18 @@ tl::expected<void, std::string> KWinWindows::takeFocus(sd_bus_message* call) {
     return {};
 }
 
+tl::expected<void, std::string> KWinWindows::takeKeys(sd_bus_message* call) {
+    if (!fromKWin(call)) {
+        return tl::unexpected(std::string("only KWin answers here"));
+    }
+    const auto toWayland = jsonArgument(call);
+    if (!toWayland || !toWayland->is_boolean()) {
+        return tl::unexpected(std::string("expected true or false"));
+    }
+    tellKeys(toWayland->get<bool>());
+    return {};
+}
+
 tl::expected<void, std::string> KWinWindows::takeAnswer(sd_bus_message* call) {
     if (!fromKWin(call)) {
         return tl::unexpected(std::string("only KWin answers here"));
@@ -737,6 +766,7 @@ void KWinWindows::kwinOwnerChanged(const std::string& owner) {
     xwayland_.lookAgain();
     changed_.notify_all();
     tellWindows();
+    tellKeys(true); // until the script in the next KWin says otherwise
 }
 
 bool KWinWindows::fromKWin(sd_bus_message* call) {

@@ -77,6 +77,12 @@ public:
     bool untile(std::uint32_t x11Window);
     void setFocusListener(FocusListener listener) override;
     bool setWindowsListener(WindowsListener listener) override;
+    // Told whether KWin hands its keys to a Wayland client's window (true also while that is not known:
+    // before the script's first word, and from KWin's end until the script in the next KWin speaks), at once
+    // when set and at every change; on the bus service's thread, or the caller's when set. An empty one
+    // clears it.
+    using KeysListener = std::function<void(bool toWayland)>;
+    void setKeysListener(KeysListener listener);
 
 private:
     // What the script pushed last. Guarded by lock_.
@@ -117,10 +123,12 @@ private:
     tl::expected<void, std::string> takeState(sd_bus_message* call);
     tl::expected<void, std::string> takeWindow(sd_bus_message* call);
     tl::expected<void, std::string> takeFocus(sd_bus_message* call);
+    tl::expected<void, std::string> takeKeys(sd_bus_message* call);
     tl::expected<void, std::string> takeAnswer(sd_bus_message* call);
     void takeNext(DbusMessage call);
     void kwinOwnerChanged(const std::string& owner);
     void tellFocus(const std::optional<CompositorWindow>& active);
+    void tellKeys(bool toWayland);
     void tellWindows();
     bool fromKWin(sd_bus_message* call);
     std::string kwinOwner();
@@ -158,10 +166,12 @@ private:
     std::map<std::string, ProcessId> xwaylandProcesses_; // by KWin's id, as Xwayland told them
     XwaylandProcesses xwayland_;
 
-    std::mutex focusLock_; // guards the listeners and told_
+    std::mutex focusLock_; // guards the listeners, told_ and keysToWayland_
     FocusListener listener_;
     WindowsListener windowsListener_;
+    KeysListener keysListener_;
     std::uint64_t told_ = 0;
+    bool keysToWayland_ = true;
 
     std::vector<BusService::Subscription> services_;
     std::thread thread_;

@@ -248,6 +248,30 @@ bool KwinFakeInput::warp(Point to) {
     return reconnected() && moveTo(to);
 }
 
+bool KwinFakeInput::releaseUnpressed(const std::vector<std::uint16_t>& keys) {
+    const std::lock_guard guard(lock_);
+    // Every opening has KWin read the whole executable while the desktop stands still: a refused one is not
+    // tried again for this.
+    if (refused_) {
+        return false;
+    }
+    if (opening_) {
+        const std::lock_guard ending(opening_->lock);
+        if (!opening_->result) {
+            return false;
+        }
+    }
+    if (!reconnected()) {
+        return false;
+    }
+    for (const std::uint16_t key : keys) {
+        if (!pressed_.contains(key)) {
+            connection_->key(key, false);
+        }
+    }
+    return connection_->roundTrip();
+}
+
 bool KwinFakeInput::moveTo(Point to) {
     connection_->moveTo(to.x, to.y);
     return connection_->roundTrip();

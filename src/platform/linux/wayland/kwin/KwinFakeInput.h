@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <tl/expected.hpp>
+#include <vector>
 
 namespace fw {
 
@@ -99,6 +100,11 @@ public:
     bool post(const std::function<bool(Posting&)>& post) override;
     // Puts the pointer there at once, as nothing follows that KWin must take in first.
     bool warp(Point to);
+    // Sends a release of each of these keys that this connection holds no press of (KWin takes the release
+    // of a key it never saw pressed, and hands it on as any other), back once KWin has taken them in. False
+    // when nothing went out: KWin refused the fake input at the last opening, or that opening has not ended,
+    // which this does not wait for.
+    bool releaseUnpressed(const std::vector<std::uint16_t>& keys);
 
 private:
     class FakePosting;

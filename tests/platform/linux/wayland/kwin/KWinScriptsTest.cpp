@@ -133,8 +133,8 @@ TEST(KWinApiTest, KWinsVersionChoosesItsScriptNames) {
 
 TEST_F(KWinScriptsTest, Plasma6PushesItsStateInGlobalCoordinatesThenCollectsCommands) {
     const auto calls = run(plasma6Workspace, plasma6.channel());
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1][3], "Next");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2][3], "Next");
     const json state = callsOf(calls, "State").at(0);
     ASSERT_EQ(state["windows"].size(), 2u);
     EXPECT_EQ(state["windows"][0], json({{"id", "{t}"},
@@ -192,6 +192,9 @@ editor.captionChanged.emit();
 workspace.windowActivated.emit(terminal);
 workspace.windowActivated.emit(dock);
 dock.frameGeometryChanged.emit();
+workspace.windowActivated.emit(windowSignals({internalId: "{x}", windowId: 4194310, normalWindow: true,
+                                              frameGeometry: {x: 0, y: 0, width: 1, height: 1}}));
+workspace.windowActivated.emit(null);
 var viewer = windowSignals({internalId: "{v}", pid: 40, resourceClass: "org.kde.okular", caption: "",
                             normalWindow: true, stackingOrder: 3, frameGeometry: {x: 0, y: 0, width: 1, height: 1}});
 var all = workspace.windowList();
@@ -206,9 +209,13 @@ viewer.windowClosed.emit();
     EXPECT_EQ(windows[0]["title"], "notes *");
     EXPECT_EQ(windows[1]["id"], "{v}"); // a window that came is watched too
     const auto focus = callsOf(calls, "Focus");
-    ASSERT_EQ(focus.size(), 2u);
+    ASSERT_EQ(focus.size(), 4u);
     EXPECT_EQ(focus[0]["id"], "{t}");
     EXPECT_EQ(focus[1], nullptr); // a panel is no window of the program's
+    EXPECT_EQ(focus[2]["xid"], 4194310);
+    // Whether the keys go to a Wayland client: the editor's at the start, the terminal's, the panel's, then
+    // an Xwayland window's, then no one's.
+    EXPECT_EQ(callsOf(calls, "Keys"), (std::vector<json>{true, true, true, false, false}));
     const auto states = callsOf(calls, "State");
     ASSERT_EQ(states.size(), 4u); // at the start, when the panel moved, when a window came and went
     EXPECT_EQ(states[2]["windows"].size(), 3u);

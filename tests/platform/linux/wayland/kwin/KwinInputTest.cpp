@@ -6,6 +6,7 @@
 #include "platform/linux/uinput/LayoutKeys.h"
 #include "platform/linux/wayland/CompositorShortcutRelay.h"
 #include "platform/linux/wayland/kwin/KGlobalAccelShortcuts.h"
+#include "platform/linux/wayland/kwin/KWinFirstReleases.h"
 #include "platform/linux/wayland/kwin/KWinWindows.h"
 #include "platform/linux/wayland/kwin/KwinFakeInput.h"
 #include "support/Eventually.h"
@@ -292,6 +293,75 @@ TEST_F(KwinInputTest, ARegisteredChordIsSwallowedAndAPassedPressIsPostedOnPastIt
     shortcuts.reset();
     EXPECT_EQ(chord(false), 1);
     EXPECT_EQ(logMessages(log).size(), 1u) << ::testing::PrintToString(logMessages(log));
+}
+
+// KWin hands the first release in its run of a key a shortcut took to the window in front, alone. A key
+// taken while no window is in front has its release recorded at once; one taken while a Wayland window is in
+// front waits until an Xwayland window is, whose X server drops the release. Recorded, the person's first
+// release reaches no window.
+TEST_F(KwinInputTest, AKeysFirstReleaseIsRecordedWhereNoWaylandWindowGetsIt) {
+    constexpr std::int64_t keyJ = 38, keyK = 40, keyL = 37;
+    std::mutex lock;
+    std::set<std::uint16_t> posted;
+    const auto postedNow = [&] {
+        const std::lock_guard guard(lock);
+        return posted;
+    };
+    KWinFirstReleases releases(*windows);
+    releases.setPost([&](const std::vector<std::uint16_t>& keys) {
+        const bool sent = input->releaseUnpressed(keys);
+        const std::lock_guard guard(lock);
+        if (sent) {
+            posted.insert(keys.begin(), keys.end());
+        }
+        return sent;
+    });
+    auto shortcuts = KGlobalAccelShortcuts::connect(log, usKeysymsNow(), kwin->sessionBus());
+    ASSERT_TRUE(shortcuts);
+    shortcuts->setFirstReleases(&releases);
+    shortcuts->setSwallowed({{keyK, control | option}});
+    EXPECT_TRUE(eventually([&] { return postedNow() == std::set<std::uint16_t>{KEY_K}; }));
+
+    const auto shown = window(HeadlessKWin::Client::wayland, "first releases");
+    shortcuts->setSwallowed({{keyK, control | option}, {keyJ, control | option}, {keyL, control | option}});
+    // What of the key reached the window when the person typed it with Ctrl and Alt, then T.
+    const auto reached = [&](std::uint16_t key, const std::string& name) {
+        pressKeys({{KEY_LEFTCTRL, true},
+                   {KEY_LEFTALT, true},
+                   {key, true},
+                   {key, false},
+                   {KEY_LEFTALT, false},
+                   {KEY_LEFTCTRL, false},
+                   {KEY_T, true},
+                   {KEY_T, false}});
+        EXPECT_TRUE(shown->waitFor("KeyPress t state=0x0"));
+        std::vector<std::string> lines;
+        std::ranges::copy_if(shown->lines(), std::back_inserter(lines), [&](const std::string& line) {
+            return line.starts_with("KeyPress " + name) || line.starts_with("KeyRelease " + name);
+        });
+        shown->forget();
+        return lines;
+    };
+    EXPECT_EQ(reached(KEY_K, "k"), std::vector<std::string>{});
+    // The fault itself, where no such moment came: J's press is kept away, its first release is not.
+    EXPECT_EQ(reached(KEY_J, "j"), (std::vector<std::string>{"KeyRelease j state=0xc"}));
+    EXPECT_EQ(reached(KEY_J, "j"), std::vector<std::string>{});
+    EXPECT_EQ(postedNow(), std::set<std::uint16_t>{KEY_K});
+
+    const auto x11 = window(HeadlessKWin::Client::x11, "xwayland in front");
+    EXPECT_TRUE(eventually([&] { return postedNow() == std::set<std::uint16_t>{KEY_J, KEY_K, KEY_L}; }));
+    const auto back = windowTitled(*windows, "first releases");
+    ASSERT_TRUE(back);
+    shown->forget();
+    ASSERT_TRUE(windows->activate(back->id));
+    ASSERT_TRUE(shown->waitFor("focused"));
+    EXPECT_EQ(reached(KEY_L, "l"), std::vector<std::string>{});
+    // The X server dropped the releases it never saw pressed.
+    EXPECT_EQ(
+        std::ranges::count_if(x11->lines(), [](const std::string& line) { return line.starts_with("Key"); }),
+        0)
+        << ::testing::PrintToString(x11->lines());
+    EXPECT_TRUE(logMessages(log).empty()) << ::testing::PrintToString(logMessages(log));
 }
 
 // A run that ended without letting go (killed, or gone with the X server of a KWin that started again)
