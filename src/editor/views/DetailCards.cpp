@@ -176,6 +176,10 @@ QWidget* DetailCards::buildActionCard(MenuPresenter& menus) {
         [](const std::string&, const std::string&) { return std::optional<std::string>(); }, services_,
         actionContent_);
     actionFields_->setObjectName(QStringLiteral("actionFields"));
+    // Every action shows the on-screen message row, whose caption sets the width of the captions: a longer
+    // one (a zone move's "Preserve other axis") wraps, or at the narrowest editor the action card would need
+    // more room than the window leaves it and the cards scroll sideways.
+    actionFields_->wrapCaptionsBeyond(FieldLabel::oneLineWidth(MessageRow::caption()));
     actionFields_->setKindRow(new FieldLabel(QStringLiteral("Type"), std::nullopt), actionPicker_);
     actionBox_->addWidget(actionFields_, 0, Qt::AlignLeft | Qt::AlignTop);
     actionBox_->addWidget(new DescriptionPanel(description_, actionContent_), 1, Qt::AlignTop);

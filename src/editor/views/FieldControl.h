@@ -68,6 +68,11 @@ struct FieldServices {
 // holds now, touching a widget only where its shown value differs, so typing keeps its cursor and focus.
 class FieldControl : public QWidget {
 public:
+    // As wide as the action's kind picker with its outline, the widest a control of the action card may be:
+    // a wider one makes the card need more than the narrowest editor leaves it, and the cards scroll
+    // sideways.
+    static constexpr int actionColumnWidth = 296;
+
     using QWidget::QWidget;
     virtual void showValues(const FieldValues& values) = 0;
     // The card moves on to another binding and keeps this control: nothing held for the binding shown so

@@ -2,13 +2,13 @@
 
 #include "editor/views/FieldControl.h"
 #include "editor/views/Tint.h"
+#include "editor/views/WrappingLabel.h"
 #include "ui/InfoDot.h"
 #include "ui/ScreenReaderNames.h"
 #include "ui/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <algorithm>
 
 namespace fw {
@@ -20,11 +20,12 @@ FieldLabel::FieldLabel(const QString& text, const std::optional<QString>& help, 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addStretch(1);
-    auto* caption = new QLabel(text, this);
+    auto* caption = new WrappingLabel(this);
+    caption->setText(text);
     caption->setObjectName(QStringLiteral("fieldLabelText"));
-    caption->setTextFormat(Qt::PlainText);
-    caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColour(*caption, atOpacity(Theme::ink(), 0.85));
+    caption->setFixedWidth(caption->sizeHint().width());
     row->addWidget(caption, 0, Qt::AlignVCenter);
     parts_.push_back(caption);
     if (help) {
@@ -33,13 +34,23 @@ FieldLabel::FieldLabel(const QString& text, const std::optional<QString>& help, 
         row->addWidget(dot, 0, Qt::AlignVCenter);
         parts_.push_back(dot);
     }
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void FieldLabel::standBeside(FieldControl& control) {
     control_ = &control;
     control.installEventFilter(this);
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+}
+
+void FieldLabel::wrapBeyond(int width) {
+    QWidget& caption = *parts_.front();
+    caption.setFixedWidth(std::min(caption.sizeHint().width(), width));
+}
+
+int FieldLabel::oneLineWidth(const QString& text) {
+    WrappingLabel probe;
+    probe.setText(text);
+    return probe.sizeHint().width();
 }
 
 void FieldLabel::lendName(QWidget& control) const {

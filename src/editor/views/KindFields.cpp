@@ -16,15 +16,20 @@ KindFields::KindFields(ValuesBinding values, OptionConflict conflict, FieldServi
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setHorizontalSpacing(10);
     grid_->setVerticalSpacing(10);
-    grid_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Only along the width: a grid aligned in height keeps the height of its one-line rows and squeezes a
+    // caption wrapped onto two; its card gives the fields exactly the height they ask for anyway.
+    grid_->setAlignment(Qt::AlignLeft);
 }
 
 KindFields::~KindFields() = default;
 
-void KindFields::setKindRow(QWidget* label, QWidget* picker) {
+void KindFields::setKindRow(FieldLabel* label, QWidget* picker) {
     delete kindLabel_.data();
     kindLabel_ = label;
     grid_->addWidget(label, 0, 0);
+    if (captionWidth_) {
+        label->wrapBeyond(*captionWidth_);
+    }
     label->show(); // see place()
     if (grid_->indexOf(picker) < 0) {
         grid_->addWidget(picker, 0, 1, Qt::AlignLeft);
@@ -74,6 +79,9 @@ void KindFields::place() {
         grid_->removeWidget(control);
         grid_->addWidget(label, at, 0, alignment);
         grid_->addWidget(control, at, 1);
+        if (captionWidth_) {
+            label->wrapBeyond(*captionWidth_);
+        }
         // On a card already on screen Qt would show a new row only on the event loop's next pass, laying
         // out and painting the card without it first.
         label->show();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,9 +29,11 @@ public:
                QWidget* parent = nullptr);
     ~KindFields() override;
 
+    // The captions of the rows placed from now on wrap where they are wider than that on one line.
+    void wrapCaptionsBeyond(int width) { captionWidth_ = width; }
     // The first row: a caption and the kind picker, both taken by the grid. A later caption replaces the
     // earlier one; the picker stays.
-    void setKindRow(QWidget* label, QWidget* picker);
+    void setKindRow(FieldLabel* label, QWidget* picker);
     // Shows these fields in this order; rows already showing a field of the same key and kind stay.
     void setFields(const std::vector<FieldSpec>& fields, bool advanced);
     // Rows the card builds itself, a caption and a control each, below the field rows; the grid takes them
@@ -65,10 +68,11 @@ private:
     OptionConflict conflict_;
     FieldServices services_;
     QGridLayout* grid_;
-    QPointer<QWidget> kindLabel_;
+    QPointer<FieldLabel> kindLabel_;
     std::map<std::string, Shown> rows_;
     std::vector<std::string> order_; // the field keys, in the order shown
     std::vector<ExtraRow> extras_;
+    std::optional<int> captionWidth_;
 };
 
 } // namespace fw

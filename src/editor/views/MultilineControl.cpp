@@ -18,7 +18,7 @@ MultilineControl::MultilineControl(const FieldSpec& field, const std::string& pl
     , values_(std::move(values))
     , editor_(new QPlainTextEdit(this))
     , placeholder_(new QLabel(QString::fromStdString(placeholder), this)) {
-    setFixedSize(width, 88);
+    setFixedSize(actionColumnWidth, 88);
     editor_->setObjectName(QStringLiteral("multilineField"));
     editor_->setGeometry(rect().adjusted(4, 4, -4, -4));
     editor_->setFont(Theme::fontMonoSmall());

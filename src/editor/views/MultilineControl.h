@@ -12,10 +12,6 @@ namespace fw {
 // shows only while nothing is stored and lets clicks through to the editor. Main thread.
 class MultilineControl final : public FieldControl {
 public:
-    // As wide as the action's kind picker above it (its box and focus ring): a wider field would make the
-    // action card need more than the narrowest editor leaves it, and the cards scroll sideways.
-    static constexpr int width = 296;
-
     MultilineControl(const FieldSpec& field, const std::string& placeholder, ValuesBinding values,
                      QWidget* parent = nullptr);
     void showValues(const FieldValues& values) override;

@@ -38,13 +38,15 @@ PathField::PathField(const FieldSpec& field, Choose choose, ValuesBinding values
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     edit_->setObjectName(QStringLiteral("pathField"));
-    edit_->setFixedSize(240, 22);
     edit_->setFont(Theme::fontMonoSmall());
     edit_->setPlaceholderText(choose == Choose::files ? QStringLiteral("path to script")
                                                       : QStringLiteral("/path/to/anything"));
     auto* button = new QPushButton(QStringLiteral("Choose…"), this);
     button->setObjectName(QStringLiteral("choosePath"));
     HoverHighlight::forButton(*button, false);
+    // The field with its button spans the kind picker above them, however wide the desktop's text makes
+    // the button.
+    edit_->setFixedSize(actionColumnWidth - row->spacing() - button->sizeHint().width(), 22);
     row->addWidget(edit_, 0, Qt::AlignVCenter);
     row->addWidget(button, 0, Qt::AlignVCenter);
     row->addStretch(1);

@@ -1,5 +1,6 @@
 #include "editor/views/QtMenuPresenter.h"
 
+#include "editor/views/FittedMenu.h"
 #include "ui/LiteralLabel.h"
 
 #include <QAbstractButton>
@@ -50,10 +51,10 @@ QRect anchorFor(const QWidget* focused) {
 
 } // namespace
 
-QMenu* QtMenuPresenter::build(const std::vector<PopupOption>& options,
-                              const std::optional<std::string>& selected, PickHandler onPick,
-                              QWidget* parent) {
-    auto* menu = new QMenu(parent);
+FittedMenu* QtMenuPresenter::build(const std::vector<PopupOption>& options,
+                                   const std::optional<std::string>& selected, PickHandler onPick,
+                                   QWidget* parent) {
+    auto* menu = new FittedMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const PopupOption& option : options) {
         if (option.separator) {
@@ -82,13 +83,15 @@ void QtMenuPresenter::present(std::vector<PopupOption> options, std::optional<st
     if (window == nullptr) {
         return;
     }
-    QMenu* menu = build(options, selected, std::move(onPick), window);
+    FittedMenu* menu = build(options, selected, std::move(onPick), window);
     const QRect anchor = anchorFor(QApplication::focusWidget());
     const QScreen* screen = QGuiApplication::screenAt(anchor.topLeft());
     if (screen == nullptr) {
         screen = window->screen();
     }
-    menu->popup(placeNextTo(screen->availableGeometry(), anchor, menu->sizeHint()));
+    const QRect usable = screen->availableGeometry();
+    const QSize size = menu->sizeWithin(usable);
+    menu->popupAt(QRect(placeNextTo(usable, anchor, size), size));
 }
 
 QPoint QtMenuPresenter::placeNextTo(const QRect& usable, const QRect& anchor, const QSize& menu) {

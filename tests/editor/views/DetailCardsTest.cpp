@@ -9,10 +9,12 @@
 #include "editor/views/EditorWindow.h"
 #include "editor/views/FieldLabel.h"
 #include "editor/views/FieldRow.h"
+#include "editor/views/FittedMenu.h"
 #include "editor/views/KeyCaptureField.h"
 #include "editor/views/KindFields.h"
 #include "editor/views/KindPicker.h"
 #include "editor/views/LazyPopup.h"
+#include "editor/views/QtMenuPresenter.h"
 #include "editor/views/VideoPlaceholder.h"
 #include "support/PictureChecks.h"
 #include "ui/FocusRing.h"
@@ -27,8 +29,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
-#include <set>
 
 namespace fw {
 namespace {
@@ -253,6 +255,86 @@ TEST_F(DetailCardsTest, AnotherBindingShowsItsRowsInOnePaint) {
     }
 }
 
+// MATE's 1366 × 768 screen leaves 714 pixels between its two panels, less than the action kinds' menu needs,
+// and Qt split that menu into two columns there. Within such room the menu keeps one column, its entries as
+// named and in order, and scrolls: it opens with the chosen kind in view, the wheel brings the first entry,
+// and the foot again, where a click picks the last. The trigger kinds fit and open as before, unscrolled.
+TEST_F(DetailCardsTest, OnAShortScreenTheKindMenusKeepOneColumnAndTheLongOneScrolls) {
+    Json lastKind = action("appleScriptFile");
+    lastKind["file"] = "/home/me/tidy.applescript";
+    put("work", profile("Work", {binding(keyPress(96), lastKind)}));
+    opened();
+    ASSERT_EQ(selected().actionKind, "appleScriptFile");
+    const auto asked = [&](KindPicker& picker) {
+        QTest::mouseClick(&picker.popup(), Qt::LeftButton);
+        return menus.menus.back();
+    };
+    const auto actionKinds = asked(cards().actionPicker());
+    const auto triggerKinds = asked(cards().triggerPicker());
+    const QRect mate(0, 24, 1366, 714);
+    struct Case {
+        const char* situation;
+        const FakeMenuPresenter::Menu& menu;
+        QRect usable;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"the action kinds between MATE's panels", actionKinds, mate, true},
+        {"the action kinds on a 600-high screen with a panel", actionKinds, QRect(0, 0, 1024, 576), true},
+        {"the trigger kinds between MATE's panels", triggerKinds, mate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        std::vector<std::string> picks;
+        const std::unique_ptr<FittedMenu> menu(QtMenuPresenter::build(
+            c.menu.options, c.menu.selected, [&](const std::string& value) { picks.push_back(value); },
+            nullptr));
+        menu->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
+        const QSize size = menu->sizeWithin(c.usable);
+        const QRect frame(QtMenuPresenter::placeNextTo(c.usable, QRect(300, 400, 0, 22), size), size);
+        EXPECT_TRUE(c.usable.contains(frame));
+        menu->popupAt(frame);
+        EXPECT_EQ(menu->geometry(), frame);
+        QDir().mkpath(FW_UI_SNAPSHOTS_DIR);
+        menu->grab().save(QStringLiteral(FW_UI_SNAPSHOTS_DIR "/kind-menu-%1-in-%2.png")
+                              .arg(c.menu.options.size())
+                              .arg(c.usable.height()));
+
+        const auto actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(c.menu.options.size()));
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            EXPECT_EQ(actions[i]->text().toStdString(), c.menu.options[i].label);
+            EXPECT_EQ(menu->actionGeometry(actions[i]).x(), menu->actionGeometry(actions[0]).x())
+                << "one column";
+        }
+        const auto inView = [&](const QAction* action) {
+            return menu->rect().contains(menu->actionGeometry(const_cast<QAction*>(action)));
+        };
+        QAction* first = actions.front();
+        QAction* last = actions.back();
+        EXPECT_EQ(inView(first), !c.scrolls);
+        EXPECT_TRUE(inView(c.scrolls ? last : first)) << "the chosen kind, else the top";
+        if (!c.scrolls) {
+            EXPECT_TRUE(inView(last));
+            EXPECT_EQ(menu->activeAction(), nullptr);
+            continue;
+        }
+        const auto turnWheel = [&](int delta, const QAction* until) {
+            for (int notch = 0; notch < 40 && !inView(until); ++notch) {
+                const QPointF middle = QRectF(menu->rect()).center();
+                QWheelEvent wheel(middle, menu->mapToGlobal(middle), {}, {0, delta}, Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(menu.get(), &wheel);
+            }
+            return inView(until);
+        };
+        EXPECT_TRUE(turnWheel(120, first)) << "the wheel brings the top back";
+        EXPECT_TRUE(turnWheel(-120, last)) << "and the foot";
+        QTest::mouseClick(menu.get(), Qt::LeftButton, {}, menu->actionGeometry(last).center());
+        EXPECT_EQ(picks, std::vector<std::string>{"appleScriptFile"});
+    }
+}
+
 TEST_F(DetailCardsTest, ThePickersGlowOnlyWhileTheEditorAsks) {
     put("work", profile("Work", {binding(swipe(3, "up"), action("maximize"))}));
     opened();
@@ -439,30 +521,48 @@ TEST_F(DetailCardsTest, ALongCapturedValueKeepsBothCardsInsideTheWindow) {
     }
 }
 
-// At the editor's narrowest, and a pixel wider, the action card stands whole beside a key press's: the cards
-// do not scroll sideways, a script's field included. Some kinds are still wider than the room left there,
-// by a caption longer than "Show when fired" (the app switcher's "When already open") or a fixed row wider
-// than the kind picker (a file's path with its button, the zone grid's picture with its button).
+// At the editor's narrowest, and a pixel wider, every action's card stands whole beside a key press's: the
+// cards do not scroll sideways. The widest rows were a script's field, a file's path with its button, and a
+// caption longer than "Show when fired" (a zone move's "Preserve other axis", the app switcher's "When
+// already open"), which now wraps into the width "Show when fired" takes, shown whole.
 TEST_F(DetailCardsTest, AtTheNarrowestEditorTheActionsFitBesideAKeyPress) {
-    const std::set<std::string> stillWider = {"appSwitcher",          "openFile",       "shellFile",
-                                              "appleScriptFile",      "moveToNextZone", "moveToPreviousZone",
-                                              "moveToZoneInDirection"};
     put("work", profile("Work", {binding(keyPress(96), action("maximize"))}));
     opened({EditorView::minimumWidth, 900});
     QScrollArea& area = pane->detail().cardSlot();
+    const auto settle = [] {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+        }
+    };
     for (const int width : {EditorView::minimumWidth, EditorView::minimumWidth + 1}) {
         pane->resize(width, 900);
         for (const auto& kind : schema.actions()) {
-            if (stillWider.contains(kind.id)) {
-                continue;
-            }
             SCOPED_TRACE(std::to_string(width) + " " + kind.id);
             state->setActionKind(kind.id, idAt(0));
-            for (int round = 0; round < 3; ++round) {
-                QCoreApplication::sendPostedEvents();
-            }
+            settle();
             EXPECT_EQ(area.horizontalScrollBar()->maximum(), 0);
+            for (const QLabel* caption : find("actionFields")->findChildren<QLabel*>("fieldLabelText")) {
+                EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()))
+                    << caption->text().toStdString() << " shows whole";
+            }
         }
+    }
+    // The long captions wrap into the column of "Show when fired", which stands on one line.
+    const auto wraps = [&](const QString& text) {
+        for (const QLabel* caption : find("actionFields")->findChildren<QLabel*>("fieldLabelText")) {
+            if (caption->text() == text) {
+                return caption->width() < caption->sizeHint().width();
+            }
+        }
+        ADD_FAILURE() << "no caption " << text.toStdString();
+        return false;
+    };
+    for (const char* kind : {"moveToNextZone", "appSwitcher"}) {
+        SCOPED_TRACE(kind);
+        state->setActionKind(kind, idAt(0));
+        settle();
+        EXPECT_TRUE(wraps(kind == std::string("appSwitcher") ? "When already open" : "Preserve other axis"));
+        EXPECT_FALSE(wraps("Show when fired"));
     }
 }
 

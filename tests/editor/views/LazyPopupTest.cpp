@@ -1,6 +1,7 @@
 #include "editor/views/LazyPopup.h"
 
 #include "FakeMenuPresenter.h"
+#include "editor/views/FittedMenu.h"
 #include "editor/views/QtMenuPresenter.h"
 #include "editor/views/Switch.h"
 #include "support/PictureChecks.h"
