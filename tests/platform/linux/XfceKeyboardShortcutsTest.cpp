@@ -2,7 +2,7 @@
 
 #include "platform/linux/keys/Keysyms.h"
 #include "support/Eventually.h"
-#include "support/PrivateDbusSession.h"
+#include "support/PrivateDbusSuite.h"
 #include "support/Subprocess.h"
 #include "support/TemporaryFolder.h"
 
@@ -18,19 +18,12 @@ namespace {
 const std::filesystem::path xfconfd = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd";
 
 // Xfce's settings daemon on a private bus, with settings of its own.
-class XfceKeyboardShortcutsTest : public ::testing::Test {
+class XfceKeyboardShortcutsTest : public PrivateDbusSuite<XfceKeyboardShortcutsTest> {
 protected:
-    static void SetUpTestSuite() { bus = PrivateDbusSession::startIfInstalled(); }
-    static void TearDownTestSuite() { bus.reset(); }
-
-    void SetUp() override {
-        if (!bus) {
-            GTEST_SKIP() << PrivateDbusSession::missingTools();
-        }
+    void SetUpWithBus() override {
         if (!std::filesystem::exists(xfconfd) || !installed("xfconf-query")) {
             GTEST_SKIP() << "Xfce's settings daemon is not installed (xfconf)";
         }
-        ASSERT_EQ(bus->failure(), "");
         daemon.emplace(std::vector<std::string>{xfconfd.string()}, environment());
         ASSERT_TRUE(eventually([&] { return set("/probe", "up"); })) << "xfconfd never answered";
     }
@@ -49,7 +42,6 @@ protected:
                           environment()) == 0;
     }
 
-    static inline std::unique_ptr<PrivateDbusSession> bus;
     TemporaryFolder config;
     std::optional<Subprocess> daemon;
 };

@@ -2,7 +2,7 @@
 
 #include "support/Eventually.h"
 #include "support/LogMessages.h"
-#include "support/PrivateDbusSession.h"
+#include "support/PrivateDbusSuite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,16 +19,9 @@ constexpr const char* testInterface = "org.fernwright.Fernwright.Test";
 constexpr DbusMethod nameOwner{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                "GetNameOwner"};
 
-class BusServiceTest : public ::testing::Test {
+class BusServiceTest : public PrivateDbusSuite<BusServiceTest> {
 protected:
-    static void SetUpTestSuite() { bus = PrivateDbusSession::startIfInstalled(); }
-    static void TearDownTestSuite() { bus.reset(); }
-
-    void SetUp() override {
-        if (!bus) {
-            GTEST_SKIP() << PrivateDbusSession::missingTools();
-        }
-        ASSERT_EQ(bus->failure(), "");
+    void SetUpWithBus() override {
         auto started = BusService::start(log, bus->address());
         ASSERT_TRUE(started) << started.error();
         service = std::move(*started);
@@ -65,7 +58,6 @@ protected:
             .map([&answer] { return answer; });
     }
 
-    static inline std::unique_ptr<PrivateDbusSession> bus;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }};
     std::unique_ptr<BusService> service;
 };

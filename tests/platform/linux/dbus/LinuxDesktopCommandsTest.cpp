@@ -1,7 +1,7 @@
 #include "platform/linux/LinuxDesktopCommands.h"
 
 #include "platform/fake/FakeProcessLauncher.h"
-#include "support/PrivateDbusSession.h"
+#include "support/PrivateDbusSuite.h"
 #include "support/TemporaryFolder.h"
 
 #include <atomic>
@@ -200,17 +200,8 @@ const std::string portalRead = "org.freedesktop.portal.Desktop /org/freedesktop/
                                "'color-scheme')";
 const std::string dconfChange = "ca.desrt.dconf /ca/desrt/dconf/Writer/user ca.desrt.dconf.Writer.Change";
 
-class LinuxDesktopCommandsTest : public testing::Test {
+class LinuxDesktopCommandsTest : public PrivateDbusSuite<LinuxDesktopCommandsTest> {
 protected:
-    static void SetUpTestSuite() { bus = PrivateDbusSession::startIfInstalled(); }
-    static void TearDownTestSuite() { bus.reset(); }
-    void SetUp() override {
-        if (!bus) {
-            GTEST_SKIP() << PrivateDbusSession::missingTools();
-        }
-        ASSERT_EQ(bus->failure(), "");
-    }
-
     // Stand-ins for every service the commands reach.
     std::unique_ptr<StandInServices> standIns() {
         auto services = std::make_unique<StandInServices>(
@@ -226,7 +217,6 @@ protected:
             {std::move(desktop), std::move(sessionId), bus->address(), bus->address()});
     }
 
-    static inline std::unique_ptr<PrivateDbusSession> bus;
     FakeJournal journal;
     FakeProcessLauncher launcher{journal};
     const DesktopEnvironment gnome{DesktopFamily::gnome, "GNOME"};

@@ -7,13 +7,10 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <string_view>
-#include <thread>
 
 namespace fw {
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr const char* shellService = "org.gnome.Shell";
 constexpr const char* channelPath = "/org/fernwright/Fernwright/Shell";
@@ -49,13 +46,6 @@ std::optional<CompositorWindow> first(std::vector<CompositorWindow> windows) {
 
 DbusMessageStep appendId(CompositorWindowId id) {
     return [id](sd_bus_message* m) { return sd_bus_message_append(m, "t", id); };
-}
-
-bool sameFrame(const Rect& a, const Rect& b) {
-    return std::lround(a.origin.x) == std::lround(b.origin.x) &&
-           std::lround(a.origin.y) == std::lround(b.origin.y) &&
-           std::lround(a.size.width) == std::lround(b.size.width) &&
-           std::lround(a.size.height) == std::lround(b.size.height);
 }
 
 // How soon a late GNOME Shell is asked again.
@@ -340,10 +330,11 @@ WindowResult<void> GnomeShellWindows::change(CompositorWindowId id, const char* 
         } else if (readAt - heldSince >= settledFrameQuiet) {
             return {};
         }
+        // GNOME Shell tells no one when a window has changed: each read waits for its answer, and the next
+        // follows it at once.
         if (readAt >= deadline) {
             return tl::unexpected(WindowFault::refused);
         }
-        std::this_thread::sleep_for(5ms);
     }
 }
 

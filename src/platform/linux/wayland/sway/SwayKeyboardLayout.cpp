@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/sway/SwayKeyboardLayout.h"
 
 #include "platform/linux/keys/LayoutDescriptions.h"
+#include "platform/linux/keys/XkbKeymap.h"
 #include "platform/linux/wayland/sway/SwayConfigBindings.h"
 
 #include <algorithm>
@@ -21,6 +22,24 @@ bool isVirtual(const Json& input) {
 bool hasLayouts(const Json& input) {
     return input.value("type", "") == "keyboard" && input.contains("xkb_layout_names") &&
            input["xkb_layout_names"].is_array() && !input["xkb_layout_names"].empty();
+}
+
+// XKB's own rules, which read every layout its registry lists.
+constexpr std::string_view defaultRules = "evdev";
+
+// Rules xkbcommon cannot compile the layout with (a name it does not know) would leave every keymap of the
+// program empty: the default rules read it instead. The rules given up; empty where the layout keeps its own,
+// or where the default ones fail as well (the layout itself is at fault, which the keymaps' users tell).
+std::string withCompilableRules(KeyboardLayout& layout) {
+    if (layout.rules.empty() || layout.rules == defaultRules || XkbKeymap::compile(layout)) {
+        return {};
+    }
+    KeyboardLayout fallback = layout;
+    fallback.rules = defaultRules;
+    if (!XkbKeymap::compile(fallback)) {
+        return {};
+    }
+    return std::exchange(layout.rules, fallback.rules);
 }
 
 bool changesLayout(const Json& event) {
@@ -128,6 +147,12 @@ void SwayKeyboardLayout::refresh() {
         log_.append(fmt::format("Keys: sway names the keyboard's layouts {}, which XKB's registry does not "
                                 "know, so keys are read with the system's keyboard layout instead",
                                 unnamed));
+    }
+    const std::string unreadRules = layout ? withCompilableRules(*layout) : std::string();
+    if (unreadRules != std::exchange(rulesTold_, unreadRules) && !unreadRules.empty()) {
+        log_.append(fmt::format("Keys: xkbcommon cannot read the keyboard's layout with the XKB rules \"{}\" "
+                                "sway's config names, so keys are read with the rules \"{}\" instead",
+                                unreadRules, defaultRules));
     }
     if (layout == layout_) {
         return;

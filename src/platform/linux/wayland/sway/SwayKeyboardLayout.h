@@ -19,7 +19,8 @@ namespace fw {
 // The keyboard layout sway gives the person's keyboard, as sway tells it over its IPC and each time it
 // changes (a switch, its input config changed at run time or reloaded). sway names only the layouts (by
 // their descriptions, "German (no dead keys)") and which is in use: XKB's registry gives their layouts and
-// variants, and sway's config the rules, model and options. Any thread.
+// variants, and sway's config the rules, model and options (rules xkbcommon cannot compile give way to XKB's
+// default ones, said so once). Any thread.
 class SwayKeyboardLayout final : public KeyboardLayoutFeed {
 public:
     struct Options {
@@ -53,6 +54,7 @@ private:
     std::optional<KeyboardLayout> layout_;
     std::vector<std::weak_ptr<const ThreadWake>> wakes_;
     std::string unnamedTold_;             // the layout names the log last said the registry does not have
+    std::string rulesTold_;               // the rules the log last said xkbcommon cannot compile
     std::unique_ptr<SwayEvents> changes_; // last: its thread reaches everything above
 };
 

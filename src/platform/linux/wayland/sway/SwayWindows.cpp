@@ -95,9 +95,6 @@ Point originOf(const std::vector<Json>& outputs) {
     return {rect.value("x", 0.0), rect.value("y", 0.0)};
 }
 
-// How often a write looks whether sway has carried it out.
-constexpr std::chrono::milliseconds settlePause{2};
-
 bool succeeded(const Json& replies) {
     return replies.is_array() && !replies.empty() &&
            std::ranges::all_of(replies, [](const Json& reply) { return reply.value("success", false); });
@@ -233,10 +230,11 @@ WindowResult<void> SwayWindows::command(CompositorWindowId id, const std::string
     if (!done) {
         return {};
     }
-    // sway shows a new frame once the client has taken it, a moment later. A client busy with a size of its
-    // own meanwhile (GTK, moved to another screen) may commit that one after it and sway keeps it: the
-    // command goes once more halfway. A client that keeps a size of its own for good (a terminal's character
-    // cells) never matches: what sway did stands after the wait.
+    // sway shows a new frame once the client has taken it, a moment later, and tells no one: each read waits
+    // for sway's answer and the next follows it at once. A client busy with a size of its own meanwhile (GTK,
+    // moved to another screen) may commit that one after it and sway keeps it: the command goes once more
+    // halfway. A client that keeps a size of its own for good (a terminal's character cells) never matches:
+    // what sway did stands after the wait.
     const auto start = std::chrono::steady_clock::now();
     bool again = true;
     while (std::chrono::steady_clock::now() < start + options_.settleTimeout) {
@@ -251,15 +249,14 @@ WindowResult<void> SwayWindows::command(CompositorWindowId id, const std::string
             again = false;
             send();
         }
-        std::this_thread::sleep_for(settlePause);
     }
     return {};
 }
 
-WindowResult<void> SwayWindows::setFrame(CompositorWindowId id, const Rect& frame) {
-    const auto located = find(id);
+WindowResult<SwayWindows::Located> SwayWindows::placeable(CompositorWindowId id) {
+    auto located = find(id);
     if (!located) {
-        return tl::unexpected(located.error());
+        return located;
     }
     if (located->found.window.minimized) {
         scratchpad_.tell();
@@ -268,6 +265,18 @@ WindowResult<void> SwayWindows::setFrame(CompositorWindowId id, const Rect& fram
     if (!located->found.floating) {
         tiled_.tell();
         return tl::unexpected(WindowFault::refused);
+    }
+    return located;
+}
+
+WindowResult<CompositorWindow> SwayWindows::placeableWindow(CompositorWindowId id) {
+    return placeable(id).map([](const Located& located) { return located.found.window; });
+}
+
+WindowResult<void> SwayWindows::setFrame(CompositorWindowId id, const Rect& frame) {
+    const auto located = placeable(id);
+    if (!located) {
+        return tl::unexpected(located.error());
     }
     const Point corner = located->origin;
     // A resize keeps a floating window's centre, so a move places the corner after it; the move before it
@@ -278,7 +287,8 @@ WindowResult<void> SwayWindows::setFrame(CompositorWindowId id, const Rect& fram
     return command(id,
                    fmt::format("{}, resize set width {} px height {} px, {}", place,
                                std::lround(frame.size.width), std::lround(frame.size.height), place),
-                   [&frame](const CompositorWindow& now) { return now.frame == frame; });
+                   // sway places whole pixels: a zone's frame between two reads back rounded.
+                   [&frame](const CompositorWindow& now) { return sameFrame(now.frame, frame); });
 }
 
 WindowResult<void> SwayWindows::setMinimized(CompositorWindowId id, bool minimized) {

@@ -222,6 +222,41 @@ TEST_F(SwayKeyboardLayoutLiveTest, SwaysLayoutAndItsSwitchesPlaceTheBoundAndPost
     ASSERT_TRUE(sway->command("input type:keyboard xkb_layout de"));
 }
 
+// Rules xkbcommon cannot compile (a name it does not know, which sway refuses too) would leave every keymap
+// empty: XKB's default ones read sway's layout instead, at the start and after a change, for the program's
+// virtual keyboard as for the rest, and the log says so once.
+TEST(SwayKeyboardLayoutWithUnknownRules, TheDefaultRulesReadSwaysLayoutAndTheLogSaysSoOnce) {
+    if (const auto missing = HeadlessSway::missingTools(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    HeadlessSway sway(
+        {.config = "input type:keyboard {\n    xkb_rules no_such_rules\n    xkb_layout de\n}\n"});
+    ASSERT_EQ(sway.failure(), "");
+    TemporaryFolder folder;
+    EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
+    const auto feed = SwayKeyboardLayout::connect(log, {.socket = sway.socket()});
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->layout(), (KeyboardLayout{.rules = "evdev", .layout = "de"}));
+    const KeyboardLayoutSource layouts(
+        DesktopFamily::other,
+        {.configHome = folder / "config", .systemKeyboard = folder.put("keyboard", "XKBLAYOUT=\"us\"\n")},
+        feed);
+    const auto keymap = XkbKeymap::compile(layouts.read().layout);
+    ASSERT_TRUE(keymap) << keymap.error();
+    EXPECT_EQ(keymap->keysymAt(KEY_Y), XKB_KEY_z) << "the German Z";
+
+    auto input = WlrootsVirtualInput::connect(
+        {.log = log, .layouts = layouts, .layout = {}, .display = sway.waylandSocket().string()});
+    ASSERT_TRUE(input) << ::testing::PrintToString(logMessages(log));
+    ASSERT_TRUE(sway.command("input type:keyboard xkb_layout fr"));
+    EXPECT_TRUE(
+        eventually([&] { return feed->layout() == KeyboardLayout{.rules = "evdev", .layout = "fr"}; }));
+    EXPECT_EQ(std::ranges::count_if(logMessages(log),
+                                    [](const auto& m) { return m.find("\"no_such_rules\"") != m.npos; }),
+              1)
+        << ::testing::PrintToString(logMessages(log));
+}
+
 TEST(SwayKeyboardLayoutWithoutSway, NothingIsToldAndTheLogSaysWhy) {
     TemporaryFolder folder;
     EventLog log{std::nullopt, [] { return std::chrono::system_clock::time_point{}; }, EventLog::Echo::none};
