@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <string_view>
+#include <thread>
 
 namespace fw {
 
@@ -47,6 +48,9 @@ std::optional<CompositorWindow> first(std::vector<CompositorWindow> windows) {
 DbusMessageStep appendId(CompositorWindowId id) {
     return [id](sd_bus_message* m) { return sd_bus_message_append(m, "t", id); };
 }
+
+// How often a write looks whether GNOME Shell has carried it out.
+constexpr std::chrono::milliseconds settlePause{5};
 
 // How soon a late GNOME Shell is asked again.
 constexpr double askAgainDelay = 2;
@@ -330,11 +334,12 @@ WindowResult<void> GnomeShellWindows::change(CompositorWindowId id, const char* 
         } else if (readAt - heldSince >= settledFrameQuiet) {
             return {};
         }
-        // GNOME Shell tells no one when a window has changed: each read waits for its answer, and the next
-        // follows it at once.
         if (readAt >= deadline) {
             return tl::unexpected(WindowFault::refused);
         }
+        // GNOME Shell tells no one when a window has changed; each read runs in the Shell's own loop, which a
+        // pause between them leaves free to lay the window out.
+        std::this_thread::sleep_for(settlePause);
     }
 }
 

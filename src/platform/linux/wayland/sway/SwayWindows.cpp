@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <thread>
 
 namespace fw {
 
@@ -94,6 +95,9 @@ Point originOf(const std::vector<Json>& outputs) {
     const auto rect = outputs.front().value("rect", Json::object());
     return {rect.value("x", 0.0), rect.value("y", 0.0)};
 }
+
+// How often a write looks whether sway has carried it out.
+constexpr std::chrono::milliseconds settlePause{2};
 
 bool succeeded(const Json& replies) {
     return replies.is_array() && !replies.empty() &&
@@ -230,11 +234,12 @@ WindowResult<void> SwayWindows::command(CompositorWindowId id, const std::string
     if (!done) {
         return {};
     }
-    // sway shows a new frame once the client has taken it, a moment later, and tells no one: each read waits
-    // for sway's answer and the next follows it at once. A client busy with a size of its own meanwhile (GTK,
-    // moved to another screen) may commit that one after it and sway keeps it: the command goes once more
-    // halfway. A client that keeps a size of its own for good (a terminal's character cells) never matches:
-    // what sway did stands after the wait.
+    // sway shows a new frame once the client has taken it, a moment later, and tells no one: the frame is
+    // read again after a pause, which leaves sway's own loop free to carry the command out (back-to-back
+    // reads would keep it serialising its tree for the whole wait). A client busy with a size of its own
+    // meanwhile (GTK, moved to another screen) may commit that one after it and sway keeps it: the command
+    // goes once more halfway. A client that keeps a size of its own for good (a terminal's character cells)
+    // never matches: what sway did stands after the wait.
     const auto start = std::chrono::steady_clock::now();
     bool again = true;
     while (std::chrono::steady_clock::now() < start + options_.settleTimeout) {
@@ -249,6 +254,7 @@ WindowResult<void> SwayWindows::command(CompositorWindowId id, const std::string
             again = false;
             send();
         }
+        std::this_thread::sleep_for(settlePause);
     }
     return {};
 }
