@@ -38,7 +38,7 @@ std::uint64_t switcherFlagFromEnvironment();
 // chord's key is up, at most othersGrabLimit: that program's grab takes the keyboard's events until then,
 // the posted ones too. A key pressed while another program holds the whole keyboard all the same (the chord
 // held longer, its menu or window switcher open, the screen locked) is not posted, nor its release, and the
-// post fails; the activity log says so once each time another program's grab takes the keyboard. While the
+// post fails; the activity log says so once, and again only after a key went through meanwhile. While the
 // program holds a modifier of its own (the app switcher's), its keys steer what that chord opened, the
 // desktop's switcher, which holds the keyboard. Any thread.
 class LinuxEventPoster final : public EventPoster {
