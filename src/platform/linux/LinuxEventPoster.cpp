@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <fmt/format.h>
 #include <iterator>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
@@ -21,7 +21,9 @@ namespace fw {
 namespace {
 
 constexpr std::int64_t tabKey = 48;
-static_assert(LinuxEventPoster::othersGrabLimit < TapDelivery::answerDeadline);
+static_assert(LinuxEventPoster::othersGrabLimit + LinuxEventPoster::ownGrabPatience <
+              TapDelivery::answerDeadline);
+constexpr std::chrono::milliseconds probePause{2};
 constexpr std::array<std::uint64_t, 4> modifierFlags{Keysyms::commandFlag, Keysyms::optionFlag,
                                                      Keysyms::controlFlag, Keysyms::shiftFlag};
 constexpr std::uint64_t modifierMask =
@@ -72,13 +74,12 @@ std::uint64_t switcherFlagFromEnvironment() {
 
 LinuxEventPoster::LinuxEventPoster(EventLog& log, X11Display display, PostedInputLedger& ledger,
                                    std::uint64_t switcherFlag, std::chrono::milliseconds othersGrabWait)
-    : session_(log, "Posting events", std::move(display))
+    : log_(log)
+    , display_(display)
+    , session_(log, "Posting events", std::move(display))
     , ledger_(ledger)
     , switcherFlag_(switcherFlag)
-    , othersGrabWait_(othersGrabWait)
-    , heldPastWait_(log, fmt::format("Posting events: a chord another program grabs was held longer than {} "
-                                     "ms; keys posted meanwhile went to that program",
-                                     othersGrabWait.count())) {}
+    , othersGrabWait_(othersGrabWait) {}
 
 bool LinuxEventPoster::post(const PostedEvent& event) {
     XcbConnection* x = session_.connection();
@@ -86,8 +87,9 @@ bool LinuxEventPoster::post(const PostedEvent& event) {
         return false;
     }
     const std::lock_guard guard(lock_);
-    waitOutOthersGrab();
+    ledger_.waitOutOthersGrab(othersGrabWait_);
     X11Keyboard::keepCurrent(x->get(), keyboard_);
+    readServerTime();
     const std::int64_t marker = event.sourceUserData;
     const auto freed = endTapGrab(*x, marker);
     return std::visit(
@@ -98,7 +100,7 @@ bool LinuxEventPoster::post(const PostedEvent& event) {
             } else if constexpr (std::is_same_v<T, MouseButtonEvent>) {
                 return postClick(*x, kind, marker);
             } else if constexpr (std::is_same_v<T, SystemDefinedEvent>) {
-                return postMedia(*x, kind, marker);
+                return postMedia(*x, kind, marker, freed);
             } else {
                 return false;
             }
@@ -113,11 +115,47 @@ void LinuxEventPoster::prepare() {
     }
     const std::lock_guard guard(lock_);
     X11Keyboard::keepCurrent(x->get(), keyboard_);
+    readServerTime();
 }
 
-void LinuxEventPoster::waitOutOthersGrab() {
-    if (!ledger_.waitOutOthersGrab(othersGrabWait_)) {
-        heldPastWait_.tell();
+void LinuxEventPoster::readServerTime() {
+    if (!std::exchange(serverTimeRead_, true) && display_) {
+        probe_ = KeyboardGrabProbe::start(*display_);
+    }
+}
+
+bool LinuxEventPoster::withheld(XcbConnection& x, xcb_keycode_t keycode, bool down, bool freed,
+                                std::int64_t marker) {
+    if (!down) {
+        return withheld_.erase(keycode) != 0;
+    }
+    // Once the tap's key is let go, the keyboard is no one's.
+    const bool intoOthersGrab = !freed && held_ == 0 && othersHoldKeyboard(x, marker);
+    if (!std::exchange(othersHolding_, intoOthersGrab) && intoOthersGrab) {
+        log_.append("Posting events: another program holds the whole keyboard (its menu, window switcher or "
+                    "screen lock, or its shortcut held down); keys are not posted until it lets go");
+    }
+    if (intoOthersGrab) {
+        withheld_.insert(keycode);
+    } else {
+        withheld_.erase(keycode);
+    }
+    return intoOthersGrab;
+}
+
+bool LinuxEventPoster::othersHoldKeyboard(XcbConnection& x, std::int64_t marker) {
+    if (!probe_) {
+        return false;
+    }
+    const std::int64_t tries = othersHolding_ ? 1 : ownGrabPatience / probePause;
+    for (std::int64_t tried = 1;; ++tried) {
+        if (!probe_->held(x) || endTapGrab(x, marker)) {
+            return false;
+        }
+        if (tried >= tries) {
+            return true;
+        }
+        std::this_thread::sleep_for(probePause);
     }
 }
 
@@ -159,7 +197,7 @@ bool LinuxEventPoster::postKey(XcbConnection& x, const KeyboardEvent& key, std::
     if (!keycode) {
         keycode = keycodeOf(x, Keysyms::keysymOfKey(key.keyCode));
     }
-    if (!keycode) {
+    if (!keycode || withheld(x, *keycode, key.down, freed.has_value(), marker)) {
         return false;
     }
     if (!chord_.keptBy(*keycode, key.down)) {
@@ -404,10 +442,11 @@ bool LinuxEventPoster::postClick(XcbConnection& x, const MouseButtonEvent& click
     return withModifiers(x, click.flags, click.flags, marker, [&] { return fake(x, type, button, marker); });
 }
 
-bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker) {
+bool LinuxEventPoster::postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker,
+                                 std::optional<xcb_keycode_t> freed) {
     const auto key = postedMediaKey(media);
     const auto keycode = key ? keycodeOf(x, key->keysym) : std::nullopt;
-    if (!keycode) {
+    if (!keycode || withheld(x, *keycode, key->down, freed.has_value(), marker)) {
         return false;
     }
     letGo(x, chord_.end(), marker);

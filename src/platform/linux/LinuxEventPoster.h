@@ -2,9 +2,9 @@
 
 #include "platform/EventPoster.h"
 #include "platform/SwitcherModifier.h"
-#include "platform/linux/OnceNotice.h"
 #include "platform/linux/PostedChord.h"
 #include "platform/linux/x11/KeyHolders.h"
+#include "platform/linux/x11/KeyboardGrabProbe.h"
 #include "platform/linux/x11/PostedInputLedger.h"
 #include "platform/linux/x11/X11Keyboard.h"
 #include "platform/linux/x11/X11Session.h"
@@ -36,20 +36,26 @@ std::uint64_t switcherFlagFromEnvironment();
 // and release is written in the ledger with its mark. Dock swipes and gestures have no counterpart on X.
 // While the person holds a chord another program grabs (one the tap only sees), every event waits until the
 // chord's key is up, at most othersGrabLimit: that program's grab takes the keyboard's events until then,
-// the posted ones too. Any thread.
+// the posted ones too. A key pressed while another program holds the whole keyboard all the same (the chord
+// held longer, its menu or window switcher open, the screen locked) is not posted, nor its release, and the
+// post fails; the activity log says so once, and again only after a key went through meanwhile. While the
+// program holds a modifier of its own (the app switcher's), its keys steer what that chord opened, the
+// desktop's switcher, which holds the keyboard. Any thread.
 class LinuxEventPoster final : public EventPoster {
 public:
-    // Below the tap's answer deadline: the wait runs on the tap callback's thread, where a press the tap
-    // asks about meanwhile (a click) must still be answered in time.
+    // Below the tap's answer deadline, with the moment the program's own tap may hold the keyboard: the wait
+    // runs on the tap callback's thread, where a press the tap asks about meanwhile (a click) must still be
+    // answered in time.
     static constexpr std::chrono::milliseconds othersGrabLimit{200};
+    static constexpr std::chrono::milliseconds ownGrabPatience{20};
 
     LinuxEventPoster(EventLog& log, X11Display display, PostedInputLedger& ledger,
                      std::uint64_t switcherFlag = switcherFlagFromEnvironment(),
                      std::chrono::milliseconds othersGrabWait = othersGrabLimit);
 
     bool post(const PostedEvent& event) override;
-    // Opens the connection and reads the keyboard's map now rather than at the first post, which may come
-    // from a tap's callback that has to answer within the tap's deadline. Any thread.
+    // Opens the connection, reads the keyboard's map and the server's time now rather than at the first post,
+    // which may come from a tap's callback that has to answer within the tap's deadline. Any thread.
     void prepare();
 
 private:
@@ -78,7 +84,17 @@ private:
     bool postModifierKey(XcbConnection& x, std::uint64_t flag, xcb_keycode_t keycode, bool down,
                          std::int64_t marker);
     bool postClick(XcbConnection& x, const MouseButtonEvent& click, std::int64_t marker);
-    bool postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker);
+    bool postMedia(XcbConnection& x, const SystemDefinedEvent& media, std::int64_t marker,
+                   std::optional<xcb_keycode_t> freed);
+    // Whether the key's press or release must not be posted: pressed while another program holds the
+    // keyboard, or released after such a press. freed: endTapGrab let go of a key, so the tap held the
+    // keyboard until now.
+    bool withheld(XcbConnection& x, xcb_keycode_t keycode, bool down, bool freed, std::int64_t marker);
+    // Whether a program other than this one holds the keyboard. A grab of the program's own tap may have
+    // begun a moment ago, its press not yet read by the tap: it ends, or the tap hands its key over to be
+    // let go of, within ownGrabPatience. Only the first key of another program's grab waits that long.
+    bool othersHoldKeyboard(XcbConnection& x, std::int64_t marker);
+    void readServerTime();
     // Lets go of the held modifiers that are not in `flags` and presses a key of its own for each of `press`
     // the program does not hold, the person's holding it or not, runs `post`, and puts every modifier back
     // as it was; with `aside`, the person's modifiers it let go
@@ -100,17 +116,19 @@ private:
     bool settleCommand(XcbConnection& x, bool opensSwitcher, std::int64_t marker);
     bool fake(XcbConnection& x, std::uint8_t type, std::uint32_t detail, std::int64_t marker);
 
-    // Waits until the chord that began another program's grab is up, or the limit passed (said once).
-    void waitOutOthersGrab();
-
+    EventLog& log_;
+    const X11Display display_;
     X11Session session_;
     PostedInputLedger& ledger_;
     const std::uint64_t switcherFlag_;
     const std::chrono::milliseconds othersGrabWait_;
-    OnceNotice heldPastWait_;
     std::mutex lock_; // guards the connection's use and everything below
     std::optional<X11Keyboard> keyboard_;
-    std::uint64_t held_ = 0;                      // modifier flags held down by posted modifier keys
+    bool serverTimeRead_ = false;
+    std::optional<KeyboardGrabProbe> probe_; // none where the server's time could not be read
+    bool othersHolding_ = false;             // another program held the keyboard at the last key pressed
+    std::set<xcb_keycode_t> withheld_; // pressed while it did, not posted: their releases are not either
+    std::uint64_t held_ = 0;           // modifier flags held down by posted modifier keys
     std::set<xcb_keycode_t> ownModifierKeys_;     // the keys held for held_
     bool commandPending_ = false;                 // Command is down but not pressed yet
     std::optional<xcb_keycode_t> commandStandIn_; // the key pressed for a held Command

@@ -42,14 +42,18 @@ std::optional<PostedInputLedger::GrabbingKey> PostedInputLedger::takeGrabbingKey
     return std::exchange(grabbing_, std::nullopt);
 }
 
-void PostedInputLedger::othersGrabBegan(std::uint32_t keycode) {
+void PostedInputLedger::othersGrabBegan(std::uint32_t keycode, int reader) {
     const std::lock_guard guard(lock_);
-    othersGrabs_.insert(keycode);
+    othersGrabs_.emplace(keycode, reader);
 }
 
 void PostedInputLedger::keyUp(std::uint32_t keycode) {
     const std::lock_guard guard(lock_);
-    if (othersGrabs_.erase(keycode) != 0 && othersGrabs_.empty()) {
+    forgetOthersGrabs([&](const auto& mark) { return mark.first == keycode; });
+}
+
+template <typename Which> void PostedInputLedger::forgetOthersGrabs(Which which) {
+    if (std::erase_if(othersGrabs_, which) != 0 && othersGrabs_.empty()) {
         othersGrabEnded_.notify_all();
     }
 }
@@ -127,14 +131,16 @@ std::unique_lock<std::mutex> PostedInputLedger::holdPressingAgain() {
     return std::unique_lock(pressingAgain_);
 }
 
-void PostedInputLedger::addReader() {
+int PostedInputLedger::addReader() {
     const std::lock_guard guard(lock_);
     ++readers_;
+    return ++lastReader_;
 }
 
-void PostedInputLedger::removeReader() {
+void PostedInputLedger::removeReader(int reader) {
     const std::lock_guard guard(lock_);
     --readers_;
+    forgetOthersGrabs([&](const auto& mark) { return mark.second == reader; });
 }
 
 bool PostedInputLedger::hasReader() {

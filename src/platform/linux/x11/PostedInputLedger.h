@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -47,9 +48,10 @@ public:
     // The poster: the key holding the tap's grab, which it is about to let go; forgotten.
     std::optional<GrabbingKey> takeGrabbingKey();
 
-    // The tap: the person pressed this key in a chord another program grabs, which the tap only sees. That
-    // program's grab holds the keyboard until the key is up, and keys posted meanwhile would go to it.
-    void othersGrabBegan(std::uint32_t keycode);
+    // The tap (a reader): the person pressed this key in a chord another program grabs, which the tap only
+    // sees. That program's grab holds the keyboard until the key is up, and keys posted meanwhile would go to
+    // it.
+    void othersGrabBegan(std::uint32_t keycode, int reader);
     // The tap: a key went up in the server.
     void keyUp(std::uint32_t keycode);
     // The poster: waits until no key holds another program's grab, at most `limit`; false when one still
@@ -79,9 +81,10 @@ public:
     // Held by the tap while it takes and presses waiting keys, and by the poster while it takes them and
     // reads which keys are down: the poster sees a waiting key either pressed in the server or still waiting.
     [[nodiscard]] std::unique_lock<std::mutex> holdPressingAgain();
-    // The taps reading the server's key events; counted.
-    void addReader();
-    void removeReader();
+    // The taps reading the server's key events, each by the number addReader gives it. A reader that goes
+    // takes the marks of other programs' grabs it made along: no one reads those keys' release for it.
+    int addReader();
+    void removeReader(int reader);
     bool hasReader();
 
     // The tap: the person let go of a key themselves.
@@ -104,18 +107,23 @@ private:
     static constexpr std::size_t capacity = 256;
 
     void forgetStale(Clock::time_point now);
+    // Forgets the marks of other programs' grabs that `which` picks, and wakes a poster waiting for the
+    // last of them. Under lock_.
+    template <typename Which> void forgetOthersGrabs(Which which);
     std::deque<Record>::iterator find(Kind kind, std::uint32_t detail, bool down);
 
     std::mutex lock_; // guards everything below
     std::deque<Record> records_;
     std::optional<GrabbingKey> grabbing_;
-    std::set<std::uint32_t> othersGrabs_; // the keys down whose presses began other programs' grabs
+    // The keys down whose presses began other programs' grabs, each with the reader that saw the press.
+    std::set<std::pair<std::uint32_t, int>> othersGrabs_;
     std::condition_variable othersGrabEnded_;
     std::set<std::uint32_t> aside_;            // let go, the person still holding them
     std::set<std::uint32_t> restoring_;        // taken back from aside_, their press not seen yet
     std::set<std::uint32_t> lapsed_;           // of restoring_, let go of by the person meanwhile
     std::map<std::uint32_t, Waiting> waiting_; // by the posted key whose release they wait for
     int readers_ = 0;
+    int lastReader_ = 0;
     std::mutex pressingAgain_;
 };
 

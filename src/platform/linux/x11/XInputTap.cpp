@@ -77,7 +77,7 @@ XInputTap::XInputTap(std::unique_ptr<XcbConnection> x, std::string display, cons
         desktopShortcuts_ = roster_->desktopShortcuts;
         tappedInput_ = roster_->tappedInput;
     }
-    ledger_.addReader();
+    reader_ = ledger_.addReader();
     if (options_.mode == InputTap::Mode::active) {
         // The server holds the keyboard until the callback answers: its thread is on the key's path.
         thread.post([] { askShortTimeSlice(); });
@@ -109,11 +109,30 @@ XInputTap::~XInputTap() {
     if (tappedInput_) {
         tappedInput_->tapStopped(tappedInputReader_);
     }
-    ledger_.removeReader();
+    ledger_.removeReader(reader_);
     if (grabbingKey_) {
         ledger_.setGrabbingKey(std::nullopt); // the grab ends with the connection
     }
+    leaveRoster();
     ::close(wakeFd_);
+}
+
+void XInputTap::leaveRoster() {
+    if (!roster_) {
+        return;
+    }
+    // Let go of now, not once the server reads that the connection closed: the other taps ask at once.
+    ungrab();
+    const XcbReply<xcb_get_input_focus_reply_t> roundTrip{
+        xcb_get_input_focus_reply(x_->get(), xcb_get_input_focus(x_->get()), nullptr)};
+    {
+        const std::lock_guard guard(roster_->claimsLock);
+        roster_->claims.erase(this);
+    }
+    const std::lock_guard guard(roster_->lock);
+    for (XInputTap* tap : roster_->taps) {
+        tap->askRefusedAgain();
+    }
 }
 
 void XInputTap::setEnabled(bool enabled) {
@@ -154,6 +173,15 @@ void XInputTap::setGrabsReleased(bool released) {
     {
         const std::lock_guard guard(control_);
         released_ = released;
+        ++asked_;
+    }
+    wake();
+}
+
+void XInputTap::askRefusedAgain() {
+    {
+        const std::lock_guard guard(control_);
+        askRefusedAgain_ = true;
         ++asked_;
     }
     wake();
@@ -412,6 +440,7 @@ void XInputTap::grab() {
     std::erase_if(chords_, [this](const auto& chord) {
         return !givenOf(grabs_, XCB_INPUT_GRAB_TYPE_KEYCODE, chord.first, chord.second);
     });
+    publishClaims();
     tellRefused(swallowable, shortcuts);
     grabbing_ = true;
     followPersonsModifiers();
@@ -602,6 +631,9 @@ void XInputTap::tellRefused(const InputTap::Swallowable& swallowable,
     std::set<std::string> given;
     for (const Held& held : grabs_) {
         for (const std::uint32_t chord : held.refusedChords) {
+            if (claimedByAnotherTap(held.asked, chord)) {
+                continue; // the program's own: nothing for the person to learn
+            }
             const DesktopShortcut* holder = rootShortcutOf(held.asked, chord, shortcuts);
             refused.emplace(nameOf(held.asked, chord), holder ? holder->name : "");
         }
@@ -689,6 +721,7 @@ void XInputTap::ungrab() {
     chords_.clear();
     keptChords_.clear();
     grabbing_ = false;
+    publishClaims();
 }
 
 // A press that came before the server had the grabs' end still holds the keyboard until it is answered:
@@ -827,13 +860,40 @@ void XInputTap::flushAwaited() {
 
 void XInputTap::followOthersGrab(std::uint32_t keycode, std::uint32_t modifiers) {
     const auto chord = std::pair(static_cast<xcb_keycode_t>(keycode), modifiers);
-    const bool refused = std::ranges::any_of(grabs_, [&](const Held& held) {
+    const auto refused = std::ranges::find_if(grabs_, [&](const Held& held) {
         return held.asked.type == XCB_INPUT_GRAB_TYPE_KEYCODE && held.asked.detail == keycode &&
                std::ranges::binary_search(held.refusedChords, modifiers);
     });
-    if (refused || std::ranges::find(keptChords_, chord) != keptChords_.end()) {
-        ledger_.othersGrabBegan(keycode);
+    const bool others = refused != grabs_.end() && !claimedByAnotherTap(refused->asked, modifiers);
+    if (others || std::ranges::find(keptChords_, chord) != keptChords_.end()) {
+        ledger_.othersGrabBegan(keycode, reader_);
     }
+}
+
+void XInputTap::publishClaims() {
+    if (!roster_) {
+        return;
+    }
+    std::vector<Roster::Claim> claims;
+    for (const Held& held : grabs_) {
+        claims.push_back({held.asked.type, held.asked.detail, held.given});
+    }
+    const std::lock_guard guard(roster_->claimsLock);
+    roster_->claims[this] = std::move(claims);
+}
+
+bool XInputTap::claimedByAnotherTap(const Grab& grab, std::uint32_t chord) const {
+    if (!roster_) {
+        return false;
+    }
+    const auto holds = [&](const Roster::Claim& claim) {
+        return claim.type == grab.type && claim.detail == grab.detail &&
+               std::ranges::binary_search(claim.modifiers, chord);
+    };
+    const std::lock_guard guard(roster_->claimsLock);
+    return std::ranges::any_of(roster_->claims, [&](const auto& tap) {
+        return tap.first != this && std::ranges::any_of(tap.second, holds);
+    });
 }
 
 void XInputTap::leaveToLaterGrab(const Awaited& lost) {
@@ -854,6 +914,7 @@ void XInputTap::leaveToLaterGrab(const Awaited& lost) {
     std::erase_if(held->given, ofChord);
     held->refusedChords.insert(std::ranges::upper_bound(held->refusedChords, lost.modifiers), lost.modifiers);
     std::erase(chords_, std::pair(static_cast<xcb_keycode_t>(lost.detail), lost.modifiers));
+    publishClaims();
     releaseStandIns(); // made again without it
     InputTap::Swallowable swallowable;
     std::vector<DesktopShortcut> shortcuts;

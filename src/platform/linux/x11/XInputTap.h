@@ -52,7 +52,8 @@ class XInputTap final : public InputTap::Handle {
 public:
     // The taps of one maker, so that all their grabs can be let go at once and all follow the desktop's
     // shortcuts. A tap joins it when made, with its grabs let go while the roster's are and the roster's
-    // desktop shortcuts, and leaves it when destroyed.
+    // desktop shortcuts, and leaves it when destroyed; the others then ask again for the chords they were
+    // refused, which it may have held.
     struct Roster {
         std::mutex lock; // guards released, desktopShortcuts and taps
         bool released = false;
@@ -60,6 +61,17 @@ public:
         std::set<XInputTap*> taps;
         // Where the taps tell the raw key and button events they read; none: not told.
         TappedInput* tappedInput = nullptr;
+
+        // What each tap's grabs hold: the server refuses a tap a press another tap of the program holds (the
+        // editor's detection of a button the bindings' tap claims), which is then not another program's.
+        struct Claim {
+            std::uint32_t type = 0; // XCB_INPUT_GRAB_TYPE_KEYCODE or _BUTTON
+            std::uint32_t detail = 0;
+            std::vector<std::uint32_t> modifiers; // sorted, with the lock keys' combinations
+        };
+        // Guards claims; apart from lock, which a release of the grabs holds while the taps follow it.
+        std::mutex claimsLock;
+        std::map<const XInputTap*, std::vector<Claim>> claims;
     };
 
     XInputTap(std::unique_ptr<XcbConnection> x, std::string display, const InputTap::Options& options,
@@ -80,6 +92,8 @@ public:
     // Lets go of every grab, whatever the tap is asked to claim, or takes them back. Every press the server
     // holds for a grab let go is answered before the grabs count as let go (see waitUntilInForce).
     void setGrabsReleased(bool released);
+    // Asks again for the chords the server refused, as when the bindings are loaded again.
+    void askRefusedAgain();
 
     // Waits until the server has the grabs of the latest enabling, swallowable set, desktop shortcuts and
     // release; false when the deadline passed first. Any thread but a callback's.
@@ -236,6 +250,13 @@ private:
     // is then let go of and said; a press the whole keyboard's grab took (a menu's) leaves it claimed.
     void leaveToLaterGrab(const Awaited& lost);
     bool claimed(bool isKey, std::uint32_t detail) const;
+    // Tells the roster what the grabs hold now.
+    void publishClaims();
+    // Lets go of every grab and has the roster's other taps ask again for the chords they were refused.
+    // Once the thread has ended.
+    void leaveRoster();
+    // Whether another tap of the roster holds the grab's chord.
+    bool claimedByAnotherTap(const Grab& grab, std::uint32_t chord) const;
     // The person's press of a bound chord another program grabs, which the tap only sees: that program's
     // grab holds the keyboard until the key is up, which the poster waits for (see PostedInputLedger).
     void followOthersGrab(std::uint32_t keycode, std::uint32_t modifiers);
@@ -291,6 +312,7 @@ private:
     EventLog& log_;
     std::shared_ptr<Roster> roster_;
     TappedInput* tappedInput_ = nullptr; // the roster's, while this tap reads them
+    int reader_ = 0;                     // this tap, as the ledger knows it
     int tappedInputReader_ = 0;          // this tap, as they know it
     int wakeFd_ = -1;
 

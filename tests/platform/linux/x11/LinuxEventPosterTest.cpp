@@ -4,11 +4,15 @@
 #include "support/InputWindowSuite.h"
 #include "support/KeyCodes.h"
 #include "support/KeyboardDevices.h"
+#include "support/LogMessages.h"
 
 #define XK_MISCELLANY
 #include <X11/keysymdef.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -229,6 +233,92 @@ TEST_F(LinuxEventPosterTest, MediaKeysMissingKeysAndClicks) {
     EXPECT_THAT(post(poster, {click(true), click(false)}),
                 IsSupersetOf({"ButtonPress 3 state=0x1", "ButtonRelease 3 state=0x401"}));
     EXPECT_FALSE(poster.post({DockSwipeEvent{}, kMimicEventMarker})) << "no dock on X";
+}
+
+// Another program's connection, holding the whole keyboard while it lives, as a menu, a window switcher or a
+// screen lock does.
+class KeyboardHolder {
+public:
+    explicit KeyboardHolder(const std::string& display)
+        : x_(XcbConnection::open(display).value()) {
+        xcb_connection_t* c = x_->get();
+        const XcbReply<xcb_grab_keyboard_reply_t> grabbed{xcb_grab_keyboard_reply(
+            c,
+            xcb_grab_keyboard(c, 0, x_->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr)};
+        holds_ = grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+    // Lets go before it ends: a connection closed ends its grab only once the server reads that.
+    ~KeyboardHolder() {
+        xcb_ungrab_keyboard(x_->get(), XCB_CURRENT_TIME);
+        presses();
+    }
+    KeyboardHolder(const KeyboardHolder&) = delete;
+    KeyboardHolder& operator=(const KeyboardHolder&) = delete;
+
+    bool holds() const { return holds_; }
+    // The key presses it received so far, by key code.
+    std::vector<int> presses() const {
+        xcb_connection_t* c = x_->get();
+        const XcbReply<xcb_get_input_focus_reply_t> roundTrip{
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+        std::vector<int> keys;
+        while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+            if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
+                keys.push_back(reinterpret_cast<const xcb_key_press_event_t*>(event.get())->detail);
+            }
+        }
+        return keys;
+    }
+
+private:
+    std::unique_ptr<XcbConnection> x_;
+    bool holds_ = false;
+};
+
+// A key pressed while another program holds the whole keyboard would go to it: neither its press nor its
+// release is posted, a media key's neither, and the posts fail. The log says so once, and again only after a
+// key went through meanwhile. While the program holds a modifier of its own (the app switcher's Command), the
+// switcher that holds the keyboard is the desktop's, opened by that chord, and its keys go to it.
+TEST_F(LinuxEventPosterTest, AKeyPressedWhileAnotherProgramHoldsTheKeyboardIsNotPosted) {
+    const std::string said =
+        "Posting events: another program holds the whole keyboard (its menu, window "
+        "switcher or screen lock, or its shortcut held down); keys are not posted until it "
+        "lets go";
+    const auto play = [](bool down) {
+        return PostedEvent{SystemDefinedEvent{8, 0, 16 << 16 | (down ? 0x0A00 : 0x0B00), -1},
+                           kSyntheticKeyMarker};
+    };
+    LinuxEventPoster poster(log, server->display(), ledger, Keysyms::optionFlag);
+    poster.prepare();
+    for (const int time : {1, 2}) {
+        SCOPED_TRACE(time);
+        {
+            const KeyboardHolder holder(server->display());
+            ASSERT_TRUE(holder.holds());
+            for (const auto& event : {key(keyB, true, control), key(keyZ, true, 0), play(true),
+                                      key(keyZ, false, 0), play(false), key(keyB, false, control)}) {
+                EXPECT_FALSE(poster.post(event));
+            }
+            EXPECT_THAT(holder.presses(), testing::IsEmpty());
+        }
+        EXPECT_THAT(post(poster, {key(keyB, true, control), key(keyB, false, control)}),
+                    ElementsAre("KeyPress 0xffe3 state=0x0", "KeyPress 0x62 state=0x4",
+                                "KeyRelease 0x62 state=0x4", "KeyRelease 0xffe3 state=0x4"));
+        EXPECT_EQ(std::ranges::count(logMessages(log), said), time);
+    }
+
+    EXPECT_TRUE(poster.post(key(keyCommand, true, command)));
+    {
+        const KeyboardHolder switcher(server->display());
+        ASSERT_TRUE(switcher.holds());
+        for (const auto& event : {key(keyTab, true, command), key(keyTab, false, command)}) {
+            EXPECT_TRUE(poster.post(event));
+        }
+        EXPECT_THAT(switcher.presses(), Contains(23)) << "Tab";
+        EXPECT_TRUE(poster.post(key(keyCommand, false, 0)));
+    }
+    EXPECT_EQ(std::ranges::count(logMessages(log), said), 2);
 }
 
 TEST(SwitcherModifierTest, SuperOnGnomeAltElsewhere) {

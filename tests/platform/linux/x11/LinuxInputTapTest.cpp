@@ -228,6 +228,22 @@ protected:
             xcb_res_query_clients_reply(c, xcb_res_query_clients(c), nullptr)};
         return clients ? clients->num_clients : 0;
     }
+    // Another program's connection, which grabs Ctrl+Alt+B on the root as a window manager grabs its
+    // shortcuts; none, after a failure, where it could not.
+    std::unique_ptr<XcbConnection> grabbingControlAltB() const {
+        auto other = XcbConnection::open(server->display());
+        if (!other) {
+            ADD_FAILURE() << other.error();
+            return nullptr;
+        }
+        xcb_connection_t* c = (*other)->get();
+        const xcb_keycode_t b = *X11Keyboard::load(c).keycodeOf(keysymB);
+        const XcbReply<xcb_generic_error_t> refused{xcb_request_check(
+            c, xcb_grab_key_checked(c, 1, (*other)->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, b,
+                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))};
+        EXPECT_EQ(refused, nullptr);
+        return refused ? nullptr : std::move(*other);
+    }
     void postKey(std::int64_t code, bool down, std::uint64_t flags = 0) {
         ASSERT_TRUE(poster->post(
             {KeyboardEvent{static_cast<std::uint16_t>(code), down, flags}, kSyntheticKeyMarker}));
@@ -383,14 +399,10 @@ bool reaches(xcb_connection_t* c, std::uint8_t type, std::uint8_t detail) {
 // the press from the window manager. Only that chord is left to it, in every lock combination: the key's
 // other chords stay the program's (plain F4 beside openbox's Alt+F4), also when the key is grabbed again.
 TEST_F(LinuxInputTapTest, AChordAnotherProgramGrabsOnTheRootIsSeenButNeverClaimed) {
-    const auto other = XcbConnection::open(server->display());
-    ASSERT_TRUE(other) << other.error();
-    xcb_connection_t* c = (*other)->get();
+    const auto other = grabbingControlAltB();
+    ASSERT_TRUE(other);
+    xcb_connection_t* c = other->get();
     const xcb_keycode_t b = *X11Keyboard::load(c).keycodeOf(keysymB);
-    const XcbReply<xcb_generic_error_t> refused{xcb_request_check(
-        c, xcb_grab_key_checked(c, 1, (*other)->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, b,
-                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))};
-    ASSERT_EQ(refused, nullptr);
     auto handle = tap(InputTap::Mode::active, keyMask,
                       [](const InputEvent& event) { return event.keyCode == keyB || event.keyCode == keyA; });
     start(*handle, {.keys = {{keyB, controlFlag | optionFlag}, {keyB, 0}, {keyA, controlFlag}}});
@@ -481,6 +493,52 @@ TEST_F(LinuxInputTapTest, AClickAnotherProgramGrabsOnTheRootIsLeftToItAndTheButt
                          "swallowed"));
 }
 
+// The editor's detection of a button claims every button with an active tap of its own while the bindings'
+// tap already claims some: the server refuses it those, and the log says nothing of them, whichever tap asks
+// last, while a button another program holds is still named. The detection sees the click all the same, and
+// once it ends, the bindings' tap claims what the detection held.
+TEST_F(LinuxInputTapTest, AButtonAnotherTapOfTheProgramClaimsIsNotSaidAsAnotherProgramsClaim) {
+    const auto other = XcbConnection::open(server->display());
+    ASSERT_TRUE(other) << other.error();
+    xcb_connection_t* c = (*other)->get();
+    const XcbReply<xcb_generic_error_t> refused{xcb_request_check(
+        c, xcb_grab_button_checked(c, 0, (*other)->root(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                   XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, 2, 0))};
+    ASSERT_EQ(refused, nullptr);
+    const auto mask = eventMask({InputEventType::rightMouseDown, InputEventType::otherMouseDown});
+    const auto isRight = [](const InputEvent& event) { return event.type == InputEventType::rightMouseDown; };
+    auto bindings = tap(InputTap::Mode::active, mask, isRight);
+    start(*bindings, {.buttons = {{1, 0}}});
+    InputTap::Swallowable everyButton;
+    for (const std::int64_t button : {0, 1, 2}) {
+        everyButton.buttons.push_back({button, 0});
+        everyButton.buttons.push_back({button, shiftFlag});
+    }
+    Seen detected;
+    auto detection = taps->create({mask, InputTap::Mode::active}, loop, [&](const InputEvent& event) {
+        detected.add(event);
+        return true;
+    });
+    ASSERT_NE(detection, nullptr);
+    start(*detection, everyButton);
+    start(*bindings, {.buttons = {{1, 0}, {1, shiftFlag}}}); // asks again, for a chord the detection holds
+    xdotool({"mousemove", "100", "120", "click", "3"});
+    EXPECT_TRUE(detected.waitFor(isRight));
+
+    detection.reset();
+    ASSERT_TRUE(dynamic_cast<XInputTap&>(*bindings).waitUntilInForce(5s));
+    window->forget();
+    xdotool({"keydown", "shift", "click", "3", "keyup", "shift", "key", "c"});
+    ASSERT_TRUE(window->waitFor("KeyPress 0x63 state=0x0"));
+    EXPECT_THAT(window->lines(), Not(Contains(HasSubstr("ButtonPress 3"))))
+        << "swallowed by the bindings' tap";
+    const auto lines = logMessages(log);
+    EXPECT_THAT(lines,
+                Contains("Input tap: Middle button is claimed by another program; it is seen but never "
+                         "swallowed"));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("Right button is")))) << "neither claimed nor swallowed again";
+}
+
 // A window manager started (or started again) after the program grabs its chords all the same, and the
 // server gives its grab, made last, the press: the chord is left to it and said at its first press, and the
 // key's other chords stay the program's.
@@ -532,8 +590,9 @@ std::vector<std::string> keyEventsOf(xcb_connection_t* c, xcb_keycode_t detail) 
 // A binding on a chord another program grabs (openbox's Alt+F4) mirrors a key while the person holds the
 // chord: that program's grab takes every key event until the chord's key is up, the posted ones too, so the
 // posted press waits for that and then reaches the window, with its release and without the person's
-// modifiers, also while they still hold those. Held past the poster's limit, the key goes on all the same,
-// to the other program, and the log says so once however often that happens.
+// modifiers, also while they still hold those. Held past the poster's limit, the key is not posted, nor its
+// release, since the other program would take them; the posts fail, and the log says so once however often
+// that happens.
 TEST_F(LinuxInputTapTest, AKeyPostedWhileAnotherProgramsGrabHoldsTheKeyboardWaitsForTheChordsKey) {
     struct Case {
         const char* label;
@@ -548,32 +607,33 @@ TEST_F(LinuxInputTapTest, AKeyPostedWhileAnotherProgramsGrabHoldsTheKeyboardWait
         {"the desktop's shortcut let go of", 10s, {"b", "alt", "ctrl"}, 1, true},
         {"held past the limit", 50ms, {}, 2},
     };
-    const std::string heldPast = "Posting events: a chord another program grabs was held longer than 50 ms; "
-                                 "keys posted meanwhile went to that program";
+    const std::string othersHold =
+        "Posting events: another program holds the whole keyboard (its menu, window "
+        "switcher or screen lock, or its shortcut held down); keys are not posted "
+        "until it lets go";
     for (const auto& row : cases) {
         SCOPED_TRACE(row.label);
-        const auto other = XcbConnection::open(server->display());
-        ASSERT_TRUE(other) << other.error();
-        xcb_connection_t* c = (*other)->get();
+        const auto other = grabbingControlAltB();
+        ASSERT_TRUE(other);
+        xcb_connection_t* c = other->get();
         const X11Keyboard keyboard = X11Keyboard::load(c);
         const xcb_keycode_t b = *keyboard.keycodeOf(keysymB);
         const xcb_keycode_t keycodeC = *keyboard.keycodeOf(keysymC);
         constexpr std::uint32_t controlL = 0xffe3, altL = 0xffe9;
         const std::array chord{b, *keyboard.keycodeOf(controlL), *keyboard.keycodeOf(altL)};
-        const XcbReply<xcb_generic_error_t> refused{xcb_request_check(
-            c, xcb_grab_key_checked(c, 1, (*other)->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, b,
-                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))};
-        ASSERT_EQ(refused, nullptr);
         poster.emplace(log, server->display(), ledger, Keysyms::optionFlag, row.limit);
         poster->prepare();
         taps->setDesktopShortcuts(
             row.desktops
                 ? std::vector<DesktopShortcut>{{keysymB, controlFlag | optionFlag, "the desktop's shortcut"}}
                 : std::vector<DesktopShortcut>{});
-        auto handle = tap(InputTap::Mode::active, keyMask, [this](const InputEvent& event) {
+        std::atomic<int> failed{0}; // posts
+        auto handle = tap(InputTap::Mode::active, keyMask, [&](const InputEvent& event) {
             if (event.keyCode == keyB && event.sourceUserData == 0 && !event.autorepeat &&
                 (event.type == InputEventType::keyUp || event.flags == (controlFlag | optionFlag))) {
-                postKey(keyC, event.type == InputEventType::keyDown);
+                const KeyboardEvent c{static_cast<std::uint16_t>(keyC), event.type == InputEventType::keyDown,
+                                      0};
+                failed += poster->post({c, kSyntheticKeyMarker}) ? 0 : 1;
             }
             return event.keyCode == keyB;
         });
@@ -587,10 +647,12 @@ TEST_F(LinuxInputTapTest, AKeyPostedWhileAnotherProgramsGrabHoldsTheKeyboardWait
                        event.flags == (controlFlag | optionFlag);
             }));
             if (row.letGoFirst.empty()) {
-                EXPECT_TRUE(eventually([&] { return !keyEventsOf(c, keycodeC).empty(); }))
-                    << "went on while the chord is held";
-                EXPECT_THAT(window->lines(), Not(Contains(HasSubstr("0x63"))));
+                EXPECT_TRUE(eventually([&] { return failed == 2 * hold + 1; }))
+                    << "failed while the chord is held";
                 xdotool({"keyup", "b", "alt", "ctrl"});
+                EXPECT_TRUE(eventually([&] { return failed == 2 * hold + 2; })) << "and so did its release";
+                EXPECT_THAT(keyEventsOf(c, keycodeC), testing::IsEmpty()) << "none went to the other program";
+                EXPECT_THAT(window->lines(), Not(Contains(HasSubstr("0x63"))));
                 continue;
             }
             std::vector<std::string> letGo{"keyup"};
@@ -601,12 +663,38 @@ TEST_F(LinuxInputTapTest, AKeyPostedWhileAnotherProgramsGrabHoldsTheKeyboardWait
             EXPECT_THAT(keyEventsOf(c, keycodeC), testing::IsEmpty()) << "none went to the other program";
             xdotool({"keyup", "b", "alt", "ctrl"});
         }
-        const auto told = std::ranges::count(logMessages(log), heldPast);
+        const auto told = std::ranges::count(logMessages(log), othersHold);
         EXPECT_EQ(told, row.limit == 50ms ? 1 : 0);
+        EXPECT_EQ(failed, row.limit == 50ms ? 2 * row.holds : 0);
         ASSERT_TRUE(eventually([&] {
             return std::ranges::none_of(chord, [&](xcb_keycode_t key) { return heldInServer(key); });
         })) << "the chord is up before the next row";
     }
+}
+
+// The tap that saw the person press a chord another program grabs goes (a profile loaded again, the engine
+// stopped) before the chord's key is up: no one reads that key's release for it, so its mark goes with it
+// and a later post does not wait for it. Another program still holds the keyboard then, so a key posted
+// before the chord is let go of is not posted; once it is, keys reach the window again.
+TEST_F(LinuxInputTapTest, ATapThatGoesWhileAChordAnotherProgramGrabsIsHeldTakesItsMarkAlong) {
+    const auto other = grabbingControlAltB();
+    ASSERT_TRUE(other);
+    auto handle =
+        tap(InputTap::Mode::active, keyMask, [](const InputEvent& event) { return event.keyCode == keyB; });
+    start(*handle, {.keys = {{keyB, controlFlag | optionFlag}}});
+    xdotool({"keydown", "ctrl+alt+b"});
+    ASSERT_TRUE(seen.waitFor([](const InputEvent& event) {
+        return event.keyCode == keyB && event.type == InputEventType::keyDown;
+    }));
+    handle.reset();
+    EXPECT_TRUE(ledger.waitOutOthersGrab(0ms)) << "gone with the tap";
+    EXPECT_FALSE(poster->post({KeyboardEvent{keyC, true, 0}, kSyntheticKeyMarker}));
+    EXPECT_FALSE(poster->post({KeyboardEvent{keyC, false, 0}, kSyntheticKeyMarker}));
+    xdotool({"keyup", "b", "alt", "ctrl"});
+    window->forget();
+    postKey(keyC, true);
+    postKey(keyC, false);
+    EXPECT_TRUE(window->waitFor("KeyRelease 0x63 state=0x0"));
 }
 
 // The person changes the desktop's shortcuts while the program runs: a tap made after the desktop took a

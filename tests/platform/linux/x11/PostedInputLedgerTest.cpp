@@ -98,45 +98,63 @@ TEST(PostedInputLedgerTest, KeysWaitingForAPostedReleaseComeBackOnlyWhileHeld) {
     }
 }
 
-// The poster waits out another program's grab until every key that began one is up; a wait that runs out
+// The poster waits out another program's grab until every key that began one is up, or the tap that saw
+// its press went (a profile loaded again, the engine stopped) and no other saw it; a wait that runs out
 // forgets them, so that the posts after it go on at once.
-TEST(PostedInputLedgerTest, AnotherProgramsGrabIsWaitedOutUntilItsKeysAreUp) {
+TEST(PostedInputLedgerTest, AnotherProgramsGrabIsWaitedOutUntilItsKeysAreUpOrItsTapsGone) {
+    struct Mark {
+        std::uint32_t key; // whose press began another program's grab
+        int reader;        // the tap that saw it, by its number
+    };
     struct Case {
         const char* label;
-        std::vector<std::uint32_t> began; // the keys whose presses began another program's grab
-        std::vector<std::uint32_t> up;    // the keys that went up then
-        bool over;                        // what a wait that cannot last answers
+        std::vector<Mark> began;
+        std::vector<std::uint32_t> up; // the keys that went up then
+        std::vector<int> gone;         // the taps that went then
+        bool over;                     // what a wait that cannot last answers
     };
     constexpr std::uint32_t f4 = 70, t = 28, alt = 64;
     const Case cases[] = {
-        {"no grab", {}, {}, true},
-        {"its key up", {f4}, {f4}, true},
-        {"only its modifier up", {f4}, {alt}, false},
-        {"one of two keys up", {f4, t}, {t}, false},
-        {"both keys up", {f4, t}, {t, f4}, true},
+        {"no grab", {}, {}, {}, true},
+        {"its key up", {{f4, 1}}, {f4}, {}, true},
+        {"only its modifier up", {{f4, 1}}, {alt}, {}, false},
+        {"one of two keys up", {{f4, 1}, {t, 1}}, {t}, {}, false},
+        {"both keys up", {{f4, 1}, {t, 1}}, {t, f4}, {}, true},
+        {"its tap gone", {{f4, 1}}, {}, {1}, true},
+        {"another tap gone", {{f4, 1}}, {}, {2}, false},
+        {"the tap of one key gone", {{f4, 1}, {t, 2}}, {}, {1}, false},
+        {"one of two taps that saw it gone", {{f4, 1}, {f4, 2}}, {}, {1}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         PostedInputLedger ledger;
-        for (const std::uint32_t key : c.began) {
-            ledger.othersGrabBegan(key);
+        const std::vector<int> readers{ledger.addReader(), ledger.addReader()};
+        for (const Mark& mark : c.began) {
+            ledger.othersGrabBegan(mark.key, readers.at(mark.reader - 1));
         }
         for (const std::uint32_t key : c.up) {
             ledger.keyUp(key);
+        }
+        for (const int reader : c.gone) {
+            ledger.removeReader(readers.at(reader - 1));
         }
         EXPECT_EQ(ledger.waitOutOthersGrab(std::chrono::milliseconds(0)), c.over);
         EXPECT_TRUE(ledger.waitOutOthersGrab(std::chrono::milliseconds(0))) << "forgotten once waited out";
     }
 }
 
-// The tap tells of the key going up from its own thread while the poster waits.
-TEST(PostedInputLedgerTest, AWaitForAnotherProgramsGrabEndsWhenTheTapSeesItsKeyUp) {
-    PostedInputLedger ledger;
-    constexpr std::uint32_t f4 = 70;
-    ledger.othersGrabBegan(f4);
-    std::thread tap([&] { ledger.keyUp(f4); });
-    EXPECT_TRUE(ledger.waitOutOthersGrab(std::chrono::seconds(20)));
-    tap.join();
+// The tap tells of the key going up, or goes, from its own thread while the poster waits.
+TEST(PostedInputLedgerTest, AWaitForAnotherProgramsGrabEndsWhenTheTapSeesItsKeyUpOrGoes) {
+    for (const bool goes : {false, true}) {
+        SCOPED_TRACE(goes ? "the tap goes" : "the key goes up");
+        PostedInputLedger ledger;
+        constexpr std::uint32_t f4 = 70;
+        const int reader = ledger.addReader();
+        ledger.othersGrabBegan(f4, reader);
+        std::thread tap([&] { goes ? ledger.removeReader(reader) : ledger.keyUp(f4); });
+        EXPECT_TRUE(ledger.waitOutOthersGrab(std::chrono::seconds(20)));
+        tap.join();
+    }
 }
 
 } // namespace
