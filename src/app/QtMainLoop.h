@@ -19,7 +19,7 @@ public:
     ~QtMainLoop() override;
 
 private:
-    // Any thread, with the queue's lock held.
+    // Any thread, once the queue has let go of its lock.
     void inserted() override;
     // On the main thread: runs what is due, then waits for the next deadline.
     void runDue();

@@ -73,10 +73,16 @@ TimerId TimerQueue::schedule(double delaySeconds, std::optional<double> interval
     if (intervalSeconds) {
         intervalSeconds = clampedInterval(*intervalSeconds);
     }
-    std::lock_guard guard(lock_);
-    const TimerId id{++lastId_};
-    live_[id] =
-        insert(clock_.now() + clampedDelay(delaySeconds), Timer{id, intervalSeconds, std::move(work)});
+    TimerId id{};
+    bool tellLoop = false;
+    {
+        std::lock_guard guard(lock_);
+        id = TimerId{++lastId_};
+        live_[id] =
+            insert(clock_.now() + clampedDelay(delaySeconds), Timer{id, intervalSeconds, std::move(work)});
+        tellLoop = startAnnouncing();
+    }
+    announced(tellLoop);
     return id;
 }
 
@@ -128,31 +134,55 @@ void TimerQueue::run(Due due) {
         work();
     }
     runner_ = outer;
-    // The lock is released before `due` dies, so work dropped here is destroyed outside it.
-    std::lock_guard guard(lock_);
-    const auto found = live_.find(due.timer.id);
-    if (found == live_.end()) {
-        return; // a one-shot timer, or a repeating one cancelled while it ran
+    bool tellLoop = false;
+    {
+        // The lock is released before `due` dies, so work dropped here is destroyed outside it.
+        std::lock_guard guard(lock_);
+        const auto found = live_.find(due.timer.id);
+        if (found == live_.end()) {
+            return; // a one-shot timer, or a repeating one cancelled while it ran
+        }
+        const double next = nextDeadline(due.deadline, *due.timer.interval, clock_.now());
+        found->second = insert(next, std::move(due.timer));
+        tellLoop = startAnnouncing();
     }
-    const double next = nextDeadline(due.deadline, *due.timer.interval, clock_.now());
-    found->second = insert(next, std::move(due.timer));
+    announced(tellLoop);
 }
 
 void TimerQueue::stop() {
-    std::lock_guard guard(lock_);
-    stopped_ = true;
+    {
+        std::lock_guard guard(lock_);
+        stopped_ = true;
+    }
     wakeup_.notify_all();
+    // A thread that joined work may still be waking the loop's thread or telling the loop of it.
+    for (auto left = announcing_.load(); left != 0; left = announcing_.load()) {
+        announcing_.wait(left);
+    }
 }
 
 TimerQueue::Slot TimerQueue::insert(double deadline, Timer timer) {
     const Slot slot{deadline, ++lastSequence_};
     order_.emplace(slot, std::move(timer));
-    // The new timer may be due before the deadline the loop is waiting for.
+    return slot;
+}
+
+bool TimerQueue::startAnnouncing() {
+    ++announcing_;
+    return !stopped_;
+}
+
+void TimerQueue::announced(bool tellLoop) {
+    // The new timer may be due before the deadline the loop is waiting for. Woken while this thread still
+    // held the lock, the loop's thread would at once wait for it again: on a busy machine it takes the
+    // processor from this one and gets the lock only once this thread runs again.
     wakeup_.notify_all();
-    if (!stopped_) {
+    if (tellLoop) {
         inserted();
     }
-    return slot;
+    if (--announcing_ == 0) {
+        announcing_.notify_all();
+    }
 }
 
 std::optional<double> TimerQueue::earliestDeadline() const {

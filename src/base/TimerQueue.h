@@ -62,8 +62,9 @@ protected:
     void stop();
     // The earliest deadline of the timers and posted work still waiting.
     std::optional<double> earliestDeadline() const;
-    // Called, with the queue's lock held, each time a timer or posted work joins the order, for a loop that
-    // does not wait in waitForDue. It must not call back into the queue.
+    // Called each time a timer or posted work joins the order, for a loop that does not wait in
+    // waitForDue, after the queue's lock is released (never once stop() has returned). It must not call
+    // back into the queue.
     virtual void inserted() {}
 
 private:
@@ -75,6 +76,10 @@ private:
 
     TimerId schedule(double delaySeconds, std::optional<double> intervalSeconds, std::function<void()> work);
     Slot insert(double deadline, Timer timer);
+    // With the lock held, as a timer joined the order: whether the loop is to be told (it has not stopped).
+    bool startAnnouncing();
+    // Without the lock, after each startAnnouncing: wakes the loop's thread and, with tellLoop, the loop.
+    void announced(bool tellLoop);
     std::optional<Due> takeDueLocked(double now);
 
     const Clock& clock_;
@@ -82,6 +87,8 @@ private:
     // work's first when a nested loop runs more. Only that thread touches the list.
     std::atomic<std::thread::id> runner_{};
     std::vector<std::function<void()>> afterCurrent_;
+    // Threads waking the loop of work they joined, which stop() waits for.
+    std::atomic<int> announcing_{0};
     mutable std::mutex lock_; // guards everything below
     std::condition_variable wakeup_;
     std::map<Slot, Timer> order_;

@@ -44,12 +44,16 @@ std::optional<bool> TapDelivery::ask(const InputEvent& event, std::function<void
             }
         }
         const bool drop = !shared->removed && shared->callback(event);
-        const std::lock_guard guard(answer->lock);
-        // Past the deadline the press went on as if the callback had let it: onAnswer would contradict that.
-        if (onAnswer && !answer->passedBy) {
-            onAnswer(drop);
+        {
+            const std::lock_guard guard(answer->lock);
+            // Past the deadline the press went on as if the callback had let it: onAnswer would contradict
+            // that.
+            if (onAnswer && !answer->passedBy) {
+                onAnswer(drop);
+            }
+            answer->drop = drop;
         }
-        answer->drop = drop;
+        // Woken with the lock free, the asking thread need not wait for this one to let go of it.
         answer->given.notify_all();
     });
     std::unique_lock wait(answer->lock);

@@ -219,8 +219,11 @@ void ActiveWindowCache::read(XcbConnection& connection, X11Windows& windows, std
     if (!window_) {
         watch(connection, {});
     }
-    const std::lock_guard hold(lock_);
-    known_ = Known{window_, placement_, through, forgets};
+    {
+        const std::lock_guard hold(lock_);
+        known_ = Known{window_, placement_, through, forgets};
+    }
+    // Told once the lock is free, so that a caller woken does not wait for it again.
     changed_.notify_all();
 }
 
@@ -262,11 +265,14 @@ void ActiveWindowCache::watch(XcbConnection& connection, std::vector<xcb_window_
 }
 
 void ActiveWindowCache::publishThrough() {
-    const std::lock_guard hold(lock_);
-    if (known_ && known_->through != lastInput_) {
+    {
+        const std::lock_guard hold(lock_);
+        if (!known_ || known_->through == lastInput_) {
+            return;
+        }
         known_->through = lastInput_;
-        changed_.notify_all();
     }
+    changed_.notify_all();
 }
 
 } // namespace fw

@@ -736,6 +736,11 @@ void X11Windows::expect(xcb_window_t window, std::optional<Rect> frame, Size fro
                         std::optional<Edges> decoration) {
     forgetPlacement(window);
     const Outcome outcome{frame, from, decoration, Clock::now() + context_.outcomeTime};
+    // A window moved once is likely moved again (a key pressed over and over): its ConfigureNotify stays
+    // selected until it is destroyed, so that no further move selects it and lets go of it again.
+    if (moved_.insert(window).second) {
+        select(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    }
     // Subscribed before the request goes out, so the window manager's answer cannot come first.
     select(window, eventsOf(outcome));
     outcomes_[window] = outcome;
@@ -802,6 +807,16 @@ void X11Windows::setEventMask(xcb_window_t window) {
     }
     if (mask == 0) {
         selected_.erase(window);
+    }
+    // The server keeps what was selected: a mask it has already costs no request.
+    const auto sent = sentMasks_.find(window);
+    if ((sent == sentMasks_.end() ? 0 : sent->second) == mask) {
+        return;
+    }
+    if (mask == 0) {
+        sentMasks_.erase(sent);
+    } else {
+        sentMasks_[window] = mask;
     }
     xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
 }
@@ -1169,7 +1184,10 @@ void X11Windows::forgetIfDestroyed(const xcb_generic_event_t& event) {
     // Its number may come back as another window's.
     const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
     windowedDecoration_.erase(gone);
-    selected_.erase(gone); // the server forgot what was selected on it
+    // The server forgot what was selected on it.
+    selected_.erase(gone);
+    sentMasks_.erase(gone);
+    moved_.erase(gone);
 }
 
 } // namespace fw

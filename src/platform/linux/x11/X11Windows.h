@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -290,6 +291,10 @@ private:
     std::optional<PlacementAsked> ahead_;
     // The events each wait under way selected on a window; none when absent.
     std::map<xcb_window_t, std::vector<std::uint32_t>> selected_;
+    // The event mask the server has for each window from this connection; none when absent.
+    std::map<xcb_window_t, std::uint32_t> sentMasks_;
+    // Windows moved or resized here, whose ConfigureNotify stays selected (see expect).
+    std::set<xcb_window_t> moved_;
     // The decorations of windows made full screen here, which they wear again when they leave it; each such
     // window's end is selected, and forgets it.
     std::map<xcb_window_t, Edges> windowedDecoration_;
