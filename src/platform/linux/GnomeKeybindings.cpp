@@ -2,33 +2,52 @@
 
 #include "platform/linux/GnomeSettings.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <fmt/format.h>
+#include <iterator>
 #include <span>
 
 namespace fw {
 
 namespace {
 
-// The schemas whose keys are one desktop's own shortcuts, and the desktop's name in each chord's name:
-// "GNOME's shortcut toggle-maximized (<Alt>F10)".
-struct KeybindingSchemas {
-    std::span<const char* const> schemas;
-    std::string_view desktop;
+// A schema whose keys are shortcuts of the desktop's, and whether the program that keeps them grabs their
+// chords on the root itself (see DesktopShortcut::grabbedOnRoot).
+struct KeybindingSchema {
+    const char* id;
+    bool grabbedOnRoot = false;
 };
 
-constexpr std::array gnomeSchemas{"org.gnome.desktop.wm.keybindings", "org.gnome.mutter.keybindings",
-                                  "org.gnome.shell.keybindings"};
-constexpr std::array cinnamonSchemas{"org.cinnamon.desktop.keybindings.wm", "org.cinnamon.muffin.keybindings",
-                                     "org.cinnamon.desktop.keybindings",
-                                     "org.cinnamon.desktop.keybindings.media-keys"};
-// MATE's window manager (marco) keeps each shortcut as one accelerator.
-constexpr std::array mateSchemas{"org.mate.Marco.global-keybindings", "org.mate.Marco.window-keybindings"};
+// The schemas whose keys are one desktop's own shortcuts, and the desktop's name in each chord's name:
+// "GNOME's shortcut toggle-maximized (<Alt>F10)". A program of the desktop's that grabs chords on the root
+// hears of a change when the program does, and lets go of a chord it no longer keeps when it gets to it:
+// asked for before then, the chord would be refused until the next change. Changes are told once it had
+// time to (settle).
+struct KeybindingSchemas {
+    std::span<const KeybindingSchema> schemas;
+    std::string_view desktop;
+    std::chrono::milliseconds settle{};
+};
+
+constexpr std::array<KeybindingSchema, 3> gnomeSchemas{{{"org.gnome.desktop.wm.keybindings"},
+                                                        {"org.gnome.mutter.keybindings"},
+                                                        {"org.gnome.shell.keybindings"}}};
+constexpr std::array<KeybindingSchema, 4> cinnamonSchemas{{{"org.cinnamon.desktop.keybindings.wm"},
+                                                           {"org.cinnamon.muffin.keybindings"},
+                                                           {"org.cinnamon.desktop.keybindings"},
+                                                           {"org.cinnamon.desktop.keybindings.media-keys"}}};
+// MATE's window manager (marco) keeps each shortcut as one accelerator; MATE's settings daemon keeps the
+// system and media keys (lock screen, log out, volume) and grabs them on the root itself.
+constexpr std::array<KeybindingSchema, 3> mateSchemas{{{"org.mate.Marco.global-keybindings"},
+                                                       {"org.mate.Marco.window-keybindings"},
+                                                       {"org.mate.SettingsDaemon.plugins.media-keys", true}}};
 
 const KeybindingSchemas& schemasOf(KeybindingDesktop desktop) {
     static constexpr KeybindingSchemas gnome{gnomeSchemas, "GNOME"};
     static constexpr KeybindingSchemas cinnamon{cinnamonSchemas, "Cinnamon"};
-    static constexpr KeybindingSchemas mate{mateSchemas, "MATE"};
+    static constexpr KeybindingSchemas mate{mateSchemas, "MATE", std::chrono::seconds(1)};
     switch (desktop) {
     case KeybindingDesktop::gnome:
         return gnome;
@@ -54,8 +73,8 @@ std::vector<std::string> accelerators(const GnomeSettings& settings, const std::
 
 std::vector<DesktopShortcut> keybindingsOf(const KeybindingSchemas& of) {
     std::vector<DesktopShortcut> chords;
-    for (const char* schema : of.schemas) {
-        const auto settings = GnomeSettings::open(schema);
+    for (const KeybindingSchema& schema : of.schemas) {
+        const auto settings = GnomeSettings::open(schema.id);
         if (!settings) {
             continue;
         }
@@ -63,6 +82,7 @@ std::vector<DesktopShortcut> keybindingsOf(const KeybindingSchemas& of) {
             for (const auto& accelerator : accelerators(*settings, key)) {
                 if (auto chord = parseGnomeAccelerator(
                         accelerator, fmt::format("{}'s shortcut {} ({})", of.desktop, key, accelerator))) {
+                    chord->grabbedOnRoot = schema.grabbedOnRoot;
                     chords.push_back(std::move(*chord));
                 }
             }
@@ -73,8 +93,10 @@ std::vector<DesktopShortcut> keybindingsOf(const KeybindingSchemas& of) {
 
 std::unique_ptr<GnomeSettings::Watch>
 watchKeybindingsOf(const KeybindingSchemas& of, std::function<void(std::vector<DesktopShortcut>)> changed) {
-    return GnomeSettings::watch({of.schemas.begin(), of.schemas.end()},
-                                [&of, changed = std::move(changed)] { changed(keybindingsOf(of)); });
+    std::vector<std::string> schemas;
+    std::ranges::transform(of.schemas, std::back_inserter(schemas), &KeybindingSchema::id);
+    return GnomeSettings::watch(
+        schemas, [&of, changed = std::move(changed)] { changed(keybindingsOf(of)); }, of.settle);
 }
 
 } // namespace

@@ -16,7 +16,9 @@ namespace fw {
 // grab of the program's would take the key from the desktop without either side hearing of it. GNOME's
 // window manager and shell, Cinnamon's (muffin, which came from it, under schemas of its own: window
 // manager, Cinnamon's own and its media keys) and MATE's (marco, one accelerator per shortcut; it grabs
-// the rest on the root, where whichever grab was made last takes the key).
+// the rest on the root, where whichever grab was made last takes the key). MATE's settings daemon keeps its
+// system and media keys (lock screen, log out, volume) there too, and grabs them on the root for the whole
+// screen, where the server refuses another program's grab: their names serve the log.
 enum class KeybindingDesktop { gnome, cinnamon, mate };
 
 // The one the session runs, if any.
@@ -27,8 +29,9 @@ std::optional<KeybindingDesktop> keybindingDesktop(const DesktopEnvironment& des
 std::vector<DesktopShortcut> desktopKeybindings(KeybindingDesktop desktop);
 
 // Tells `changed` of the desktop's shortcuts as they are once the watch is in force, before it is returned,
-// and again each time the person changes them, on the watch's own thread, until it goes. None where the
-// desktop's settings cannot be read or none of its keybinding schemas is installed.
+// and again each time the person changes them (on MATE a second after, once its settings daemon followed),
+// on the watch's own thread, until it goes. None where the desktop's settings cannot be read or none of its
+// keybinding schemas is installed.
 std::unique_ptr<GnomeSettings::Watch>
 watchDesktopKeybindings(KeybindingDesktop desktop, std::function<void(std::vector<DesktopShortcut>)> changed);
 

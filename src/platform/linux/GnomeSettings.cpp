@@ -28,9 +28,10 @@ std::optional<GnomeSettings> GnomeSettings::open(const char* schema, LazyModule&
 }
 
 std::unique_ptr<GnomeSettings::Watch> GnomeSettings::watch(const std::vector<std::string>& schemas,
-                                                           std::function<void()> changed) {
+                                                           std::function<void()> changed,
+                                                           std::chrono::milliseconds settle) {
     auto* entry = processModule().entry<WatchEntry>(watchEntryName);
-    return std::unique_ptr<Watch>(entry != nullptr ? entry(schemas, std::move(changed)) : nullptr);
+    return std::unique_ptr<Watch>(entry != nullptr ? entry(schemas, std::move(changed), settle) : nullptr);
 }
 
 std::vector<std::string> GnomeSettings::strings(const char* key) const {

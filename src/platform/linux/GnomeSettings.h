@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <glib.h>
 #include <memory>
@@ -44,7 +45,8 @@ public:
     using Entry = Schema*(const char* schema);
     // The second watches the schemas of those names that are installed, none where none is.
     static constexpr const char* watchEntryName = "fwGnomeSettingsWatch";
-    using WatchEntry = Watch*(const std::vector<std::string>& schemas, std::function<void()> changed);
+    using WatchEntry = Watch*(const std::vector<std::string>& schemas, std::function<void()> changed,
+                              std::chrono::milliseconds settle);
 
     struct VariantUnref {
         void operator()(GVariant* value) const { g_variant_unref(value); }
@@ -59,10 +61,11 @@ public:
 
     // Tells `changed` of the settings of those schemas, whichever program changes them, on a thread of the
     // watch's own: once before the watch is returned, when it is in force, and again after every change
-    // until it goes; changes made together are told once. None where the module cannot be loaded or none of
-    // the schemas is installed.
+    // until it goes; changes made together are told once. A change is told `settle` after it rather than
+    // at once, where another program follows the same settings and must act on a change first. None where
+    // the module cannot be loaded or none of the schemas is installed.
     static std::unique_ptr<Watch> watch(const std::vector<std::string>& schemas,
-                                        std::function<void()> changed);
+                                        std::function<void()> changed, std::chrono::milliseconds settle = {});
 
     bool has(const char* key) const { return schema_->has(key); }
     std::vector<std::string> keys() const { return schema_->keys(); }

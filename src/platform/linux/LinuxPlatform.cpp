@@ -218,8 +218,8 @@ std::unique_ptr<CompositorWindows> compositorWindows(EventLog& log, const LinuxS
 // person changes them, until the watch goes. GNOME's window manager, Cinnamon's that came from it and MATE's
 // grab most of them on the focused window's frame, where the X server would hand them to the program's grabs
 // on the root first; KDE's shortcut daemon grabs on the root, where the program's grab takes the key as well.
-// Xfce's and LXQt's grab on the root, where the server refuses the program's grab: theirs name the chords
-// in the log.
+// Xfce's, LXQt's and MATE's settings daemon (its system and media keys) grab on the root, where the server
+// refuses the program's grab: theirs name the chords in the log.
 DesktopShortcutsWatch followDesktopShortcuts(const LinuxSession& session, LinuxInputTap& taps) {
     if (session.isWayland()) {
         return {};

@@ -209,6 +209,11 @@ TEST(DesktopSettingsTest, MatesOwnShortcutsComeFromItsWindowManagersSettings) {
     EXPECT_TRUE(has(XKB_KEY_d, Keysyms::controlFlag | Keysyms::optionFlag)) << "a global one: show-desktop";
     EXPECT_THAT(chords, Contains(::testing::Field(&DesktopShortcut::name,
                                                   "MATE's shortcut toggle-maximized (<Alt>F9)")));
+    if (GnomeSettings::open("org.mate.SettingsDaemon.plugins.media-keys")) {
+        // Its settings daemon's keys, which it grabs on the root itself.
+        EXPECT_THAT(chords, Contains(DesktopShortcut{XKB_KEY_l, Keysyms::controlFlag | Keysyms::optionFlag,
+                                                     "MATE's shortcut screensaver (<Control><Alt>l)", true}));
+    }
 }
 
 // KDE's shortcut daemon writes each program's actions with the shortcuts in use first, then the defaults and

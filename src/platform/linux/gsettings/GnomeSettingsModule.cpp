@@ -58,8 +58,10 @@ private:
 // of the program runs GLib's loop: the watch runs a context of its own on a thread of its own.
 class SchemaWatch final : public GnomeSettings::Watch {
 public:
-    SchemaWatch(std::vector<std::unique_ptr<GSettingsSchema, Unref>> schemas, std::function<void()> changed)
-        : changed_(std::move(changed)) {
+    SchemaWatch(std::vector<std::unique_ptr<GSettingsSchema, Unref>> schemas, std::function<void()> changed,
+                std::chrono::milliseconds settle)
+        : changed_(std::move(changed))
+        , settle_(settle) {
         std::promise<void> inForce;
         auto told = inForce.get_future();
         // The thread keeps the promise: it may still be telling when the future here is gone.
@@ -121,10 +123,12 @@ private:
         auto* watch = static_cast<SchemaWatch*>(self);
         if (!watch->telling_) {
             watch->telling_ = true;
-            GSource* idle = g_idle_source_new();
-            g_source_set_callback(idle, &SchemaWatch::tell, self, nullptr);
-            g_source_attach(idle, watch->context_.get());
-            g_source_unref(idle);
+            GSource* later = watch->settle_.count() > 0
+                                 ? g_timeout_source_new(static_cast<guint>(watch->settle_.count()))
+                                 : g_idle_source_new();
+            g_source_set_callback(later, &SchemaWatch::tell, self, nullptr);
+            g_source_attach(later, watch->context_.get());
+            g_source_unref(later);
         }
         return FALSE; // GSettings then tells the change key by key, which nobody hears
     }
@@ -137,6 +141,7 @@ private:
     }
 
     const std::function<void()> changed_;
+    const std::chrono::milliseconds settle_;
     const std::unique_ptr<GMainContext, ContextUnref> context_{g_main_context_new()};
     const std::unique_ptr<GMainLoop, ContextUnref> loop_{g_main_loop_new(context_.get(), FALSE)};
     bool telling_ = false; // the watch thread's own
@@ -153,7 +158,8 @@ extern "C" fw::GnomeSettings::Schema* fwGnomeSettings(const char* schema) {
 }
 
 extern "C" fw::GnomeSettings::Watch* fwGnomeSettingsWatch(const std::vector<std::string>& schemas,
-                                                          std::function<void()> changed) {
+                                                          std::function<void()> changed,
+                                                          std::chrono::milliseconds settle) {
     static_assert(std::is_same_v<decltype(fwGnomeSettingsWatch), fw::GnomeSettings::WatchEntry>);
     std::vector<std::unique_ptr<GSettingsSchema, fw::Unref>> installed;
     for (const auto& schema : schemas) {
@@ -161,5 +167,6 @@ extern "C" fw::GnomeSettings::Watch* fwGnomeSettingsWatch(const std::vector<std:
             installed.emplace_back(found);
         }
     }
-    return installed.empty() ? nullptr : new fw::SchemaWatch(std::move(installed), std::move(changed));
+    return installed.empty() ? nullptr
+                             : new fw::SchemaWatch(std::move(installed), std::move(changed), settle);
 }
