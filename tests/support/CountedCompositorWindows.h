@@ -18,9 +18,6 @@ public:
     std::vector<CompositorWindow> windows() override { return channel_.windows(); }
     std::optional<CompositorWindow> activeWindow() override { return channel_.activeWindow(); }
     WindowResult<CompositorWindow> window(CompositorWindowId id) override { return channel_.window(id); }
-    WindowResult<CompositorWindow> placeableWindow(CompositorWindowId id) override {
-        return channel_.placeableWindow(id);
-    }
     WindowResult<void> setFrame(CompositorWindowId id, const Rect& frame) override {
         ++frameWrites_;
         return channel_.setFrame(id, frame);

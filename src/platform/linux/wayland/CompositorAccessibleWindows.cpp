@@ -59,8 +59,7 @@ WindowResult<Rect*> CompositorAccessibleWindows::pendingFrame(WindowKey window) 
     if (const auto found = pending_.find(window); found != pending_.end()) {
         return &found->second;
     }
-    // A window the compositor places itself refuses now, while the caller still hears of it.
-    const auto now = channel_.placeableWindow(window);
+    const auto now = channel_.window(window);
     if (!now) {
         return tl::unexpected(now.error());
     }

@@ -13,8 +13,7 @@ namespace fw {
 // window's size and a resize its corner, as on X11. Each write the channel carries out waits until the client
 // has drawn its new frame, and an action writes a frame as its size, its place, then its size again: the
 // moves and resizes of one window gather into one frame, which goes to the channel in one write when control
-// comes back to the writes queue, or before anything else reads or changes that window. A window the
-// compositor places itself (sway's tiled ones) refuses at the first write, where the caller hears of it.
+// comes back to the writes queue, or before anything else reads or changes that window.
 class CompositorAccessibleWindows final : public AccessibleWindows {
 public:
     CompositorAccessibleWindows(CompositorWindows& channel, Executor& writes)

@@ -5,7 +5,6 @@
 #include "platform/linux/WindowResult.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,14 +33,6 @@ struct CompositorWindow {
 // a terminal keeps to its character cells, a window to its smallest or largest size.
 inline constexpr auto settledFrameQuiet = std::chrono::milliseconds(50);
 
-// Frames compare in whole pixels, where compositors place windows: one asked for between two pixels reads
-// back rounded.
-inline bool sameFrame(const Rect& a, const Rect& b) {
-    return std::lround(a.minX()) == std::lround(b.minX()) && std::lround(a.minY()) == std::lround(b.minY()) &&
-           std::lround(a.width()) == std::lround(b.width()) &&
-           std::lround(a.height()) == std::lround(b.height());
-}
-
 // One screen as the compositor lays it out, in global coordinates.
 struct CompositorScreen {
     std::string name{}; // the connector ("DP-1", "Virtual-1"): the key to its EDID under /sys/class/drm
@@ -67,9 +58,6 @@ public:
     virtual std::vector<CompositorWindow> windows() = 0;
     virtual std::optional<CompositorWindow> activeWindow() = 0;
     virtual WindowResult<CompositorWindow> window(CompositorWindowId id) = 0;
-    // The window, where the compositor lets the program move and resize it; refused, and said so once, where
-    // it places the window itself (sway's tiling).
-    virtual WindowResult<CompositorWindow> placeableWindow(CompositorWindowId id) { return window(id); }
 
     virtual WindowResult<void> setFrame(CompositorWindowId id, const Rect& frame) = 0;
     virtual WindowResult<void> setMinimized(CompositorWindowId id, bool minimized) = 0;

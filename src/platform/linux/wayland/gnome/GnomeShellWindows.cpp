@@ -13,6 +13,8 @@ namespace fw {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr const char* shellService = "org.gnome.Shell";
 constexpr const char* channelPath = "/org/fernwright/Fernwright/Shell";
 constexpr const char* channelInterface = "org.fernwright.Fernwright.Shell";
@@ -49,8 +51,12 @@ DbusMessageStep appendId(CompositorWindowId id) {
     return [id](sd_bus_message* m) { return sd_bus_message_append(m, "t", id); };
 }
 
-// How often a write looks whether GNOME Shell has carried it out.
-constexpr std::chrono::milliseconds settlePause{5};
+bool sameFrame(const Rect& a, const Rect& b) {
+    return std::lround(a.origin.x) == std::lround(b.origin.x) &&
+           std::lround(a.origin.y) == std::lround(b.origin.y) &&
+           std::lround(a.size.width) == std::lround(b.size.width) &&
+           std::lround(a.size.height) == std::lround(b.size.height);
+}
 
 // How soon a late GNOME Shell is asked again.
 constexpr double askAgainDelay = 2;
@@ -337,9 +343,7 @@ WindowResult<void> GnomeShellWindows::change(CompositorWindowId id, const char* 
         if (readAt >= deadline) {
             return tl::unexpected(WindowFault::refused);
         }
-        // GNOME Shell tells no one when a window has changed; each read runs in the Shell's own loop, which a
-        // pause between them leaves free to lay the window out.
-        std::this_thread::sleep_for(settlePause);
+        std::this_thread::sleep_for(5ms);
     }
 }
 

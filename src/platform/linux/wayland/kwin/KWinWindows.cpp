@@ -58,6 +58,13 @@ Rect frameOf(const nlohmann::json& described) {
             number(described, "height")};
 }
 
+// Frames compare in whole pixels, where the program places windows.
+bool sameFrame(const Rect& a, const Rect& b) {
+    return std::lround(a.minX()) == std::lround(b.minX()) && std::lround(a.minY()) == std::lround(b.minY()) &&
+           std::lround(a.width()) == std::lround(b.width()) &&
+           std::lround(a.height()) == std::lround(b.height());
+}
+
 // Reads one string argument of a call.
 tl::expected<std::string, std::string> stringArgument(sd_bus_message* call) {
     const char* value = nullptr;

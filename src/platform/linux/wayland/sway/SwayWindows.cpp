@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
-#include <thread>
 
 namespace fw {
 
@@ -234,12 +233,10 @@ WindowResult<void> SwayWindows::command(CompositorWindowId id, const std::string
     if (!done) {
         return {};
     }
-    // sway shows a new frame once the client has taken it, a moment later, and tells no one: the frame is
-    // read again after a pause, which leaves sway's own loop free to carry the command out (back-to-back
-    // reads would keep it serialising its tree for the whole wait). A client busy with a size of its own
-    // meanwhile (GTK, moved to another screen) may commit that one after it and sway keeps it: the command
-    // goes once more halfway. A client that keeps a size of its own for good (a terminal's character cells)
-    // never matches: what sway did stands after the wait.
+    // sway shows a new frame once the client has taken it, a moment later. A client busy with a size of its
+    // own meanwhile (GTK, moved to another screen) may commit that one after it and sway keeps it: the
+    // command goes once more halfway. A client that keeps a size of its own for good (a terminal's character
+    // cells) never matches: what sway did stands after the wait.
     const auto start = std::chrono::steady_clock::now();
     bool again = true;
     while (std::chrono::steady_clock::now() < start + options_.settleTimeout) {
@@ -259,10 +256,10 @@ WindowResult<void> SwayWindows::command(CompositorWindowId id, const std::string
     return {};
 }
 
-WindowResult<SwayWindows::Located> SwayWindows::placeable(CompositorWindowId id) {
-    auto located = find(id);
+WindowResult<void> SwayWindows::setFrame(CompositorWindowId id, const Rect& frame) {
+    const auto located = find(id);
     if (!located) {
-        return located;
+        return tl::unexpected(located.error());
     }
     if (located->found.window.minimized) {
         scratchpad_.tell();
@@ -271,18 +268,6 @@ WindowResult<SwayWindows::Located> SwayWindows::placeable(CompositorWindowId id)
     if (!located->found.floating) {
         tiled_.tell();
         return tl::unexpected(WindowFault::refused);
-    }
-    return located;
-}
-
-WindowResult<CompositorWindow> SwayWindows::placeableWindow(CompositorWindowId id) {
-    return placeable(id).map([](const Located& located) { return located.found.window; });
-}
-
-WindowResult<void> SwayWindows::setFrame(CompositorWindowId id, const Rect& frame) {
-    const auto located = placeable(id);
-    if (!located) {
-        return tl::unexpected(located.error());
     }
     const Point corner = located->origin;
     // A resize keeps a floating window's centre, so a move places the corner after it; the move before it
@@ -293,8 +278,7 @@ WindowResult<void> SwayWindows::setFrame(CompositorWindowId id, const Rect& fram
     return command(id,
                    fmt::format("{}, resize set width {} px height {} px, {}", place,
                                std::lround(frame.size.width), std::lround(frame.size.height), place),
-                   // sway places whole pixels: a zone's frame between two reads back rounded.
-                   [&frame](const CompositorWindow& now) { return sameFrame(now.frame, frame); });
+                   [&frame](const CompositorWindow& now) { return now.frame == frame; });
 }
 
 WindowResult<void> SwayWindows::setMinimized(CompositorWindowId id, bool minimized) {

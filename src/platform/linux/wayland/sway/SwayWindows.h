@@ -43,7 +43,6 @@ public:
     std::vector<CompositorWindow> windows() override;
     std::optional<CompositorWindow> activeWindow() override;
     WindowResult<CompositorWindow> window(CompositorWindowId id) override;
-    WindowResult<CompositorWindow> placeableWindow(CompositorWindowId id) override;
     WindowResult<void> setFrame(CompositorWindowId id, const Rect& frame) override;
     WindowResult<void> setMinimized(CompositorWindowId id, bool minimized) override;
     WindowResult<void> setFullScreen(CompositorWindowId id, bool fullScreen) override;
@@ -81,8 +80,6 @@ private:
     // Nothing when sway does not answer.
     std::optional<Tree> tree();
     WindowResult<Located> find(CompositorWindowId id);
-    // The window, where sway lets the program move and resize it.
-    WindowResult<Located> placeable(CompositorWindowId id);
     // Whether a write shows in the window now.
     using Done = std::function<bool(const CompositorWindow& now)>;
     // Runs sway's command on the window and waits until done holds, for a while; refused when sway does not

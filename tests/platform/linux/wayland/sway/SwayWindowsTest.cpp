@@ -3,7 +3,6 @@
 #include "base/ManualExecutor.h"
 #include "platform/AXNames.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/wayland/CompositorAccessibleWindows.h"
 #include "support/Eventually.h"
 #include "support/HeadlessSway.h"
 #include "support/LogMessages.h"
@@ -139,53 +138,13 @@ TEST_F(SwayWindowsTest, AFloatingWindowTakesTheFrameWithItsTitleBarAndFullScreen
     EXPECT_EQ(channel->window(id)->frame.origin, (Point{width + 100, 300}));
 }
 
-// A zone's frame lies between whole pixels, and sway places a window at the frame rounded: that ends the wait
-// for the window to show it, whether it shrinks or grows. A write that never saw it would wait out the whole
-// settle time.
-TEST_F(SwayWindowsTest, AFrameBetweenPixelsEndsTheWaitOnceItShowsRounded) {
-    const CompositorWindowId id = find("Floating window").id;
-    const Point corner = screensWithBars().at(0).usableArea.origin;
-    constexpr auto settle = std::chrono::seconds(10);
-    SwayWindows patient(log, {.socket = sway->socket(), .settleTimeout = settle});
-    struct Case {
-        Rect asked;
-        Rect shown;
-    };
-    const Case cases[] = {
-        {{corner.x, corner.y, 1280, 700}, {corner.x, corner.y, 1280, 700}},
-        {{corner.x + 0.5, corner.y + 0.49, 426.67, 258.5}, {corner.x + 1, corner.y, 427, 259}},
-        {{corner.x + 853.33, corner.y + 10.51, 426.49, 517.5}, {corner.x + 853, corner.y + 11, 426, 518}},
-        {{corner.x + 100, corner.y + 100, 853.33, 517.67}, {corner.x + 100, corner.y + 100, 853, 518}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(
-            fmt::format("{},{} {}x{}", c.asked.minX(), c.asked.minY(), c.asked.width(), c.asked.height()));
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(patient.setFrame(id, c.asked));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, settle);
-        EXPECT_EQ(channel->window(id)->frame, c.shown);
-    }
-}
-
-// An action's move or resize hears of the refusal when it writes, not only once its frame goes to sway; a
-// floating window's moves go to sway when the main queue comes back to them, as before.
 TEST_F(SwayWindowsTest, ATiledWindowAndMinimisingAreRefusedAndSaidSoOnce) {
     const CompositorWindowId id = find("Tiled window").id;
-    const CompositorWindow floated = find("Floating window");
     const Rect before = channel->window(id)->frame;
-    CompositorAccessibleWindows accessible(*channel, mainQueue);
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(channel->setFrame(id, {10, 40, 300, 200}), tl::unexpected(WindowFault::refused));
-        EXPECT_EQ(accessible.move(id, {10, 40}), tl::unexpected(WindowFault::refused));
-        EXPECT_EQ(accessible.resize(id, {300, 200}), tl::unexpected(WindowFault::refused));
         EXPECT_EQ(channel->setMinimized(id, true), tl::unexpected(WindowFault::refused));
     }
-    const Point moved{floated.frame.origin.x + 20, floated.frame.origin.y + 10};
-    EXPECT_TRUE(accessible.move(floated.id, moved));
-    EXPECT_EQ(channel->window(floated.id)->frame, floated.frame);
-    mainQueue.drain();
-    EXPECT_EQ(channel->window(floated.id)->frame, (Rect{moved, floated.frame.size}));
-    EXPECT_EQ(mainQueue.pending(), 0u);
     EXPECT_EQ(channel->window(id)->frame, before);
     const auto messages = logMessages(log);
     EXPECT_EQ(std::ranges::count_if(messages, [](const auto& m) { return m.find("tiles itself") != m.npos; }),
